@@ -1,0 +1,63 @@
+// The preferences store keeps values across instances (restarts) and keeps profiles apart.
+#include "platform/preferences/PreferencesStore.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using quorrel::preferences::kFirstTimeKey;
+using quorrel::preferences::kThemeKey;
+using quorrel::preferences::PreferencesStore;
+
+namespace {
+
+class PreferencesStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Profiles live under the user's config folder; test mode points it at a private folder.
+        QStandardPaths::setTestModeEnabled(true);
+        wipe("prefs-test-a");
+        wipe("prefs-test-b");
+    }
+    static void wipe(const QString& profile) { QFile::remove(PreferencesStore(profile).location()); }
+};
+
+TEST_F(PreferencesStoreTest, ValuesSurviveANewInstanceAndProfilesStayApart)
+{
+    {
+        PreferencesStore ana("prefs-test-a");
+        EXPECT_FALSE(ana.has(kThemeKey));
+        EXPECT_EQ(ana.text(kThemeKey), std::nullopt);
+        ana.setText(kThemeKey, "dark");
+        ana.setInteger(kFirstTimeKey, 1);
+    }
+    PreferencesStore anaAgain("prefs-test-a");
+    EXPECT_EQ(anaAgain.text(kThemeKey), QString("dark"));
+    EXPECT_EQ(anaAgain.integer(kFirstTimeKey), 1);
+
+    PreferencesStore luis("prefs-test-b");
+    EXPECT_FALSE(luis.has(kThemeKey));
+    EXPECT_FALSE(luis.has(kFirstTimeKey));
+    EXPECT_NE(anaAgain.location(), luis.location());
+    EXPECT_TRUE(anaAgain.location().contains(".qttest")) << anaAgain.location().toStdString();
+}
+
+TEST_F(PreferencesStoreTest, ATextThatIsNotANumberIsNoInteger)
+{
+    QTemporaryDir dir;
+    auto store = PreferencesStore::atFile(dir.filePath("prefs.ini"));
+    store->setText(kFirstTimeKey, "yes");
+    EXPECT_TRUE(store->has(kFirstTimeKey));
+    EXPECT_EQ(store->integer(kFirstTimeKey), std::nullopt);
+}
+
+TEST(ProfileNameTest, OnlyPlainNamesAreProfiles)
+{
+    for (const char* good : {"ana", "Luis_2", "a-b", "x"}) EXPECT_TRUE(PreferencesStore::isValidProfileName(good)) << good;
+    for (const char* bad : {"", "../etc", "a b", "ana/luis", "ñandú", "0123456789012345678901234567890123"})
+        EXPECT_FALSE(PreferencesStore::isValidProfileName(QString::fromUtf8(bad))) << bad;
+}
+
+} // namespace
