@@ -1,0 +1,72 @@
+#pragma once
+// The sign-in service: the identity REST API the official SDK speaks (accounts:signUp,
+// signInWithPassword, lookup, sendOobCode, update, signInWithIdp; the secure-token refresh), the
+// e-mail verification page, and ID token verification for the database.
+//
+// It keeps its accounts in "auth.sqlite" inside the data folder and its token signing key in
+// "auth-signing-key.pem" (mode 0600, made at first start).
+//
+// Thread-safety: every public member is thread-safe and may be called from any thread.
+// handle() blocks: it runs SQLite statements and Argon2id (tens of milliseconds, 64 MiB each), so the
+// network layer must call it from worker threads, never from an io thread. verifyIdToken() is fast
+// (one signature check and one indexed read) and may be called wherever the database needs it.
+
+#include "server/auth/AuthSettings.h"
+#include "server/auth/TokenVerdict.h"
+#include "server/http/HttpMessage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorrel::server::auth {
+
+// One account as operators see it (quorrelctl accounts list).
+struct AccountSummary {
+    std::string uid;
+    std::string email;
+    std::string displayName;
+    bool emailVerified = false;
+    bool disabled = false;
+    std::vector<std::string> providers;  // "password", "google.com"
+    std::int64_t createdAtMs = 0;
+    std::int64_t lastLoginAtMs = 0;
+};
+
+class AuthService {
+public:
+    // Opens (or creates) the store and the signing key in `dataFolder`, creating the folder when
+    // missing. Throws std::runtime_error with a clear message when either cannot be used.
+    AuthService(AuthSettings settings, const std::filesystem::path& dataFolder);
+    ~AuthService();
+    AuthService(const AuthService&) = delete;
+    AuthService& operator=(const AuthService&) = delete;
+
+    // Answers the service's paths:
+    //   POST /identitytoolkit.googleapis.com/v1/accounts:<method>
+    //   POST /securetoken.googleapis.com/v1/token
+    //   GET  /__/auth/action?mode=verifyEmail&oobCode=...   (the link in verification mails)
+    //   OPTIONS on any of them (CORS preflight)
+    // and returns nullopt for every other path, so the caller can try its other services.
+    [[nodiscard]] std::optional<http::HttpResponse> handle(const http::HttpRequest& request);
+
+    // Checks one of our ID tokens: signature, algorithm, issuer/audience, expiry, and that its
+    // account exists and is not disabled.
+    [[nodiscard]] TokenVerdict verifyIdToken(std::string_view idToken) const;
+
+    // Operator calls. The two setters return false when no account has that e-mail address.
+    [[nodiscard]] std::vector<AccountSummary> listAccounts() const;
+    bool verifyEmail(std::string_view email);
+    bool disableAccount(std::string_view email);
+    bool enableAccount(std::string_view email);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace quorrel::server::auth

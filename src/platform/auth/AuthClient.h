@@ -1,0 +1,82 @@
+#pragma once
+// The app's client of the sign-in service: the REST calls of the identity API over QtNetwork, the
+// current user, and the current ID token, refreshed five minutes before it expires.
+//
+// Thread-safety: create and use on one thread (the main loop); every result and signal comes back
+// on that thread.
+
+#include "platform/auth/AuthError.h"
+#include "platform/auth/AuthUser.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace quorrel::platform::auth {
+
+class AuthClient : public QObject {
+    Q_OBJECT
+public:
+    // `serviceUrl`: the server's base URL ("http://127.0.0.1:9099"); the identity and token paths
+    // are appended to it. `apiKey` is sent as the `key` parameter, as the hosted service wants it.
+    AuthClient(QUrl serviceUrl, QString apiKey, QObject* parent = nullptr);
+    ~AuthClient() override;
+
+    // Each sign-in call replaces the current user and token on success, and then looks the account
+    // up, so the result carries the e-mail-verified flag and display name.
+    QCoro::Task<AuthResult<AuthUser>> signUp(QString email, QString password);
+    QCoro::Task<AuthResult<AuthUser>> signInWithPassword(QString email, QString password);
+    QCoro::Task<AuthResult<AuthUser>> signInWithGoogleIdToken(QString googleIdToken);
+
+    // Calls for the current user; they fail with code "NO_CURRENT_USER" when nobody is signed in.
+    QCoro::Task<AuthStatus> sendEmailVerification();
+    QCoro::Task<AuthResult<AuthUser>> reload();
+    QCoro::Task<AuthResult<AuthUser>> updateDisplayName(QString displayName);
+    QCoro::Task<AuthResult<AuthUser>> updatePassword(QString newPassword);
+
+    // The current ID token, refreshed first when `forceRefresh` or when it expires within 5 minutes.
+    QCoro::Task<AuthResult<QString>> getIdToken(bool forceRefresh = false);
+
+    // Forgets the current user locally (the service keeps no session to end).
+    void signOut();
+
+    [[nodiscard]] std::optional<AuthUser> currentUser() const { return _user; }
+    // Empty when nobody is signed in.
+    [[nodiscard]] QString idToken() const { return _idToken; }
+    [[nodiscard]] QDateTime idTokenExpiry() const { return _idTokenExpiry; }
+
+signals:
+    // After every change of the ID token: sign-in, refresh, profile or password update, sign-out
+    // (then with an empty token).
+    void idTokenChanged(const QString& idToken);
+    void currentUserChanged();
+
+private:
+    struct Session;
+    QCoro::Task<AuthResult<AuthUser>> finishSignIn(AuthResult<Session> session);
+    QCoro::Task<AuthResult<AuthUser>> lookup();
+    QCoro::Task<AuthResult<AuthUser>> update(QJsonObject fields);
+    QCoro::Task<AuthResult<Session>> refresh();
+    void adoptSession(const Session& session);
+    void scheduleRefresh();
+
+    QUrl _serviceUrl;
+    QString _apiKey;
+    std::unique_ptr<QNetworkAccessManager> _network;
+    std::optional<AuthUser> _user;
+    QString _idToken;
+    QString _refreshToken;
+    QDateTime _idTokenExpiry;
+    QTimer _refreshTimer;
+};
+
+} // namespace quorrel::platform::auth
