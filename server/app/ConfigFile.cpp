@@ -1,0 +1,228 @@
+#include "server/app/ConfigFile.h"
+
+#include <toml++/toml.h>
+
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace quorrel::server::app {
+
+namespace {
+
+// Reads one table's keys into settings and remembers which keys it knew, so leftovers are errors.
+class TableReader {
+public:
+    TableReader(const toml::table& table, std::string prefix, std::string_view origin,
+                const std::filesystem::path& baseDir)
+        : _table(table), _prefix(std::move(prefix)), _origin(origin), _baseDir(baseDir)
+    {
+    }
+
+    void text(const char* key, std::string& out)
+    {
+        if (auto* node = find(key)) {
+            auto value = node->value<std::string>();
+            if (!value || !node->is_string()) {
+                fail(*node, key, "must be a string");
+            }
+            out = *value;
+        }
+    }
+
+    void path(const char* key, std::filesystem::path& out)
+    {
+        std::string value;
+        if (!find(key)) {
+            return;
+        }
+        text(key, value);
+        std::filesystem::path p(value);
+        out = p.is_relative() && !value.empty() ? _baseDir / p : p;
+    }
+
+    template <typename Integer>
+    void integer(const char* key, Integer& out, std::int64_t min = 0,
+                 std::int64_t max = std::numeric_limits<std::int32_t>::max())
+    {
+        if (auto* node = find(key)) {
+            auto value = node->value<std::int64_t>();
+            if (!node->is_integer() || !value || *value < min || *value > max) {
+                fail(*node, key,
+                     "must be an integer from " + std::to_string(min) + " to " + std::to_string(max));
+            }
+            out = static_cast<Integer>(*value);
+        }
+    }
+
+    template <typename Duration>
+    void duration(const char* key, Duration& out, std::int64_t min = 1)
+    {
+        std::int64_t count = out.count();
+        integer(key, count, min);
+        out = Duration(count);
+    }
+
+    void textList(const char* key, std::vector<std::string>& out)
+    {
+        if (auto* node = find(key)) {
+            auto* array = node->as_array();
+            if (!array) {
+                fail(*node, key, "must be a list of strings");
+            }
+            out.clear();
+            for (auto& item : *array) {
+                if (!item.is_string()) {
+                    fail(item, key, "must be a list of strings");
+                }
+                out.push_back(*item.value<std::string>());
+            }
+        }
+    }
+
+    void table(const char* key, const std::function<void(TableReader&)>& read)
+    {
+        if (auto* node = find(key)) {
+            auto* sub = node->as_table();
+            if (!sub) {
+                fail(*node, key, "must be a table");
+            }
+            TableReader reader(*sub, _prefix + key + ".", _origin, _baseDir);
+            read(reader);
+            reader.rejectUnknown();
+        }
+    }
+
+    void rejectUnknown() const
+    {
+        for (auto& [key, node] : _table) {
+            if (!_known.count(std::string(key.str()))) {
+                fail(node, std::string(key.str()), "is not a known setting");
+            }
+        }
+    }
+
+private:
+    const toml::node* find(const char* key)
+    {
+        _known.insert(key);
+        return _table.get(key);
+    }
+
+    [[noreturn]] void fail(const toml::node& node, const std::string& key, const std::string& why) const
+    {
+        std::ostringstream message;
+        message << _origin << ":" << node.source().begin.line << ": " << _prefix << key << " " << why;
+        throw std::runtime_error(message.str());
+    }
+
+    const toml::table& _table;
+    std::string _prefix;
+    std::string_view _origin;
+    const std::filesystem::path& _baseDir;
+    std::set<std::string> _known;
+};
+
+void readNet(TableReader& r, net::NetLimits& limits)
+{
+    const std::int64_t big = std::numeric_limits<std::int64_t>::max() / 2;
+    r.integer("max_message_bytes", limits.maxMessageBytes, 1024, big);
+    r.integer("max_outgoing_queue_bytes", limits.maxOutgoingQueueBytes, 64 * 1024, big);
+    r.integer("max_in_flight_requests", limits.maxInFlightRequests, 1);
+    r.integer("max_http_body_bytes", limits.maxHttpBodyBytes, 1024, big);
+    r.integer("max_connections", limits.maxConnections, 1);
+    r.duration("idle_timeout_seconds", limits.idleTimeout, 2);
+    r.duration("http_read_timeout_seconds", limits.httpReadTimeout);
+    r.duration("event_stream_keepalive_seconds", limits.eventStreamKeepAlive);
+    r.duration("shutdown_timeout_seconds", limits.shutdownTimeout, 0);
+}
+
+void readAuth(TableReader& r, auth::AuthSettings& auth)
+{
+    r.text("project_id", auth.projectId);
+    r.path("google_keys_file", auth.googleKeysFile);
+    r.textList("google_client_ids", auth.googleClientIds);
+    r.duration("token_lifetime_seconds", auth.idTokenLifetime, 60);
+    r.duration("oob_code_lifetime_hours", auth.oobCodeLifetime);
+    r.integer("max_failures_per_account", auth.maxFailuresPerAccount, 1);
+    r.integer("max_failures_per_address", auth.maxFailuresPerAddress, 1);
+    r.duration("failure_window_seconds", auth.failureWindow);
+    r.text("smtp_url", auth.smtpUrl);
+    r.text("smtp_user", auth.smtpUser);
+    r.text("smtp_password", auth.smtpPassword);
+    r.text("mail_from", auth.mailFrom);
+    r.path("mail_folder", auth.mailFolder);
+    r.text("public_base_url", auth.publicBaseUrl);
+    r.integer("max_concurrent_hashes", auth.maxConcurrentHashes, 1, 64);
+}
+
+} // namespace
+
+ServerConfig parseConfig(std::string_view tomlText, std::string_view origin,
+                         const std::filesystem::path& baseDir, ServerConfig config)
+{
+    toml::table root;
+    try {
+        root = toml::parse(tomlText, origin);
+    } catch (const toml::parse_error& error) {
+        std::ostringstream message;
+        message << origin << ":" << error.source().begin.line << ": " << error.description();
+        throw std::runtime_error(message.str());
+    }
+    TableReader r(root, "", origin, baseDir);
+    std::string listen;
+    r.text("listen", listen);
+    if (!listen.empty()) {
+        parseListenAddress(listen, config.listenHost, config.listenPort);
+    }
+    r.path("data", config.dataDir);
+    r.path("rules", config.rulesFile);
+    r.integer("io_threads", config.ioThreads, 1, 64);
+    r.text("log_level", config.logLevel);
+    if (config.logLevel != "debug" && config.logLevel != "info" && config.logLevel != "warning"
+        && config.logLevel != "error") {
+        throw std::runtime_error(std::string(origin) + ": log_level must be debug, info, warning or error");
+    }
+    r.table("net", [&](TableReader& net) { readNet(net, config.limits); });
+    r.table("auth", [&](TableReader& auth) { readAuth(auth, config.auth); });
+    r.rejectUnknown();
+    return config;
+}
+
+ServerConfig loadConfigFile(const std::filesystem::path& file, ServerConfig base)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read configuration file " + file.string());
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto baseDir = std::filesystem::absolute(file).parent_path();
+    return parseConfig(text.str(), file.string(), baseDir, std::move(base));
+}
+
+void parseListenAddress(std::string_view text, std::string& host, std::uint16_t& port)
+{
+    auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) {
+        throw std::runtime_error("listen address must be HOST:PORT, got \"" + std::string(text) + "\"");
+    }
+    auto hostPart = text.substr(0, colon);
+    if (hostPart.front() == '[' && hostPart.back() == ']') {
+        hostPart = hostPart.substr(1, hostPart.size() - 2);
+    }
+    auto portPart = text.substr(colon + 1);
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(portPart.data(), portPart.data() + portPart.size(), value);
+    if (error != std::errc() || end != portPart.data() + portPart.size() || value > 65535) {
+        throw std::runtime_error("listen port must be 0 to 65535, got \"" + std::string(portPart) + "\"");
+    }
+    host = std::string(hostPart);
+    port = static_cast<std::uint16_t>(value);
+}
+
+} // namespace quorrel::server::app

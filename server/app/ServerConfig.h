@@ -1,0 +1,28 @@
+#pragma once
+// Settings of quorrel-server, as read from its TOML file and the command line.
+// Every default here is documented in docs/server.md. Plain values; copy freely.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "server/auth/AuthSettings.h"
+#include "server/net/NetLimits.h"
+
+namespace quorrel::server::app {
+
+struct ServerConfig {
+    std::string listenHost = "127.0.0.1";
+    std::uint16_t listenPort = 9000;
+    std::filesystem::path dataDir;        // empty: the user's data directory (see defaultDataDir)
+    std::filesystem::path rulesFile;      // empty: the default rules (any signed-in user)
+    unsigned ioThreads = 2;
+    std::string logLevel = "info";        // debug, info, warning, error
+    net::NetLimits limits;
+    auth::AuthSettings auth;
+};
+
+// `$XDG_DATA_HOME/quorrel-server`, else `~/.local/share/quorrel-server`.
+[[nodiscard]] std::filesystem::path defaultDataDir();
+
+} // namespace quorrel::server::app

@@ -1,0 +1,25 @@
+#pragma once
+// The one place where an error of the HTTP side becomes a status code and a JSON body
+// `{"error": "..."}`. Pure; thread-safe.
+
+#include "server/http/HttpMessage.h"
+
+#include <string>
+
+namespace quorrel::server::net {
+
+enum class ErrorKind {
+    BadRequest,          // malformed JSON, path, key or query
+    Unauthorized,        // missing, invalid or expired token
+    PermissionDenied,    // the rules refuse it
+    NotFound,
+    MethodNotAllowed,
+    PreconditionFailed,  // if-match did not match the current ETag
+    TooLarge,
+    Unavailable,         // stopping, or storage failed
+    Internal,
+};
+
+[[nodiscard]] http::HttpResponse errorResponse(ErrorKind kind, const std::string& message);
+
+} // namespace quorrel::server::net

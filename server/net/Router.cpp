@@ -1,0 +1,54 @@
+#include "server/net/Router.h"
+
+#include "common/Log.h"
+#include "server/net/ErrorReply.h"
+#include "server/net/RestApi.h"
+
+namespace quorrel::server::net {
+
+namespace {
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+bool wantsEventStream(const http::HttpRequest& request)
+{
+    auto* accept = request.header("accept");
+    return request.method == "GET" && accept && accept->find("text/event-stream") != std::string::npos
+        && endsWith(request.path, ".json");
+}
+
+void route(SharedState& state, http::HttpRequest request, Reply reply)
+{
+    if (request.path == "/health") {
+        http::HttpResponse health;
+        health.body = state.stopping() ? R"({"status":"stopping"})" : R"({"status":"ok"})";
+        health.status = state.stopping() ? 503 : 200;
+        reply(std::move(health));
+        return;
+    }
+    if (endsWith(request.path, ".json")) {
+        handleRest(state, std::move(request), std::move(reply));
+        return;
+    }
+    if (!state.services().authHttp) {
+        reply(errorResponse(ErrorKind::NotFound, "not found"));
+        return;
+    }
+    state.runBlocking([&state, request = std::move(request), reply = std::move(reply)] {
+        std::optional<http::HttpResponse> response;
+        try {
+            response = state.services().authHttp(request);
+        } catch (const std::exception& error) {
+            log::error(std::string("sign-in service failed: ") + error.what());
+            response = errorResponse(ErrorKind::Internal, "internal error");
+        }
+        reply(response ? std::move(*response) : errorResponse(ErrorKind::NotFound, "not found"));
+    });
+}
+
+} // namespace quorrel::server::net

@@ -1,0 +1,67 @@
+#pragma once
+// One database WebSocket (`/.ws`): reads text frames, reassembles counted segments and hands whole
+// messages, in arrival order, to its DatabaseConnection; writes outgoing messages one at a time
+// from a bounded queue, split into frames.
+//
+// Runs on its own strand. `send`/`close`/`shutdown` may be called from any thread. Reading pauses
+// while the connection has too many writes waiting for acknowledgement (a flood from one client
+// only slows that client), and a peer that does not read is closed once its queue is full.
+
+#include "server/net/Beast.h"
+#include "server/net/Framing.h"
+#include "server/net/OutgoingChannel.h"
+#include "server/net/SharedState.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace quorrel::server::net {
+
+class DatabaseConnection;
+
+class WebsocketSession : public std::enable_shared_from_this<WebsocketSession>,
+                         public OutgoingChannel,
+                         public Closable {
+public:
+    WebsocketSession(tcp::socket&& socket, SharedState& state);
+    ~WebsocketSession() override;
+
+    // Completes the upgrade of `request` and starts the session.
+    void run(BeastRequest request);
+
+    void send(std::string message) override;
+    void close() override;
+    void shutdown() override;
+
+private:
+    void onAccept(beast::error_code error);
+    void readNext();
+    void onRead(beast::error_code error, std::size_t bytes);
+    void resumeReading();
+    void writeNext();
+    void onWrite(beast::error_code error, std::size_t bytes);
+    void closeNow(websocket::close_code code);
+    void startClose();
+    void finish();
+
+    websocket::stream<beast::tcp_stream> _ws;
+    SharedState& _state;
+    beast::flat_buffer _buffer;
+    FrameAssembler _assembler;
+    std::shared_ptr<DatabaseConnection> _connection;
+    std::string _bearerToken;
+    std::string _remoteAddress;
+    bool _reading = false;      // strand only
+    bool _finished = false;     // strand only
+
+    std::mutex _queueMutex;     // guards the members below
+    std::deque<std::string> _queue;
+    std::size_t _queuedBytes = 0;
+    bool _writing = false;
+    bool _closing = false;
+    std::optional<websocket::close_code> _pendingClose;
+};
+
+} // namespace quorrel::server::net
