@@ -1,0 +1,160 @@
+#include "platform/config/AppConfig.h"
+
+#include "messaging/cipher/EncryptionUtil.h"
+#include "platform/config/ConfigValidation.h"
+
+#include <toml++/toml.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace quorrel::config {
+namespace {
+
+// One setting: where it sits in the file, which variable overrides it, and how it is checked.
+struct Setting {
+    const char* table; // nullptr for a top-level key
+    const char* key;
+    const char* environment;
+    std::string AppConfig::*text;
+    std::string InfoLinks::*link;
+    Check check;
+    bool secret; // never echoed in an error
+};
+
+std::string& field(AppConfig& config, const Setting& setting)
+{
+    return setting.text ? config.*setting.text : config.links.*setting.link;
+}
+
+const std::vector<Setting>& settings()
+{
+    static const std::vector<Setting> all = {
+        {"cipher", "key", "QUORREL_CIPHER_KEY", &AppConfig::cipherKey, nullptr, CheckCipherKey, true},
+        {"google", "web_client_id", "QUORREL_GOOGLE_WEB_CLIENT_ID", &AppConfig::googleWebClientId, nullptr, CheckGoogleClientId, false},
+        {"google", "authorization_endpoint", "QUORREL_GOOGLE_AUTHORIZATION_ENDPOINT", &AppConfig::googleAuthorizationEndpoint, nullptr, CheckWebAddress, false},
+        {"google", "token_endpoint", "QUORREL_GOOGLE_TOKEN_ENDPOINT", &AppConfig::googleTokenEndpoint, nullptr, CheckWebAddress, false},
+        {"links", "privacy_policy", "QUORREL_LINK_PRIVACY_POLICY", nullptr, &InfoLinks::privacyPolicy, CheckOptionalWebAddress, false},
+        {"links", "video_tutorials", "QUORREL_LINK_VIDEO_TUTORIALS", nullptr, &InfoLinks::videoTutorials, CheckOptionalWebAddress, false},
+        {"links", "donations", "QUORREL_LINK_DONATIONS", nullptr, &InfoLinks::donations, CheckOptionalWebAddress, false},
+        {"links", "portfolio", "QUORREL_LINK_PORTFOLIO", nullptr, &InfoLinks::portfolio, CheckOptionalWebAddress, false},
+        {"links", "latest_package", "QUORREL_LINK_LATEST_PACKAGE", nullptr, &InfoLinks::latestPackage, CheckOptionalWebAddress, false},
+        {"links", "store_details", "QUORREL_LINK_STORE_DETAILS", nullptr, &InfoLinks::storeDetails, CheckAnyAddress, false},
+        {"links", "package_id", "QUORREL_PACKAGE_ID", nullptr, &InfoLinks::packageId, CheckPackageId, false},
+        {nullptr, "server_url", "QUORREL_SERVER_URL", &AppConfig::serverUrl, nullptr, CheckServerUrl, false},
+    };
+    return all;
+}
+
+std::string settingName(const Setting& setting)
+{
+    return setting.table ? std::string(setting.table) + "." + setting.key : std::string(setting.key);
+}
+
+void applyFile(AppConfig& config, const std::filesystem::path& file, std::vector<std::string>& problems)
+{
+    toml::table document;
+    try {
+        document = toml::parse_file(file.string());
+    } catch (const toml::parse_error& error) {
+        const auto& where = error.source().begin;
+        problems.push_back(file.string() + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) +
+                           ": " + std::string(error.description()));
+        return;
+    }
+
+    std::set<std::string> known = {"data_folder"};
+    for (const auto& setting : settings()) {
+        known.insert(settingName(setting));
+        if (setting.table)
+            known.insert(setting.table);
+        auto node = setting.table ? document[setting.table][setting.key] : document[setting.key];
+        if (!node)
+            continue;
+        if (auto value = node.value<std::string>())
+            field(config, setting) = *value;
+        else
+            problems.push_back(file.string() + ": " + settingName(setting) + " must be a string");
+    }
+    if (auto node = document["data_folder"]) {
+        if (auto value = node.value<std::string>())
+            config.dataFolder = *value;
+        else
+            problems.push_back(file.string() + ": data_folder must be a string");
+    }
+
+    // A misspelt key would otherwise be silently ignored.
+    for (const auto& [key, node] : document) {
+        std::string name(key.str());
+        if (!known.contains(name))
+            problems.push_back(file.string() + ": unknown setting " + name);
+        else if (const toml::table* table = node.as_table())
+            for (const auto& [inner, unused] : *table)
+                if (!known.contains(name + "." + std::string(inner.str())))
+                    problems.push_back(file.string() + ": unknown setting " + name + "." + std::string(inner.str()));
+    }
+}
+
+std::optional<std::string> processEnvironment(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+} // namespace
+
+AppConfig DefaultAppConfig()
+{
+    AppConfig config;
+    config.cipherKey = EncryptionUtil::BuildDefaultKey();
+    config.googleWebClientId = QUORREL_DEFAULT_GOOGLE_WEB_CLIENT_ID;
+    config.googleAuthorizationEndpoint = QUORREL_DEFAULT_GOOGLE_AUTHORIZATION_ENDPOINT;
+    config.googleTokenEndpoint = QUORREL_DEFAULT_GOOGLE_TOKEN_ENDPOINT;
+    config.links.privacyPolicy = QUORREL_DEFAULT_LINK_PRIVACY_POLICY;
+    config.links.videoTutorials = QUORREL_DEFAULT_LINK_VIDEO_TUTORIALS;
+    config.links.donations = QUORREL_DEFAULT_LINK_DONATIONS;
+    config.links.portfolio = QUORREL_DEFAULT_LINK_PORTFOLIO;
+    config.links.latestPackage = QUORREL_DEFAULT_LINK_LATEST_PACKAGE;
+    config.links.storeDetails = QUORREL_DEFAULT_LINK_STORE_DETAILS;
+    config.links.packageId = QUORREL_DEFAULT_PACKAGE_ID;
+    return config;
+}
+
+AppConfig LoadAppConfig(const LoadOptions& options)
+{
+    AppConfig config = DefaultAppConfig();
+    config.dataFolder = options.dataFolder;
+    std::vector<std::string> problems;
+    if (options.configFile) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(*options.configFile, error))
+            problems.push_back(options.configFile->string() + ": configuration file not found");
+        else
+            applyFile(config, *options.configFile, problems);
+    }
+
+    const EnvironmentLookup& lookup = options.environment ? options.environment : EnvironmentLookup(processEnvironment);
+    for (const auto& setting : settings())
+        if (auto value = lookup(setting.environment))
+            field(config, setting) = *value;
+    if (auto value = lookup("QUORREL_DATA_DIR"))
+        config.dataFolder = *value;
+
+    for (const auto& setting : settings())
+        if (auto why = setting.check(field(config, setting)))
+            problems.push_back(settingName(setting) + (setting.secret ? "" : " \"" + field(config, setting) + "\"") +
+                               ": " + *why);
+    if (config.dataFolder.empty())
+        problems.push_back("data_folder: not set (give it in the file or QUORREL_DATA_DIR)");
+
+    if (!problems.empty()) {
+        std::string text = "invalid configuration:";
+        for (const auto& problem : problems)
+            text += "\n  " + problem;
+        throw ConfigError(text);
+    }
+    return config;
+}
+
+} // namespace quorrel::config

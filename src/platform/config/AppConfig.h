@@ -1,0 +1,59 @@
+#pragma once
+// The app's configuration: the build-time settings every installation shares, plus where this
+// installation keeps its data and which server it talks to.
+//
+// Values come, in rising priority, from the build's defaults, an optional TOML file, and environment
+// variables (QUORREL_*). Every value is validated; all problems are reported together in one
+// ConfigError. The cipher key is never part of an error text or log line.
+//
+// Thread-safety: loading is reentrant; an AppConfig is a plain value.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace quorrel::config {
+
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct InfoLinks {
+    std::string privacyPolicy;
+    std::string videoTutorials;
+    std::string donations;
+    std::string portfolio;
+    std::string latestPackage;
+    std::string storeDetails; // the store's details link; the app's package id is appended
+    std::string packageId;    // the app's package identifier in the store
+};
+
+struct AppConfig {
+    std::string cipherKey;                   // 32 ASCII letters or digits
+    std::string googleWebClientId;           // empty: Google sign-in is not offered
+    std::string googleAuthorizationEndpoint; // OAuth 2.0 authorization endpoint
+    std::string googleTokenEndpoint;         // OAuth 2.0 token endpoint
+    InfoLinks links;
+    std::string serverUrl;                   // empty: run the embedded server
+    std::filesystem::path dataFolder;        // this profile's data folder
+};
+
+// Reads one environment variable; none when unset. Injectable for tests.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+struct LoadOptions {
+    std::filesystem::path dataFolder;        // the default data folder (the app passes the profile's)
+    std::optional<std::filesystem::path> configFile; // read when given; a missing file is an error
+    EnvironmentLookup environment;           // empty: the process environment
+};
+
+// The build's defaults, before any file or environment.
+[[nodiscard]] AppConfig DefaultAppConfig();
+
+// Defaults, then the file, then the environment; throws ConfigError listing every problem.
+[[nodiscard]] AppConfig LoadAppConfig(const LoadOptions& options);
+
+} // namespace quorrel::config

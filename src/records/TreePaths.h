@@ -1,0 +1,64 @@
+#pragma once
+// Every path name of the stored tree, in one place: no other code spells a path by hand.
+//
+// Ids become path segments, so each builder checks its ids with IsValidKey and throws
+// InvalidKeyError for an id that could change which node a path names (empty, "/", ".", "#", "$",
+// "[", "]", control characters, or longer than 768 bytes). Callers that take an id from the user
+// (a typed group code) check IsValidKey first and report the bad input.
+// All functions are pure and thread-safe.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorrel::records::paths {
+
+class InvalidKeyError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The four children of the root.
+inline constexpr std::string_view Users = "users";
+inline constexpr std::string_view Groups = "groups";
+inline constexpr std::string_view Chats = "chats";
+inline constexpr std::string_view Messages = "messages";
+
+// Child names inside records.
+namespace child {
+inline constexpr std::string_view Id = "Id";
+inline constexpr std::string_view DisplayName = "DisplayName";
+inline constexpr std::string_view Email = "Email";
+inline constexpr std::string_view Groups = "Groups";
+inline constexpr std::string_view PhoneNumber = "PhoneNumber";
+inline constexpr std::string_view State = "State";
+inline constexpr std::string_view Members = "Members";
+inline constexpr std::string_view Chats = "Chats";
+inline constexpr std::string_view Pairings = "Pairings";
+inline constexpr std::string_view Messages = "Messages";
+inline constexpr std::string_view RemainingReaders = "remainingReaders";
+} // namespace child
+
+// Whether `key` may be used as one path segment.
+[[nodiscard]] bool IsValidKey(std::string_view key);
+
+// users/{userId} and its children.
+[[nodiscard]] std::string userPath(std::string_view userId);
+[[nodiscard]] std::string userDisplayNamePath(std::string_view userId);
+[[nodiscard]] std::string userGroupsPath(std::string_view userId);
+
+// groups/{groupId} and its children.
+[[nodiscard]] std::string groupPath(std::string_view groupId);
+[[nodiscard]] std::string groupStatePath(std::string_view groupId);
+[[nodiscard]] std::string groupChatsPath(std::string_view groupId);
+
+// chats/{chatId} and its children.
+[[nodiscard]] std::string chatPath(std::string_view chatId);
+[[nodiscard]] std::string chatMessagesPath(std::string_view chatId);
+
+// messages/{messageId} and its readers.
+[[nodiscard]] std::string messagePath(std::string_view messageId);
+[[nodiscard]] std::string messageReadersPath(std::string_view messageId);
+[[nodiscard]] std::string messageReaderPath(std::string_view messageId, std::string_view userId);
+
+} // namespace quorrel::records::paths
