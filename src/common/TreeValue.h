@@ -1,0 +1,25 @@
+#pragma once
+// The stored form of JSON values in the tree, shared by the server and the app's client cache.
+//
+// The tree keeps no empty nodes and no lists: `normalizedTreeValue` turns lists into objects keyed
+// "0", "1", ..., drops null children, removes objects left empty (an empty result is null), and
+// unwraps {".value": v, ".priority": p} to v (priorities are not kept). Pure functions;
+// thread-safe.
+
+#include <cstddef>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quorrel::common {
+
+[[nodiscard]] nlohmann::json normalizedTreeValue(nlohmann::json value);
+
+// Empty when every key in the (normalized) `value` is valid and no leaf lies deeper than
+// `maxDepth` keys below the value's own node; else the first problem found.
+[[nodiscard]] std::string treeValueError(const nlohmann::json& value, std::size_t maxDepth);
+
+// True for null (absent) and for empty objects and lists.
+[[nodiscard]] bool isEmptyTreeValue(const nlohmann::json& value);
+
+} // namespace quorrel::common
