@@ -1,0 +1,35 @@
+#pragma once
+// Settings of the tree engine. Plain values; copy freely.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace quorrel::server::tree {
+
+struct EngineLimits {
+    std::size_t maxWriteBytes = 16 * 1024 * 1024;  // serialized size of one set or merge value
+    std::size_t maxStringBytes = 10 * 1024 * 1024; // one string leaf
+    std::size_t maxListensPerConnection = 10'000;
+};
+
+struct EngineOptions {
+    // The SQLite database holding the tree (created when missing, with its folder).
+    std::filesystem::path databaseFile;
+    // Rules in the database's JSON form: `rules` when set, else the file `rulesFile` when set,
+    // else the default rules (read and write for any signed-in user).
+    std::optional<nlohmann::json> rules;
+    std::filesystem::path rulesFile;
+    EngineLimits limits;
+    // Server time in ms since the epoch (timestamps, `now` in rules); empty: the system clock.
+    std::function<std::int64_t()> clock;
+    // The log of writes is folded into a snapshot once it holds this many bytes (and at least
+    // as many as the last snapshot), which bounds start-up replay.
+    std::size_t compactAfterLogBytes = 8 * 1024 * 1024;
+};
+
+} // namespace quorrel::server::tree

@@ -1,0 +1,220 @@
+#include "server/tree/Query.h"
+
+#include "common/KeyOrder.h"
+#include "server/tree/ValueOrder.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quorrel::server::tree {
+
+namespace {
+
+constexpr std::string_view kMinName = "[MIN_NAME]";
+constexpr std::string_view kMaxName = "[MAX_NAME]";
+
+bool fail(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+    return false;
+}
+
+struct Entry {
+    const std::string* key;
+    const nlohmann::json* child;
+    nlohmann::json indexValue;
+};
+
+// Compares a child's key with a bound's name, where the name may be one of the extremes.
+int compareNames(const std::string& key, std::string_view name)
+{
+    if (name == kMinName)
+        return 1;
+    if (name == kMaxName)
+        return -1;
+    return common::compareKeys(key, name);
+}
+
+} // namespace
+
+std::optional<Query> Query::fromWire(const nlohmann::json& q, std::string* error)
+{
+    Query query;
+    if (q.is_null())
+        return query;
+    if (!q.is_object()) {
+        fail(error, "query must be an object");
+        return std::nullopt;
+    }
+    if (auto i = q.find("i"); i != q.end()) {
+        if (!i->is_string()) {
+            fail(error, "query index must be a string");
+            return std::nullopt;
+        }
+        const auto& index = i->get_ref<const std::string&>();
+        if (index == ".key") {
+            query.index = IndexKind::Key;
+        } else if (index == ".value") {
+            query.index = IndexKind::Value;
+        } else if (index == ".priority") {
+            query.index = IndexKind::Priority;
+        } else {
+            std::string problem;
+            auto path = common::TreePath::parse(index, &problem);
+            if (!path || path->isRoot()) {
+                fail(error, "invalid query index \"" + index + "\"" + (problem.empty() ? "" : ": " + problem));
+                return std::nullopt;
+            }
+            query.index = IndexKind::Child;
+            query.childPath = std::move(*path);
+        }
+    }
+    const auto bound = [&](const char* valueKey, const char* nameKey, const char* inclusiveKey,
+                           std::optional<QueryBound>& out) {
+        auto value = q.find(valueKey);
+        if (value == q.end())
+            return true;
+        if (value->is_object() || value->is_array())
+            return fail(error, std::string("query bound ") + valueKey + " must be a plain value");
+        if (query.index == IndexKind::Key && !value->is_string())
+            return fail(error, "a bound of a query by key must be a string");
+        QueryBound result{*value, std::nullopt, true};
+        if (auto name = q.find(nameKey); name != q.end()) {
+            if (!name->is_string())
+                return fail(error, std::string("query name ") + nameKey + " must be a string");
+            result.name = name->get<std::string>();
+        }
+        if (auto inclusive = q.find(inclusiveKey); inclusive != q.end()) {
+            if (!inclusive->is_boolean())
+                return fail(error, std::string("query flag ") + inclusiveKey + " must be a boolean");
+            result.inclusive = inclusive->get<bool>();
+        }
+        out = std::move(result);
+        return true;
+    };
+    if (!bound("sp", "sn", "sin", query.start) || !bound("ep", "en", "ein", query.end))
+        return std::nullopt;
+    if (auto limit = q.find("l"); limit != q.end()) {
+        if (!limit->is_number_integer() || limit->get<std::int64_t>() <= 0) {
+            fail(error, "query limit must be a positive integer");
+            return std::nullopt;
+        }
+        query.limit = limit->get<std::size_t>();
+    }
+    if (auto viewFrom = q.find("vf"); viewFrom != q.end()) {
+        if (*viewFrom != "l" && *viewFrom != "r") {
+            fail(error, "query view must be \"l\" or \"r\"");
+            return std::nullopt;
+        }
+        query.viewFromRight = *viewFrom == "r";
+    }
+    return query;
+}
+
+nlohmann::json Query::toWire() const
+{
+    nlohmann::json q = nlohmann::json::object();
+    const auto putBound = [&](const std::optional<QueryBound>& bound, const char* v, const char* n, const char* in) {
+        if (!bound)
+            return;
+        q[v] = bound->value;
+        if (bound->name)
+            q[n] = *bound->name;
+        q[in] = bound->inclusive;
+    };
+    putBound(start, "sp", "sn", "sin");
+    putBound(end, "ep", "en", "ein");
+    if (limit) {
+        q["l"] = *limit;
+        q["vf"] = viewFromRight ? "r" : "l";
+    }
+    switch (index) {
+    case IndexKind::Priority: break;
+    case IndexKind::Key: q["i"] = ".key"; break;
+    case IndexKind::Value: q["i"] = ".value"; break;
+    case IndexKind::Child: q["i"] = childPath.toString().substr(1); break;
+    }
+    return q;
+}
+
+nlohmann::json Query::apply(const nlohmann::json& node) const
+{
+    if (!filters())
+        return node;
+    if (!node.is_object())
+        return nullptr;
+
+    std::vector<Entry> entries;
+    entries.reserve(node.size());
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        Entry entry{&it.key(), &it.value(), nullptr};
+        if (index == IndexKind::Value) {
+            entry.indexValue = it.value();
+        } else if (index == IndexKind::Child) {
+            const nlohmann::json* at = &it.value();
+            for (const auto& key : childPath.keys()) {
+                if (!at->is_object() || !at->contains(key)) {
+                    at = nullptr;
+                    break;
+                }
+                at = &(*at)[key];
+            }
+            if (at)
+                entry.indexValue = *at;
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    const bool byKey = index == IndexKind::Key;
+    const auto compareEntries = [&](const Entry& a, const Entry& b) {
+        if (!byKey)
+            if (int c = compareValues(a.indexValue, b.indexValue); c != 0)
+                return c < 0;
+        return common::compareKeys(*a.key, *b.key) < 0;
+    };
+    std::sort(entries.begin(), entries.end(), compareEntries);
+
+    // Position of an entry relative to a bound: negative before it, positive after it.
+    const auto compareToBound = [&](const Entry& entry, const QueryBound& bound, std::string_view defaultName) {
+        if (byKey) {
+            const std::string boundKey = bound.value.is_string() ? bound.value.get<std::string>() : bound.value.dump();
+            return common::compareKeys(*entry.key, boundKey);
+        }
+        if (int c = compareValues(entry.indexValue, bound.value); c != 0)
+            return c;
+        return compareNames(*entry.key, bound.name ? std::string_view(*bound.name) : defaultName);
+    };
+    const auto inRange = [&](const Entry& entry) {
+        if (start) {
+            const int c = compareToBound(entry, *start, start->inclusive ? kMinName : kMaxName);
+            if (c < 0 || (c == 0 && !start->inclusive))
+                return false;
+        }
+        if (end) {
+            const int c = compareToBound(entry, *end, end->inclusive ? kMaxName : kMinName);
+            if (c > 0 || (c == 0 && !end->inclusive))
+                return false;
+        }
+        return true;
+    };
+
+    std::vector<const Entry*> kept;
+    for (const auto& entry : entries)
+        if (inRange(entry))
+            kept.push_back(&entry);
+    if (limit && kept.size() > *limit) {
+        if (viewFromRight)
+            kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(*limit));
+        else
+            kept.resize(*limit);
+    }
+    if (kept.empty())
+        return nullptr;
+    nlohmann::json result = nlohmann::json::object();
+    for (const Entry* entry : kept)
+        result[*entry->key] = *entry->child;
+    return result;
+}
+
+} // namespace quorrel::server::tree
