@@ -1,0 +1,178 @@
+// The message cache on real files: first run, duplicates, restart, and files it cannot use.
+#include "common/Log.h"
+#include "messaging/cache/CacheMessages.h"
+#include "records/JsonForm.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using quorrel::log::Capture;
+using quorrel::log::Level;
+
+namespace {
+
+class CacheMessagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("quorrel-cache-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static Message message(const std::string& id, const std::string& chat = "c1")
+    {
+        Message m("hola " + id, "u1", "QUORREL", "24/12/2026 20:15:00", chat, "text");
+        m.id = id;
+        return m;
+    }
+
+    std::string fileText(const fs::path& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void writeFile(const std::string& text) const { std::ofstream(folder / "messages.json", std::ios::binary) << text; }
+
+    std::vector<fs::path> asideFiles() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("messages.json.corrupt-"))
+                found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(CacheMessagesTest, FirstAdditionCreatesFileWithExactlyThatMessage)
+{
+    Capture log;
+    CacheMessages cache(folder);
+    EXPECT_TRUE(log.has("JSON MESSAGES NULL"));
+    Message m = message("m1");
+    cache.AddMessage(m);
+    EXPECT_EQ(fileText(folder / "messages.json"), R"({"messagesList":[)" + quorrel::records::ToJson(m) + "]}");
+    EXPECT_FALSE(fs::exists(folder / "messages.json.tmp"));
+}
+
+TEST_F(CacheMessagesTest, DuplicateIsStoredOnceAndNotRewritten)
+{
+    CacheMessages cache(folder);
+    cache.AddMessage(message("m1"));
+    struct stat before{};
+    ::stat((folder / "messages.json").c_str(), &before);
+
+    Capture log;
+    Message again = message("m1");
+    again.senderDisplayName = "otro";
+    cache.AddMessage(again);
+    EXPECT_TRUE(log.has(Level::Debug, "ADD MESSAGE:m1 is already in cache"));
+    struct stat after{};
+    ::stat((folder / "messages.json").c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino); // every save renames a new file in
+    EXPECT_EQ(cache.Messages().size(), 1u);
+    EXPECT_EQ(cache.GetMessage("m1")->senderDisplayName, "QUORREL");
+}
+
+TEST_F(CacheMessagesTest, RestartFindsEveryMessageStillEnciphered)
+{
+    Message first = message("m1", "c1");
+    Message second = message("m2", "c2");
+    second.type = "audio";
+    second.audioPitch = 0.8f;
+    second.audioFilter = 1000;
+    {
+        CacheMessages cache(folder);
+        cache.AddMessage(first);
+        cache.AddMessage(second);
+    }
+    CacheMessages restarted(folder);
+    ASSERT_TRUE(restarted.HasMessage("m1"));
+    EXPECT_EQ(*restarted.GetMessage("m1"), first);
+    EXPECT_EQ(*restarted.GetMessage("m2"), second);
+    EXPECT_EQ(restarted.GetMessage("m1")->content, first.content);
+    EXPECT_EQ(restarted.GetMessage("m1")->GetContent(), "hola m1");
+    ASSERT_EQ(restarted.Messages().size(), 2u);
+    EXPECT_EQ(restarted.Messages()[0]->id, "m1");
+    EXPECT_EQ(restarted.GetMessage("nope"), nullptr);
+}
+
+TEST_F(CacheMessagesTest, CorruptFileIsKeptAsideAndCacheStartsEmpty)
+{
+    for (std::string corrupt : {std::string("{\"messagesList\":[{\"id\":"), std::string("{\"messagesList\":{\"a\":1}}"),
+                                std::string()}) {
+        writeFile(corrupt);
+        Capture log;
+        CacheMessages cache(folder);
+        EXPECT_TRUE(cache.Messages().empty());
+        EXPECT_TRUE(log.contains("CACHE FILE UNREADABLE"));
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fileText(aside[0]), corrupt);
+
+        cache.AddMessage(message("m1"));
+        EXPECT_TRUE(cache.HasMessage("m1"));
+        EXPECT_EQ(CacheMessages(folder).Messages().size(), 1u);
+        fs::remove(aside[0]);
+        fs::remove(folder / "messages.json");
+    }
+}
+
+TEST_F(CacheMessagesTest, SecondCorruptFileDoesNotReplaceTheFirstOneAside)
+{
+    writeFile("first bad");
+    { CacheMessages cache(folder); }
+    writeFile("second bad");
+    { CacheMessages cache(folder); }
+    auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    std::set<std::string> texts = {fileText(aside[0]), fileText(aside[1])};
+    EXPECT_EQ(texts, (std::set<std::string>{"first bad", "second bad"}));
+}
+
+TEST_F(CacheMessagesTest, FileThatCannotBeMovedAsideIsNeverOverwritten)
+{
+    fs::create_directories(folder / "messages.json" / "inside");
+    Capture log;
+    CacheMessages cache(folder);
+    EXPECT_TRUE(log.contains("kept in memory only"));
+    cache.AddMessage(message("m1"));
+    EXPECT_TRUE(cache.HasMessage("m1"));
+    EXPECT_TRUE(fs::is_directory(folder / "messages.json" / "inside"));
+}
+
+TEST_F(CacheMessagesTest, UnwritableFolderIsLoggedAndMemoryKeepsWorking)
+{
+    fs::path notAFolder = folder / "plain-file";
+    std::ofstream(notAFolder) << "x";
+    Capture log;
+    CacheMessages cache(notAFolder);
+    cache.AddMessage(message("m1"));
+    cache.AddMessage(message("m2"));
+    EXPECT_TRUE(log.contains("CACHE SAVE FAILED"));
+    EXPECT_EQ(cache.GetMessage("m2")->id, "m2");
+    EXPECT_EQ(fileText(notAFolder), "x");
+}
+
+TEST_F(CacheMessagesTest, LogShowsOnlyEncipheredContent)
+{
+    Capture log;
+    CacheMessages cache(folder);
+    cache.AddMessage(message("m1"));
+    EXPECT_FALSE(log.contains("hola m1"));
+}
