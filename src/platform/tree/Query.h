@@ -1,6 +1,7 @@
 #pragma once
 // A read of the children of one node filtered by the value of one of their descendants.
 
+#include "common/TreePath.h"
 #include "platform/tree/TreeResult.h"
 #include "platform/tree/TreeTypes.h"
 
@@ -41,12 +42,12 @@ public:
 
 private:
     friend class Reference;
-    Query(std::weak_ptr<detail::DatabaseCore> core, QString path, bool valid, QString childPath);
+    Query(std::weak_ptr<detail::DatabaseCore> core, common::TreePath path, bool valid, common::TreePath childPath);
 
     std::weak_ptr<detail::DatabaseCore> _core;
-    QString _path;
+    common::TreePath _path;
     bool _valid = true;
-    QString _childPath;
+    common::TreePath _childPath;
     std::optional<nlohmann::json> _start;
     std::optional<nlohmann::json> _end;
     std::optional<int> _limit;

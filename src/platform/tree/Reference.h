@@ -1,6 +1,7 @@
 #pragma once
 // A location in the tree and the operations on it.
 
+#include "common/TreePath.h"
 #include "platform/tree/ListenerHandle.h"
 #include "platform/tree/Query.h"
 #include "platform/tree/TreeResult.h"
@@ -93,10 +94,10 @@ public:
 private:
     friend class Database;
     friend class Query;
-    Reference(std::weak_ptr<detail::DatabaseCore> core, QString path, bool valid);
+    Reference(std::weak_ptr<detail::DatabaseCore> core, common::TreePath path, bool valid);
 
     std::weak_ptr<detail::DatabaseCore> _core;
-    QString _path = QStringLiteral("/");
+    common::TreePath _path;
     bool _valid = true;
 };
 

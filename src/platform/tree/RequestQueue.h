@@ -1,0 +1,63 @@
+#pragma once
+// Requests to the server in issue order, their request numbers and replies, and what is sent
+// again after a reconnect (internal).
+
+#include "platform/tree/ServerReply.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace quorrel::tree::detail {
+
+enum class RequestKind {
+    Write,            // put or merge: sent again after a reconnect until acknowledged
+    Read,             // get once: asked again after a reconnect until answered
+    TransactionWrite, // compare-and-set: fails with "disconnected" when the socket drops in flight
+};
+
+// Not thread-safe; one per Database.
+class RequestQueue {
+public:
+    // `send` transmits one data-layer message; called only while connected.
+    explicit RequestQueue(std::function<void(const nlohmann::json&)> send);
+
+    // Queues a request and sends it at once when connected; the slot gets the reply.
+    std::shared_ptr<ReplySlot> submit(RequestKind kind, std::string action, nlohmann::json body);
+    // A request that belongs to the current connection only (auth, listen, unlisten): sent now
+    // if connected, else dropped; `onReply` runs when its reply comes on this connection.
+    void sendOnce(std::string action, nlohmann::json body, std::function<void(const ServerReply&)> onReply = {});
+
+    // Routes a reply; false when no request has that number.
+    bool handleReply(long long number, const ServerReply& reply);
+
+    // Sends every queued request in issue order.
+    void connectionReady();
+    // Forgets what was in flight: writes and reads wait to be sent again, transaction writes fail.
+    void connectionLost();
+    // Fails everything with "closed".
+    void closeAll();
+
+private:
+    struct Pending {
+        RequestKind kind;
+        std::string action;
+        nlohmann::json body;
+        std::shared_ptr<ReplySlot> slot;
+    };
+
+    void transmit(long long number, const std::string& action, const nlohmann::json& body);
+
+    std::function<void(const nlohmann::json&)> _send;
+    bool _connected = false;
+    long long _nextNumber = 1;
+    unsigned long long _nextSequence = 1;
+    std::map<unsigned long long, Pending> _pending;                         // by issue order
+    std::map<long long, unsigned long long> _inFlight;                      // request number → issue order
+    std::map<long long, std::function<void(const ServerReply&)>> _onceReplies;
+};
+
+} // namespace quorrel::tree::detail
