@@ -1,0 +1,44 @@
+#include "presentation/MessageController.h"
+
+#include "common/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace Controllers {
+
+MessageController::MessageController(quorrel::ui::Image& panel, quorrel::ui::Text& messageText,
+                                     quorrel::clock::Clock& clock, Colours colours)
+    : _panel(panel), _messageText(messageText), _clock(clock), _colours(std::move(colours)) {}
+
+void MessageController::PublishMessage(const QString& text, MessageType type) {
+    std::pair<QColor, QColor> scheme;
+    switch (type) {
+    case MessageType::Standard:
+        scheme = {_colours._panelBackGroundStandard, _colours._textStandard};
+        break;
+    case MessageType::Successfully:
+        scheme = {_colours._panelBackGroundSuccessfully, _colours._textSuccessfully};
+        break;
+    case MessageType::Error:
+        scheme = {_colours._panelBackGroundError, _colours._textError};
+        break;
+    default:
+        quorrel::log::error("Tipo de mensaje no contemplado");
+        throw std::invalid_argument("Tipo de mensaje no contemplado");
+    }
+    _panel.setColor(scheme.first);
+    _messageText.setColor(scheme.second);
+    _messageText.setText(text);
+    _panel.setVisible(true);
+    Hide();
+}
+
+QCoro::Task<> MessageController::Hide() {
+    co_await _clock.seconds(kShowSeconds);
+    _panel.setVisible(false);
+}
+
+} // namespace Controllers

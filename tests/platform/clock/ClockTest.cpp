@@ -1,0 +1,107 @@
+// The clock that timed routines wait on: the test clock's ordering rules, and the main-loop clock
+// resuming a routine through real Qt timers.
+
+#include "platform/clock/MainLoopClock.h"
+#include "platform/clock/TestClock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <string>
+#include <vector>
+
+using quorrel::clock::Clock;
+using quorrel::clock::MainLoopClock;
+using quorrel::clock::TestClock;
+
+namespace {
+
+// A routine that records each step, as screen routines do between their waits.
+QCoro::Task<> poll(Clock& clock, std::vector<std::string>& steps, std::string name, double every, int times) {
+    for (int i = 1; i <= times; ++i) {
+        co_await clock.seconds(every);
+        steps.push_back(name + std::to_string(i));
+    }
+}
+
+TEST(TestClock, RunsRoutinesInTimeOrderOnlyWhenAdvanced) {
+    TestClock clock;
+    std::vector<std::string> steps;
+    poll(clock, steps, "banner", 1.5, 1);
+    poll(clock, steps, "poll", 0.25, 8);
+    poll(clock, steps, "login", 2, 1);
+
+    clock.advance(0.1);
+    EXPECT_TRUE(steps.empty());
+    clock.advance(1.3); // t = 1.4: five polls
+    EXPECT_EQ(steps.size(), 5u);
+    clock.advance(0.6); // t = 2.0; at equal times the earlier scheduled wait runs first
+    const std::vector<std::string> expected{"poll1", "poll2", "poll3",  "poll4",  "poll5",
+                                            "banner1", "poll6", "poll7", "login1", "poll8"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_DOUBLE_EQ(clock.elapsed(), 2.0);
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+TEST(TestClock, TimeStandsAtEachActionWhileItRuns) {
+    TestClock clock;
+    std::vector<double> seenAt;
+    clock.schedule(0.5, [&] { seenAt.push_back(clock.elapsed()); });
+    clock.schedule(-3, [&] { seenAt.push_back(clock.elapsed()); }); // negative counts as now
+    clock.advance(1);
+    EXPECT_EQ(seenAt, (std::vector<double>{0.0, 0.5}));
+    EXPECT_EQ(clock.currentDateTime(), QDateTime(QDate(2026, 12, 24), QTime(10, 0, 1)));
+}
+
+TEST(TestClock, EndOfFrameRunsAfterWorkAlreadyDueAndBeforeLaterWaits) {
+    TestClock clock;
+    std::vector<std::string> steps;
+    clock.schedule(0, [&] {
+        steps.push_back("due");
+        clock.scheduleEndOfFrame([&] { steps.push_back("end of frame"); });
+    });
+    clock.schedule(0.01, [&] { steps.push_back("later"); });
+    clock.endFrame();
+    EXPECT_EQ(steps, (std::vector<std::string>{"due", "end of frame"}));
+    clock.advance(0.01);
+    EXPECT_EQ(steps.back(), "later");
+}
+
+TEST(TestClock, RoutineWaitingForEndOfFrameResumesOnEndFrame) {
+    TestClock clock;
+    bool resumed = false;
+    [](Clock& c, bool& flag) -> QCoro::Task<> {
+        co_await c.endOfFrame();
+        flag = true;
+    }(clock, resumed);
+    EXPECT_FALSE(resumed);
+    clock.endFrame();
+    EXPECT_TRUE(resumed);
+}
+
+TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder) {
+    int argc = 1;
+    char name[] = "clock_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    MainLoopClock clock;
+    std::vector<std::string> steps;
+    poll(clock, steps, "slow", 0.03, 1);
+    poll(clock, steps, "fast", 0.01, 2);
+    [](Clock& c, std::vector<std::string>& s) -> QCoro::Task<> {
+        co_await c.endOfFrame();
+        s.push_back("frame");
+    }(clock, steps);
+
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    clock.schedule(0.05, [&] { loop.quit(); });
+    loop.exec();
+    EXPECT_EQ(steps, (std::vector<std::string>{"frame", "fast1", "fast2", "slow1"}));
+    EXPECT_GE(clock.elapsed(), 0.03);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// Buttons, fields, toggles, sliders and the element tree: the behaviour controllers rely on.
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quorrel::ui;
+
+namespace {
+
+TEST(Button, RunsListenersInOrderAndOnlyWhileInteractable) {
+    Button button("BtLogin");
+    std::vector<int> calls;
+    button.addListener([&] { calls.push_back(1); });
+    button.addListener([&] { calls.push_back(2); });
+    QSignalSpy clicked(&button, &Button::clicked);
+
+    button.click();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    button.setInteractable(false);
+    button.click();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(clicked.count(), 1);
+
+    button.setInteractable(true);
+    button.removeAllListeners();
+    button.click();
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST(Button, ListenerMayRewireTheButtonDuringAClick) {
+    Button button("BtRegister");
+    std::vector<std::string> calls;
+    button.addListener([&] {
+        calls.push_back("first");
+        button.removeAllListeners();
+        button.addListener([&] { calls.push_back("new"); });
+    });
+    button.addListener([&] { calls.push_back("second"); });
+    button.click(); // the click in progress runs the list it started with
+    button.click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "new"}));
+}
+
+TEST(Element, TreeGivesChildrenWithoutTheOwnBackground) {
+    Panel panel("PanelLogin");
+    Button button("BtLogin", &panel);
+    Image icon("Icon", &button);
+    ASSERT_NE(button.label(), nullptr);
+    EXPECT_EQ(button.label()->objectName(), "BtLogin.label");
+    EXPECT_EQ(button.childElements(), (QList<Element*>{button.label(), &icon}));
+    EXPECT_EQ(panel.childElements(), (QList<Element*>{&button}));
+    EXPECT_EQ(panel.image(), panel.background());
+    EXPECT_EQ(Button("BtMenu", nullptr, true, Button::Label::None).label(), nullptr);
+}
+
+TEST(Element, VisibilityNotifiesOnlyOnChange) {
+    Panel panel("PanelTitle", nullptr, true);
+    QSignalSpy changed(&panel, &Element::visibleChanged);
+    panel.setVisible(true);
+    panel.setVisible(false);
+    panel.setVisible(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(panel.visible());
+}
+
+TEST(InputField, SubmitAndSelectRunListenersWithTheText) {
+    InputField field("EmailText");
+    std::vector<std::string> events;
+    field.addSubmitListener([&](const QString& text) { events.push_back("submit " + text.toStdString()); });
+    field.addSelectListener([&](const QString& text) { events.push_back("select " + text.toStdString()); });
+    field.select();
+    field.setText("ana@example.com");
+    field.submit();
+    EXPECT_EQ(events, (std::vector<std::string>{"select ", "submit ana@example.com"}));
+    field.removeAllListeners();
+    field.submit();
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(Toggle, NotifiesChangesUnlessRestoredSilently) {
+    Toggle toggle("ToggleEcho");
+    std::vector<bool> values;
+    toggle.addListener([&](bool on) { values.push_back(on); });
+    toggle.setIsOn(true);
+    toggle.setIsOn(true);
+    toggle.setIsOnWithoutNotify(false);
+    EXPECT_EQ(values, (std::vector<bool>{true}));
+    EXPECT_FALSE(toggle.isOn());
+}
+
+TEST(Slider, ClampsToItsRange) {
+    Slider slider("SliderPitch", nullptr, 0.5, 1.5, 1);
+    std::vector<double> values;
+    slider.addListener([&](double v) { values.push_back(v); });
+    slider.setValue(9);
+    slider.setValue(-1);
+    EXPECT_EQ(values, (std::vector<double>{1.5, 0.5}));
+    Image image("Wave");
+    image.setFillAmount(1.7);
+    EXPECT_EQ(image.fillAmount(), 1.0);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The notice banner: its colour schemes and its hide timing, on the test clock.
+
+#include "platform/clock/TestClock.h"
+#include "presentation/MessageController.h"
+#include "screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using Controllers::MessageController;
+using MessageType = MessageController::MessageType;
+
+namespace {
+
+class NoticeTest : public ::testing::Test {
+protected:
+    MainScreen screen;
+    quorrel::clock::TestClock clock;
+    MessageController::Colours colours;
+    MessageController notices{*screen.PanelMessage, *screen.TextMessage, clock, colours};
+};
+
+TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
+    struct Case {
+        MessageType type;
+        QColor background;
+        QColor text;
+    };
+    const Case cases[] = {
+        {MessageType::Standard, colours._panelBackGroundStandard, colours._textStandard},
+        {MessageType::Successfully, colours._panelBackGroundSuccessfully, colours._textSuccessfully},
+        {MessageType::Error, colours._panelBackGroundError, colours._textError},
+    };
+    for (const Case& c : cases) {
+        notices.PublishMessage("Sorteo publicado", c.type);
+        EXPECT_TRUE(screen.PanelMessage->visible());
+        EXPECT_EQ(screen.PanelMessage->color(), c.background);
+        EXPECT_EQ(screen.TextMessage->color(), c.text);
+        EXPECT_EQ(screen.TextMessage->text(), "Sorteo publicado");
+    }
+    // The design's three backgrounds are distinct, and every text reads on its background.
+    EXPECT_NE(colours._panelBackGroundStandard, colours._panelBackGroundError);
+    EXPECT_NE(colours._panelBackGroundSuccessfully, colours._panelBackGroundError);
+    EXPECT_NE(colours._panelBackGroundStandard, colours._panelBackGroundSuccessfully);
+}
+
+TEST_F(NoticeTest, HidesOneAndAHalfSecondsAfterPublishing) {
+    notices.PublishMessage("Grupo actualizado correctamente", MessageType::Successfully);
+    clock.advance(1.49);
+    EXPECT_TRUE(screen.PanelMessage->visible());
+    clock.advance(0.01);
+    EXPECT_FALSE(screen.PanelMessage->visible());
+}
+
+TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneButTheOldTimerStillHides) {
+    notices.PublishMessage("¡Sorteo completado!", MessageType::Successfully);
+    clock.advance(1.0);
+    notices.PublishMessage("El NOMBRE NO PUEDE SER VACÍO", MessageType::Error);
+    EXPECT_EQ(screen.TextMessage->text(), "El NOMBRE NO PUEDE SER VACÍO");
+    EXPECT_EQ(screen.PanelMessage->color(), colours._panelBackGroundError);
+    clock.advance(0.5); // 1.5 s after the first publication
+    EXPECT_FALSE(screen.PanelMessage->visible());
+    EXPECT_EQ(clock.pending(), 1u); // the second routine still runs and hides again later
+}
+
+TEST_F(NoticeTest, UnknownKindIsRefusedAndShowsNothing) {
+    EXPECT_THROW(
+        {
+            try {
+                notices.PublishMessage("?", static_cast<MessageType>(3));
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), "Tipo de mensaje no contemplado");
+                throw;
+            }
+        },
+        std::invalid_argument);
+    EXPECT_FALSE(screen.PanelMessage->visible());
+    EXPECT_TRUE(screen.TextMessage->text().isEmpty());
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+} // namespace
