@@ -12,6 +12,7 @@
 // (one signature check and one indexed read) and may be called wherever the database needs it.
 
 #include "server/auth/AuthSettings.h"
+#include "server/auth/Clock.h"
 #include "server/auth/TokenVerdict.h"
 #include "server/http/HttpMessage.h"
 
@@ -42,6 +43,8 @@ public:
     // Opens (or creates) the store and the signing key in `dataFolder`, creating the folder when
     // missing. Throws std::runtime_error with a clear message when either cannot be used.
     AuthService(AuthSettings settings, const std::filesystem::path& dataFolder);
+    // The same, reading time from `clock` (tests move it to expire tokens and codes).
+    AuthService(AuthSettings settings, const std::filesystem::path& dataFolder, Clock clock);
     ~AuthService();
     AuthService(const AuthService&) = delete;
     AuthService& operator=(const AuthService&) = delete;

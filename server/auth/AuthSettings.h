@@ -35,6 +35,11 @@ struct AuthSettings {
     int maxFailuresPerAddress = 30;
     std::chrono::seconds failureWindow{15 * 60};
 
+    // With protection on, a wrong password and an unknown address both give
+    // INVALID_LOGIN_CREDENTIALS, so sign-in cannot be used to find out who has an account; off, they
+    // give INVALID_PASSWORD and EMAIL_NOT_FOUND. [auth] email_enumeration_protection
+    bool emailEnumerationProtection = true;
+
     // Verification mail. With an empty `smtpUrl` ("smtp://host:587" or "smtps://host:465") mails are
     // written as .eml files to `mailFolder` and the link is logged at info level.
     // [auth] smtp_url, smtp_user, smtp_password, mail_from, mail_folder

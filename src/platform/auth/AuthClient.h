@@ -61,12 +61,13 @@ signals:
     void currentUserChanged();
 
 private:
-    struct Session;
-    QCoro::Task<AuthResult<AuthUser>> finishSignIn(AuthResult<Session> session);
+    QCoro::Task<AuthResult<AuthUser>> signIn(QString method, QJsonObject body, QString providerId);
     QCoro::Task<AuthResult<AuthUser>> lookup();
     QCoro::Task<AuthResult<AuthUser>> update(QJsonObject fields);
-    QCoro::Task<AuthResult<Session>> refresh();
-    void adoptSession(const Session& session);
+    QCoro::Task<AuthStatus> refresh();
+    [[nodiscard]] QUrl accountsUrl(const QString& method) const;
+    // Takes idToken / refreshToken / expiresIn (or their snake_case forms) from a reply.
+    void adoptTokens(const QJsonObject& reply);
     void scheduleRefresh();
 
     QUrl _serviceUrl;

@@ -1,0 +1,175 @@
+#include "server/auth/AccountStore.h"
+
+#include <sqlite3.h>
+
+namespace quorrel::server::auth {
+
+namespace {
+
+constexpr const char* kColumns =
+    "uid, email, password_hash, display_name, email_verified, disabled, google_subject, created_at_ms, "
+    "last_login_at_ms, password_updated_at_ms";
+
+Account readAccount(const SqliteStatement& row)
+{
+    Account account;
+    account.uid = row.text(0);
+    account.email = row.text(1);
+    account.passwordHash = row.optionalText(2);
+    account.displayName = row.text(3);
+    account.emailVerified = row.integer(4) != 0;
+    account.disabled = row.integer(5) != 0;
+    account.googleSubject = row.optionalText(6);
+    account.createdAtMs = row.integer(7);
+    account.lastLoginAtMs = row.integer(8);
+    account.passwordUpdatedAtMs = row.integer(9);
+    return account;
+}
+
+SqlValue optional(const std::optional<std::string>& value)
+{
+    return value ? SqlValue(*value) : SqlValue(nullptr);
+}
+
+// An empty address is stored as NULL so that several Google accounts without one do not collide.
+SqlValue emailValue(const std::string& email) { return email.empty() ? SqlValue(nullptr) : SqlValue(email); }
+
+} // namespace
+
+AccountStore::AccountStore(const std::filesystem::path& file) : _db(file) { migrate(); }
+
+void AccountStore::migrate()
+{
+    std::lock_guard lock(_mutex);
+    auto version = _db.query("PRAGMA user_version");
+    version.step();
+    if (version.integer(0) < 1) {
+        _db.script(R"(BEGIN;
+CREATE TABLE accounts (
+  uid TEXT PRIMARY KEY,
+  email TEXT UNIQUE,
+  password_hash TEXT,
+  display_name TEXT NOT NULL DEFAULT '',
+  email_verified INTEGER NOT NULL DEFAULT 0,
+  disabled INTEGER NOT NULL DEFAULT 0,
+  google_subject TEXT UNIQUE,
+  created_at_ms INTEGER NOT NULL,
+  last_login_at_ms INTEGER NOT NULL DEFAULT 0,
+  password_updated_at_ms INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE refresh_grants (
+  token_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
+  sign_in_provider TEXT NOT NULL,
+  auth_time_s INTEGER NOT NULL);
+CREATE INDEX refresh_grants_uid ON refresh_grants(uid);
+CREATE TABLE oob_codes (
+  code_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
+  email TEXT NOT NULL,
+  expires_at_ms INTEGER NOT NULL);
+PRAGMA user_version = 1;
+COMMIT;)");
+    }
+}
+
+std::optional<Account> AccountStore::findByUid(const std::string& uid)
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts WHERE uid = ?", {uid});
+    return row.step() ? std::optional(readAccount(row)) : std::nullopt;
+}
+
+std::optional<Account> AccountStore::findByEmail(const std::string& email)
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts WHERE email = ?", {email});
+    return row.step() ? std::optional(readAccount(row)) : std::nullopt;
+}
+
+std::optional<Account> AccountStore::findByGoogleSubject(const std::string& subject)
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts WHERE google_subject = ?", {subject});
+    return row.step() ? std::optional(readAccount(row)) : std::nullopt;
+}
+
+std::vector<Account> AccountStore::all()
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts ORDER BY created_at_ms, uid");
+    std::vector<Account> accounts;
+    while (row.step())
+        accounts.push_back(readAccount(row));
+    return accounts;
+}
+
+bool AccountStore::insert(const Account& account)
+{
+    std::lock_guard lock(_mutex);
+    return _db.run(std::string("INSERT OR IGNORE INTO accounts (") + kColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?)",
+                   {account.uid, emailValue(account.email), optional(account.passwordHash), account.displayName,
+                    std::int64_t(account.emailVerified), std::int64_t(account.disabled),
+                    optional(account.googleSubject), account.createdAtMs, account.lastLoginAtMs,
+                    account.passwordUpdatedAtMs})
+        == 1;
+}
+
+void AccountStore::update(const Account& account)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("UPDATE accounts SET email = ?, password_hash = ?, display_name = ?, email_verified = ?, disabled = ?, "
+            "google_subject = ?, last_login_at_ms = ?, password_updated_at_ms = ? WHERE uid = ?",
+            {emailValue(account.email), optional(account.passwordHash), account.displayName,
+             std::int64_t(account.emailVerified), std::int64_t(account.disabled), optional(account.googleSubject),
+             account.lastLoginAtMs, account.passwordUpdatedAtMs, account.uid});
+}
+
+void AccountStore::addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("INSERT INTO refresh_grants (token_hash, uid, sign_in_provider, auth_time_s) VALUES (?,?,?,?)",
+            {tokenHash, grant.uid, grant.signInProvider, grant.authTimeS});
+}
+
+std::optional<RefreshGrant> AccountStore::findRefreshGrant(const std::string& tokenHash)
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query("SELECT uid, sign_in_provider, auth_time_s FROM refresh_grants WHERE token_hash = ?",
+                         {tokenHash});
+    if (!row.step())
+        return std::nullopt;
+    return RefreshGrant{row.text(0), row.text(1), row.integer(2)};
+}
+
+void AccountStore::removeRefreshGrants(const std::string& uid)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("DELETE FROM refresh_grants WHERE uid = ?", {uid});
+}
+
+void AccountStore::addOobCode(const std::string& codeHash, const OobCode& code)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("INSERT INTO oob_codes (code_hash, uid, email, expires_at_ms) VALUES (?,?,?,?)",
+            {codeHash, code.uid, code.email, code.expiresAtMs});
+}
+
+std::optional<OobCode> AccountStore::takeOobCode(const std::string& codeHash)
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query("DELETE FROM oob_codes WHERE code_hash = ? RETURNING uid, email, expires_at_ms", {codeHash});
+    if (!row.step())
+        return std::nullopt;
+    OobCode code{row.text(0), row.text(1), row.integer(2)};
+    while (row.step()) {
+    }
+    return code;
+}
+
+void AccountStore::removeExpiredOobCodes(std::int64_t nowMs)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("DELETE FROM oob_codes WHERE expires_at_ms <= ?", {nowMs});
+}
+
+} // namespace quorrel::server::auth
