@@ -1,0 +1,36 @@
+#pragma once
+// Where one backend object connects and keeps its files. Each backend object gets its own
+// settings, so several (one per test user) can live in one process.
+// Plain value.
+
+#include "platform/google/GoogleSignIn.h"
+#include "platform/tree/ConnectionOptions.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <filesystem>
+#include <string>
+
+namespace quorrel::config {
+struct AppConfig;
+}
+
+namespace quorrel::backend {
+
+struct BackendSettings {
+    QUrl serverUrl;                          // the server playing both hosted services
+    QString apiKey = QStringLiteral("quorrel"); // public project key the sign-in calls carry
+    std::string cipherKey;                   // message cipher key; empty keeps the one installed
+    std::filesystem::path dataFolder;        // holds the message cache "messages.json"
+    QString credentialService;               // the protected store's service name for this profile
+    platform::google::GoogleSignInSettings google; // Google account sign-in (client id, endpoints)
+    tree::ConnectionOptions connection;      // database reconnect and keep-alive tunables
+
+    // The settings of one installation. `serverUrl` is the address to use (the configured one,
+    // or the embedded server's when none is configured); `profile` picks the credential entries.
+    [[nodiscard]] static BackendSettings FromConfig(const config::AppConfig& config, const QUrl& serverUrl,
+                                                    const QString& profile = {});
+};
+
+} // namespace quorrel::backend

@@ -1,0 +1,59 @@
+// Chats: the listener on a group's chats and reading one chat.
+#include "backend/FirebaseController.h"
+
+#include "common/Log.h"
+#include "records/JsonForm.h"
+#include "records/TreePaths.h"
+
+#include <QString>
+
+namespace paths = quorrel::records::paths;
+using quorrel::backend::raise;
+
+void FirebaseController::ListenForChats(std::function<void(const Chat&)> callback, ErrorAction fallback,
+                                        const std::string& idGroup)
+{
+    if (!servicesReady() || !paths::IsValidKey(idGroup)) {
+        raise(fallback, BackendError{"ListenForChats: no group " + idGroup});
+        return;
+    }
+    // Every call adds one listener for the rest of the run; the chat list drops repeated chats.
+    _chatListeners.push_back(reference.child(QString::fromStdString(paths::groupChatsPath(idGroup)))
+                                 .onChildAdded(
+                                     [this, callback](const QString&, const nlohmann::json& value) {
+                                         if (value.is_string())
+                                             ReportChat(value.get<std::string>(), callback);
+                                     },
+                                     [fallback](const quorrel::tree::TreeError& error) {
+                                         raise(fallback, BackendError{error.text().toStdString()});
+                                     }));
+}
+
+QCoro::Task<> FirebaseController::ReportChat(std::string chatId, std::function<void(const Chat&)> callback)
+{
+    const auto chat = co_await GetChat(chatId);
+    // Other pairs' personal chats are never reported.
+    if (chat && chat->ContainsUser(userApp.Id))
+        raise(callback, *chat);
+}
+
+QCoro::Task<std::optional<Chat>> FirebaseController::GetChat(std::string chatId)
+{
+    if (!servicesReady() || !paths::IsValidKey(chatId)) {
+        quorrel::log::error("Error al obtener el chat " + chatId);
+        co_return std::nullopt;
+    }
+    const auto read = co_await Guard(reference.child(QString::fromStdString(paths::chatPath(chatId))).getJson());
+    if (!read.ok()) {
+        quorrel::log::error("Error al obtener el chat " + chatId);
+        co_return std::nullopt;
+    }
+    if (!read.value())
+        co_return std::nullopt;
+    try {
+        co_return quorrel::records::ChatFromJson(read.value()->toStdString());
+    } catch (const quorrel::records::JsonFormError& error) {
+        quorrel::log::error("Error al obtener el chat " + chatId + ": " + error.what());
+        co_return std::nullopt;
+    }
+}

@@ -1,0 +1,113 @@
+#include "backend/FirebaseController.h"
+
+#include "common/Log.h"
+#include "messaging/cipher/EncryptionUtil.h"
+#include "platform/auth/AuthClient.h"
+#include "platform/credentials/CredentialStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/DependencyCheck.h"
+#include "platform/tree/Database.h"
+#include "platform/ui/Text.h"
+
+#include <exception>
+#include <string>
+
+using quorrel::services::DependencyStatus;
+
+FirebaseController* FirebaseController::inst = nullptr;
+
+namespace {
+
+// The sign-in service is plain HTTP on the same host and port as the database socket.
+QUrl authServiceUrl(QUrl serverUrl)
+{
+    if (serverUrl.scheme() == u"ws")
+        serverUrl.setScheme(QStringLiteral("http"));
+    else if (serverUrl.scheme() == u"wss")
+        serverUrl.setScheme(QStringLiteral("https"));
+    serverUrl.setPath(QString());
+    serverUrl.setQuery(QString());
+    return serverUrl;
+}
+
+} // namespace
+
+FirebaseController::FirebaseController(quorrel::backend::BackendSettings settings, QObject* parent)
+    : QObject(parent)
+    , _settings(std::move(settings))
+    , _cacheMessages(std::make_unique<CacheMessages>(_settings.dataFolder))
+    , _googleWebAPI(_settings.google.clientId)
+{
+    // The cipher key is process-wide; an installation configures it with its backend.
+    if (!_settings.cipherKey.empty())
+        EncryptionUtil::SetKey(_settings.cipherKey);
+    _googleSignInConfiguration = _settings.google;
+    _googleSignInConfiguration.clientId = _googleWebAPI;
+}
+
+FirebaseController::~FirebaseController()
+{
+    // First, so that coroutines resumed by the closing connection unwind instead of running on.
+    _lifetime.end();
+    if (inst == this)
+        inst = nullptr;
+    _database.reset();
+}
+
+void FirebaseController::OnEnable()
+{
+    if (inst != nullptr && inst != this) {
+        deleteLater();
+        return;
+    }
+    inst = this;
+}
+
+void FirebaseController::OnDisable()
+{
+    if (inst == this)
+        inst = nullptr;
+}
+
+void FirebaseController::SetDebugErrorText(quorrel::ui::Text* text)
+{
+    _textDebugError = text;
+}
+
+void FirebaseController::Start()
+{
+    StartFirebaseController();
+}
+
+QCoro::Task<> FirebaseController::StartFirebaseController()
+{
+    quorrel::log::debug("Stat Firebase Controller");
+    const DependencyStatus status = co_await Guard(quorrel::services::checkDependencies(_settings.serverUrl));
+    const std::string statusName(quorrel::services::dependencyStatusName(status));
+    quorrel::log::debug("RESULT:" + statusName);
+    if (status != DependencyStatus::Available) {
+        quorrel::log::error("Could not resolve all Firebase dependencies: " + statusName);
+    } else {
+        try {
+            OpenServices();
+            ConnectionOK = true;
+            quorrel::backend::raise(FirebaseConnectionOK);
+        } catch (const std::exception& exception) {
+            quorrel::log::debug(std::string("StartFirebaseController Exception:") + exception.what());
+        }
+    }
+    quorrel::services::Analytics::SetAnalyticsCollectionEnabled(true);
+}
+
+void FirebaseController::OpenServices()
+{
+    auth = std::make_unique<quorrel::platform::auth::AuthClient>(authServiceUrl(_settings.serverUrl),
+                                                                 _settings.apiKey);
+    _database = std::make_unique<quorrel::tree::Database>(_settings.serverUrl, _settings.connection);
+    // The database accepts requests under the signed-in account's current token.
+    connect(auth.get(), &quorrel::platform::auth::AuthClient::idTokenChanged, _database.get(),
+            &quorrel::tree::Database::setIdToken);
+    reference = _database->root();
+    _credentials = std::make_unique<quorrel::platform::credentials::CredentialStore>(_settings.credentialService);
+    _googleSignIn = std::make_unique<quorrel::platform::google::GoogleSignIn>(_googleSignInConfiguration);
+}

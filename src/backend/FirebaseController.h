@@ -1,0 +1,200 @@
+#pragma once
+// FirebaseController: the app's single service object for everything hosted. It starts the
+// sign-in client and the database connection, signs the user in, keeps the signed-in user's
+// record (`userApp`) and offers the data operations on users, groups, membership, the draw,
+// chats and messages. Outcomes reach the screens through the callback fields and the actions
+// passed to each operation.
+//
+// One file per service area implements it: FirebaseController.cpp (object and start-up),
+// SignIn.cpp, UsersGroups.cpp, Membership.cpp, Raffle.cpp, Chats.cpp and Messages.cpp.
+//
+// Several objects may live in one process (one per test user): each has its own database
+// connection, sign-in client and message cache. Only the one registered by OnEnable() is `inst`.
+//
+// Threads: create, call and destroy on the main loop. Every callback and action is called on
+// the main loop. Operations started before the services are ready fail through their failure
+// action, or do nothing when they have none.
+
+#include "backend/BackendError.h"
+#include "backend/BackendSettings.h"
+#include "backend/Lifetime.h"
+#include "backend/RecordTransaction.h"
+#include "messaging/cache/CacheMessages.h"
+#include "platform/auth/AuthUser.h"
+#include "platform/google/GoogleSignIn.h"
+#include "platform/tree/ListenerHandle.h"
+#include "platform/tree/Reference.h"
+#include "records/Chat.h"
+#include "records/Group.h"
+#include "records/Message.h"
+#include "records/User.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorrel::platform::auth {
+class AuthClient;
+}
+namespace quorrel::platform::credentials {
+class CredentialStore;
+}
+namespace quorrel::tree {
+class Database;
+}
+namespace quorrel::ui {
+class Text;
+}
+
+class FirebaseController : public QObject {
+    Q_OBJECT
+public:
+    using BackendError = quorrel::backend::BackendError;
+    using ErrorAction = quorrel::backend::ErrorAction;
+    using TextAction = quorrel::backend::TextAction;
+    using PlainAction = quorrel::backend::PlainAction;
+    using MessageAction = std::function<void(std::shared_ptr<const Message> message)>;
+    // Publishes an Error notice on the banner (the app binds MessageController::PublishMessage).
+    using ErrorNotice = std::function<void(const std::string& text)>;
+
+    /// The registered instance, or null.
+    static FirebaseController* inst;
+
+    // Result callbacks, attached by the screens.
+    PlainAction FirebaseConnectionOK; ///< the services are ready
+    PlainAction FirebaseLoginOK;      ///< a sign-in succeeded and `userApp` is loaded
+    TextAction FirebaseLoginKO;       ///< an email sign-in or a verification mail failed
+    TextAction FirebaseRegisterOK;    ///< an account was created
+    TextAction FirebaseRegisterKO;    ///< registration failed
+    PlainAction UpdateDisplayNameOK;  ///< a display-name change was stored in the profile
+
+    bool ConnectionOK = false; ///< true once the services are ready
+    /// The account of the last sign-in or registration, as the sign-in service reports it.
+    std::optional<quorrel::platform::auth::AuthUser> user;
+    /// The signed-in user's stored record.
+    User userApp;
+
+    /// Nothing connects until Start(). Must be heap-allocated: OnEnable() may delete it.
+    explicit FirebaseController(quorrel::backend::BackendSettings settings, QObject* parent = nullptr);
+    ~FirebaseController() override;
+
+    /// Registers this object as `inst`; a second object enabled while one is registered deletes
+    /// itself (later, from the event loop) and leaves `inst` unchanged.
+    void OnEnable();
+    /// Unregisters this object when it is `inst`.
+    void OnDisable();
+    /// Start-up: checks the configured backend, then makes the sign-in client and the database
+    /// connection, sets ConnectionOK and raises FirebaseConnectionOK. Call once.
+    void Start();
+
+    /// Design-time settings the composing screen supplies: the Google sign-in debug text and the
+    /// Error notice publisher. Both may stay unset.
+    void SetDebugErrorText(quorrel::ui::Text* text);
+    void SetErrorNotice(ErrorNotice notice) { _messageController = std::move(notice); }
+
+    // --- Sign-in and registration (SignIn.cpp) ---
+    void LoginFirebase(const std::string& username, const std::string& password);
+    void LoginWithGoogle();
+    void RegisterNewUser(const std::string& email, const std::string& password);
+    void UpdateDisplayName(const std::string& displayName);
+
+    // --- Users and groups (UsersGroups.cpp) ---
+    QCoro::Task<std::optional<User>> GetUser(std::string idUser);
+    QCoro::Task<> AddGroupToUser(std::string idUser, std::string idGroup);
+    void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback);
+    void CreateGroup(Group group, TextAction callback, ErrorAction fallback);
+    std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
+    QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
+    void UpdateGroup(Group group, PlainAction UpdateOK);
+    void UpdateGroupState(const std::string& idGroup, Group::GroupType groupType);
+    /// The stored display name of a user (never the hidden label); empty when unknown.
+    QCoro::Task<std::string> GetDisplayName(std::string idUser);
+    /// The display name of the visible member of a personal chat; empty for larger chats.
+    QCoro::Task<std::string> GetDisplayNameVisiblePlayer(Chat chat);
+    /// The user id stored with this phone number; empty when none (the last match wins).
+    QCoro::Task<std::string> GetIdUser(std::string phoneNumber);
+
+    // --- Joining and leaving (Membership.cpp) ---
+    void JoinToGroup(const std::string& idGroup, TextAction JoinOK, TextAction JoinKO);
+    /// `user` leaves `group` (the signed-in user, or a member the administrator removes).
+    void LeaveGroup(User user, Group group, std::function<void(bool left)> LeaveGroupAction);
+
+    // --- The draw (Raffle.cpp) ---
+    void Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO);
+    std::string CreatePersonalChat(const std::vector<Beans::MemberChat>& members, const std::string& idGroup);
+
+    // --- Chats and messages (Chats.cpp, Messages.cpp) ---
+    void ListenForChats(std::function<void(const Chat&)> callback, ErrorAction fallback, const std::string& idGroup);
+    QCoro::Task<std::optional<Chat>> GetChat(std::string chatId);
+    void SendMessage(Message message, PlainAction callback, ErrorAction fallback);
+    /// Replaces the current message listener by one on `chat`.
+    void ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat);
+    QCoro::Task<std::optional<Message>> GetMessage(std::string idMessage);
+    void DeleteMessage(const std::string& idMessage);
+    QCoro::Task<> RemoveReader(std::string idMessage, std::string idReader);
+    /// The name under which a reader of chat `idChat` sees `senderId`: "QUORREL" when hidden.
+    QCoro::Task<std::string> GetDisplayName(std::string senderId, std::string idChat);
+
+    /// This object's message cache.
+    [[nodiscard]] CacheMessages& Cache() { return *_cacheMessages; }
+
+private:
+    QCoro::Task<> StartFirebaseController();
+    void OpenServices();
+    QCoro::Task<> LoginFirebaseAsync(std::string username, std::string password);
+    QCoro::Task<> SendEmailVerification();
+    QCoro::Task<> RegisterNewUserAsync(std::string email, std::string password);
+    QCoro::Task<> GoogleSignInResponse();
+    QCoro::Task<> UpdateDisplayNameAsync(std::string displayName);
+    QCoro::Task<> UpdateDisplayNameInDatabase(std::string displayName);
+    QCoro::Task<> InitializeUserApp(std::string userId, std::string displayName, std::string email);
+    void AppendDebugError(const QString& text, bool replace = false);
+
+    QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
+    QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback);
+    QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK);
+    QCoro::Task<> UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType);
+
+    QCoro::Task<> JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO);
+    QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
+    void SendSystemMessage(const std::string& text, const std::string& idChat);
+
+    QCoro::Task<> RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO);
+
+    QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
+    QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
+    QCoro::Task<> AppendMessageToChat(std::string idChat, std::string idMessage);
+    QCoro::Task<> ReceiveMessage(std::string idMessage, Chat chat, MessageAction callback, ErrorAction fallback);
+
+    [[nodiscard]] bool servicesReady() const { return ConnectionOK && _database; }
+    // Awaits a database or sign-in call; ends the calling coroutine when this object is gone.
+    template <typename T>
+    QCoro::Task<T> Guard(QCoro::Task<T> task) const
+    {
+        return quorrel::backend::awaitWhileAlive(_lifetime.watch(), std::move(task));
+    }
+
+    quorrel::backend::Lifetime _lifetime;
+
+    quorrel::backend::BackendSettings _settings;
+    std::unique_ptr<quorrel::platform::auth::AuthClient> auth;
+    std::unique_ptr<quorrel::tree::Database> _database;
+    quorrel::tree::Reference reference;
+    quorrel::tree::ListenerHandle _groupChildChangedEvent;
+    quorrel::tree::ListenerHandle _messagesChildChangedEvent;
+    std::vector<quorrel::tree::ListenerHandle> _chatListeners;
+    std::unique_ptr<CacheMessages> _cacheMessages;
+    ErrorNotice _messageController;
+    QString _googleWebAPI;
+    quorrel::platform::google::GoogleSignInSettings _googleSignInConfiguration;
+    std::unique_ptr<quorrel::platform::google::GoogleSignIn> _googleSignIn;
+    std::unique_ptr<quorrel::platform::credentials::CredentialStore> _credentials;
+    QString _googleToken;
+    QPointer<quorrel::ui::Text> _textDebugError;
+};

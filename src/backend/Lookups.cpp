@@ -1,0 +1,84 @@
+// Lookups the screens need: a user's display name by id, the visible member's name of a personal
+// chat, and a user id by phone number.
+#include "backend/FirebaseController.h"
+
+#include "common/Log.h"
+#include "records/TreePaths.h"
+
+#include <QString>
+
+namespace paths = quorrel::records::paths;
+
+namespace {
+const QString kIdChild = QString::fromUtf8(paths::child::Id.data(), paths::child::Id.size());
+const QString kPhoneNumberChild =
+    QString::fromUtf8(paths::child::PhoneNumber.data(), paths::child::PhoneNumber.size());
+const QString kUsers = QString::fromUtf8(paths::Users.data(), paths::Users.size());
+
+std::string dumpResult(const quorrel::tree::ChildMap& result)
+{
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : result)
+        object[key.toStdString()] = value;
+    return object.dump();
+}
+} // namespace
+
+QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string idUser)
+{
+    std::string name;
+    if (!servicesReady()) {
+        quorrel::log::error("Error al obtener el displayname con idUser= " + idUser);
+        co_return name;
+    }
+    const auto found =
+        co_await Guard(reference.child(kUsers).orderByChild(kIdChild).equalTo(nlohmann::json(idUser)).get());
+    if (!found.ok()) {
+        quorrel::log::error("Error al obtener el displayname con idUser= " + idUser);
+    } else {
+        quorrel::log::debug("USERJSON OBTENIDO");
+        quorrel::log::debug(dumpResult(found.value()));
+        const auto entry = found.value().find(QString::fromStdString(idUser));
+        if (entry != found.value().end() && entry->second.is_object()) {
+            const auto displayName = entry->second.find(std::string(paths::child::DisplayName));
+            if (displayName != entry->second.end() && displayName->is_string())
+                name = displayName->get<std::string>();
+        }
+    }
+    quorrel::log::debug("Returning displayname:" + name);
+    co_return name;
+}
+
+QCoro::Task<std::string> FirebaseController::GetDisplayNameVisiblePlayer(Chat chat)
+{
+    if (chat.Members.size() > 2) {
+        quorrel::log::error("Chat con más de 2 personas");
+        co_return std::string();
+    }
+    const std::optional<std::string> visible = chat.GetVisibleMember();
+    co_return co_await GetDisplayName(visible.value_or(std::string()));
+}
+
+QCoro::Task<std::string> FirebaseController::GetIdUser(std::string phoneNumber)
+{
+    quorrel::log::debug("GETIDUSER - PhoneNumber=" + phoneNumber);
+    std::string idUser;
+    if (!servicesReady()) {
+        quorrel::log::error("Error al obtener IdUser con PhoneNumber= " + phoneNumber);
+        co_return idUser;
+    }
+    const auto found = co_await Guard(
+        reference.child(kUsers).orderByChild(kPhoneNumberChild).equalTo(nlohmann::json(phoneNumber)).get());
+    if (!found.ok()) {
+        quorrel::log::error("Error al obtener IdUser con PhoneNumber= " + phoneNumber);
+    } else {
+        quorrel::log::debug("USERJSON OBTENIDO");
+        quorrel::log::debug(dumpResult(found.value()));
+        for (const auto& [key, value] : found.value()) {
+            idUser = key.toStdString();
+            quorrel::log::debug("Entry en dictionary de users:" + idUser);
+        }
+    }
+    quorrel::log::debug("Returning idUser:" + idUser);
+    co_return idUser;
+}

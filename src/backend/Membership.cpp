@@ -1,0 +1,210 @@
+// Joining and leaving groups: the group, the member's user record and the group chat change
+// together, and the group chat gets a notice from the system sender.
+#include "backend/FirebaseController.h"
+
+#include "common/Log.h"
+#include "records/TreePaths.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <exception>
+
+namespace paths = quorrel::records::paths;
+using quorrel::backend::RecordChange;
+using quorrel::backend::raise;
+
+namespace {
+const std::string kNotAddedText = "No añadido. Usuario ya estaba en el grupo";
+const std::string kNoGlobalChatText = "ERROR: No se ha podido encontrar el chat global";
+const std::string kJoinFailedText = "No se ha podido completar la unión al grupo. Inténtalo más tarde";
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+bool hasMember(const std::vector<std::string>& members, const std::string& id)
+{
+    return std::find(members.begin(), members.end(), id) != members.end();
+}
+} // namespace
+
+void FirebaseController::JoinToGroup(const std::string& idGroup, TextAction JoinOK, TextAction JoinKO)
+{
+    JoinToGroupAsync(idGroup, std::move(JoinOK), std::move(JoinKO));
+}
+
+QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO)
+{
+    const std::string me = userApp.Id;
+    // A typed code that cannot be a key names no group.
+    if (!servicesReady() || !paths::IsValidKey(idGroup) || !paths::IsValidKey(me)) {
+        raise(JoinKO, kNotAddedText);
+        co_return;
+    }
+    const auto group = co_await GetGroup(idGroup);
+    if (!group || hasMember(group->Members, me)) {
+        raise(JoinKO, kNotAddedText);
+        co_return;
+    }
+    std::optional<Chat> groupChat;
+    for (const std::string& chatId : group->Chats) {
+        groupChat = co_await GetChat(chatId);
+        if (groupChat)
+            quorrel::log::debug("Chat:" + groupChat->IdChat);
+        if (groupChat && groupChat->Type == ChatTypeName(ChatType::All))
+            break;
+        groupChat.reset();
+    }
+    if (!groupChat) {
+        raise(JoinKO, kNoGlobalChatText);
+        co_return;
+    }
+
+    // Each record gets the new member as it is stored at that moment, so two joins, or a join
+    // and a leave, at the same time keep every member.
+    const auto joinedGroup = co_await Guard(quorrel::backend::updateRecord<Group>(
+        reference.child(qstr(paths::groupPath(idGroup))), [me](std::optional<Group>& stored) {
+            if (!stored || hasMember(stored->Members, me))
+                return RecordChange::Abort;
+            stored->Members.push_back(me);
+            return RecordChange::Write;
+        }));
+    if (!joinedGroup.ok) {
+        quorrel::log::error("JoinToGroup: group not written: " + joinedGroup.error);
+        raise(JoinKO, kJoinFailedText);
+        co_return;
+    }
+    if (!joinedGroup.committed) {
+        raise(JoinKO, kNotAddedText);
+        co_return;
+    }
+
+    const User current = userApp;
+    const auto joinedUser = co_await Guard(quorrel::backend::updateRecord<User>(
+        reference.child(qstr(paths::userPath(me))), [idGroup, current](std::optional<User>& stored) {
+            if (!stored)
+                stored = current;
+            if (!hasMember(stored->Groups, idGroup))
+                stored->Groups.push_back(idGroup);
+            return RecordChange::Write;
+        }));
+    if (!joinedUser.ok || !joinedUser.record) {
+        quorrel::log::error("JoinToGroup: user not written: " + joinedUser.error);
+        raise(JoinKO, kJoinFailedText);
+        co_return;
+    }
+    userApp = *joinedUser.record;
+
+    const auto joinedChat = co_await Guard(quorrel::backend::updateRecord<Chat>(
+        reference.child(qstr(paths::chatPath(groupChat->IdChat))), [me](std::optional<Chat>& stored) {
+            if (!stored)
+                return RecordChange::Abort;
+            if (!stored->ContainsUser(me))
+                stored->Members.emplace_back(me, true);
+            return RecordChange::Write;
+        }));
+    if (!joinedChat.ok || !joinedChat.committed) {
+        quorrel::log::error("JoinToGroup: group chat not written: " + joinedChat.error);
+        raise(JoinKO, kJoinFailedText);
+        co_return;
+    }
+
+    raise(JoinOK, "Bienvenido al grupo '" + joinedGroup.record->GroupName + "'");
+    const std::string name = user ? user->displayName.toStdString() : userApp.DisplayName;
+    SendSystemMessage(name + " se ha unido al grupo", groupChat->IdChat);
+}
+
+void FirebaseController::LeaveGroup(User user, Group group, std::function<void(bool)> LeaveGroupAction)
+{
+    // The leave's steps report a failure as `false`; the action hears exactly one outcome.
+    [](FirebaseController* self, User leaving, Group from, std::function<void(bool)> action) -> QCoro::Task<> {
+        const bool left = co_await self->LeaveGroupAsync(std::move(leaving), std::move(from));
+        raise(action, left);
+    }(this, std::move(user), std::move(group), std::move(LeaveGroupAction));
+}
+
+QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
+{
+    if (!servicesReady() || !paths::IsValidKey(leaving.Id) || !paths::IsValidKey(group.IdGroup) ||
+        group.Chats.empty() || !paths::IsValidKey(group.Chats.front()))
+        co_return false;
+    const std::string idGroup = group.IdGroup;
+    const std::string leaver = leaving.Id;
+
+    leaving.RemoveGroup(idGroup);
+    const User copy = leaving;
+    const auto userWritten = co_await Guard(quorrel::backend::updateRecord<User>(
+        reference.child(qstr(paths::userPath(leaver))), [idGroup, copy](std::optional<User>& stored) {
+            if (!stored)
+                stored = copy;
+            stored->RemoveGroup(idGroup);
+            return RecordChange::Write;
+        }));
+    if (!userWritten.ok)
+        co_return false;
+    if (leaver == userApp.Id && userWritten.record)
+        userApp = *userWritten.record;
+
+    group.RemoveMember(leaver);
+    const std::string chatId = group.Chats.front();
+    const auto groupChat = co_await GetChat(chatId);
+    if (!groupChat)
+        co_return false;
+
+    // Decided on the group as stored: the last member removes it, otherwise the administrator
+    // hands over to the first remaining member.
+    const auto groupWritten = co_await Guard(quorrel::backend::updateRecord<Group>(
+        reference.child(qstr(paths::groupPath(idGroup))), [leaver](std::optional<Group>& stored) {
+            if (!stored)
+                return RecordChange::Abort;
+            stored->RemoveMember(leaver);
+            if (stored->Members.empty())
+                return RecordChange::Remove;
+            if (stored->AdminUser == leaver)
+                stored->AdminUser = stored->Members.front();
+            return RecordChange::Write;
+        }));
+    if (!groupWritten.ok)
+        co_return false;
+
+    if (groupWritten.record) {
+        const auto chatWritten = co_await Guard(quorrel::backend::updateRecord<Chat>(
+            reference.child(qstr(paths::chatPath(chatId))), [leaver](std::optional<Chat>& stored) {
+                if (!stored)
+                    return RecordChange::Abort;
+                stored->RemoveMember(leaver);
+                return RecordChange::Write;
+            }));
+        if (!chatWritten.ok)
+            co_return false;
+        SendSystemMessage(leaving.DisplayName + " ha abandonado el grupo", chatId);
+        co_return true;
+    }
+    if (!groupWritten.committed)
+        co_return true; // the group was already gone: whoever removed it removed its chat too
+
+    const auto chatRemoved = co_await Guard(reference.child(qstr(paths::chatPath(chatId))).remove());
+    if (!chatRemoved.ok())
+        co_return false;
+    quorrel::log::debug("VAMOS A BORRAR LOS MENSAJES DEL CHAT. HAY:" + std::to_string(groupChat->Messages.size()));
+    for (const std::string& messageId : groupChat->Messages) {
+        quorrel::log::debug("Borrando Mensaje:" + messageId);
+        if (!paths::IsValidKey(messageId))
+            continue;
+        const auto removed = co_await Guard(reference.child(qstr(paths::messagePath(messageId))).remove());
+        if (!removed.ok())
+            co_return false;
+    }
+    co_return true;
+}
+
+void FirebaseController::SendSystemMessage(const std::string& text, const std::string& idChat)
+{
+    const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString();
+    try {
+        SendMessage(Message(text, "SYSTEM", "", now, idChat, "text"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND OK"); },
+                    [](const BackendError& error) { quorrel::log::debug("SYSTEM MESSAGE SEND KO:" + error.message); });
+    } catch (const std::exception& error) {
+        quorrel::log::debug(std::string("SYSTEM MESSAGE SEND KO:") + error.what());
+    }
+}

@@ -1,0 +1,209 @@
+// Messages: sending with one reader entry per chat member, the message listener with the cache,
+// naming and reader removal, and the deletion of a message by its last reader.
+#include "backend/FirebaseController.h"
+
+#include "common/Log.h"
+#include "records/JsonForm.h"
+#include "records/TreePaths.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace paths = quorrel::records::paths;
+using quorrel::backend::RecordChange;
+using quorrel::backend::raise;
+
+namespace {
+const std::string kSystemSender = "SYSTEM";
+const std::string kSystemName = "QUORREL BOT";
+const std::string kHiddenLabel = "QUORREL";
+constexpr int kMaxMessageReads = 26;
+constexpr int kMaxNameLookups = 20;
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+} // namespace
+
+void FirebaseController::SendMessage(Message message, PlainAction callback, ErrorAction fallback)
+{
+    SendMessageAsync(std::move(message), std::move(callback), std::move(fallback));
+}
+
+QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback)
+{
+    if (!servicesReady() || !paths::IsValidKey(message.idChat)) {
+        raise(fallback, BackendError{"SendMessage: no chat " + message.idChat});
+        co_return;
+    }
+    const auto node = reference.child(qstr(std::string(paths::Messages))).push();
+    message.id = node.key().toStdString();
+    const auto chat = co_await GetChat(message.idChat);
+    if (!chat) {
+        // A record no chat would ever list is not stored at all.
+        raise(fallback, BackendError{"Error al obtener el chat " + message.idChat});
+        co_return;
+    }
+    const auto written = co_await Guard(node.setJson(qstr(quorrel::records::ToJson(message))));
+    if (!written.ok()) {
+        raise(fallback, BackendError{written.error().text().toStdString()});
+        co_return;
+    }
+    raise(callback);
+    for (const Beans::MemberChat& member : chat->Members) {
+        const auto reader = co_await Guard(
+            reference.child(qstr(paths::messageReaderPath(message.id, member.idUser))).setValue(member.idUser));
+        if (!reader.ok()) {
+            quorrel::log::error("Reader " + member.idUser + " not added to message " + message.id + ": " +
+                                reader.error().text().toStdString());
+            co_return;
+        }
+        quorrel::log::debug("Reader added: " + member.idUser + " to message " + message.id);
+    }
+    co_await AppendMessageToChat(message.idChat, message.id);
+}
+
+QCoro::Task<> FirebaseController::AppendMessageToChat(std::string idChat, std::string idMessage)
+{
+    // Appended to the chat as stored, so a message sent by another device meanwhile, or a
+    // member who joined, is kept.
+    const auto outcome = co_await Guard(quorrel::backend::updateRecord<Chat>(
+        reference.child(qstr(paths::chatPath(idChat))), [idMessage](std::optional<Chat>& stored) {
+            if (!stored)
+                return RecordChange::Abort;
+            if (std::find(stored->Messages.begin(), stored->Messages.end(), idMessage) == stored->Messages.end())
+                stored->Messages.push_back(idMessage);
+            return RecordChange::Write;
+        }));
+    if (!outcome.ok || !outcome.committed)
+        quorrel::log::error("Message " + idMessage + " not added to chat " + idChat + ": " + outcome.error);
+}
+
+void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat)
+{
+    _messagesChildChangedEvent.detach();
+    if (!servicesReady() || !paths::IsValidKey(chat.IdChat)) {
+        raise(fallback, BackendError{"ListenForMessages: no chat " + chat.IdChat});
+        return;
+    }
+    _messagesChildChangedEvent =
+        reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
+            .onChildAdded(
+                [this, callback, fallback, chat](const QString&, const nlohmann::json& value) {
+                    if (value.is_string())
+                        ReceiveMessage(value.get<std::string>(), chat, callback, fallback);
+                },
+                [fallback](const quorrel::tree::TreeError& error) {
+                    raise(fallback, BackendError{error.text().toStdString()});
+                });
+}
+
+QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, Chat chat, MessageAction callback,
+                                                 ErrorAction fallback)
+{
+    quorrel::log::debug("NEW MESSAGE ID:" + idMessage);
+    if (auto cached = _cacheMessages->GetMessage(idMessage)) {
+        quorrel::log::debug("Message " + idMessage + " from cache");
+        raise(callback, std::move(cached));
+        co_return;
+    }
+    auto message = co_await GetMessage(idMessage);
+    int attempt = 1;
+    while (!message) {
+        if (attempt >= kMaxMessageReads) {
+            raise(fallback, BackendError{"Mensaje no recuperado de RealTimeDatabase:" + idMessage});
+            co_return;
+        }
+        ++attempt;
+        quorrel::log::debug("Reading message " + idMessage + " again, attempt " + std::to_string(attempt));
+        message = co_await GetMessage(idMessage);
+    }
+    if (message->senderid == kSystemSender) {
+        message->senderDisplayName = kSystemName;
+    } else {
+        message->senderDisplayName.clear();
+        for (int lookup = 1; lookup <= kMaxNameLookups && message->senderDisplayName.empty(); ++lookup) {
+            quorrel::log::debug("Looking up sender name of " + idMessage + ", attempt " + std::to_string(lookup));
+            message->senderDisplayName = co_await GetDisplayName(message->senderid, chat.IdChat);
+        }
+    }
+    if (!message->senderDisplayName.empty()) {
+        quorrel::log::debug("Sender name found: " + message->senderDisplayName);
+        _cacheMessages->AddMessage(*message);
+        RemoveReader(idMessage, userApp.Id);
+    }
+    auto shown = _cacheMessages->GetMessage(idMessage);
+    raise(callback, shown ? std::move(shown) : std::make_shared<const Message>(std::move(*message)));
+}
+
+QCoro::Task<std::optional<Message>> FirebaseController::GetMessage(std::string idMessage)
+{
+    if (!servicesReady() || !paths::IsValidKey(idMessage)) {
+        quorrel::log::error("Error al obtener el mensaje " + idMessage);
+        co_return std::nullopt;
+    }
+    const auto read = co_await Guard(reference.child(qstr(paths::messagePath(idMessage))).getJson());
+    if (!read.ok()) {
+        quorrel::log::error("Error al obtener el mensaje " + idMessage);
+        co_return std::nullopt;
+    }
+    if (!read.value())
+        co_return std::nullopt;
+    try {
+        co_return quorrel::records::MessageFromJson(read.value()->toStdString());
+    } catch (const quorrel::records::JsonFormError& error) {
+        quorrel::log::error("Error al obtener el mensaje " + idMessage + ": " + error.what());
+        co_return std::nullopt;
+    }
+}
+
+void FirebaseController::DeleteMessage(const std::string& idMessage)
+{
+    if (servicesReady() && paths::IsValidKey(idMessage))
+        reference.child(qstr(paths::messagePath(idMessage))).remove();
+}
+
+QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::string idReader)
+{
+    if (!servicesReady() || !paths::IsValidKey(idMessage) || !paths::IsValidKey(idReader))
+        co_return;
+    // Removing the entry and seeing what is left is one atomic step, so of two last readers
+    // acting at once exactly one sees none left and deletes the record.
+    const auto readers = reference.child(qstr(paths::messageReadersPath(idMessage)));
+    const auto result = co_await Guard(readers.runTransaction(
+        [idReader](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
+            if (!current || !current->is_object())
+                return nlohmann::json(nullptr);
+            nlohmann::json left = *current;
+            left.erase(idReader);
+            return left.empty() ? nlohmann::json(nullptr) : left;
+        }));
+    if (!result.ok()) {
+        quorrel::log::error("Error al obtener los readers del mensaje " + idMessage);
+        co_return;
+    }
+    const auto& left = result.value().value;
+    const std::size_t count = left && left->is_object() ? left->size() : 0;
+    quorrel::log::debug("Reader " + idReader + " removed from message " + idMessage + ", readers left: " +
+                        std::to_string(count));
+    if (count == 0)
+        DeleteMessage(idMessage);
+}
+
+QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string senderId, std::string idChat)
+{
+    const auto chat = co_await GetChat(idChat);
+    // A chat that cannot be read names nobody: the sender stays hidden.
+    if (!chat || !chat->isUserVisible(senderId)) {
+        quorrel::log::debug("Returning displayname: " + kHiddenLabel);
+        co_return kHiddenLabel;
+    }
+    std::string name;
+    const auto read =
+        co_await Guard(reference.child(qstr(paths::userDisplayNamePath(senderId))).getValue());
+    if (!read.ok())
+        quorrel::log::error("Error al obtener DisplayName de " + senderId);
+    else if (read.value() && read.value()->is_string())
+        name = read.value()->get<std::string>();
+    quorrel::log::debug("Returning displayname:" + name);
+    co_return name;
+}

@@ -1,0 +1,124 @@
+// The draw: pairs every member with a giver, opens one personal chat per pair and closes the group.
+#include "backend/FirebaseController.h"
+
+#include "backend/draw/RealRaffle.h"
+#include "common/Log.h"
+#include "records/JsonForm.h"
+#include "records/TreePaths.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace paths = quorrel::records::paths;
+using quorrel::backend::RecordChange;
+using quorrel::backend::raise;
+
+namespace {
+const std::string kTooFewText = "El grupo debe tener más de 2 personas";
+const std::string kReadFailedText = "No se ha podido leer el grupo. Inténtalo más tarde";
+const std::string kWriteFailedText = "No se ha podido guardar el sorteo. Inténtalo más tarde";
+const std::string kGoneText = "El grupo ya no existe";
+const std::string kKeepsChangingText = "El grupo ha cambiado durante el sorteo. Inténtalo de nuevo";
+// Each round redraws on the members as stored; a group that changes this often is left alone.
+constexpr int kMaxDrawRounds = 5;
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// The device's general date-and-time pattern: short date and long time.
+std::string generalDateTime(const QDateTime& when)
+{
+    const QLocale locale = QLocale::system();
+    return (locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+            when.time().toString(QStringLiteral("HH:mm:ss")))
+        .toStdString();
+}
+
+std::vector<Pairing> drawPairings(const std::vector<std::string>& members)
+{
+    std::vector<std::int32_t> indexList;
+    do {
+        RealRaffle(static_cast<std::int32_t>(members.size()), indexList);
+    } while (!CheckExceptions());
+    std::vector<Pairing> pairings;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        Pairing pairing;
+        pairing.Visible = members[i];
+        pairing.Secret = members[static_cast<std::size_t>(indexList[i])];
+        quorrel::log::debug("PAIRING: " + pairing.Secret + " -> " + pairing.Visible);
+        pairings.push_back(std::move(pairing));
+    }
+    return pairings;
+}
+} // namespace
+
+void FirebaseController::Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO)
+{
+    RaffleAsync(idGroup, std::move(RaffleOK), std::move(RaffleKO));
+}
+
+QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO)
+{
+    for (int round = 1; round <= kMaxDrawRounds; ++round) {
+        const auto group = co_await GetGroup(idGroup);
+        if (!group) {
+            quorrel::log::error("Raffle: group " + idGroup + " not read");
+            raise(RaffleKO, kReadFailedText);
+            co_return;
+        }
+        if (group->Members.size() < 3) {
+            raise(RaffleKO, kTooFewText);
+            co_return;
+        }
+        for (const std::string& member : group->Members)
+            quorrel::log::debug("RAFFLE MEMBER: " + member);
+        const std::vector<std::string> drawn = group->Members;
+        const std::vector<Pairing> pairings = drawPairings(drawn);
+        const std::string drawDate = generalDateTime(QDateTime::currentDateTime());
+        std::vector<std::string> personalChats;
+        for (const Pairing& pairing : pairings)
+            personalChats.push_back(CreatePersonalChat(
+                {Beans::MemberChat(pairing.Secret, false), Beans::MemberChat(pairing.Visible, true)}, idGroup));
+
+        // The result is stored only on the members it was drawn for; the group as stored keeps
+        // every other change made meanwhile.
+        const auto stored = co_await Guard(quorrel::backend::updateRecord<Group>(
+            reference.child(qstr(paths::groupPath(idGroup))),
+            [drawn, pairings, personalChats, drawDate](std::optional<Group>& current) {
+                if (!current || current->Members != drawn)
+                    return RecordChange::Abort;
+                current->Pairings = pairings;
+                current->Chats.insert(current->Chats.end(), personalChats.begin(), personalChats.end());
+                current->State = Group::GroupType::cerrado;
+                current->RealDrawDate = drawDate;
+                return RecordChange::Write;
+            }));
+        if (!stored.ok) {
+            quorrel::log::error("Raffle: group " + idGroup + " not written: " + stored.error);
+            raise(RaffleKO, kWriteFailedText);
+            co_return;
+        }
+        if (stored.committed) {
+            raise(RaffleOK);
+            co_return;
+        }
+        // No group names these chats: take them away before drawing again.
+        for (const std::string& chatId : personalChats)
+            reference.child(qstr(paths::chatPath(chatId))).remove();
+        if (!stored.record) {
+            raise(RaffleKO, kGoneText);
+            co_return;
+        }
+        quorrel::log::debug("Raffle: members of " + idGroup + " changed during the draw, drawing again");
+    }
+    raise(RaffleKO, kKeepsChangingText);
+}
+
+std::string FirebaseController::CreatePersonalChat(const std::vector<Beans::MemberChat>& members,
+                                                   const std::string& idGroup)
+{
+    const auto node = reference.child(qstr(std::string(paths::Chats))).push();
+    const Chat chat(node.key().toStdString(), idGroup, members, std::string(ChatTypeName(ChatType::Personal)));
+    node.setJson(qstr(quorrel::records::ToJson(chat)));
+    return chat.IdChat;
+}

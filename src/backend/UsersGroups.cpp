@@ -1,0 +1,184 @@
+// Users and groups: reading and changing user and group records, the group listener and the
+// name and phone-number lookups.
+#include "backend/FirebaseController.h"
+
+#include "common/Log.h"
+#include "records/JsonForm.h"
+#include "records/TreePaths.h"
+
+#include <QString>
+
+namespace paths = quorrel::records::paths;
+using quorrel::backend::RecordChange;
+using quorrel::backend::raise;
+
+namespace {
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+} // namespace
+
+QCoro::Task<std::optional<User>> FirebaseController::GetUser(std::string idUser)
+{
+    if (!servicesReady() || !paths::IsValidKey(idUser)) {
+        quorrel::log::error("Error al obtener el user " + idUser);
+        co_return std::nullopt;
+    }
+    const auto read = co_await Guard(reference.child(qstr(paths::userPath(idUser))).getJson());
+    if (!read.ok()) {
+        quorrel::log::error("Error al obtener el user " + idUser);
+        co_return std::nullopt;
+    }
+    if (!read.value())
+        co_return std::nullopt;
+    const std::string json = read.value()->toStdString();
+    quorrel::log::debug("GetUser:" + json);
+    try {
+        co_return quorrel::records::UserFromJson(json);
+    } catch (const quorrel::records::JsonFormError& error) {
+        quorrel::log::error("Error al obtener el user " + idUser + ": " + error.what());
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> FirebaseController::AddGroupToUser(std::string idUser, std::string idGroup)
+{
+    if (!(co_await GetUser(idUser)))
+        co_return;
+    // Applied to the record as stored, so a group added by another device meanwhile stays.
+    const auto outcome = co_await Guard(quorrel::backend::updateRecord<User>(
+        reference.child(qstr(paths::userPath(idUser))), [idGroup](std::optional<User>& stored) {
+            if (!stored)
+                return RecordChange::Abort;
+            stored->AddGroup(idGroup);
+            return RecordChange::Write;
+        }));
+    if (!outcome.ok || !outcome.committed) {
+        quorrel::log::error("Group " + idGroup + " not added to user " + idUser + ": " + outcome.error);
+        co_return;
+    }
+    quorrel::log::debug("UserJson:" + quorrel::records::ToJson(*outcome.record));
+    quorrel::log::debug("Added group " + idGroup + " to user " + idUser);
+}
+
+void FirebaseController::ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback)
+{
+    if (!servicesReady() || !paths::IsValidKey(userApp.Id)) {
+        raise(fallback, BackendError{"LISTENFORGROUPS: no signed-in user"});
+        return;
+    }
+    quorrel::log::debug("LISTENFORGROUPS:<users>.<" + userApp.Id + ">.<groups>");
+    _groupChildChangedEvent = reference.child(qstr(paths::userGroupsPath(userApp.Id)))
+                                  .onChildAdded(
+                                      [this, callback](const QString&, const nlohmann::json& value) {
+                                          const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
+                                          quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
+                                          ReportGroup(groupId, callback);
+                                      },
+                                      [fallback](const quorrel::tree::TreeError& error) {
+                                          raise(fallback, BackendError{error.text().toStdString()});
+                                      });
+}
+
+QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function<void(const Group&)> callback)
+{
+    const auto group = co_await GetGroup(groupId);
+    if (group)
+        raise(callback, *group);
+}
+
+void FirebaseController::CreateGroup(Group group, TextAction callback, ErrorAction fallback)
+{
+    CreateGroupAsync(std::move(group), std::move(callback), std::move(fallback));
+}
+
+QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback)
+{
+    if (!servicesReady()) {
+        raise(fallback, BackendError{"CreateGroup: services not ready"});
+        co_return;
+    }
+    const auto node = reference.child(qstr(std::string(paths::Groups))).push();
+    const std::string key = node.key().toStdString();
+    group.IdGroup = key;
+    quorrel::log::debug("CREATING GROUP:" + key);
+    group.Chats = {CreateGlobalChat(group.Members, key)};
+    const auto written = co_await Guard(node.setJson(qstr(quorrel::records::ToJson(group))));
+    if (!written.ok()) {
+        raise(fallback, BackendError{written.error().text().toStdString()});
+        co_return;
+    }
+    userApp.AddGroup(key);
+    quorrel::log::debug("GROUP MEMBERS COUNT:" + std::to_string(group.Members.size()));
+    for (const std::string& member : group.Members) {
+        quorrel::log::debug("Adding group to user:" + member);
+        AddGroupToUser(member, key);
+    }
+    raise(callback, key);
+}
+
+std::string FirebaseController::CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup)
+{
+    const auto node = reference.child(qstr(std::string(paths::Chats))).push();
+    std::vector<Beans::MemberChat> chatMembers;
+    for (const std::string& member : members)
+        chatMembers.emplace_back(member, true);
+    const Chat chat(node.key().toStdString(), idGroup, std::move(chatMembers));
+    node.setJson(qstr(quorrel::records::ToJson(chat)));
+    return chat.IdChat;
+}
+
+QCoro::Task<std::optional<Group>> FirebaseController::GetGroup(std::string groupId)
+{
+    if (!servicesReady() || !paths::IsValidKey(groupId)) {
+        quorrel::log::error("Error al obtener el grupo " + groupId);
+        co_return std::nullopt;
+    }
+    const auto read = co_await Guard(reference.child(qstr(paths::groupPath(groupId))).getJson());
+    if (!read.ok()) {
+        quorrel::log::error("Error al obtener el grupo " + groupId);
+        co_return std::nullopt;
+    }
+    if (!read.value())
+        co_return std::nullopt;
+    const std::string json = read.value()->toStdString();
+    quorrel::log::debug("GetGroup:" + json);
+    try {
+        co_return quorrel::records::GroupFromJson(json);
+    } catch (const quorrel::records::JsonFormError& error) {
+        quorrel::log::error("Error al obtener el grupo " + groupId + ": " + error.what());
+        co_return std::nullopt;
+    }
+}
+
+void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK)
+{
+    UpdateGroupAsync(std::move(group), std::move(UpdateOK));
+}
+
+QCoro::Task<> FirebaseController::UpdateGroupAsync(Group group, PlainAction UpdateOK)
+{
+    const std::string json = quorrel::records::ToJson(group);
+    quorrel::log::debug("GroupJson:" + json);
+    if (!servicesReady() || !paths::IsValidKey(group.IdGroup))
+        co_return;
+    const auto written = co_await Guard(reference.child(qstr(paths::groupPath(group.IdGroup))).setJson(qstr(json)));
+    if (!written.ok()) {
+        quorrel::log::error("UpdateGroup failed: " + written.error().text().toStdString());
+        co_return;
+    }
+    raise(UpdateOK);
+}
+
+void FirebaseController::UpdateGroupState(const std::string& idGroup, Group::GroupType groupType)
+{
+    UpdateGroupStateAsync(idGroup, groupType);
+}
+
+QCoro::Task<> FirebaseController::UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType)
+{
+    if (!servicesReady() || !paths::IsValidKey(idGroup))
+        co_return;
+    const auto written =
+        co_await Guard(reference.child(qstr(paths::groupStatePath(idGroup))).setValue(static_cast<int>(groupType)));
+    if (!written.ok())
+        quorrel::log::error("UpdateGroupState failed: " + written.error().text().toStdString());
+}
