@@ -1,0 +1,34 @@
+// Registration of a new account; the person signs in after verifying the address.
+#include "screens/Manager.h"
+
+#include "backend/FirebaseController.h"
+#include "platform/clock/Clock.h"
+#include "presentation/MessageController.h"
+
+void Manager::RegisterNewUser(const QString& username, const QString& password)
+{
+    _register.clear();
+    const auto attempt = ++_registerAttempt;
+    _backend.RegisterNewUser(username.toStdString(), password.toStdString());
+    userName = username;
+    this->password = password;
+    WaitRegisterUser(attempt);
+}
+
+QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)
+{
+    while (true) {
+        co_await _clock.seconds(0.2);
+        if (attempt != _registerAttempt) co_return; // a newer attempt waits for its own outcome
+        if (_register.ok()) {
+            _messageController.PublishMessage(_register.text(), Controllers::MessageController::MessageType::Successfully);
+            // The typed address and password stay, ready for the sign-in after verification.
+            ChangePanelToLoginInfo();
+            co_return;
+        }
+        if (_register.ko()) {
+            _messageController.PublishMessage(_register.text(), Controllers::MessageController::MessageType::Error);
+            co_return;
+        }
+    }
+}

@@ -1,0 +1,159 @@
+// Start-up decision and sign-in: saved credentials, email and password, Google.
+#include "screens/Manager.h"
+
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "platform/clock/Clock.h"
+#include "platform/credentials/CredentialStore.h"
+#include "presentation/MessageController.h"
+#include "screens/MainScreen.h"
+
+#include <variant>
+
+namespace credentials = quorrel::platform::credentials;
+
+namespace {
+
+// The stored value, or none when the key is absent or the store cannot be read.
+QCoro::Task<std::optional<QString>> readCredential(credentials::CredentialStore& store, QString key)
+{
+    const auto result = co_await store.read(key);
+    if (const auto* error = std::get_if<credentials::CredentialError>(&result)) {
+        quorrel::log::error("Credential store not readable (" + key.toStdString() + "): " + error->message.toStdString());
+        co_return std::nullopt;
+    }
+    co_return std::get<std::optional<QString>>(result);
+}
+
+} // namespace
+
+QCoro::Task<> Manager::InitializeUI()
+{
+    const auto storedUser = co_await readCredential(_credentials, credentials::kUserKey);
+    const auto storedPassword = co_await readCredential(_credentials, credentials::kPasswordKey);
+    if (storedUser && storedPassword) {
+        quorrel::log::debug("Tenemos guardados user && password");
+        _screen.PanelLogin->setVisible(false);
+        _screen.PanelGroups->setVisible(false);
+        userName = *storedUser;
+        password = *storedPassword;
+        Login(LOGIN_TYPE::Saved);
+        co_return;
+    }
+    quorrel::log::debug("No tenemos guardado user && password");
+    ShowSignInPanel();
+}
+
+void Manager::ShowSignInPanel()
+{
+    ShowLogin();
+    WireSignInPanel();
+}
+
+void Manager::WireSignInPanel()
+{
+    // Also reached after a failed saved sign-in; the buttons are wired once.
+    if (_signInPanelWired) return;
+    _signInPanelWired = true;
+    _screen.BtRegister->addListener([this] { RegisterNewUser(_screen.EmailText->text(), _screen.PasswordText->text()); });
+    _screen.BtLinkToLogin->addListener([this] { ChangePanelToLoginInfo(); });
+    _screen.BtLinkToRegister->addListener([this] { ChangePanelToRegisterInfo(); });
+    _screen.BtLogin->addListener([this] { Login(LOGIN_TYPE::Email); });
+    _screen.BtLoginGoogle->addListener([this] { Login(LOGIN_TYPE::Google); });
+}
+
+void Manager::ShowLogin()
+{
+    _screen.PanelLogin->setVisible(true);
+    _screen.PanelGroups->setVisible(false);
+    quorrel::log::debug("ShowLogin");
+}
+
+void Manager::ChangePanelToRegisterInfo()
+{
+    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionRegister, _screen.TextInfoRegister,
+                                                                   _screen.BtLinkToLogin, _screen.BtRegister})
+        shown->setVisible(true);
+    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionLogin, _screen.TextInfoLogin,
+                                                                    _screen.BtLinkToRegister, _screen.BtLogin})
+        hidden->setVisible(false);
+}
+
+void Manager::ChangePanelToLoginInfo()
+{
+    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionLogin, _screen.TextInfoLogin,
+                                                                   _screen.BtLinkToRegister, _screen.BtLogin})
+        shown->setVisible(true);
+    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionRegister, _screen.TextInfoRegister,
+                                                                    _screen.BtLinkToLogin, _screen.BtRegister})
+        hidden->setVisible(false);
+}
+
+void Manager::Login(LOGIN_TYPE login_type)
+{
+    quorrel::log::debug("Haciendo LOGIN!!");
+    _login.clear();
+    const auto attempt = ++_loginAttempt;
+    switch (login_type) {
+    case LOGIN_TYPE::Google:
+        _backend.LoginWithGoogle();
+        break;
+    case LOGIN_TYPE::Email:
+        userName = _screen.EmailText->text();
+        password = _screen.PasswordText->text();
+        _backend.LoginFirebase(userName.toStdString(), password.toStdString());
+        break;
+    case LOGIN_TYPE::Saved:
+        // userName and password hold the stored values, read by InitializeUI.
+        _backend.LoginFirebase(userName.toStdString(), password.toStdString());
+        break;
+    case LOGIN_TYPE::Apple:
+        return;
+    }
+    WaitLogin(login_type, attempt);
+}
+
+QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
+{
+    while (true) {
+        co_await _clock.seconds(2);
+        if (attempt != _loginAttempt) co_return; // a newer attempt waits for its own outcome
+        if (_login.ok()) {
+            OnSignedIn(login_type);
+            co_return;
+        }
+        if (_login.ko()) {
+            _messageController.PublishMessage(_login.text(), Controllers::MessageController::MessageType::Error);
+            // After a failed saved sign-in at start-up the person can still sign in by hand.
+            if (login_type == LOGIN_TYPE::Saved) ShowSignInPanel();
+            co_return;
+        }
+    }
+}
+
+void Manager::OnSignedIn(LOGIN_TYPE login_type)
+{
+    if (login_type == LOGIN_TYPE::Email) SaveCredentials();
+    const QString displayName = _backend.user ? _backend.user->displayName : QString();
+    if (displayName.isEmpty()) {
+        quorrel::log::debug("DisplayName empty:" + displayName.toStdString());
+        ShowDisplayNameEntry();
+        return;
+    }
+    quorrel::log::debug("DisplayName NO empty:" + displayName.toStdString());
+    _screen.PanelDisplayName->setVisible(false);
+    ShowGroups();
+}
+
+QCoro::Task<> Manager::SaveCredentials()
+{
+    quorrel::log::debug("Guardando credenciales:" + userName.toStdString());
+    // Copies: a later attempt may change the fields while the store works.
+    const QString user = userName;
+    const QString secret = password;
+    for (const auto& [key, value] : {std::pair{credentials::kUserKey, user}, std::pair{credentials::kPasswordKey, secret}}) {
+        const auto result = co_await _credentials.write(key, value);
+        if (const auto* error = std::get_if<credentials::CredentialError>(&result))
+            quorrel::log::error("Credential store not writable (" + key.toStdString() + "): " + error->message.toStdString());
+    }
+}
