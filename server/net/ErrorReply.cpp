@@ -26,4 +26,21 @@ http::HttpResponse errorResponse(ErrorKind kind, const std::string& message)
     return response;
 }
 
+http::HttpResponse errorResponse(const tree::Status& status)
+{
+    using tree::StatusCode;
+    switch (status.code) {
+    case StatusCode::PermissionDenied: return errorResponse(ErrorKind::PermissionDenied, "Permission denied");
+    case StatusCode::DataStale: return errorResponse(ErrorKind::PreconditionFailed, "ETag mismatch");
+    case StatusCode::InvalidPath:
+    case StatusCode::InvalidKey:
+    case StatusCode::InvalidData: return errorResponse(ErrorKind::BadRequest, status.message);
+    case StatusCode::TooBig: return errorResponse(ErrorKind::TooLarge, status.message);
+    case StatusCode::StorageFailure: return errorResponse(ErrorKind::Unavailable, status.message);
+    case StatusCode::Ok:
+    case StatusCode::Internal: break;
+    }
+    return errorResponse(ErrorKind::Internal, status.message.empty() ? "internal error" : status.message);
+}
+
 } // namespace quorrel::server::net

@@ -3,6 +3,7 @@
 // `{"error": "..."}`. Pure; thread-safe.
 
 #include "server/http/HttpMessage.h"
+#include "server/tree/Status.h"
 
 #include <string>
 
@@ -21,5 +22,7 @@ enum class ErrorKind {
 };
 
 [[nodiscard]] http::HttpResponse errorResponse(ErrorKind kind, const std::string& message);
+// The same for a refused engine call (its code picks the kind).
+[[nodiscard]] http::HttpResponse errorResponse(const tree::Status& status);
 
 } // namespace quorrel::server::net

@@ -41,6 +41,9 @@ public:
     void shutdownAll();
     [[nodiscard]] bool stopping() const { return _stopping.load(); }
 
+    // A fresh engine connection id (each WebSocket, event stream and REST write has its own).
+    [[nodiscard]] std::uint64_t nextConnectionId() { return ++_lastConnectionId; }
+
     // Runs `work` on the blocking pool.
     void runBlocking(std::function<void()> work);
     void joinBlockingPool();
@@ -51,6 +54,7 @@ private:
     mutable std::mutex _mutex;
     std::unordered_map<const Closable*, std::weak_ptr<Closable>> _sessions;
     std::atomic<bool> _stopping{false};
+    std::atomic<std::uint64_t> _lastConnectionId{0};
     asio::thread_pool _blockingPool{2};
 };
 

@@ -27,6 +27,9 @@ void WebsocketSession::run(BeastRequest request)
             _bearerToken = std::string(value.substr(kBearerPrefix.size()));
         }
     }
+    if (auto it = request.find(bhttp::field::host); it != request.end()) {
+        _host = std::string(it->value());
+    }
     beast::get_lowest_layer(_ws).expires_never();
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = std::chrono::seconds(30);
@@ -53,7 +56,7 @@ void WebsocketSession::onAccept(beast::error_code error)
         return;
     }
     std::weak_ptr<WebsocketSession> weak = weak_from_this();
-    _connection = DatabaseConnection::create(_state, weak_from_this(), _remoteAddress, _bearerToken);
+    _connection = DatabaseConnection::create(_state, weak_from_this(), {_remoteAddress, _host, _bearerToken});
     _connection->setCapacityCallback([weak] {
         if (auto self = weak.lock()) {
             self->resumeReading();

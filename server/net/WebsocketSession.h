@@ -53,6 +53,7 @@ private:
     std::shared_ptr<DatabaseConnection> _connection;
     std::string _bearerToken;
     std::string _remoteAddress;
+    std::string _host;
     bool _reading = false;      // strand only
     bool _finished = false;     // strand only
 

@@ -54,6 +54,7 @@ public:
     void stop();
 
     [[nodiscard]] server::app::EmbeddedServer& server();
+    [[nodiscard]] const server::app::EmbeddedServer& server() const;
 
 private:
     struct Impl;

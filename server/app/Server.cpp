@@ -1,0 +1,115 @@
+#include "server/app/Server.h"
+
+#include "common/Log.h"
+#include "server/app/OperatorToken.h"
+#include "server/auth/AuthService.h"
+#include "server/net/NetServer.h"
+#include "server/tree/Engine.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace quorrel::server::app {
+
+namespace fs = std::filesystem;
+
+struct Server::Parts {
+    ServerConfig config;
+    std::string operatorToken;
+    std::unique_ptr<tree::Engine> engine;
+    std::unique_ptr<auth::AuthService> auth;
+    // Set once the port is known (verification links name it); requests before that get 503.
+    std::atomic<auth::AuthService*> liveAuth{nullptr};
+    std::unique_ptr<net::NetServer> net;
+    std::uint16_t port = 0;
+    bool stopped = false;
+};
+
+namespace {
+
+void prepareDataFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder)) {
+        throw std::runtime_error("cannot use the data folder " + folder.string() + ": " + error.message());
+    }
+    // Accounts, keys and the operator token live here: keep the folder private.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+}
+
+} // namespace
+
+Server::Server(ServerConfig config) : _parts(std::make_unique<Parts>())
+{
+    _parts->config = std::move(config);
+    const auto& dataDir = _parts->config.dataDir;
+    prepareDataFolder(dataDir);
+    _parts->operatorToken = loadOrCreateOperatorToken(dataDir);
+
+    tree::EngineOptions options;
+    options.databaseFile = dataDir / "tree.sqlite";
+    options.rulesFile = _parts->config.rulesFile;
+    auto opened = tree::Engine::open(std::move(options));
+    if (!opened.engine) {
+        throw std::runtime_error(opened.status.message);
+    }
+    _parts->engine = std::move(opened.engine);
+}
+
+Server::~Server() { stop(); }
+
+std::uint16_t Server::start()
+{
+    auto& parts = *_parts;
+    net::Services services;
+    services.engine = parts.engine.get();
+    services.operatorToken = parts.operatorToken;
+    services.verifyIdToken = [&parts](std::string_view token) {
+        auto* auth = parts.liveAuth.load();
+        return auth ? auth->verifyIdToken(token) : auth::TokenVerdict{};
+    };
+    services.authHttp = [&parts](const http::HttpRequest& request) -> std::optional<http::HttpResponse> {
+        auto* auth = parts.liveAuth.load();
+        if (!auth) {
+            http::HttpResponse busy;
+            busy.status = 503;
+            busy.body = R"({"error":"starting"})";
+            return busy;
+        }
+        return auth->handle(request);
+    };
+    parts.net = std::make_unique<net::NetServer>(std::move(services), parts.config.limits, parts.config.ioThreads);
+    parts.port = parts.net->start(parts.config.listenHost, parts.config.listenPort);
+
+    auto authSettings = parts.config.auth;
+    if (authSettings.publicBaseUrl.empty()) {
+        authSettings.publicBaseUrl = "http://" + parts.config.listenHost + ":" + std::to_string(parts.port);
+    }
+    parts.auth = std::make_unique<auth::AuthService>(std::move(authSettings), parts.config.dataDir);
+    parts.liveAuth = parts.auth.get();
+    log::info("serving data folder " + parts.config.dataDir.string());
+    return parts.port;
+}
+
+std::uint16_t Server::port() const { return _parts->port; }
+
+const std::string& Server::operatorToken() const { return _parts->operatorToken; }
+
+void Server::stop()
+{
+    auto& parts = *_parts;
+    if (parts.stopped) {
+        return;
+    }
+    parts.stopped = true;
+    if (parts.net) {
+        parts.net->stop(); // closes connections; their onDisconnect writes enter the engine
+    }
+    parts.engine->flush();
+    parts.net.reset();
+    parts.liveAuth = nullptr;
+    parts.auth.reset();
+}
+
+} // namespace quorrel::server::app

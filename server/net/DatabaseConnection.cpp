@@ -1,0 +1,324 @@
+#include "server/net/DatabaseConnection.h"
+
+#include "common/Log.h"
+#include "server/net/Identification.h"
+#include "server/net/PushMessage.h"
+
+#include <random>
+
+namespace quorrel::server::net {
+
+using nlohmann::json;
+
+namespace {
+
+std::string newSessionId()
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string id;
+    auto bits = random();
+    for (int i = 0; i < 16; ++i, bits >>= 4) {
+        id.push_back(digits[bits & 15]);
+    }
+    return id;
+}
+
+const std::string* stringField(const json& body, const char* name)
+{
+    auto it = body.find(name);
+    return it != body.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+tree::Status invalid(std::string message) { return {tree::StatusCode::InvalidData, std::move(message)}; }
+
+std::optional<std::int64_t> tagOf(const json& body)
+{
+    auto it = body.find("t");
+    return it != body.end() && it->is_number_integer() ? std::optional(it->get<std::int64_t>()) : std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<DatabaseConnection> DatabaseConnection::create(SharedState& state,
+                                                               std::weak_ptr<OutgoingChannel> channel, Origin origin)
+{
+    return std::make_shared<DatabaseConnection>(state, std::move(channel), std::move(origin));
+}
+
+DatabaseConnection::DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin)
+    : _state(state),
+      _engine(*state.services().engine),
+      _channel(std::move(channel)),
+      _origin(std::move(origin)),
+      _id(state.nextConnectionId())
+{
+}
+
+void DatabaseConnection::start()
+{
+    send({{"t", "c"},
+          {"d", {{"t", "h"}, {"d", {{"ts", _engine.serverTimeMs()}, {"v", "5"}, {"h", _origin.host}, {"s", newSessionId()}}}}}});
+    if (!_origin.bearerToken.empty()) {
+        auto identification = identify(_state.services(), _origin.bearerToken);
+        if (identification.identity) {
+            _identity = *identification.identity;
+            _expiresAtMs = identification.expiresAtMs;
+        }
+    }
+}
+
+bool DatabaseConnection::acceptingInput() const { return _inFlight.load() < _state.limits().maxInFlightRequests; }
+
+void DatabaseConnection::onMessage(std::string text)
+{
+    json message = json::parse(text, nullptr, false);
+    if (message.is_discarded() || !message.is_object() || !message.contains("d") || !message["d"].is_object()) {
+        refuse("malformed message");
+        return;
+    }
+    const json& d = message["d"];
+    const std::string* layer = stringField(message, "t");
+    if (layer && *layer == "c") {
+        handleControl(d);
+        return;
+    }
+    const std::string* action = stringField(d, "a");
+    auto r = d.find("r");
+    if (!layer || *layer != "d" || !action || r == d.end() || !r->is_number_integer()) {
+        refuse("malformed request");
+        return;
+    }
+    static const json emptyBody = json::object();
+    auto body = d.find("b");
+    if (body != d.end() && !body->is_object()) {
+        refuse("malformed request body");
+        return;
+    }
+    revokeExpiredAuth();
+    handleRequest(*r, *action, body == d.end() ? emptyBody : *body);
+}
+
+void DatabaseConnection::handleControl(const json& body)
+{
+    const std::string* type = stringField(body, "t");
+    if (type && *type == "p") {
+        send({{"t", "c"}, {"d", {{"t", "o"}, {"d", json::object()}}}});
+    }
+    // Other control messages from a client carry nothing we act on.
+}
+
+void DatabaseConnection::handleRequest(const json& r, const std::string& action, const json& body)
+{
+    if (action == "s") {
+        reply(r, tree::Status::success(), "");
+    } else if (action == "auth" || action == "gauth") {
+        authenticate(r, body);
+    } else if (action == "unauth") {
+        _identity = tree::Identity::anonymous();
+        _expiresAtMs.reset();
+        reply(r, tree::Status::success());
+    } else if (action == "p" || action == "m") {
+        write(r, action, body);
+    } else if (action == "q") {
+        listen(r, body);
+    } else if (action == "n") {
+        unlisten(r, body);
+    } else if (action == "g") {
+        get(r, body);
+    } else if (action == "o" || action == "om" || action == "oc") {
+        onDisconnect(r, action, body);
+    } else {
+        reply(r, invalid("unknown action \"" + action + "\""));
+    }
+}
+
+void DatabaseConnection::authenticate(const json& r, const json& body)
+{
+    const std::string* credential = stringField(body, "cred");
+    auto identification = identify(_state.services(), credential ? *credential : std::string_view());
+    if (!identification.identity) {
+        // A refused token leaves the connection signed out, never with the previous identity.
+        _identity = tree::Identity::anonymous();
+        _expiresAtMs.reset();
+        send({{"t", "d"}, {"d", {{"r", r}, {"b", {{"s", "invalid_token"}, {"d", identification.refusal}}}}}});
+        return;
+    }
+    _identity = *identification.identity;
+    _expiresAtMs = identification.expiresAtMs;
+    json data = json::object();
+    if (_identity.kind == tree::Identity::Kind::User) {
+        data = {{"auth", _identity.authVariable()}, {"expires", _expiresAtMs ? *_expiresAtMs / 1000 : 0}};
+    }
+    reply(r, tree::Status::success(), std::move(data));
+}
+
+void DatabaseConnection::revokeExpiredAuth()
+{
+    if (_expiresAtMs && _engine.serverTimeMs() >= *_expiresAtMs) {
+        _identity = tree::Identity::anonymous();
+        _expiresAtMs.reset();
+        // The client refreshes its token and authenticates again.
+        send({{"t", "d"}, {"d", {{"a", "ac"}, {"b", {{"s", "expired_token"}, {"d", "Auth token is expired."}}}}}});
+    }
+}
+
+tree::WriteCallback DatabaseConnection::completion(const json& r)
+{
+    ++_inFlight;
+    std::weak_ptr<DatabaseConnection> weak = weak_from_this();
+    return [weak, r](tree::WriteResult result) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        self->reply(r, result.status);
+        if (self->_inFlight.fetch_sub(1) == self->_state.limits().maxInFlightRequests && self->_onCapacity) {
+            self->_onCapacity();
+        }
+    };
+}
+
+void DatabaseConnection::write(const json& r, const std::string& action, const json& body)
+{
+    const std::string* path = stringField(body, "p");
+    auto data = body.find("d");
+    if (!path || data == body.end()) {
+        reply(r, invalid("a write needs \"p\" and \"d\""));
+        return;
+    }
+    if (action == "m") {
+        if (!data->is_object()) {
+            reply(r, invalid("a merge needs an object"));
+            return;
+        }
+        _engine.merge(_id, _identity, *path, *data, completion(r));
+        return;
+    }
+    std::optional<std::string> hash;
+    if (const std::string* h = stringField(body, "h")) {
+        hash = *h;
+    }
+    _engine.set(_id, _identity, *path, *data, std::move(hash), completion(r));
+}
+
+void DatabaseConnection::listen(const json& r, const json& body)
+{
+    const std::string* path = stringField(body, "p");
+    if (!path) {
+        reply(r, invalid("a listen needs \"p\""));
+        return;
+    }
+    tree::ListenRequest request;
+    request.path = *path;
+    request.tag = tagOf(body);
+    if (const std::string* h = stringField(body, "h")) {
+        request.clientHash = *h;
+    }
+    if (auto q = body.find("q"); q != body.end() && !q->is_null()) {
+        std::string error;
+        request.query = tree::Query::fromWire(*q, &error);
+        if (!request.query) {
+            reply(r, invalid(error));
+            return;
+        }
+    }
+    std::weak_ptr<OutgoingChannel> channel = _channel;
+    auto status = _engine.listen(_id, _identity, request, [channel](const tree::ListenerEvent& event) {
+        if (auto out = channel.lock()) {
+            out->send(pushMessage(event));
+        }
+    });
+    reply(r, status);
+}
+
+void DatabaseConnection::unlisten(const json& r, const json& body)
+{
+    const std::string* path = stringField(body, "p");
+    if (!path) {
+        reply(r, invalid("an unlisten needs \"p\""));
+        return;
+    }
+    _engine.unlisten(_id, *path, tagOf(body));
+    reply(r, tree::Status::success());
+}
+
+void DatabaseConnection::get(const json& r, const json& body)
+{
+    const std::string* path = stringField(body, "p");
+    if (!path) {
+        reply(r, invalid("a get needs \"p\""));
+        return;
+    }
+    std::optional<tree::Query> query;
+    if (auto q = body.find("q"); q != body.end() && !q->is_null()) {
+        std::string error;
+        query = tree::Query::fromWire(*q, &error);
+        if (!query) {
+            reply(r, invalid(error));
+            return;
+        }
+    }
+    auto result = _engine.get(_identity, *path, query);
+    reply(r, result.status, result.status.ok() ? std::move(result.value) : json());
+}
+
+void DatabaseConnection::onDisconnect(const json& r, const std::string& action, const json& body)
+{
+    const std::string* path = stringField(body, "p");
+    auto data = body.find("d");
+    if (!path || (action != "oc" && data == body.end())) {
+        reply(r, invalid("an onDisconnect operation needs \"p\" and \"d\""));
+        return;
+    }
+    tree::Status status;
+    if (action == "o") {
+        status = _engine.onDisconnectSet(_id, _identity, *path, *data);
+    } else if (action == "om") {
+        status = data->is_object() ? _engine.onDisconnectMerge(_id, _identity, *path, *data)
+                                   : invalid("an onDisconnect merge needs an object");
+    } else {
+        status = _engine.onDisconnectCancel(_id, _identity, *path);
+    }
+    reply(r, status);
+}
+
+void DatabaseConnection::reply(const json& r, const tree::Status& status, json data)
+{
+    json body = {{"s", tree::wireStatus(status.code)}};
+    switch (status.code) {
+    case tree::StatusCode::Ok: body["d"] = std::move(data); break;
+    // The client builds its error texts from these two exact phrases.
+    case tree::StatusCode::PermissionDenied: body["d"] = "Permission denied"; break;
+    case tree::StatusCode::DataStale: body["d"] = "Transaction hash does not match"; break;
+    default: body["d"] = status.message.empty() ? std::string(tree::wireStatus(status.code)) : status.message;
+    }
+    send({{"t", "d"}, {"d", {{"r", r}, {"b", std::move(body)}}}});
+}
+
+void DatabaseConnection::send(const json& message)
+{
+    if (auto out = _channel.lock()) {
+        out->send(message.dump(-1, ' ', false, json::error_handler_t::replace));
+    }
+}
+
+void DatabaseConnection::refuse(const std::string& why)
+{
+    log::warning("closing database connection from " + _origin.remoteAddress + ": " + why);
+    send({{"t", "c"}, {"d", {{"t", "e"}, {"d", why}}}});
+    if (auto out = _channel.lock()) {
+        out->close();
+    }
+}
+
+void DatabaseConnection::onClosed()
+{
+    if (_closed) {
+        return;
+    }
+    _closed = true;
+    _engine.connectionClosed(_id);
+}
+
+} // namespace quorrel::server::net

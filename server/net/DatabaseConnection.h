@@ -1,0 +1,77 @@
+#pragma once
+// The database protocol of one WebSocket client: the hello, control pings, and every data action
+// (`s`, `auth`/`gauth`/`unauth`, `p` with optional compare-and-set hash, `m`, `q`, `n`, `g`,
+// `o`/`om`/`oc`), applied to the tree engine in arrival order, with replies and pushes queued on
+// the connection's OutgoingChannel.
+//
+// Ordering comes from the engine: listener pushes (the writer's own included) are queued before a
+// write's completion, the initial data of a listen before `listen` returns, and the fresh value
+// before a `datastale` completion, so queueing replies after them keeps the protocol's order.
+//
+// Threads: `start`, `onMessage` and `onClosed` run on the connection's strand. Engine sinks and
+// write completions run on other threads and only queue messages. `acceptingInput` is thread-safe.
+
+#include "server/net/OutgoingChannel.h"
+#include "server/net/SharedState.h"
+#include "server/tree/Engine.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quorrel::server::net {
+
+class DatabaseConnection : public std::enable_shared_from_this<DatabaseConnection> {
+public:
+    struct Origin {
+        std::string remoteAddress;
+        std::string host;         // the upgrade request's Host header, echoed in the hello
+        std::string bearerToken;  // from `Authorization: Bearer`, when the client sent one
+    };
+
+    static std::shared_ptr<DatabaseConnection> create(SharedState& state, std::weak_ptr<OutgoingChannel> channel,
+                                                      Origin origin);
+
+    // Sends the hello (and takes the bearer token, when valid, as the first authentication).
+    void start();
+    void onMessage(std::string text);
+    // Drops the listeners and runs the onDisconnect operations.
+    void onClosed();
+
+    // False while the connection has as many writes in flight as it may.
+    [[nodiscard]] bool acceptingInput() const;
+    // Called (from any thread) when input may resume after `acceptingInput` was false.
+    void setCapacityCallback(std::function<void()> callback) { _onCapacity = std::move(callback); }
+
+    DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin);
+
+private:
+    void handleControl(const nlohmann::json& body);
+    void handleRequest(const nlohmann::json& r, const std::string& action, const nlohmann::json& body);
+    void authenticate(const nlohmann::json& r, const nlohmann::json& body);
+    void write(const nlohmann::json& r, const std::string& action, const nlohmann::json& body);
+    void listen(const nlohmann::json& r, const nlohmann::json& body);
+    void unlisten(const nlohmann::json& r, const nlohmann::json& body);
+    void get(const nlohmann::json& r, const nlohmann::json& body);
+    void onDisconnect(const nlohmann::json& r, const std::string& action, const nlohmann::json& body);
+    void revokeExpiredAuth();
+    void reply(const nlohmann::json& r, const tree::Status& status, nlohmann::json data = nlohmann::json::object());
+    void send(const nlohmann::json& message);
+    void refuse(const std::string& why);
+    tree::WriteCallback completion(const nlohmann::json& r);
+
+    SharedState& _state;
+    tree::Engine& _engine;
+    std::weak_ptr<OutgoingChannel> _channel;
+    Origin _origin;
+    tree::ConnectionId _id;
+    tree::Identity _identity;                 // strand only
+    std::optional<std::int64_t> _expiresAtMs; // strand only
+    bool _closed = false;                     // strand only
+    std::atomic<std::size_t> _inFlight{0};
+    std::function<void()> _onCapacity;
+};
+
+} // namespace quorrel::server::net
