@@ -30,6 +30,9 @@ struct EngineOptions {
     // The log of writes is folded into a snapshot once it holds this many bytes (and at least
     // as many as the last snapshot), which bounds start-up replay.
     std::size_t compactAfterLogBytes = 8 * 1024 * 1024;
+    // Most writes made durable by one transaction; 0 means no limit (group commit). 1 gives one
+    // fsync per write, for comparison in benchmarks.
+    std::size_t maxWritesPerCommit = 0;
 };
 
 } // namespace quorrel::server::tree

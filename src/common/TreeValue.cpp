@@ -2,6 +2,8 @@
 
 #include "common/TreePath.h"
 
+#include <vector>
+
 namespace quorrel::common {
 
 bool isEmptyTreeValue(const nlohmann::json& value)
@@ -48,6 +50,56 @@ std::string treeValueError(const nlohmann::json& value, std::size_t maxDepth)
             return problem;
     }
     return {};
+}
+
+const nlohmann::json* findTreeValue(const nlohmann::json& root, const TreePath& path)
+{
+    const nlohmann::json* node = &root;
+    for (const auto& key : path.keys()) {
+        if (!node->is_object())
+            return nullptr;
+        const auto it = node->find(key);
+        if (it == node->end())
+            return nullptr;
+        node = &*it;
+    }
+    return node->is_null() ? nullptr : node;
+}
+
+void writeTreeValue(nlohmann::json& root, const TreePath& path, nlohmann::json value)
+{
+    if (path.isRoot()) {
+        root = std::move(value);
+        return;
+    }
+    if (value.is_null()) {
+        // Walk down remembering the chain, then erase the key and every ancestor left empty.
+        std::vector<nlohmann::json*> chain{&root};
+        for (std::size_t i = 0; i + 1 < path.depth(); ++i) {
+            nlohmann::json* node = chain.back();
+            if (!node->is_object())
+                return;
+            const auto it = node->find(path.keys()[i]);
+            if (it == node->end())
+                return;
+            chain.push_back(&*it);
+        }
+        if (!chain.back()->is_object())
+            return;
+        chain.back()->erase(path.lastKey());
+        for (std::size_t i = chain.size() - 1; i > 0 && chain[i]->empty(); --i)
+            chain[i - 1]->erase(path.keys()[i - 1]);
+        if (root.is_object() && root.empty())
+            root = nullptr;
+        return;
+    }
+    nlohmann::json* node = &root;
+    for (const auto& key : path.keys()) {
+        if (!node->is_object())
+            *node = nlohmann::json::object();
+        node = &(*node)[key];
+    }
+    *node = std::move(value);
 }
 
 } // namespace quorrel::common

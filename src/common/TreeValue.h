@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/TreePath.h"
+
 namespace quorrel::common {
 
 [[nodiscard]] nlohmann::json normalizedTreeValue(nlohmann::json value);
@@ -21,5 +23,12 @@ namespace quorrel::common {
 
 // True for null (absent) and for empty objects and lists.
 [[nodiscard]] bool isEmptyTreeValue(const nlohmann::json& value);
+
+// The node at `path` inside `root` (a value in stored form), or nullptr when nothing is there.
+[[nodiscard]] const nlohmann::json* findTreeValue(const nlohmann::json& root, const TreePath& path);
+
+// Replaces the node at `path` inside `root` with `value` (in stored form); null removes it and
+// every ancestor left empty; a leaf on the way becomes an object. `root` stays in stored form.
+void writeTreeValue(nlohmann::json& root, const TreePath& path, nlohmann::json value);
 
 } // namespace quorrel::common

@@ -1,0 +1,38 @@
+#pragma once
+// What a rule expression sees: `auth`, `now`, the $variables of its path, and two views of the
+// tree, `data` (before the write) and `newData` (as it would be after it); `root` is the same view
+// as `data`. For reads both views are the current tree.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/TreePath.h"
+
+namespace quorrel::server::rules {
+
+// A read-only view of a whole tree. Implementations need not be thread-safe beyond what their
+// owner guarantees while a rule is evaluated.
+class DataView {
+public:
+    virtual ~DataView() = default;
+    // A copy of the value at `path`; null when nothing is there.
+    [[nodiscard]] virtual nlohmann::json valueAt(const common::TreePath& path) const = 0;
+};
+
+struct RuleEnvironment {
+    nlohmann::json auth; // null when nobody is signed in
+    std::int64_t now = 0;
+    const DataView* data = nullptr;
+    const DataView* newData = nullptr;
+};
+
+// The $variables captured for one rule location, and that location.
+struct RuleScope {
+    common::TreePath location;
+    std::map<std::string, std::string> variables; // "$uid" -> "u1"
+};
+
+} // namespace quorrel::server::rules

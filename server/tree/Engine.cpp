@@ -1,0 +1,112 @@
+#include "server/tree/Engine.h"
+
+#include "common/Log.h"
+#include "server/tree/EngineCore.h"
+
+#include <chrono>
+
+namespace quorrel::server::tree {
+
+namespace {
+
+std::int64_t systemNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<rules::RuleSet> loadRules(const EngineOptions& options, std::string& error)
+{
+    if (options.rules)
+        return rules::RuleSet::parse(*options.rules, error);
+    if (!options.rulesFile.empty())
+        return rules::RuleSet::load(options.rulesFile, error);
+    return rules::RuleSet::defaults();
+}
+
+} // namespace
+
+Engine::Opened Engine::open(EngineOptions options)
+{
+    if (!options.clock)
+        options.clock = systemNowMs;
+    std::string error;
+    auto rules = loadRules(options, error);
+    if (!rules)
+        return {nullptr, {StatusCode::InvalidData, "invalid rules: " + error}};
+
+    auto opened = storage::TreeStore::open(options.databaseFile);
+    if (!opened.status.ok())
+        return {nullptr, opened.status};
+    nlohmann::json root;
+    if (Status status = opened.store->load(root); !status.ok())
+        return {nullptr, status};
+    log::info("tree database " + options.databaseFile.string() + " opened");
+
+    auto committer = std::make_unique<storage::GroupCommitter>(std::move(opened.store), options.maxWritesPerCommit);
+    auto core = std::make_unique<EngineCore>(std::move(options), std::move(*rules), std::move(committer), std::move(root));
+    return {std::unique_ptr<Engine>(new Engine(std::move(core))), Status::success()};
+}
+
+Engine::Engine(std::unique_ptr<EngineCore> core) : _core(std::move(core)) {}
+
+Engine::~Engine() { _core->flush(); }
+
+ReadResult Engine::get(const Identity& who, std::string_view path, const std::optional<Query>& query) const
+{
+    return _core->get(who, path, query, false);
+}
+
+ReadResult Engine::getShallow(const Identity& who, std::string_view path) const
+{
+    return _core->get(who, path, std::nullopt, true);
+}
+
+void Engine::set(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json value,
+                 std::optional<std::string> expectedHash, WriteCallback done)
+{
+    _core->set(connection, who, path, std::move(value), std::move(expectedHash), std::move(done));
+}
+
+void Engine::merge(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json children,
+                   WriteCallback done)
+{
+    _core->merge(connection, who, path, std::move(children), std::move(done));
+}
+
+Status Engine::listen(ConnectionId connection, const Identity& who, const ListenRequest& request, ListenerSink sink)
+{
+    return _core->listen(connection, who, request, std::move(sink));
+}
+
+void Engine::unlisten(ConnectionId connection, std::string_view path, std::optional<std::int64_t> tag)
+{
+    _core->unlisten(connection, path, tag);
+}
+
+Status Engine::onDisconnectSet(ConnectionId connection, const Identity& who, std::string_view path,
+                               nlohmann::json value)
+{
+    return _core->onDisconnect(connection, who, path, std::move(value), false);
+}
+
+Status Engine::onDisconnectMerge(ConnectionId connection, const Identity& who, std::string_view path,
+                                 nlohmann::json children)
+{
+    return _core->onDisconnect(connection, who, path, std::move(children), true);
+}
+
+Status Engine::onDisconnectCancel(ConnectionId connection, const Identity&, std::string_view path)
+{
+    return _core->onDisconnectCancel(connection, path);
+}
+
+void Engine::connectionClosed(ConnectionId connection) { _core->connectionClosed(connection); }
+
+void Engine::flush() { _core->flush(); }
+
+std::int64_t Engine::serverTimeMs() const { return _core->now(); }
+
+Status Engine::storageStatus() const { return _core->storageStatus(); }
+
+} // namespace quorrel::server::tree

@@ -1,0 +1,299 @@
+#include "server/tree/EngineCore.h"
+
+#include "common/Log.h"
+#include "common/ProtocolHash.h"
+#include "server/tree/OverlayView.h"
+
+#include <algorithm>
+#include <set>
+
+namespace quorrel::server::tree {
+
+namespace {
+
+const Status kPermissionDenied{StatusCode::PermissionDenied, "Permission denied"};
+
+WriteCallback orNothing(WriteCallback done)
+{
+    return done ? std::move(done) : [](WriteResult) {};
+}
+
+} // namespace
+
+EngineCore::EngineCore(EngineOptions options, rules::RuleSet rules, std::unique_ptr<storage::GroupCommitter> committer,
+                       nlohmann::json root)
+    : _options(std::move(options)), _rules(std::move(rules)), _committer(std::move(committer))
+{
+    _tree.replaceRoot(std::move(root));
+}
+
+rules::RuleEnvironment EngineCore::environment(const Identity& who, const rules::DataView& data,
+                                               const rules::DataView& newData) const
+{
+    return {who.authVariable(), _options.clock(), &data, &newData};
+}
+
+bool EngineCore::canRead(const Identity& who, const common::TreePath& path) const
+{
+    if (who.isOperator())
+        return true;
+    const CurrentView current(_tree);
+    return _rules.canRead(environment(who, current, current), path);
+}
+
+Status EngineCore::checkWriteRules(const Identity& who, const PreparedWrite& write) const
+{
+    if (who.isOperator())
+        return Status::success();
+    const CurrentView current(_tree);
+    const OverlayView next(_tree, write.entries);
+    const auto env = environment(who, current, next);
+    for (const auto& [path, value] : write.entries) {
+        if (!_rules.canWrite(env, path))
+            return kPermissionDenied;
+        if (std::string failed = _rules.validationFailure(env, path); !failed.empty()) {
+            log::debug("write at " + path.toString() + " refused by .validate at " + failed);
+            return kPermissionDenied;
+        }
+    }
+    return Status::success();
+}
+
+ReadResult EngineCore::get(const Identity& who, std::string_view path, const std::optional<Query>& query,
+                           bool shallow) const
+{
+    std::string problem;
+    const auto parsed = common::TreePath::parse(path, &problem);
+    if (!parsed)
+        return {{StatusCode::InvalidPath, problem}, nullptr};
+    std::lock_guard lock(_mutex);
+    if (!canRead(who, *parsed))
+        return {kPermissionDenied, nullptr};
+    const nlohmann::json* node = _tree.find(*parsed);
+    if (!node)
+        return {Status::success(), nullptr};
+    if (shallow && node->is_object()) {
+        nlohmann::json names = nlohmann::json::object();
+        for (const auto& [key, child] : node->items())
+            names[key] = true;
+        return {Status::success(), std::move(names)};
+    }
+    return {Status::success(), query ? query->apply(*node) : *node};
+}
+
+void EngineCore::set(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json value,
+                     std::optional<std::string> expectedHash, WriteCallback done)
+{
+    done = orNothing(std::move(done));
+    std::unique_lock lock(_mutex);
+    if (Status failed = _committer->status(); !failed.ok()) {
+        lock.unlock();
+        return done({failed, nullptr});
+    }
+    PreparedWrite write;
+    Status status = prepareSet(path, std::move(value), {_tree, _options.limits, _options.clock()}, write);
+    if (status.ok())
+        status = checkWriteRules(who, write);
+    if (status.ok() && expectedHash) {
+        nlohmann::json current = _tree.valueAt(write.path);
+        if (common::protocolHash(current) != *expectedHash) {
+            // The client retries with what it is given now, so it must have it before the reply.
+            std::set<std::string> sentUntagged;
+            for (Listener* listener : _listeners.coveringFor(connection, write.path)) {
+                if (listener->tag)
+                    pushResult(*listener, true);
+                else if (sentUntagged.insert(write.path.toString()).second)
+                    listener->sink({ListenerEvent::Kind::Put, write.path.toString(), current, std::nullopt});
+            }
+            if (!canRead(who, write.path))
+                current = nullptr;
+            lock.unlock();
+            return done({{StatusCode::DataStale, "Transaction hash does not match"}, std::move(current)});
+        }
+    }
+    if (!status.ok()) {
+        lock.unlock();
+        return done({status, nullptr});
+    }
+    commit(std::move(write), std::move(done));
+}
+
+void EngineCore::merge(ConnectionId, const Identity& who, std::string_view path, nlohmann::json children,
+                       WriteCallback done)
+{
+    done = orNothing(std::move(done));
+    std::unique_lock lock(_mutex);
+    if (Status failed = _committer->status(); !failed.ok()) {
+        lock.unlock();
+        return done({failed, nullptr});
+    }
+    PreparedWrite write;
+    Status status = prepareMerge(path, std::move(children), {_tree, _options.limits, _options.clock()}, write);
+    if (status.ok())
+        status = checkWriteRules(who, write);
+    if (!status.ok()) {
+        lock.unlock();
+        return done({status, nullptr});
+    }
+    commit(std::move(write), std::move(done));
+}
+
+void EngineCore::commit(PreparedWrite write, WriteCallback done)
+{
+    for (const auto& [path, value] : write.entries)
+        _tree.write(path, value);
+    deliver(write);
+
+    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, logEntry(write)};
+    _committer->submit(std::move(item), [done = std::move(done), written = std::move(write.written)](const Status& status) mutable {
+        done({status, status.ok() ? std::move(written) : nlohmann::json()});
+    });
+    // Fold the log into a snapshot once it outgrows both the threshold and the last snapshot, so
+    // start-up replay stays bounded and compaction costs O(1) per byte written.
+    const auto logBytes = _committer->pendingLogBytes();
+    if (logBytes > _options.compactAfterLogBytes && logBytes > _committer->snapshotBytes())
+        _committer->submit({storage::TreeStore::Item::Kind::Snapshot, _tree.root().dump()}, [](const Status&) {});
+}
+
+void EngineCore::pushResult(Listener& listener, bool always)
+{
+    const nlohmann::json* node = _tree.find(listener.path);
+    nlohmann::json result = node ? listener.query->apply(*node) : nlohmann::json();
+    std::string hash = common::protocolHash(result);
+    if (!always && hash == listener.lastHash)
+        return;
+    listener.lastHash = std::move(hash);
+    listener.sink({ListenerEvent::Kind::Put, listener.path.toString(), std::move(result), listener.tag});
+}
+
+void EngineCore::deliver(const PreparedWrite& write)
+{
+    std::vector<Listener*> affected;
+    for (const auto& [path, value] : write.entries)
+        _listeners.collectAffected(path, affected);
+    std::sort(affected.begin(), affected.end());
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+
+    // A connection with several plain listeners above the write gets each distinct event once.
+    std::set<std::pair<ConnectionId, std::string>> sent;
+    std::optional<nlohmann::json> valueAtWrite;
+    for (Listener* listener : affected) {
+        if (listener->tag) {
+            pushResult(*listener, false);
+            continue;
+        }
+        ListenerEvent event;
+        if (listener->path.isAncestorOrSelf(write.path)) {
+            event.path = write.path.toString();
+            if (write.isMerge) {
+                event.kind = ListenerEvent::Kind::Merge;
+                event.data = write.written;
+            } else {
+                if (!valueAtWrite)
+                    valueAtWrite = _tree.valueAt(write.path);
+                event.data = *valueAtWrite;
+            }
+        } else {
+            event.path = listener->path.toString();
+            event.data = _tree.valueAt(listener->path);
+        }
+        if (sent.emplace(listener->connection, (event.kind == ListenerEvent::Kind::Merge ? "m" : "d") + event.path).second)
+            listener->sink(event);
+    }
+}
+
+Status EngineCore::listen(ConnectionId connection, const Identity& who, const ListenRequest& request, ListenerSink sink)
+{
+    std::string problem;
+    auto path = common::TreePath::parse(request.path, &problem);
+    if (!path)
+        return {StatusCode::InvalidPath, problem};
+    std::lock_guard lock(_mutex);
+    if (!canRead(who, *path))
+        return kPermissionDenied;
+    if (_listeners.countFor(connection) >= _options.limits.maxListensPerConnection)
+        return {StatusCode::TooBig, "too many listeners on one connection"};
+
+    Listener listener{connection, std::move(*path), std::nullopt, request.tag, std::move(sink), {}};
+    // A tagged listen always gets its own (filtered) result; an untagged one the whole location.
+    if (request.tag)
+        listener.query = request.query.value_or(Query{});
+    Listener& added = _listeners.add(std::move(listener));
+    if (added.tag) {
+        const nlohmann::json* node = _tree.find(added.path);
+        nlohmann::json result = node ? added.query->apply(*node) : nlohmann::json();
+        added.lastHash = common::protocolHash(result);
+        if (added.lastHash != request.clientHash)
+            added.sink({ListenerEvent::Kind::Put, added.path.toString(), std::move(result), added.tag});
+    } else {
+        nlohmann::json value = _tree.valueAt(added.path);
+        if (common::protocolHash(value) != request.clientHash)
+            added.sink({ListenerEvent::Kind::Put, added.path.toString(), std::move(value), std::nullopt});
+    }
+    return Status::success();
+}
+
+void EngineCore::unlisten(ConnectionId connection, std::string_view path, std::optional<std::int64_t> tag)
+{
+    const auto parsed = common::TreePath::parse(path);
+    if (!parsed)
+        return;
+    std::lock_guard lock(_mutex);
+    _listeners.remove(connection, *parsed, tag);
+}
+
+Status EngineCore::onDisconnect(ConnectionId connection, const Identity& who, std::string_view path,
+                                nlohmann::json data, bool isMerge)
+{
+    std::lock_guard lock(_mutex);
+    PreparedWrite write;
+    const WriteContext context{_tree, _options.limits, _options.clock()};
+    Status status = isMerge ? prepareMerge(path, data, context, write) : prepareSet(path, data, context, write);
+    if (status.ok())
+        status = checkWriteRules(who, write);
+    if (status.ok())
+        _onDisconnect.add(connection, {isMerge, write.path, std::move(data)});
+    return status;
+}
+
+Status EngineCore::onDisconnectCancel(ConnectionId connection, std::string_view path)
+{
+    std::string problem;
+    const auto parsed = common::TreePath::parse(path, &problem);
+    if (!parsed)
+        return {StatusCode::InvalidPath, problem};
+    std::lock_guard lock(_mutex);
+    _onDisconnect.cancel(connection, *parsed);
+    return Status::success();
+}
+
+void EngineCore::connectionClosed(ConnectionId connection)
+{
+    std::lock_guard lock(_mutex);
+    _listeners.removeConnection(connection);
+    applyDisconnectOps(connection);
+}
+
+void EngineCore::applyDisconnectOps(ConnectionId connection)
+{
+    for (DisconnectOp& op : _onDisconnect.take(connection)) {
+        if (!_committer->status().ok())
+            return;
+        PreparedWrite write;
+        const WriteContext context{_tree, _options.limits, _options.clock()};
+        const std::string path = op.path.toString();
+        // Checked when registered; preparing again only resolves server values against now.
+        Status status = op.isMerge ? prepareMerge(path, std::move(op.data), context, write)
+                                   : prepareSet(path, std::move(op.data), context, write);
+        if (!status.ok()) {
+            log::warning("onDisconnect at " + path + " dropped: " + status.message);
+            continue;
+        }
+        commit(std::move(write), [path](WriteResult result) {
+            if (!result.status.ok())
+                log::error("onDisconnect at " + path + " failed: " + result.status.message);
+        });
+    }
+}
+
+} // namespace quorrel::server::tree

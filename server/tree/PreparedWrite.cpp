@@ -1,0 +1,117 @@
+#include "server/tree/PreparedWrite.h"
+
+#include "common/TreeValue.h"
+#include "server/tree/ServerValues.h"
+
+#include <algorithm>
+
+namespace quorrel::server::tree {
+
+namespace {
+
+Status tooBigString(const nlohmann::json& value, std::size_t limit)
+{
+    if (value.is_string() && value.get_ref<const std::string&>().size() > limit)
+        return {StatusCode::TooBig, "a string value is longer than " + std::to_string(limit) + " bytes"};
+    if (value.is_object())
+        for (const auto& child : value)
+            if (Status status = tooBigString(child, limit); !status.ok())
+                return status;
+    return Status::success();
+}
+
+// Normalizes and checks one value to be written at `path`.
+Status prepareValue(const common::TreePath& path, nlohmann::json& value, const WriteContext& context)
+{
+    value = common::normalizedTreeValue(std::move(value));
+    if (std::string problem = resolveServerValues(value, path, context.tree, context.nowMs); !problem.empty())
+        return {StatusCode::InvalidData, problem};
+    if (std::string problem = common::treeValueError(value, common::kMaxTreeDepth - path.depth()); !problem.empty()) {
+        const bool depth = problem.find("deeper") != std::string::npos;
+        return {depth ? StatusCode::InvalidData : StatusCode::InvalidKey, "invalid value at " + path.toString() + ": " + problem};
+    }
+    return tooBigString(value, context.limits.maxStringBytes);
+}
+
+Status parsePath(std::string_view text, common::TreePath& out)
+{
+    std::string problem;
+    auto path = common::TreePath::parse(text, &problem);
+    if (!path)
+        return {StatusCode::InvalidPath, problem};
+    out = std::move(*path);
+    return Status::success();
+}
+
+Status checkSize(const nlohmann::json& value, const EngineLimits& limits)
+{
+    // The serialized size is what travels and is stored; count it before doing any other work.
+    const std::size_t size = value.dump().size();
+    if (size > limits.maxWriteBytes)
+        return {StatusCode::TooBig, "the write has " + std::to_string(size) + " bytes, more than the limit of " +
+                                        std::to_string(limits.maxWriteBytes)};
+    return Status::success();
+}
+
+} // namespace
+
+Status prepareSet(std::string_view path, nlohmann::json value, const WriteContext& context, PreparedWrite& out)
+{
+    out = {};
+    if (Status status = parsePath(path, out.path); !status.ok())
+        return status;
+    if (Status status = checkSize(value, context.limits); !status.ok())
+        return status;
+    if (Status status = prepareValue(out.path, value, context); !status.ok())
+        return status;
+    out.written = value;
+    out.entries.emplace_back(out.path, std::move(value));
+    return Status::success();
+}
+
+Status prepareMerge(std::string_view path, nlohmann::json children, const WriteContext& context, PreparedWrite& out)
+{
+    out = {};
+    out.isMerge = true;
+    if (Status status = parsePath(path, out.path); !status.ok())
+        return status;
+    if (!children.is_object())
+        return {StatusCode::InvalidData, "the data of an update must be an object"};
+    if (Status status = checkSize(children, context.limits); !status.ok())
+        return status;
+    out.written = nlohmann::json::object();
+    std::vector<common::TreePath> relatives;
+    for (auto& [key, value] : children.items()) {
+        common::TreePath relative;
+        if (Status status = parsePath(key, relative); !status.ok())
+            return status;
+        if (relative.isRoot())
+            return {StatusCode::InvalidPath, "an update path must not be empty"};
+        common::TreePath absolute = out.path.concat(relative);
+        if (absolute.depth() > common::kMaxTreeDepth)
+            return {StatusCode::InvalidPath, "path is deeper than 32 keys"};
+        if (Status status = prepareValue(absolute, value, context); !status.ok())
+            return status;
+        relatives.push_back(relative);
+        out.written[relative.toString().substr(1)] = value;
+        out.entries.emplace_back(std::move(absolute), std::move(value));
+    }
+    // One update may not write a path and a path inside it: the result would depend on order.
+    std::sort(relatives.begin(), relatives.end(),
+              [](const auto& a, const auto& b) { return a.keys() < b.keys(); });
+    for (std::size_t i = 1; i < relatives.size(); ++i)
+        if (relatives[i - 1].isAncestorOrSelf(relatives[i]))
+            return {StatusCode::InvalidData, "update paths " + relatives[i - 1].toString() + " and " +
+                                                 relatives[i].toString() + " overlap"};
+    return Status::success();
+}
+
+std::string logEntry(const PreparedWrite& write)
+{
+    nlohmann::json entry = nlohmann::json::array();
+    for (const auto& [path, value] : write.entries)
+        entry.push_back({path.toString(), value});
+    return entry.dump();
+}
+
+} // namespace quorrel::server::tree
