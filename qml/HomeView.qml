@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The home view (PanelGroups): the header with the main menu button, the group list (empty until
+// the group screens arrive) and the drop-down main menu (PanelMenu).
+UiPanel {
+    id: view
+
+    required property QtObject screen
+
+    element: screen.PanelGroups
+    anchors.fill: parent
+
+    BackgroundPicture { anchors.fill: parent; element: view.screen.ImageBackground }
+
+    HeaderBar {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        element: view.screen.ImageHeader
+
+        UiText {
+            element: view.screen.TextGroupsTitle
+            anchors { left: parent.left; leftMargin: Style.margin; verticalCenter: parent.verticalCenter }
+            font.bold: true
+        }
+        UiButton {
+            element: view.screen.BtMenu
+            kind: "menu"
+            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
+        spacing: 18
+
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            source: "images/empty-groups.svg"
+            sourceSize.width: 180
+            sourceSize.height: 180
+        }
+        UiText {
+            element: view.screen.TextGroupsEmpty
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+    }
+
+    UiPanel {
+        element: view.screen.PanelMenu
+        anchors { right: parent.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
+        width: 200
+        height: menu.implicitHeight + 12
+        radius: Style.radius
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.08)
+
+        Column {
+            id: menu
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
+            UiButton { element: view.screen.BtProfile; width: parent.width }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The sign-in and registration panel (PanelLogin): a sheet over the title screen. Which texts and
+// buttons show (sign-in or registration mode) follows the elements' visibility.
+UiPanel {
+    id: sheet
+
+    required property QtObject screen
+    readonly property color ink: screen.TextInfoLogin.color
+    readonly property color accent: screen.BtLogin.background.color
+
+    element: screen.PanelLogin
+    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+    height: parent.height - 250
+    radius: 28
+
+    // Squares off the bottom corners of the sheet.
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: parent.radius
+        color: parent.color
+    }
+
+    ColumnLayout {
+        anchors { fill: parent; margins: 28; topMargin: 30 }
+        spacing: 12
+
+        UiText { element: sheet.screen.TextActionLogin; font.bold: true; Layout.fillWidth: true }
+        UiText { element: sheet.screen.TextActionRegister; font.bold: true; Layout.fillWidth: true }
+        UiText { element: sheet.screen.TextInfoLogin; opacity: 0.8; Layout.fillWidth: true }
+        UiText { element: sheet.screen.TextInfoRegister; opacity: 0.8; Layout.fillWidth: true }
+
+        Item { Layout.preferredHeight: 4 }
+
+        UiField {
+            element: sheet.screen.EmailText
+            foreground: sheet.ink
+            accent: sheet.accent
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            Layout.fillWidth: true
+        }
+        UiField {
+            element: sheet.screen.PasswordText
+            foreground: sheet.ink
+            accent: sheet.accent
+            inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            Layout.fillWidth: true
+        }
+
+        Item { Layout.preferredHeight: 2 }
+
+        UiButton { element: sheet.screen.BtLogin; Layout.fillWidth: true }
+        UiButton { element: sheet.screen.BtRegister; Layout.fillWidth: true }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
+            Text {
+                text: qsTr("o")
+                color: Style.withAlpha(sheet.ink, 0.6)
+                font.family: Style.fontFamily
+                font.pixelSize: Style.smallSize
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
+        }
+
+        UiButton {
+            id: google
+            element: sheet.screen.BtLoginGoogle
+            kind: "outline"
+            Layout.fillWidth: true
+            GoogleMark {
+                anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        UiButton { element: sheet.screen.BtLinkToRegister; kind: "link"; Layout.alignment: Qt.AlignHCenter }
+        UiButton { element: sheet.screen.BtLinkToLogin; kind: "link"; Layout.alignment: Qt.AlignHCenter }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+
+// The notice banner (PanelMessage, TextMessage): colours come from the notice's kind.
+Rectangle {
+    id: banner
+
+    required property QtObject screen
+
+    objectName: screen.PanelMessage.objectName
+    visible: screen.PanelMessage.visible
+    color: screen.PanelMessage.color
+    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16; bottomMargin: 28 }
+    height: Math.max(56, message.implicitHeight + 32)
+    radius: Style.radius
+
+    UiText {
+        id: message
+        element: banner.screen.TextMessage
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 18 }
+        horizontalAlignment: Text.AlignHCenter
+        font.bold: true
+    }
+}

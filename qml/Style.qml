@@ -1,0 +1,22 @@
+pragma Singleton
+import QtQuick
+
+// Measures shared by the whole design (colours come from the themed elements).
+QtObject {
+    readonly property string fontFamily: "DejaVu Sans"
+    // Model font sizes are in the units of a phone's pixel grid; this maps them to our logical pixels.
+    readonly property real textScale: 0.8
+    readonly property int bodySize: 15
+    readonly property int smallSize: 13
+    readonly property int radius: 14
+    readonly property int controlHeight: 48
+    readonly property int margin: 20
+    readonly property int headerHeight: 60
+
+    function pixelSize(modelSize, fallback) {
+        return modelSize > 0 ? Math.round(modelSize * textScale) : fallback
+    }
+    function withAlpha(c, a) {
+        return Qt.rgba(c.r, c.g, c.b, a)
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+
+// A button bound to a Button element. It draws its own background (the software renderer draws
+// none for styled controls). Kinds: "filled" (themed background, label in the second colour),
+// "outline" (a quiet button with a border in the label's colour), "link" (text only),
+// "menu" and "back" (icons tinted with the element's colour).
+Item {
+    id: button
+
+    required property QtObject element
+    property string kind: "filled"
+    readonly property bool iconKind: kind === "menu" || kind === "back"
+    readonly property color labelColor: element.label ? element.label.color : "black"
+    readonly property color tint: element.background.color
+
+    objectName: element.objectName
+    visible: element.visible
+    enabled: element.interactable
+    opacity: enabled ? 1 : 0.5
+    implicitHeight: iconKind ? 44 : (kind === "link" ? 36 : Style.controlHeight)
+    implicitWidth: iconKind ? 44 : label.implicitWidth + 40
+
+    // Lets tests and accessibility tools press the button without a pointer.
+    function activate() { element.click() }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: button.kind === "filled" || button.kind === "outline"
+        radius: Style.radius
+        color: tap.pressed ? Qt.darker(button.tint, 1.15) : button.tint
+        border.width: button.kind === "outline" ? 1 : 0
+        border.color: Style.withAlpha(button.labelColor, 0.35)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: button.iconKind
+        radius: width / 2
+        color: Style.withAlpha(button.tint, tap.pressed ? 0.25 : 0)
+    }
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 16)
+        visible: !button.iconKind && button.element.label !== null
+        text: button.element.label ? button.element.label.text : ""
+        color: button.labelColor
+        font.family: Style.fontFamily
+        font.pixelSize: button.kind === "link" ? Style.smallSize + 1 : Style.bodySize + 1
+        font.bold: button.kind !== "link"
+        font.underline: button.kind === "link"
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    // Three bars: the main menu.
+    Column {
+        anchors.centerIn: parent
+        visible: button.kind === "menu"
+        spacing: 4
+        Repeater {
+            model: 3
+            Rectangle { width: 22; height: 3; radius: 1.5; color: button.tint }
+        }
+    }
+
+    // A chevron pointing left: back.
+    Item {
+        anchors.centerIn: parent
+        anchors.horizontalCenterOffset: -3
+        width: 12; height: 20
+        visible: button.kind === "back"
+        Repeater {
+            model: [-45, 45]
+            Rectangle {
+                required property int modelData
+                x: 0; y: 8.5; width: 14; height: 3; radius: 1.5
+                color: button.tint
+                transformOrigin: Item.Left
+                rotation: modelData
+            }
+        }
+    }
+
+    TapHandler {
+        id: tap
+        onTapped: button.activate()
+    }
+}

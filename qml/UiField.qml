@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A text input bound to an InputField element: text both ways, password mode, submit on Enter
+// and select on focus. `foreground` is the colour of the surface's texts, from which the field
+// takes its own colours so it reads in every theme.
+TextField {
+    id: field
+
+    required property QtObject element
+    property color foreground: "black"
+    property color accent: "steelblue"
+
+    objectName: element.objectName
+    visible: element.visible
+    enabled: element.interactable
+    text: element.text
+    placeholderText: element.placeholder
+    echoMode: element.password ? TextInput.Password : TextInput.Normal
+    color: foreground
+    placeholderTextColor: Style.withAlpha(foreground, 0.5)
+    selectionColor: Style.withAlpha(accent, 0.4)
+    selectedTextColor: foreground
+    font.family: Style.fontFamily
+    font.pixelSize: Style.bodySize + 1
+    implicitHeight: Style.controlHeight
+    leftPadding: 14
+    rightPadding: 14
+
+    onTextEdited: element.text = text
+    onAccepted: element.submit()
+    onActiveFocusChanged: if (activeFocus) element.select()
+
+    background: Rectangle {
+        radius: Style.radius - 4
+        color: Style.withAlpha(field.foreground, 0.05)
+        border.width: field.activeFocus ? 2 : 1
+        border.color: field.activeFocus ? field.accent : Style.withAlpha(field.foreground, 0.22)
+    }
+}

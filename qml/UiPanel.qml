@@ -1,0 +1,10 @@
+import QtQuick
+
+// A panel bound to a Panel element: shown with it, painted with its themed background.
+Rectangle {
+    required property QtObject element
+
+    objectName: element.objectName
+    visible: element.visible
+    color: element.background.color
+}

@@ -1,0 +1,16 @@
+import QtQuick
+
+// A text bound to a Text element of the UI model.
+Text {
+    required property QtObject element
+    property int fallbackSize: Style.bodySize
+
+    objectName: element.objectName
+    visible: element.visible
+    text: element.text
+    color: element.color
+    textFormat: element.rich ? Text.StyledText : Text.PlainText
+    font.family: Style.fontFamily
+    font.pixelSize: Style.pixelSize(element.fontSize, fallbackSize)
+    wrapMode: Text.WordWrap
+}

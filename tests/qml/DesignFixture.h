@@ -1,0 +1,81 @@
+#pragma once
+// The main screen with its theme, and the real QML design loaded for it offscreen, put together
+// as the app does it.
+
+#include "platform/clock/TestClock.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "presentation/BuiltInThemes.h"
+#include "presentation/ThemeChangeEvent.h"
+#include "presentation/ThemeManager.h"
+#include "presentation/ThemedScreen.h"
+#include "qml/Design.h"
+#include "screens/MainScreen.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One main screen with the design loaded for it; the engine goes first, before the screen.
+struct LoadedDesign {
+    LoadedDesign(ThemeManager& themeManager, quorrel::presentation::ThemeChangeEvent& themeChanged,
+                 quorrel::clock::Clock& clock)
+        : themed(screen.design(), themeManager, themeChanged, clock) {}
+    ~LoadedDesign() { engine.reset(); }
+
+    MainScreen screen;
+    quorrel::presentation::ThemedScreen themed;
+    std::unique_ptr<QQmlApplicationEngine> engine = std::make_unique<QQmlApplicationEngine>();
+    QQuickWindow* window = nullptr;
+};
+
+class DesignFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "design_tests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+
+    // Loads a fresh main screen and the design with `theme` current, as the app's start does.
+    void load(const QString& theme = quorrel::presentation::kDefaultTheme) {
+        loaded.reset();
+        themeManager.SetTheme(theme);
+        loaded = std::make_unique<LoadedDesign>(themeManager, themeChanged, clock);
+        window = quorrel::design::loadMainWindow(*loaded->engine, loaded->screen);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        loaded->themed.Start(static_cast<int>(window->width() * window->devicePixelRatio()));
+        settle();
+    }
+
+    MainScreen& screen() { return loaded->screen; }
+
+    static void settle() { QCoreApplication::processEvents(); }
+
+    // The first item named `name` below the window's content item (depth-first, delegates included).
+    QQuickItem* findItem(const QString& name) const { return findIn(window->contentItem(), name); }
+
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<quorrel::preferences::PreferencesStore> preferences =
+        quorrel::preferences::PreferencesStore::atFile(folder.filePath("preferences.ini"));
+    ThemeManager themeManager{quorrel::presentation::builtInThemeCatalog(), *preferences};
+    quorrel::presentation::ThemeChangeEvent themeChanged;
+    quorrel::clock::TestClock clock;
+    std::unique_ptr<LoadedDesign> loaded;
+    QQuickWindow* window = nullptr;
+};

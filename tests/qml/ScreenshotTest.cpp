@@ -1,0 +1,138 @@
+// Renders each view of the start-up, sign-in and home screens in each theme to PNG files, for
+// people to look at, and checks that the theme's colours reach the rendered pixels.
+
+#include "DesignFixture.h"
+
+#include "presentation/MessageController.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+QString screenshotFolder() {
+    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
+    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
+}
+
+// Element states as the screen controller leaves them in each view.
+void signIn(MainScreen& s) { s.PanelLogin->setVisible(true); }
+
+void registration(MainScreen& s) {
+    signIn(s);
+    using Elements = std::initializer_list<quorrel::ui::Element*>;
+    for (quorrel::ui::Element* e : Elements{s.TextActionRegister, s.TextInfoRegister, s.BtLinkToLogin, s.BtRegister})
+        e->setVisible(true);
+    for (quorrel::ui::Element* e : Elements{s.TextActionLogin, s.TextInfoLogin, s.BtLinkToRegister, s.BtLogin})
+        e->setVisible(false);
+    s.EmailText->setText("ana.garcia@ejemplo.es");
+    s.PasswordText->setText("turrón2026");
+}
+
+void displayName(MainScreen& s) {
+    s.PanelDisplayName->setVisible(true);
+    s.PanelInfoDisplayName->setVisible(false);
+    s.PanelChangeDisplayName->setVisible(true);
+    s.BtBackDisplayName->setVisible(false);
+}
+
+void profile(MainScreen& s) {
+    s.PanelDisplayName->setVisible(true);
+    s.PanelInfoDisplayName->setVisible(true);
+    s.PanelChangeDisplayName->setVisible(false);
+    s.BtBackDisplayName->setVisible(true);
+    s.TextEmail->setText("ana.garcia@ejemplo.es");
+    s.TextDisplayName->setText("Ana García");
+}
+
+void home(MainScreen& s) {
+    s.PanelTitle->setVisible(false);
+    s.PanelGroups->setVisible(true);
+}
+
+void homeMenu(MainScreen& s) {
+    home(s);
+    s.PanelMenu->setVisible(true);
+}
+
+void confirmation(MainScreen& s) {
+    home(s);
+    s.TextAction->setText("Abandonando grupo:Navidad en familia");
+    s.PanelConfirmation->setVisible(true);
+}
+
+struct View {
+    const char* name;
+    std::function<void(MainScreen&)> show;
+};
+
+const View views[] = {
+    {"title", [](MainScreen&) {}},
+    {"sign-in", signIn},
+    {"registration", registration},
+    {"display-name", displayName},
+    {"profile", profile},
+    {"home", home},
+    {"home-menu", homeMenu},
+    {"confirmation", confirmation},
+};
+
+class ScreenshotTest : public DesignFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    QImage shoot(const QString& file) {
+        settle();
+        QImage image = window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
+        return image;
+    }
+};
+
+TEST_P(ScreenshotTest, RendersEveryView) {
+    const QString theme = GetParam();
+    ASSERT_TRUE(QDir().mkpath(screenshotFolder()));
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        load(theme);
+        view.show(screen());
+        const QImage image = shoot(QStringLiteral("%1-%2.png").arg(theme, view.name));
+        EXPECT_EQ(image.size(), QSize(400, 800) * window->devicePixelRatio());
+    }
+}
+
+TEST_P(ScreenshotTest, NoticeBannerInEachKind) {
+    const QString theme = GetParam();
+    ASSERT_TRUE(QDir().mkpath(screenshotFolder()));
+    load(theme);
+    signIn(screen());
+    Controllers::MessageController notices(*screen().PanelMessage, *screen().TextMessage, clock);
+    notices.PublishMessage("Por favor, revisa tu bandeja de entrada y verifica tu email",
+                           Controllers::MessageController::MessageType::Error);
+    const QImage image = shoot(QStringLiteral("%1-notice.png").arg(theme));
+    const QQuickItem* banner = findItem("PanelMessage");
+    ASSERT_NE(banner, nullptr);
+    const QPoint inside = banner->mapToScene(QPointF(6, banner->height() / 2)).toPoint();
+    EXPECT_EQ(image.pixelColor(inside), Controllers::MessageColours{}._panelBackGroundError);
+    clock.advance(1.5);
+    settle();
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_P(ScreenshotTest, ThemeColoursReachThePixels) {
+    const QString theme = GetParam();
+    load(theme);
+    home(screen());
+    settle();
+    const QImage image = window->grabWindow();
+    const auto* header = themeManager.GetDetail(Scriptables::ThemeDetailObject::HEADER_BACKGROUND);
+    EXPECT_EQ(image.pixelColor(QPoint(4, 4)), header->color);
+    // The empty-group text is drawn in the theme's main font colour on its main background.
+    EXPECT_EQ(screen().TextGroupsEmpty->color(), themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_FONT)->color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ScreenshotTest, ::testing::Values("christmas", "light", "dark"));
+
+} // namespace
