@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 
 // The title screen (PanelTitle): logo, name and tagline while the app connects.
 UiPanel {
@@ -10,6 +11,31 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: view.screen.ImageBackground }
 
+    // A glow of the panel colour behind the brand keeps the background picture off the lettering.
+    Shape {
+        id: glow
+        readonly property real side: Math.max(brand.width + 120, brand.height + 90)
+        anchors.centerIn: brand
+        width: side
+        height: side
+        visible: view.screen.ImageBackground.visible
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: glow.side / 2; centerY: glow.side / 2
+                focalX: glow.side / 2; focalY: glow.side / 2
+                centerRadius: glow.side / 2
+                GradientStop { position: 0.0; color: view.color }
+                GradientStop { position: 0.55; color: view.color }
+                GradientStop { position: 1.0; color: Style.withAlpha(view.color, 0) }
+            }
+            PathLine { x: glow.side; y: 0 }
+            PathLine { x: glow.side; y: glow.side }
+            PathLine { x: 0; y: glow.side }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
     Column {
         id: brand
         anchors.horizontalCenter: parent.horizontalCenter
@@ -18,10 +44,10 @@ UiPanel {
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
 
         Image {
+            readonly property int side: view.screen.PanelLogin.visible ? 96 : 150
             anchors.horizontalCenter: parent.horizontalCenter
             source: "images/logo.svg"
-            sourceSize.width: view.screen.PanelLogin.visible ? 96 : 150
-            sourceSize.height: sourceSize.width
+            sourceSize: Qt.size(side, side)
         }
         UiText {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -56,12 +56,12 @@ Theme light() {
 
 Theme dark() {
     return Theme{{
-                     colour(Slot::HEADER_BACKGROUND, "#1b1f26"),
+                     colour(Slot::HEADER_BACKGROUND, "#171b22"),
                      colour(Slot::HEADER_FONT, "#f1f3f5"),
-                     colour(Slot::MAIN_BACKGROUND, "#111418"),
-                     colour(Slot::MAIN_BACKGROUND2, "#1e232b"),
+                     colour(Slot::MAIN_BACKGROUND, "#0f1215"),
+                     colour(Slot::MAIN_BACKGROUND2, "#232932"),
                      colour(Slot::MAIN_FONT, "#e4e7eb"),
-                     colour(Slot::MENU_BACKGROUND, "#252b34"),
+                     colour(Slot::MENU_BACKGROUND, "#2a313b"),
                      colour(Slot::MENU_FONT, "#e4e7eb"),
                      colour(Slot::BUTTON, "#5b9bd5", "#0d1117"),
                      colour(Slot::BUTTON_WITHOUT_TEXT, "#e4e7eb"),
