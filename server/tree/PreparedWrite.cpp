@@ -46,7 +46,13 @@ Status parsePath(std::string_view text, common::TreePath& out)
 Status checkSize(const nlohmann::json& value, const EngineLimits& limits)
 {
     // The serialized size is what travels and is stored; count it before doing any other work.
-    const std::size_t size = value.dump().size();
+    // Serializing also proves the value can be logged: a string that is not UTF-8 cannot.
+    std::size_t size = 0;
+    try {
+        size = value.dump().size();
+    } catch (const nlohmann::json::type_error&) {
+        return {StatusCode::InvalidData, "the value holds text that is not valid UTF-8"};
+    }
     if (size > limits.maxWriteBytes)
         return {StatusCode::TooBig, "the write has " + std::to_string(size) + " bytes, more than the limit of " +
                                         std::to_string(limits.maxWriteBytes)};

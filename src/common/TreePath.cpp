@@ -1,12 +1,57 @@
 #include "common/TreePath.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace quorrel::common {
+
+namespace {
+
+// Length of the longest valid UTF-8 prefix of `text`.
+std::size_t validUtf8Length(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
+        if (extra == 4 || i + extra >= text.size())
+            return i;
+        std::uint32_t cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            if ((byte & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (byte & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return i;
+        i += extra + 1;
+    }
+    return i;
+}
+
+// At most `maxBytes` of `text`, cut at a character boundary, for quoting in messages (which
+// travel as JSON and so must stay valid UTF-8).
+std::string quotable(std::string_view text, std::size_t maxBytes)
+{
+    std::size_t end = std::min(text.size(), maxBytes);
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+} // namespace
 
 std::string keyError(std::string_view key)
 {
-    const auto quoted = [&] { return "key \"" + std::string(key.substr(0, 64)) + "\""; };
+    const auto quoted = [&] { return "key \"" + quotable(key, 64) + "\""; };
     if (key.empty())
         return "empty key";
+    // Keys travel in JSON, which cannot carry broken UTF-8; such a key is never echoed back.
+    if (validUtf8Length(key) != key.size())
+        return "a key is not valid UTF-8";
     if (key.size() > kMaxKeyBytes)
         return quoted() + " is longer than 768 bytes";
     for (char c : key) {
@@ -35,7 +80,9 @@ std::optional<TreePath> TreePath::parse(std::string_view text, std::string* erro
         if (!key.empty()) {
             if (std::string problem = keyError(key); !problem.empty()) {
                 if (error)
-                    *error = "invalid path \"" + std::string(text.substr(0, 200)) + "\": " + problem;
+                    *error = validUtf8Length(text) == text.size()
+                                 ? "invalid path \"" + quotable(text, 200) + "\": " + problem
+                                 : "invalid path: " + problem;
                 return std::nullopt;
             }
             keys.emplace_back(key);
