@@ -11,9 +11,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
-
-class QOAuth2AuthorizationCodeFlow;
 
 namespace quorrel::platform::google {
 
@@ -38,7 +35,8 @@ struct GoogleSignInResult {
 class GoogleSignIn : public QObject {
     Q_OBJECT
 public:
-    using BrowserOpener = std::function<void(const QUrl&)>;
+    // Shows the authorization page; false when no browser could be opened.
+    using BrowserOpener = std::function<bool(const QUrl&)>;
 
     explicit GoogleSignIn(GoogleSignInSettings settings, QObject* parent = nullptr);
     ~GoogleSignIn() override;
@@ -50,6 +48,10 @@ public:
     QCoro::Task<GoogleSignInResult> signIn();
     // Ends a running sign-in with Status::Cancelled (e.g. the user closed the sign-in screen).
     void cancel();
+
+    // The Spanish texts of the outcomes, for callers and tests that compare them.
+    static QString cancelledMessage();
+    static QString networkFailureMessage();
 
 signals:
     void cancelRequested();
