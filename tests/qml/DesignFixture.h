@@ -1,6 +1,6 @@
 #pragma once
 // The main screen with its theme, and the real QML design loaded for it offscreen, put together
-// as the app does it.
+// as the app does it. The GUI application comes from TestMain.cpp.
 
 #include "platform/clock/TestClock.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -11,7 +11,6 @@
 #include "qml/Design.h"
 #include "screens/MainScreen.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -35,13 +34,6 @@ struct LoadedDesign {
 
 class DesignFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "design_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-
     // Loads a fresh main screen and the design with `theme` current, as the app's start does.
     void load(const QString& theme = quorrel::presentation::kDefaultTheme) {
         loaded.reset();
