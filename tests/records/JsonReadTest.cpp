@@ -50,6 +50,7 @@ struct BadInput {
     const char* name;
     const char* text;
     const char* fragment; // part of the error text
+    friend void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
 };
 
 class JsonReadErrorTest : public testing::TestWithParam<BadInput> {};

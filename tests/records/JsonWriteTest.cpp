@@ -26,6 +26,7 @@ struct WriteCase {
     const char* name;
     std::function<std::string()> write;
     const char* expected;
+    friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const WriteCase writeCases[] = {

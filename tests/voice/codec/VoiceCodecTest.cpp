@@ -98,6 +98,7 @@ struct BadContent {
     const char* name;
     std::string content;
     const char* fragment;
+    friend void PrintTo(const BadContent& c, std::ostream* out) { *out << c.name; }
 };
 
 class VoiceDecodeErrorTest : public testing::TestWithParam<BadContent> {};
