@@ -1,5 +1,7 @@
 #include "server/auth/PasswordHasher.h"
 
+#include "server/auth/Secrets.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -22,7 +24,13 @@ PasswordHasher::PasswordHasher(std::size_t maxConcurrent)
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium could not be initialised");
-    _decoy = hash("decoy password never used");
+}
+
+const std::string& PasswordHasher::decoyHash()
+{
+    // Made at first need: hashing costs a third of a second that most starts never have to spend.
+    std::call_once(_decoyMade, [this] { _decoy = hash(randomSecret()); });
+    return _decoy;
 }
 
 std::string PasswordHasher::hash(std::string_view password)

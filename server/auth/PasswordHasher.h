@@ -5,6 +5,7 @@
 // Thread-safety: thread-safe.
 
 #include <cstddef>
+#include <mutex>
 #include <semaphore>
 #include <string>
 #include <string_view>
@@ -20,10 +21,11 @@ public:
     [[nodiscard]] bool verify(std::string_view storedHash, std::string_view password);
     // A hash to check against when the account has none, so that time does not tell which
     // addresses have accounts.
-    [[nodiscard]] const std::string& decoyHash() const { return _decoy; }
+    [[nodiscard]] const std::string& decoyHash();
 
 private:
     std::counting_semaphore<64> _slots;
+    std::once_flag _decoyMade;
     std::string _decoy;
 };
 
