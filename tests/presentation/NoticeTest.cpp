@@ -1,5 +1,7 @@
 // The notice banner: its colour schemes and its hide timing, on the test clock.
 
+#include "Contrast.h"
+
 #include "platform/clock/TestClock.h"
 #include "presentation/MessageController.h"
 #include "screens/MainScreen.h"
@@ -38,6 +40,7 @@ TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
         EXPECT_EQ(screen.PanelMessage->color(), c.background);
         EXPECT_EQ(screen.TextMessage->color(), c.text);
         EXPECT_EQ(screen.TextMessage->text(), "Sorteo publicado");
+        EXPECT_GE(contrastRatio(c.background, c.text), 4.5) << c.background.name().toStdString();
     }
     // The design's three backgrounds are distinct, and every text reads on its background.
     EXPECT_NE(colours._panelBackGroundStandard, colours._panelBackGroundError);

@@ -1,5 +1,6 @@
 // The stored theme preference and a theme change reaching every themed element of the main screen.
 
+#include "Contrast.h"
 #include "ThemeFixture.h"
 
 #include "common/Log.h"
@@ -48,6 +49,27 @@ TEST_F(ThemeManagerTest, EveryThemeGivesEverySlotButOnlyChristmasHasABackgroundP
         for (int slot = 0; slot <= 10; ++slot)
             EXPECT_NE(theme.GetDetail(static_cast<ThemeDetailObject>(slot)), nullptr) << theme.uidTheme.toStdString();
         EXPECT_EQ(theme.GetDetail(ThemeDetailObject::IMAGE_BACKGROUND) != nullptr, theme.uidTheme == "christmas");
+    }
+}
+
+TEST_F(ThemeManagerTest, EveryThemeReadsWell) {
+    struct Pair {
+        ThemeDetailObject text;
+        ThemeDetailObject background;
+    };
+    const Pair pairs[] = {
+        {ThemeDetailObject::HEADER_FONT, ThemeDetailObject::HEADER_BACKGROUND},
+        {ThemeDetailObject::MAIN_FONT, ThemeDetailObject::MAIN_BACKGROUND},
+        {ThemeDetailObject::MAIN_FONT, ThemeDetailObject::MAIN_BACKGROUND2},
+        {ThemeDetailObject::MENU_FONT, ThemeDetailObject::MENU_BACKGROUND},
+    };
+    for (const auto& theme : themeManager.catalog().themes) {
+        SCOPED_TRACE(theme.uidTheme.toStdString());
+        for (const Pair& pair : pairs)
+            EXPECT_GE(contrastRatio(theme.GetDetail(pair.text)->color, theme.GetDetail(pair.background)->color), 4.5)
+                << static_cast<int>(pair.text) << " on " << static_cast<int>(pair.background);
+        const auto* button = theme.GetDetail(ThemeDetailObject::BUTTON);
+        EXPECT_GE(contrastRatio(button->color2, button->color), 4.5) << "button label";
     }
 }
 

@@ -80,10 +80,11 @@ const View views[] = {
     {"confirmation", confirmation},
 };
 
-class ScreenshotTest : public DesignFixture, public ::testing::WithParamInterface<const char*> {
+class ScreenshotFixture : public DesignFixture {
 protected:
     QImage shoot(const QString& file) {
         settle();
+        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
         QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
@@ -91,9 +92,10 @@ protected:
     }
 };
 
+class ScreenshotTest : public ScreenshotFixture, public ::testing::WithParamInterface<const char*> {};
+
 TEST_P(ScreenshotTest, RendersEveryView) {
     const QString theme = GetParam();
-    ASSERT_TRUE(QDir().mkpath(screenshotFolder()));
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
         load(theme);
@@ -105,7 +107,6 @@ TEST_P(ScreenshotTest, RendersEveryView) {
 
 TEST_P(ScreenshotTest, NoticeBannerInEachKind) {
     const QString theme = GetParam();
-    ASSERT_TRUE(QDir().mkpath(screenshotFolder()));
     load(theme);
     signIn(screen());
     Controllers::MessageController notices(*screen().PanelMessage, *screen().TextMessage, clock);
@@ -131,6 +132,30 @@ TEST_P(ScreenshotTest, ThemeColoursReachThePixels) {
     EXPECT_EQ(image.pixelColor(QPoint(4, 4)), header->color);
     // The empty-group text is drawn in the theme's main font colour on its main background.
     EXPECT_EQ(screen().TextGroupsEmpty->color(), themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_FONT)->color);
+}
+
+// The settings panel's theme change, while the home view shows: the loaded design repaints, and the
+// snow of the Christmas background leaves with its theme.
+using ThemeSwitchTest = ScreenshotFixture;
+
+TEST_F(ThemeSwitchTest, SwitchingToDarkRepaintsTheShownView) {
+    load("christmas");
+    home(screen());
+    settle();
+    themeManager.SetTheme("dark");
+    themeChanged.Raise();
+    settle();
+    const QImage image = shoot(QStringLiteral("christmas-then-dark-home.png"));
+    const QColor header = themeManager.GetDetail(Scriptables::ThemeDetailObject::HEADER_BACKGROUND)->color;
+    const QColor background = themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_BACKGROUND)->color;
+    EXPECT_EQ(image.pixelColor(QPoint(4, 4)), header);
+    // A band below the empty-list picture and text, where the snow used to fall.
+    const QRect band(0, image.height() - 180, image.width(), 160);
+    int otherPixels = 0;
+    for (int y = band.top(); y <= band.bottom(); y += 2)
+        for (int x = band.left(); x <= band.right(); x += 2)
+            otherPixels += image.pixelColor(x, y) != background;
+    EXPECT_EQ(otherPixels, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ScreenshotTest, ::testing::Values("christmas", "light", "dark"));
