@@ -12,7 +12,8 @@ UiPanel {
 
     element: screen.PanelLogin
     anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-    height: parent.height - 250
+    // The title screen's brand stays visible above the sheet; on short screens both draw closer.
+    height: parent.height - (Style.compact(parent.height) ? 180 : 250)
     radius: 28
 
     // Squares off the bottom corners of the sheet.
@@ -22,63 +23,74 @@ UiPanel {
         color: parent.color
     }
 
-    ColumnLayout {
-        anchors { fill: parent; margins: 28; topMargin: 30 }
-        spacing: 12
+    // Scrolls only when the window is too short for the whole form.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: Math.max(height, form.implicitHeight + form.anchors.topMargin + form.anchors.bottomMargin)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        UiText { element: sheet.screen.TextActionLogin; font.bold: true; Layout.fillWidth: true }
-        UiText { element: sheet.screen.TextActionRegister; font.bold: true; Layout.fillWidth: true }
-        UiText { element: sheet.screen.TextInfoLogin; opacity: 0.8; Layout.fillWidth: true }
-        UiText { element: sheet.screen.TextInfoRegister; opacity: 0.8; Layout.fillWidth: true }
+        ColumnLayout {
+            id: form
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 28; topMargin: 30 }
+            height: scroller.contentHeight - anchors.topMargin - anchors.bottomMargin
+            spacing: Style.compact(sheet.parent.height) ? 8 : 12
 
-        Item { Layout.preferredHeight: 4 }
+            UiText { element: sheet.screen.TextActionLogin; font.bold: true; Layout.fillWidth: true }
+            UiText { element: sheet.screen.TextActionRegister; font.bold: true; Layout.fillWidth: true }
+            UiText { element: sheet.screen.TextInfoLogin; opacity: 0.8; Layout.fillWidth: true }
+            UiText { element: sheet.screen.TextInfoRegister; opacity: 0.8; Layout.fillWidth: true }
 
-        UiField {
-            element: sheet.screen.EmailText
-            foreground: sheet.ink
-            accent: sheet.accent
-            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-            Layout.fillWidth: true
-        }
-        UiField {
-            element: sheet.screen.PasswordText
-            foreground: sheet.ink
-            accent: sheet.accent
-            inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-            Layout.fillWidth: true
-        }
+            Item { Layout.preferredHeight: 4 }
 
-        Item { Layout.preferredHeight: 2 }
-
-        UiButton { element: sheet.screen.BtLogin; Layout.fillWidth: true }
-        UiButton { element: sheet.screen.BtRegister; Layout.fillWidth: true }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 12
-            Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
-            Text {
-                text: qsTr("o")
-                color: Style.withAlpha(sheet.ink, 0.6)
-                font.family: Style.fontFamily
-                font.pixelSize: Style.smallSize
+            UiField {
+                element: sheet.screen.EmailText
+                foreground: sheet.ink
+                accent: sheet.accent
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                Layout.fillWidth: true
             }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
-        }
-
-        UiButton {
-            id: google
-            element: sheet.screen.BtLoginGoogle
-            kind: "outline"
-            Layout.fillWidth: true
-            GoogleMark {
-                anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
+            UiField {
+                element: sheet.screen.PasswordText
+                foreground: sheet.ink
+                accent: sheet.accent
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                Layout.fillWidth: true
             }
+
+            Item { Layout.preferredHeight: 2 }
+
+            UiButton { element: sheet.screen.BtLogin; Layout.fillWidth: true }
+            UiButton { element: sheet.screen.BtRegister; Layout.fillWidth: true }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
+                Text {
+                    text: qsTr("o")
+                    color: Style.withAlpha(sheet.ink, 0.6)
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
+            }
+
+            UiButton {
+                id: google
+                element: sheet.screen.BtLoginGoogle
+                kind: "outline"
+                Layout.fillWidth: true
+                GoogleMark {
+                    anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
+                }
+            }
+
+            Item { Layout.fillHeight: true }
+
+            UiButton { element: sheet.screen.BtLinkToRegister; kind: "link"; Layout.alignment: Qt.AlignHCenter }
+            UiButton { element: sheet.screen.BtLinkToLogin; kind: "link"; Layout.alignment: Qt.AlignHCenter }
         }
-
-        Item { Layout.fillHeight: true }
-
-        UiButton { element: sheet.screen.BtLinkToRegister; kind: "link"; Layout.alignment: Qt.AlignHCenter }
-        UiButton { element: sheet.screen.BtLinkToLogin; kind: "link"; Layout.alignment: Qt.AlignHCenter }
     }
 }

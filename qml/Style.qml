@@ -13,6 +13,10 @@ QtObject {
     readonly property int margin: 20
     readonly property int headerHeight: 60
 
+    // Windows shorter than a usual phone get tighter layouts.
+    function compact(windowHeight) {
+        return windowHeight < 720
+    }
     function pixelSize(modelSize, fallback) {
         return modelSize > 0 ? Math.round(modelSize * textScale) : fallback
     }

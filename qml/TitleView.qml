@@ -39,12 +39,14 @@ UiPanel {
     Column {
         id: brand
         anchors.horizontalCenter: parent.horizontalCenter
-        y: view.screen.PanelLogin.visible ? 56 : parent.height * 0.28
-        spacing: 14
+        readonly property bool besideSheet: view.screen.PanelLogin.visible
+        readonly property bool compact: Style.compact(view.height)
+        y: besideSheet ? (compact ? 22 : 56) : parent.height * 0.28
+        spacing: compact ? 8 : 14
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
 
         Image {
-            readonly property int side: view.screen.PanelLogin.visible ? 96 : 150
+            readonly property int side: brand.besideSheet ? (brand.compact ? 64 : 96) : (brand.compact ? 120 : 150)
             anchors.horizontalCenter: parent.horizontalCenter
             source: "images/logo.svg"
             sourceSize: Qt.size(side, side)
@@ -52,7 +54,7 @@ UiPanel {
         UiText {
             anchors.horizontalCenter: parent.horizontalCenter
             element: view.screen.TextTitleName
-            font.pixelSize: view.screen.PanelLogin.visible ? 34 : 44
+            font.pixelSize: brand.besideSheet ? (brand.compact ? 30 : 34) : 44
             font.bold: true
             font.letterSpacing: 1
         }

@@ -105,6 +105,27 @@ TEST_P(ScreenshotTest, RendersEveryView) {
     }
 }
 
+// On a small phone every shown control and text still fits inside the window.
+TEST_F(ScreenshotFixture, SmallPhoneKeepsEveryShownItemInside) {
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        load();
+        window->resize(360, 640);
+        view.show(screen());
+        shoot(QStringLiteral("small-%1.png").arg(view.name));
+        const QRectF inside(QPointF(0, 0), window->size());
+        const QMetaObject* meta = screen().metaObject();
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            auto* element = meta->property(i).read(&screen()).value<QObject*>();
+            QQuickItem* item = element ? findItem(element->objectName()) : nullptr;
+            if (!item || !item->isVisible() || item->width() <= 0)
+                continue;
+            const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_TRUE(inside.contains(bounds)) << element->objectName().toStdString();
+        }
+    }
+}
+
 TEST_P(ScreenshotTest, NoticeBannerInEachKind) {
     const QString theme = GetParam();
     load(theme);
