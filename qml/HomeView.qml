@@ -34,11 +34,19 @@ UiPanel {
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
         spacing: 18
 
-        Image {
+        // The picture sits on a disc a shade off the panel, clear of the background picture.
+        Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            source: "images/empty-groups.svg"
-            sourceSize.width: 180
-            sourceSize.height: 180
+            implicitWidth: 220
+            implicitHeight: 220
+            radius: width / 2
+            color: Qt.tint(view.color, Style.withAlpha(view.screen.TextGroupsEmpty.color, 0.06))
+            Image {
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: -4
+                source: "images/empty-groups.svg"
+                sourceSize: Qt.size(170, 170)
+            }
         }
         UiText {
             element: view.screen.TextGroupsEmpty

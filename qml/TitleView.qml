@@ -14,7 +14,7 @@ UiPanel {
     // A glow of the panel colour behind the brand keeps the background picture off the lettering.
     Shape {
         id: glow
-        readonly property real side: Math.max(brand.width + 120, brand.height + 90)
+        readonly property real side: Math.max(brand.width + 220, brand.height + 120)
         anchors.centerIn: brand
         width: side
         height: side
@@ -26,7 +26,7 @@ UiPanel {
                 focalX: glow.side / 2; focalY: glow.side / 2
                 centerRadius: glow.side / 2
                 GradientStop { position: 0.0; color: view.color }
-                GradientStop { position: 0.55; color: view.color }
+                GradientStop { position: 0.6; color: view.color }
                 GradientStop { position: 1.0; color: Style.withAlpha(view.color, 0) }
             }
             PathLine { x: glow.side; y: 0 }
