@@ -92,14 +92,12 @@ void HttpSession::onRead(beast::error_code error, std::size_t)
         return;
     }
     _stream.expires_never(); // a write may wait for its durable commit; the reply bounds it
-    std::weak_ptr<HttpSession> weak = weak_from_this();
-    route(_state, std::move(*plain), [weak, version, keepAlive](http::HttpResponse response) {
-        if (auto self = weak.lock()) {
-            auto beastResponse = toBeastResponse(response, version, keepAlive);
-            asio::post(self->_stream.get_executor(), [self, beastResponse = std::move(beastResponse)]() mutable {
-                self->reply(std::move(beastResponse));
-            });
-        }
+    // The reply holds the session: while a write waits for its commit no socket operation does.
+    route(_state, std::move(*plain), [self = shared_from_this(), version, keepAlive](http::HttpResponse response) {
+        auto beastResponse = toBeastResponse(response, version, keepAlive);
+        asio::post(self->_stream.get_executor(), [self, beastResponse = std::move(beastResponse)]() mutable {
+            self->reply(std::move(beastResponse));
+        });
     });
 }
 

@@ -73,6 +73,7 @@ void WebsocketSession::readNext()
     }
     if (!_connection->acceptingInput()) {
         _reading = false; // resumed by the capacity callback once acknowledgements catch up
+        _selfWhilePaused = shared_from_this();
         return;
     }
     _reading = true;
@@ -82,6 +83,7 @@ void WebsocketSession::readNext()
 void WebsocketSession::resumeReading()
 {
     asio::post(_ws.get_executor(), [self = shared_from_this()] {
+        self->_selfWhilePaused.reset();
         if (!self->_reading) {
             self->readNext();
         }
@@ -236,6 +238,7 @@ void WebsocketSession::finish()
         return;
     }
     _finished = true;
+    _selfWhilePaused.reset();
     {
         std::lock_guard lock(_queueMutex);
         _closing = true;

@@ -56,6 +56,8 @@ private:
     std::string _host;
     bool _reading = false;      // strand only
     bool _finished = false;     // strand only
+    // While reading waits for acknowledgements no socket operation holds the session; this does.
+    std::shared_ptr<WebsocketSession> _selfWhilePaused; // strand only
 
     std::mutex _queueMutex;     // guards the members below
     std::deque<std::string> _queue;

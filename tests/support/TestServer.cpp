@@ -50,7 +50,8 @@ nlohmann::json postJson(const std::string& url, const nlohmann::json& body)
 std::string verificationCodeFor(const fs::path& mailFolder, const std::string& email)
 {
     std::string newest;
-    fs::file_time_type newestTime{};
+    // Not {}: the file clock's epoch lies in the future, so real times are below it.
+    auto newestTime = fs::file_time_type::min();
     if (fs::exists(mailFolder)) {
         for (const auto& entry : fs::directory_iterator(mailFolder)) {
             std::ifstream in(entry.path(), std::ios::binary);

@@ -15,6 +15,7 @@ int CipherMain(const Args& args);
 int VoiceMain(const Args& args);
 int DrawMain(const Args& args);
 int CacheMain(const Args& args);
+int TreeMain(const Args& args);
 } // namespace quorrel::ctl
 
 namespace {
@@ -34,6 +35,7 @@ constexpr CommandGroupEntry commandGroups[] = {
     {"voice", quorrel::ctl::VoiceMain, "voice encode IN.wav | voice decode [-o OUT.wav] [FILE]"},
     {"draw", quorrel::ctl::DrawMain, "draw N [--seed S]"},
     {"cache", quorrel::ctl::CacheMain, "cache dump DIR"},
+    {"tree", quorrel::ctl::TreeMain, "tree {get|set|update|delete} PATH [JSON] | tree {export|import} [FILE] [--server URL] [--data DIR|--token T]"},
 };
 
 // Debug lines are for developers: shown only with QUORREL_DEBUG set, so output stays readable.

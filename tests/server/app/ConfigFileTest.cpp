@@ -1,0 +1,68 @@
+#include "server/app/CommandLine.h"
+#include "server/app/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorrel::server::app;
+
+TEST(ConfigFile, ReadsEveryTableAndResolvesPathsAgainstTheFile)
+{
+    auto config = parseConfig(R"(
+listen = "0.0.0.0:8080"
+rules = "rules.json"
+io_threads = 4
+[net]
+max_in_flight_requests = 50
+idle_timeout_seconds = 20
+[auth]
+project_id = "santa"
+google_client_ids = ["a", "b"]
+)",
+                              "test.toml", "/etc/quorrel");
+    EXPECT_EQ(config.listenHost, "0.0.0.0");
+    EXPECT_EQ(config.listenPort, 8080);
+    EXPECT_EQ(config.rulesFile, "/etc/quorrel/rules.json");
+    EXPECT_EQ(config.ioThreads, 4u);
+    EXPECT_EQ(config.limits.maxInFlightRequests, 50u);
+    EXPECT_EQ(config.limits.idleTimeout, std::chrono::seconds(20));
+    EXPECT_EQ(config.auth.projectId, "santa");
+    EXPECT_EQ(config.auth.googleClientIds, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(config.limits.maxMessageBytes, quorrel::server::net::NetLimits{}.maxMessageBytes);
+}
+
+TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
+{
+    struct Case {
+        const char* toml;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"lisen = \"x:1\"", "test.toml:1: lisen is not a known setting"},
+             Case{"\n[net]\nmax_connections = -1", "test.toml:3: net.max_connections must be an integer"},
+             Case{"io_threads = \"two\"", "test.toml:1: io_threads must be an integer"},
+             Case{"listen = \"nohost\"", "listen address must be HOST:PORT"},
+             Case{"[auth]\nsmtp_url = 5", "test.toml:2: auth.smtp_url must be a string"},
+             Case{"log_level = \"loud\"", "log_level must be"},
+             Case{"[net", "test.toml:1:"},
+         }) {
+        try {
+            (void)parseConfig(c.toml, "test.toml", "/tmp");
+            ADD_FAILURE() << "accepted: " << c.toml;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(CommandLine, OptionsWinOverTheFileAndDefaultsApply)
+{
+    auto line = parseCommandLine({"--listen", "127.0.0.1:0", "--data", "/tmp/q"});
+    EXPECT_EQ(line.config.listenPort, 0);
+    EXPECT_EQ(line.config.dataDir, "/tmp/q");
+    EXPECT_THROW((void)parseCommandLine({"--bogus"}), std::runtime_error);
+    EXPECT_THROW((void)parseCommandLine({"--listen"}), std::runtime_error);
+    auto defaults = parseCommandLine({});
+    EXPECT_EQ(defaults.config.listenHost, "127.0.0.1");
+    EXPECT_EQ(defaults.config.listenPort, 9000);
+    EXPECT_FALSE(defaults.config.dataDir.empty());
+}
