@@ -55,7 +55,17 @@ UiPanel {
         }
     }
 
+    // A soft shadow under the drop-down menu.
+    Rectangle {
+        visible: dropDown.visible
+        x: dropDown.x; y: dropDown.y + 3
+        width: dropDown.width; height: dropDown.height
+        radius: dropDown.radius
+        color: Qt.rgba(0, 0, 0, 0.12)
+    }
+
     UiPanel {
+        id: dropDown
         element: view.screen.PanelMenu
         anchors { right: parent.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
         width: 200
@@ -67,7 +77,7 @@ UiPanel {
         Column {
             id: menu
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
-            UiButton { element: view.screen.BtProfile; width: parent.width }
+            UiButton { element: view.screen.BtProfile; kind: "option"; width: parent.width }
         }
     }
 }

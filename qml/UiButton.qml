@@ -3,7 +3,8 @@ import QtQuick
 // A button bound to a Button element. It draws its own background (the software renderer draws
 // none for styled controls). Kinds: "filled" (themed background, label in the second colour),
 // "outline" (a quiet button with a border in the label's colour), "link" (text only),
-// "menu" and "back" (icons tinted with the element's colour).
+// "option" (a line of a menu, label to the left), "menu" and "back" (icons tinted with the
+// element's colour).
 Item {
     id: button
 
@@ -25,8 +26,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: button.kind === "filled" || button.kind === "outline"
-        radius: Style.radius
+        visible: button.kind === "filled" || button.kind === "outline" || button.kind === "option"
+        radius: button.kind === "option" ? Style.radius - 4 : Style.radius
         color: tap.pressed ? Qt.darker(button.tint, 1.15) : button.tint
         border.width: button.kind === "outline" ? 1 : 0
         border.color: Style.withAlpha(button.labelColor, 0.35)
@@ -41,8 +42,11 @@ Item {
 
     Text {
         id: label
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 16)
+        readonly property bool leading: button.kind === "option"
+        anchors.centerIn: leading ? undefined : parent
+        anchors.verticalCenter: parent.verticalCenter
+        x: leading ? 16 : 0
+        width: Math.min(implicitWidth, parent.width - (leading ? 32 : 16))
         visible: !button.iconKind && button.element.label !== null
         text: button.element.label ? button.element.label.text : ""
         color: button.labelColor
@@ -51,7 +55,7 @@ Item {
         font.bold: button.kind !== "link"
         font.underline: button.kind === "link"
         elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
+        horizontalAlignment: leading ? Text.AlignLeft : Text.AlignHCenter
     }
 
     // Three bars: the main menu.

@@ -111,6 +111,8 @@ TEST_F(ScreenshotFixture, SmallPhoneKeepsEveryShownItemInside) {
         SCOPED_TRACE(view.name);
         load();
         window->resize(360, 640);
+        // Offscreen the size applies at once; a real window system applies it later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->size() == QSizeF(360, 640); }));
         view.show(screen());
         shoot(QStringLiteral("small-%1.png").arg(view.name));
         const QRectF inside(QPointF(0, 0), window->size());
