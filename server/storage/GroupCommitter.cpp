@@ -67,6 +67,12 @@ std::uint64_t GroupCommitter::snapshotBytes() const
     return _snapshotBytes;
 }
 
+std::uint64_t GroupCommitter::commitCount() const
+{
+    std::lock_guard lock(_mutex);
+    return _commits;
+}
+
 void GroupCommitter::run()
 {
     std::unique_lock lock(_mutex);
@@ -100,7 +106,9 @@ void GroupCommitter::run()
             pending.done(status);
 
         lock.lock();
-        if (!status.ok() && _failure.ok())
+        if (status.ok())
+            ++_commits;
+        else if (_failure.ok())
             _failure = status;
         _busy = false;
         if (_queue.empty())

@@ -35,6 +35,8 @@ public:
     // Bytes in the log since the last snapshot, including queued entries.
     [[nodiscard]] std::uint64_t pendingLogBytes() const;
     [[nodiscard]] std::uint64_t snapshotBytes() const;
+    // Transactions committed so far (each one fsync), for benchmarks and tests.
+    [[nodiscard]] std::uint64_t commitCount() const;
 
 private:
     struct Pending {
@@ -55,6 +57,7 @@ private:
     Status _failure;
     std::uint64_t _logBytes = 0;
     std::uint64_t _snapshotBytes = 0;
+    std::uint64_t _commits = 0;
     std::thread _thread;
 };
 

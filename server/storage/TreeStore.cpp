@@ -60,11 +60,19 @@ TreeStore::Opened TreeStore::open(const std::filesystem::path& file)
         return {nullptr, storageError("cannot open database " + file.string() + ": " + message)};
     }
     std::unique_ptr<TreeStore> store(new TreeStore(db, file));
-    for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    if (Status status = store->exec("PRAGMA locking_mode=EXCLUSIVE"); !status.ok())
+        return {nullptr, status};
+    // Decide whether the file is ours before anything can write to it (switching to WAL
+    // rewrites the header).
+    int version = 0;
+    if (Status status = store->schemaVersion(version); !status.ok())
+        return {nullptr, status};
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
         if (Status status = store->exec(pragma); !status.ok())
             return {nullptr, status};
-    if (Status status = store->migrate(); !status.ok())
-        return {nullptr, status};
+    if (version == 0)
+        if (Status status = store->migrateTo1(); !status.ok())
+            return {nullptr, status};
     return {std::move(store), Status::success()};
 }
 
@@ -93,35 +101,40 @@ Status TreeStore::exec(const char* sql)
     return Status::success();
 }
 
-Status TreeStore::migrate()
+Status TreeStore::schemaVersion(int& version)
 {
-    Statement version;
-    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &version.stmt, nullptr) != SQLITE_OK ||
-        sqlite3_step(version.stmt) != SQLITE_ROW)
+    Statement statement;
+    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &statement.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_step(statement.stmt) != SQLITE_ROW)
         return failure("reading the schema version");
-    const int current = sqlite3_column_int(version.stmt, 0);
-    if (current > kSchemaVersion)
-        return storageError("database " + _file.string() + " has schema version " + std::to_string(current) +
+    version = sqlite3_column_int(statement.stmt, 0);
+    if (version > kSchemaVersion)
+        return storageError("database " + _file.string() + " has schema version " + std::to_string(version) +
                             ", newer than this server understands (" + std::to_string(kSchemaVersion) + ")");
-    if (current == 0) {
+    if (version == 0) {
         Statement tables;
         if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &tables.stmt, nullptr) != SQLITE_OK ||
             sqlite3_step(tables.stmt) != SQLITE_ROW)
             return failure("reading the schema");
         if (sqlite3_column_int(tables.stmt, 0) != 0)
             return storageError("database " + _file.string() + " holds other data; it is not a tree database");
-        const char* migrateTo1 =
-            "BEGIN IMMEDIATE;"
-            "CREATE TABLE tree_snapshot (id INTEGER PRIMARY KEY CHECK (id = 1), last_seq INTEGER NOT NULL, tree TEXT NOT NULL);"
-            "CREATE TABLE tree_log (seq INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
-            "PRAGMA user_version = 1;"
-            "COMMIT;";
-        if (Status status = exec(migrateTo1); !status.ok()) {
-            (void)exec("ROLLBACK");
-            return status;
-        }
-        log::info("database " + _file.string() + ": created (schema version 1)");
     }
+    return Status::success();
+}
+
+Status TreeStore::migrateTo1()
+{
+    const char* steps =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE tree_snapshot (id INTEGER PRIMARY KEY CHECK (id = 1), last_seq INTEGER NOT NULL, tree TEXT NOT NULL);"
+        "CREATE TABLE tree_log (seq INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
+        "PRAGMA user_version = 1;"
+        "COMMIT;";
+    if (Status status = exec(steps); !status.ok()) {
+        (void)exec("ROLLBACK");
+        return status;
+    }
+    log::info("database " + _file.string() + ": created (schema version 1)");
     return Status::success();
 }
 

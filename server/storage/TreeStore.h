@@ -57,7 +57,9 @@ public:
 
 private:
     TreeStore(sqlite3* db, std::filesystem::path file);
-    [[nodiscard]] Status migrate();
+    // The file's schema version; refuses a newer schema and a database holding other tables.
+    [[nodiscard]] Status schemaVersion(int& version);
+    [[nodiscard]] Status migrateTo1();
     [[nodiscard]] Status exec(const char* sql);
     [[nodiscard]] Status failure(const std::string& what) const;
 

@@ -1,0 +1,285 @@
+#include "FaultInjectingVfs.h"
+
+#include "server/storage/GroupCommitter.h"
+#include "server/storage/TreeStore.h"
+#include "server/tree/Engine.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+namespace quorrel::server::storage::testing {
+namespace {
+
+using nlohmann::json;
+using tree::Engine;
+using tree::EngineOptions;
+using tree::Identity;
+using tree::StatusCode;
+using tree::WriteResult;
+
+std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a database file with a plain connection (the engine must not have it open).
+void runSql(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::int64_t countRows(const std::filesystem::path& file, const char* table)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+class Storage : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    [[nodiscard]] std::filesystem::path file(const char* name = "tree.db") const
+    {
+        return folder.filePath(name).toStdString();
+    }
+
+    Engine::Opened open(std::filesystem::path databaseFile, std::size_t compactAfter = 8 * 1024 * 1024)
+    {
+        EngineOptions options;
+        options.databaseFile = std::move(databaseFile);
+        options.compactAfterLogBytes = compactAfter;
+        return Engine::open(std::move(options));
+    }
+
+    static WriteResult write(Engine& engine, const std::string& path, json value, bool isMerge = false)
+    {
+        std::promise<WriteResult> done;
+        const auto callback = [&done](WriteResult r) { done.set_value(std::move(r)); };
+        if (isMerge)
+            engine.merge(1, Identity::operatorAccess(), path, std::move(value), callback);
+        else
+            engine.set(1, Identity::operatorAccess(), path, std::move(value), std::nullopt, callback);
+        return done.get_future().get();
+    }
+
+    static json whole(const Engine& engine) { return engine.get(Identity::operatorAccess(), "/").value; }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(Storage, AcknowledgedWritesSurviveReopenAcrossCompactions)
+{
+    json expected;
+    {
+        auto opened = open(file(), 512); // fold the log into a snapshot every few writes
+        ASSERT_TRUE(opened.status.ok()) << opened.status.message;
+        Engine& engine = *opened.engine;
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "/r/k" + std::to_string(i % 37);
+            const WriteResult result = i % 5 == 0   ? write(engine, key, nullptr)
+                                       : i % 3 == 0 ? write(engine, "/r", {{"k" + std::to_string(i % 37) + "/n", i}}, true)
+                                                    : write(engine, key, {{"v", i}, {"l", json::array({i, "x"})}});
+            ASSERT_TRUE(result.status.ok()) << result.status.message;
+        }
+        expected = whole(engine);
+    }
+    EXPECT_GT(countRows(file(), "tree_snapshot"), 0);
+    EXPECT_LT(countRows(file(), "tree_log"), 300) << "the log was compacted";
+
+    auto reopened = open(file());
+    ASSERT_TRUE(reopened.status.ok()) << reopened.status.message;
+    EXPECT_EQ(whole(*reopened.engine), expected);
+    EXPECT_FALSE(expected.is_null());
+}
+
+// A crash in the middle of a commit leaves a torn write-ahead log: opening keeps every commit
+// before it and drops the torn one, without an error.
+TEST_F(Storage, TornLogTailLosesOnlyTheUnfinishedCommit)
+{
+    const auto wal = [](const std::filesystem::path& db) { return std::filesystem::path(db.string() + "-wal"); };
+    std::uintmax_t walAfterFirst = 0;
+    {
+        auto opened = open(file());
+        ASSERT_TRUE(opened.status.ok());
+        ASSERT_TRUE(write(*opened.engine, "/a", "first").status.ok());
+        walAfterFirst = std::filesystem::file_size(wal(file()));
+        ASSERT_TRUE(write(*opened.engine, "/b", std::string(20000, 'x')).status.ok());
+        // What a kill -9 now would leave on disk: the database and its log as they are.
+        std::filesystem::copy_file(file(), file("crashed.db"));
+        std::filesystem::copy_file(wal(file()), wal(file("crashed.db")));
+    }
+    const auto fullSize = std::filesystem::file_size(wal(file("crashed.db")));
+    ASSERT_GT(fullSize, walAfterFirst + 4096);
+    std::filesystem::resize_file(wal(file("crashed.db")), walAfterFirst + (fullSize - walAfterFirst) / 2);
+
+    auto reopened = open(file("crashed.db"));
+    ASSERT_TRUE(reopened.status.ok()) << reopened.status.message;
+    EXPECT_EQ(whole(*reopened.engine), R"({"a":"first"})"_json);
+}
+
+// A file that is not a sound tree database is refused with a message naming it, and left as it is.
+TEST_F(Storage, RefusesDamagedOrForeignFiles)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> prepare;
+        const char* fragment; // expected in the message
+    };
+    const auto withData = [&](const std::filesystem::path& db) {
+        auto opened = open(db);
+        ASSERT_TRUE(opened.status.ok());
+        ASSERT_TRUE(write(*opened.engine, "/a", 1).status.ok());
+    };
+    const std::vector<Case> cases{
+        {"random bytes", [](const auto& db) { writeFile(db, std::string(8192, '\x5A')); }, "not a database"},
+        {"another program's database", [](const auto& db) { runSql(db, "CREATE TABLE notes (x TEXT)"); },
+         "holds other data"},
+        {"a newer schema",
+         [&](const auto& db) {
+             withData(db);
+             runSql(db, "PRAGMA user_version = 9");
+         },
+         "newer than this server understands"},
+        {"a log without its database",
+         [](const auto& db) { writeFile(std::filesystem::path(db.string() + "-wal"), std::string(100, 'w')); },
+         "is missing but its write-ahead log"},
+        {"a damaged log entry",
+         [&](const auto& db) {
+             withData(db);
+             runSql(db, "INSERT INTO tree_log (seq, entry) VALUES (1000, '[[\"/a\", ')");
+         },
+         "write log entry 1000 is damaged"},
+        {"a log entry of the wrong shape",
+         [&](const auto& db) {
+             withData(db);
+             runSql(db, "INSERT INTO tree_log (seq, entry) VALUES (1000, '{\"a\":1}')");
+         },
+         "write log entry 1000 is damaged"},
+        {"a damaged snapshot",
+         [&](const auto& db) {
+             withData(db);
+             runSql(db, "INSERT OR REPLACE INTO tree_snapshot (id, last_seq, tree) VALUES (1, 0, 'oops')");
+         },
+         "the snapshot is damaged"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto db = file(("case" + std::to_string(n++) + ".db").c_str());
+        c.prepare(db);
+        const std::string before = readFile(db);
+        const auto opened = open(db);
+        EXPECT_FALSE(opened.engine) << c.name;
+        EXPECT_EQ(opened.status.code, StatusCode::StorageFailure) << c.name;
+        EXPECT_NE(opened.status.message.find(db.string()), std::string::npos) << c.name << ": " << opened.status.message;
+        EXPECT_NE(opened.status.message.find(c.fragment), std::string::npos) << c.name << ": " << opened.status.message;
+        EXPECT_TRUE(readFile(db) == before) << c.name << ": the file is left untouched";
+    }
+}
+
+TEST_F(Storage, SecondOpenOfTheSameFileIsRefused)
+{
+    auto first = open(file());
+    ASSERT_TRUE(first.status.ok());
+    ASSERT_TRUE(write(*first.engine, "/a", 1).status.ok());
+    const auto second = open(file());
+    EXPECT_FALSE(second.engine);
+    EXPECT_NE(second.status.message.find("in use by another process"), std::string::npos) << second.status.message;
+    EXPECT_TRUE(write(*first.engine, "/b", 2).status.ok()) << "the first owner keeps working";
+}
+
+// While the storage thread is busy, every write that arrives waits for the next transaction and
+// they all share it: the number of commits stays far below the number of writes.
+TEST_F(Storage, GroupCommitBatchesTheWritesThatWait)
+{
+    for (const std::size_t maxBatch : {std::size_t{0}, std::size_t{1}}) {
+        auto opened = TreeStore::open(file(maxBatch == 0 ? "group.db" : "single.db"));
+        ASSERT_TRUE(opened.status.ok()) << opened.status.message;
+        GroupCommitter committer(std::move(opened.store), maxBatch);
+
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        committer.submit({TreeStore::Item::Kind::Log, R"([["/first",1]])"}, [released](const Status&) { released.wait(); });
+        constexpr int kWriters = 4, kPerWriter = 25;
+        std::atomic<int> succeeded = 0;
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < kPerWriter; ++i)
+                    committer.submit({TreeStore::Item::Kind::Log, json::array({json::array({"/w" + std::to_string(w), i})}).dump()},
+                                     [&](const Status& status) { succeeded += status.ok() ? 1 : 0; });
+            });
+        for (auto& writer : writers)
+            writer.join();
+        release.set_value();
+        committer.flush();
+
+        EXPECT_EQ(succeeded, kWriters * kPerWriter);
+        if (maxBatch == 0)
+            EXPECT_EQ(committer.commitCount(), 2u) << "the first write alone, then everything that waited";
+        else
+            EXPECT_EQ(committer.commitCount(), 1u + kWriters * kPerWriter);
+    }
+    auto reopened = TreeStore::open(file("group.db"));
+    ASSERT_TRUE(reopened.status.ok());
+    json root;
+    ASSERT_TRUE(reopened.store->load(root).ok());
+    EXPECT_EQ(root, R"({"first":1,"w0":24,"w1":24,"w2":24,"w3":24})"_json);
+}
+
+// A write the disk refused is never acknowledged as durable, and the engine refuses writes from
+// then on (the log may have a gap); after a restart only what was acknowledged is there.
+TEST_F(Storage, StorageFailureIsStickyAndNeverReportedAsSuccess)
+{
+    FaultInjectingVfs vfs;
+    {
+        auto opened = open(file());
+        ASSERT_TRUE(opened.status.ok()) << opened.status.message;
+        Engine& engine = *opened.engine;
+        ASSERT_TRUE(write(engine, "/kept", 1).status.ok());
+
+        vfs.setFailing(true);
+        const WriteResult failed = write(engine, "/lost", 2);
+        EXPECT_EQ(failed.status.code, StatusCode::StorageFailure);
+        EXPECT_FALSE(failed.status.message.empty());
+        vfs.setFailing(false);
+
+        EXPECT_EQ(write(engine, "/later", 3).status.code, StatusCode::StorageFailure) << "the failure is sticky";
+        EXPECT_EQ(write(engine, "/later", {{"x", 1}}, true).status.code, StatusCode::StorageFailure);
+        EXPECT_EQ(engine.storageStatus().code, StatusCode::StorageFailure);
+    }
+    auto reopened = open(file());
+    ASSERT_TRUE(reopened.status.ok()) << reopened.status.message;
+    EXPECT_EQ(whole(*reopened.engine), R"({"kept":1})"_json);
+}
+
+} // namespace
+} // namespace quorrel::server::storage::testing
