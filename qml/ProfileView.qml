@@ -106,7 +106,6 @@ UiPanel {
                     element: view.screen.InputFieldDisplayName
                     foreground: view.ink
                     accent: view.accent
-                    maximumLength: 40
                     Layout.fillWidth: true
                 }
                 UiButton { element: view.screen.BtAddDisplayName; Layout.fillWidth: true }
