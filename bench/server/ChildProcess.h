@@ -1,0 +1,38 @@
+#pragma once
+// A server started as a child process for the benchmark: waits for its "listening on" line, keeps
+// draining its stderr so it never blocks on a full pipe, and reads its resident memory.
+//
+// Not thread-safe; the destructor stops the child with SIGTERM and reaps it.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorrel::bench {
+
+class ChildProcess {
+public:
+    // Starts `argv` (argv[0] is the program's path) and waits until it prints a line holding
+    // "listening on http://HOST:PORT". Throws std::runtime_error when it exits or stays silent.
+    ChildProcess(const std::vector<std::string>& argv, std::chrono::seconds startTimeout);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    [[nodiscard]] std::uint16_t port() const { return _port; }
+    // VmRSS of the child, in bytes.
+    [[nodiscard]] std::size_t residentBytes() const;
+
+private:
+    pid_t _pid = -1;
+    int _stderr = -1;
+    std::uint16_t _port = 0;
+    std::thread _drain;
+};
+
+} // namespace quorrel::bench

@@ -1,0 +1,361 @@
+// quorrel-server over the raw WebSocket protocol, each figure beside the same traffic against a
+// bare loopback WebSocket echo server measured in the same run:
+//   acknowledged durable writes per second, sequential and pipelined;
+//   set-to-listener latency between two connections (median, p99);
+//   pushes per second to 1,000 listeners of one location;
+//   memory per idle connection at 10,000 connections (fewer when the open-file limit is lower).
+//
+// usage: bench_server [--server PATH] [--dir DIR]
+// Both servers run as child processes with two I/O threads, so their memory is measured apart.
+#include "BenchConnection.h"
+#include "ChildProcess.h"
+#include "EchoServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using quorrel::bench::BenchConnection;
+using quorrel::bench::ChildProcess;
+
+namespace {
+
+constexpr unsigned IoThreads = 2;
+constexpr auto MeasuredTime = std::chrono::seconds(3);
+constexpr int PipelineWindow = 256; // below the server's limit of writes in flight per connection
+constexpr int LatencySamples = 2000;
+constexpr int FanOutListeners = 1000;
+constexpr int FanOutRounds = 100;
+constexpr std::size_t FanOutReaders = 4;
+constexpr int WantedIdleConnections = 10000;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// One server under test: quorrel-server or the echo reference.
+struct Target {
+    bool database = false;
+    std::unique_ptr<ChildProcess> process;
+    std::string token; // the operator token, for the database
+
+    std::uint16_t port() const { return process->port(); }
+};
+
+Target startDatabase(const fs::path& program, const fs::path& work)
+{
+    static int instance = 0;
+    fs::path data = work / ("server-" + std::to_string(++instance));
+    fs::create_directories(data);
+    fs::path config = work / "server.toml";
+    // Idle connections must outlive the measurement without answering pings.
+    std::ofstream(config) << "log_level = \"warning\"\nio_threads = " << IoThreads
+                          << "\n[net]\nidle_timeout_seconds = 3600\n";
+    Target target;
+    target.database = true;
+    target.process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{program.string(), "--listen", "127.0.0.1:0", "--data", data.string(), "--config",
+                                 config.string()},
+        std::chrono::seconds(30));
+    std::ifstream tokenFile(data / "operator-token");
+    std::getline(tokenFile, target.token);
+    if (target.token.empty())
+        throw std::runtime_error("no operator token in " + data.string());
+    return target;
+}
+
+Target startEcho(const fs::path& self)
+{
+    Target target;
+    target.process = std::make_unique<ChildProcess>(std::vector<std::string>{self.string(), "--echo-server"},
+                                                    std::chrono::seconds(10));
+    return target;
+}
+
+std::string setFrame(int r, const std::string& path, int n)
+{
+    return R"({"t":"d","d":{"r":)" + std::to_string(r) + R"(,"a":"p","b":{"p":")" + path +
+           R"(","d":{"Id":"u1","nombre":"Ana","n":)" + std::to_string(n) + "}}}}";
+}
+
+// What the writer sends in the relay figures: a set for the database, a relayed frame for the echo.
+std::string relayFrame(const Target& target, int r, const std::string& path, int n)
+{
+    return target.database ? setFrame(r, path, n) : "*" + setFrame(r, path, n);
+}
+
+void expectOk(const std::string& reply)
+{
+    if (reply.find(R"("s":"ok")") == std::string::npos)
+        throw std::runtime_error("the server refused a request: " + reply);
+}
+
+// Reads until the reply to request r, skipping pushes.
+void awaitReply(BenchConnection& connection, int r)
+{
+    for (;;) {
+        auto message = nlohmann::json::parse(connection.receive());
+        const auto& d = message["d"];
+        if (message["t"] == "d" && d.contains("r") && d["r"] == r) {
+            expectOk(message.dump());
+            return;
+        }
+    }
+}
+
+std::vector<BenchConnection> openConnections(boost::asio::io_context& io, const Target& target, int count)
+{
+    std::vector<BenchConnection> connections;
+    connections.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        connections.emplace_back(io, target.port());
+        if (target.database)
+            (void)connections.back().receive(); // the hello
+    }
+    if (target.database) {
+        // Signing in is pipelined over all connections, as many clients would.
+        std::string auth = R"({"t":"d","d":{"r":1,"a":"auth","b":{"cred":")" + target.token + R"("}}})";
+        for (auto& connection : connections)
+            connection.send(auth);
+        for (auto& connection : connections)
+            awaitReply(connection, 1);
+    }
+    return connections;
+}
+
+void listenAll(std::vector<BenchConnection>& listeners, const Target& target, const std::string& path)
+{
+    if (!target.database)
+        return;
+    std::string listen = R"({"t":"d","d":{"r":2,"a":"q","b":{"p":")" + path + R"(","h":""}}})";
+    for (auto& listener : listeners)
+        listener.send(listen);
+    for (auto& listener : listeners)
+        awaitReply(listener, 2);
+}
+
+double sequentialWrites(boost::asio::io_context& io, const Target& target)
+{
+    auto connections = openConnections(io, target, 1);
+    auto& connection = connections.front();
+    int done = 0;
+    auto start = Clock::now();
+    while (Clock::now() - start < MeasuredTime) {
+        connection.send(setFrame(10 + done, "/bench/sequential/" + std::to_string(done), done));
+        std::string reply = connection.receive();
+        if (target.database)
+            expectOk(reply);
+        ++done;
+    }
+    return done / secondsSince(start);
+}
+
+double pipelinedWrites(boost::asio::io_context& io, const Target& target)
+{
+    auto connections = openConnections(io, target, 1);
+    auto& connection = connections.front();
+    int sent = 0;
+    int done = 0;
+    auto start = Clock::now();
+    for (; sent < PipelineWindow; ++sent)
+        connection.send(setFrame(10 + sent, "/bench/pipelined/" + std::to_string(sent), sent));
+    while (done < sent) {
+        std::string reply = connection.receive();
+        if (target.database)
+            expectOk(reply);
+        ++done;
+        if (Clock::now() - start < MeasuredTime) {
+            connection.send(setFrame(10 + sent, "/bench/pipelined/" + std::to_string(sent), sent));
+            ++sent;
+        }
+    }
+    return done / secondsSince(start);
+}
+
+struct Latency {
+    double medianMicroseconds;
+    double p99Microseconds;
+};
+
+Latency setToListener(boost::asio::io_context& io, const Target& target)
+{
+    auto connections = openConnections(io, target, 2);
+    auto& writer = connections[0];
+    std::vector<BenchConnection> listener;
+    listener.push_back(std::move(connections[1]));
+    listenAll(listener, target, "/bench/latency");
+    std::vector<double> samples;
+    for (int i = 0; i < LatencySamples + 100; ++i) {
+        auto start = Clock::now();
+        writer.send(relayFrame(target, 10 + i, "/bench/latency", i));
+        (void)listener[0].receive();
+        double micros = secondsSince(start) * 1e6;
+        if (target.database)
+            expectOk(writer.receive());
+        if (i >= 100) // the first ones warm up both ends
+            samples.push_back(micros);
+    }
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[samples.size() * 99 / 100]};
+}
+
+double pushesToListeners(boost::asio::io_context& io, const Target& target)
+{
+    auto writers = openConnections(io, target, 1);
+    auto listeners = openConnections(io, target, FanOutListeners);
+    listenAll(listeners, target, "/bench/fanout");
+    auto start = Clock::now();
+    for (int round = 0; round < FanOutRounds; ++round)
+        writers[0].send(relayFrame(target, 10 + round, "/bench/fanout", round));
+    // Several reading threads, so one client thread does not cap the figure.
+    std::vector<std::thread> readers;
+    std::atomic<bool> wrongMessage = false;
+    for (std::size_t reader = 0; reader < FanOutReaders; ++reader)
+        readers.emplace_back([&, reader] {
+            for (std::size_t i = reader; i < listeners.size(); i += FanOutReaders)
+                for (int round = 0; round < FanOutRounds; ++round)
+                    if (std::string push = listeners[i].receive();
+                        push.find(R"("a":"d")") == std::string::npos && !push.starts_with('*'))
+                        wrongMessage = true;
+        });
+    for (auto& reader : readers)
+        reader.join();
+    double seconds = secondsSince(start);
+    if (wrongMessage)
+        throw std::runtime_error("a listener got something else than a push");
+    if (target.database)
+        for (int round = 0; round < FanOutRounds; ++round)
+            expectOk(writers[0].receive());
+    return double(FanOutListeners) * FanOutRounds / seconds;
+}
+
+// Resident bytes each open, idle connection adds to the server, over one warm connection.
+double memoryPerIdleConnection(boost::asio::io_context& io, const Target& target, int count)
+{
+    auto warm = openConnections(io, target, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::size_t before = target.process->residentBytes();
+    auto idle = openConnections(io, target, count);
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // let both ends settle
+    std::size_t after = target.process->residentBytes();
+    return (double(after) - double(before)) / count;
+}
+
+// The open-file limit raised to its hard limit; the connection count the bench can then hold.
+int idleConnectionCount()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    // Each process (this client, each server) needs one descriptor per connection and some spare.
+    return int(std::min<rlim_t>(WantedIdleConnections, limit.rlim_cur > 512 ? limit.rlim_cur - 512 : 0));
+}
+
+std::string fileSystemOf(const fs::path& folder)
+{
+    struct statfs info{};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return "unknown";
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53: return "ext4";
+    case 0x01021994: return "tmpfs (writes are not durable on disk: figures flatter the server)";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    case 0x794C7630: return "overlayfs";
+    default: return "other";
+    }
+}
+
+void printRate(const char* what, double server, double echo, const char* unit)
+{
+    std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", what, server, unit, echo, unit,
+                server / echo);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--echo-server") {
+        quorrel::bench::RunEchoServer(0, IoThreads);
+        return 0;
+    }
+    fs::path program = QUORREL_SERVER_PROGRAM;
+    fs::path work = fs::temp_directory_path();
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--server")
+            program = args[i + 1];
+        else if (args[i] == "--dir")
+            work = args[i + 1];
+        else {
+            std::cerr << "usage: bench_server [--server PATH] [--dir DIR]\n";
+            return 2;
+        }
+    }
+    work /= "quorrel-server-bench-" + std::to_string(::getpid());
+    fs::create_directories(work);
+    ::alarm(900); // a server that stops answering ends the run instead of hanging it
+
+    int idleCount = idleConnectionCount();
+    fs::path self = fs::read_symlink("/proc/self/exe");
+    boost::asio::io_context io;
+    try {
+        std::printf("server bench: %s\n", program.c_str());
+        std::printf("data folder %s on %s; %u cores; %u I/O threads in both servers\n\n", work.c_str(),
+                    fileSystemOf(work).c_str(), std::thread::hardware_concurrency(), IoThreads);
+
+        Target database = startDatabase(program, work);
+        Target echo = startEcho(self);
+        printRate("acknowledged durable writes/s, sequential", sequentialWrites(io, database),
+                  sequentialWrites(io, echo), "/s");
+        printRate("acknowledged durable writes/s, pipelined (256)", pipelinedWrites(io, database),
+                  pipelinedWrites(io, echo), "/s");
+        Latency serverLatency = setToListener(io, database);
+        Latency echoLatency = setToListener(io, echo);
+        std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", "set-to-listener latency, median",
+                    serverLatency.medianMicroseconds, "us", echoLatency.medianMicroseconds, "us",
+                    serverLatency.medianMicroseconds / echoLatency.medianMicroseconds);
+        std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", "set-to-listener latency, p99",
+                    serverLatency.p99Microseconds, "us", echoLatency.p99Microseconds, "us",
+                    serverLatency.p99Microseconds / echoLatency.p99Microseconds);
+        printRate("pushes/s to 1,000 listeners of one location", pushesToListeners(io, database),
+                  pushesToListeners(io, echo), "/s");
+
+        // Fresh processes, so the idle figure is not mixed with what the runs above left behind.
+        database = Target();
+        echo = Target();
+        Target idleDatabase = startDatabase(program, work);
+        double serverBytes = memoryPerIdleConnection(io, idleDatabase, idleCount);
+        idleDatabase = Target();
+        Target idleEcho = startEcho(self);
+        double echoBytes = memoryPerIdleConnection(io, idleEcho, idleCount);
+        std::string what = "memory per idle connection at " + std::to_string(idleCount) + " connections";
+        printRate(what.c_str(), serverBytes, echoBytes, "bytes");
+        if (idleCount < WantedIdleConnections)
+            std::printf("(scaled down from %d connections: the open-file limit allows %d)\n", WantedIdleConnections,
+                        idleCount);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_server: %s\n", error.what());
+        fs::remove_all(work);
+        return 1;
+    }
+    fs::remove_all(work);
+    return 0;
+}
