@@ -299,7 +299,11 @@ int main(int argc, char** argv)
     }
     fs::path program = QUORREL_SERVER_PROGRAM;
     fs::path work = fs::temp_directory_path();
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        if (i + 1 == args.size()) {
+            std::cerr << "bench_server: " << args[i] << " needs a value\n";
+            return 2;
+        }
         if (args[i] == "--server")
             program = args[i + 1];
         else if (args[i] == "--dir")
