@@ -49,22 +49,28 @@ Listener& ListenerRegistry::add(Listener listener)
     return *node->listeners.back();
 }
 
-void ListenerRegistry::remove(std::uint64_t connection, const common::TreePath& path, std::optional<std::int64_t> tag)
+bool ListenerRegistry::detach(std::uint64_t connection, const common::TreePath& path, std::optional<std::int64_t> tag)
 {
     Node* node = nodeAt(path, false);
     if (!node)
-        return;
-    auto& listeners = node->listeners;
-    const auto before = listeners.size();
-    std::erase_if(listeners, [&](const auto& l) { return l->connection == connection && l->tag == tag; });
-    if (listeners.size() == before)
+        return false;
+    const auto removed =
+        std::erase_if(node->listeners, [&](const auto& l) { return l->connection == connection && l->tag == tag; });
+    if (removed == 0)
+        return false;
+    prune(path);
+    return true;
+}
+
+void ListenerRegistry::remove(std::uint64_t connection, const common::TreePath& path, std::optional<std::int64_t> tag)
+{
+    if (!detach(connection, path, tag))
         return;
     if (auto owned = _byConnection.find(connection); owned != _byConnection.end()) {
         std::erase_if(owned->second, [&](const auto& entry) { return entry.first == path && entry.second == tag; });
         if (owned->second.empty())
             _byConnection.erase(owned);
     }
-    prune(path);
 }
 
 void ListenerRegistry::removeConnection(std::uint64_t connection)
@@ -72,9 +78,12 @@ void ListenerRegistry::removeConnection(std::uint64_t connection)
     const auto owned = _byConnection.find(connection);
     if (owned == _byConnection.end())
         return;
-    const auto entries = owned->second;
+    // Drop the whole index entry at once: removing its items one by one is quadratic, and this
+    // runs under the engine's lock for a client that may hold thousands of listeners.
+    const auto entries = std::move(owned->second);
+    _byConnection.erase(owned);
     for (const auto& [path, tag] : entries)
-        remove(connection, path, tag);
+        detach(connection, path, tag);
 }
 
 std::size_t ListenerRegistry::countFor(std::uint64_t connection) const

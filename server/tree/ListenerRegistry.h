@@ -43,6 +43,8 @@ public:
 private:
     struct Node;
     Node* nodeAt(const common::TreePath& path, bool create);
+    // Removes the listener from the tree of paths only; false when there was none.
+    bool detach(std::uint64_t connection, const common::TreePath& path, std::optional<std::int64_t> tag);
     void prune(const common::TreePath& path);
     static void collectBelow(const Node& node, std::vector<Listener*>& out);
 
