@@ -95,8 +95,9 @@ void EngineCore::set(ConnectionId connection, const Identity& who, std::string_v
     if (status.ok())
         status = checkWriteRules(who, write);
     if (status.ok() && expectedHash) {
-        nlohmann::json current = _tree.valueAt(write.path);
-        if (common::protocolHash(current) != *expectedHash) {
+        const nlohmann::json* node = _tree.find(write.path);
+        if (common::protocolHash(node ? *node : nlohmann::json()) != *expectedHash) {
+            nlohmann::json current = node ? *node : nlohmann::json();
             // The client retries with what it is given now, so it must have it before the reply.
             std::set<std::string> sentUntagged;
             for (Listener* listener : _listeners.coveringFor(connection, write.path)) {
@@ -140,11 +141,12 @@ void EngineCore::merge(ConnectionId, const Identity& who, std::string_view path,
 
 void EngineCore::commit(PreparedWrite write, WriteCallback done)
 {
-    for (const auto& [path, value] : write.entries)
-        _tree.write(path, value);
+    // Serialize for the log first, so the values can move into the tree instead of being copied.
+    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, logEntry(write)};
+    for (auto& [path, value] : write.entries)
+        _tree.write(path, std::move(value));
     deliver(write);
 
-    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, logEntry(write)};
     _committer->submit(std::move(item), [done = std::move(done), written = std::move(write.written)](const Status& status) mutable {
         done({status, status.ok() ? std::move(written) : nlohmann::json()});
     });
