@@ -184,6 +184,13 @@ TEST_F(Storage, RefusesDamagedOrForeignFiles)
              runSql(db, "INSERT INTO tree_log (seq, entry) VALUES (1000, '{\"a\":1}')");
          },
          "write log entry 1000 is damaged"},
+        {"damaged pages",
+         [&](const auto& db) {
+             withData(db);
+             const std::string bytes = readFile(db);
+             writeFile(db, bytes.substr(0, 4096) + std::string(bytes.size() - 4096, '\x7F'));
+         },
+         "malformed"},
         {"a damaged snapshot",
          [&](const auto& db) {
              withData(db);
