@@ -62,13 +62,14 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextActi
 
     // Each record gets the new member as it is stored at that moment, so two joins, or a join
     // and a leave, at the same time keep every member.
-    const auto joinedGroup = co_await Guard(quorrel::backend::updateRecord<Group>(
+    auto joinedGroupUpdate = quorrel::backend::updateRecord<Group>(
         reference.child(qstr(paths::groupPath(idGroup))), [me](std::optional<Group>& stored) {
             if (!stored || hasMember(stored->Members, me))
                 return RecordChange::Abort;
             stored->Members.push_back(me);
             return RecordChange::Write;
-        }));
+        });
+    const auto joinedGroup = co_await Guard(std::move(joinedGroupUpdate));
     if (!joinedGroup.ok) {
         quorrel::log::error("JoinToGroup: group not written: " + joinedGroup.error);
         raise(JoinKO, kJoinFailedText);
@@ -80,14 +81,15 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextActi
     }
 
     const User current = userApp;
-    const auto joinedUser = co_await Guard(quorrel::backend::updateRecord<User>(
+    auto joinedUserUpdate = quorrel::backend::updateRecord<User>(
         reference.child(qstr(paths::userPath(me))), [idGroup, current](std::optional<User>& stored) {
             if (!stored)
                 stored = current;
             if (!hasMember(stored->Groups, idGroup))
                 stored->Groups.push_back(idGroup);
             return RecordChange::Write;
-        }));
+        });
+    const auto joinedUser = co_await Guard(std::move(joinedUserUpdate));
     if (!joinedUser.ok || !joinedUser.record) {
         quorrel::log::error("JoinToGroup: user not written: " + joinedUser.error);
         raise(JoinKO, kJoinFailedText);
@@ -95,14 +97,15 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextActi
     }
     userApp = *joinedUser.record;
 
-    const auto joinedChat = co_await Guard(quorrel::backend::updateRecord<Chat>(
+    auto joinedChatUpdate = quorrel::backend::updateRecord<Chat>(
         reference.child(qstr(paths::chatPath(groupChat->IdChat))), [me](std::optional<Chat>& stored) {
             if (!stored)
                 return RecordChange::Abort;
             if (!stored->ContainsUser(me))
                 stored->Members.emplace_back(me, true);
             return RecordChange::Write;
-        }));
+        });
+    const auto joinedChat = co_await Guard(std::move(joinedChatUpdate));
     if (!joinedChat.ok || !joinedChat.committed) {
         quorrel::log::error("JoinToGroup: group chat not written: " + joinedChat.error);
         raise(JoinKO, kJoinFailedText);
@@ -133,13 +136,14 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
 
     leaving.RemoveGroup(idGroup);
     const User copy = leaving;
-    const auto userWritten = co_await Guard(quorrel::backend::updateRecord<User>(
+    auto userWrittenUpdate = quorrel::backend::updateRecord<User>(
         reference.child(qstr(paths::userPath(leaver))), [idGroup, copy](std::optional<User>& stored) {
             if (!stored)
                 stored = copy;
             stored->RemoveGroup(idGroup);
             return RecordChange::Write;
-        }));
+        });
+    const auto userWritten = co_await Guard(std::move(userWrittenUpdate));
     if (!userWritten.ok)
         co_return false;
     if (leaver == userApp.Id && userWritten.record)
@@ -153,7 +157,7 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
 
     // Decided on the group as stored: the last member removes it, otherwise the administrator
     // hands over to the first remaining member.
-    const auto groupWritten = co_await Guard(quorrel::backend::updateRecord<Group>(
+    auto groupWrittenUpdate = quorrel::backend::updateRecord<Group>(
         reference.child(qstr(paths::groupPath(idGroup))), [leaver](std::optional<Group>& stored) {
             if (!stored)
                 return RecordChange::Abort;
@@ -163,18 +167,20 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
             if (stored->AdminUser == leaver)
                 stored->AdminUser = stored->Members.front();
             return RecordChange::Write;
-        }));
+        });
+    const auto groupWritten = co_await Guard(std::move(groupWrittenUpdate));
     if (!groupWritten.ok)
         co_return false;
 
     if (groupWritten.record) {
-        const auto chatWritten = co_await Guard(quorrel::backend::updateRecord<Chat>(
+        auto chatWrittenUpdate = quorrel::backend::updateRecord<Chat>(
             reference.child(qstr(paths::chatPath(chatId))), [leaver](std::optional<Chat>& stored) {
                 if (!stored)
                     return RecordChange::Abort;
                 stored->RemoveMember(leaver);
                 return RecordChange::Write;
-            }));
+            });
+        const auto chatWritten = co_await Guard(std::move(chatWrittenUpdate));
         if (!chatWritten.ok)
             co_return false;
         SendSystemMessage(leaving.DisplayName + " ha abandonado el grupo", chatId);

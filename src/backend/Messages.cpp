@@ -66,14 +66,15 @@ QCoro::Task<> FirebaseController::AppendMessageToChat(std::string idChat, std::s
 {
     // Appended to the chat as stored, so a message sent by another device meanwhile, or a
     // member who joined, is kept.
-    const auto outcome = co_await Guard(quorrel::backend::updateRecord<Chat>(
+    auto outcomeUpdate = quorrel::backend::updateRecord<Chat>(
         reference.child(qstr(paths::chatPath(idChat))), [idMessage](std::optional<Chat>& stored) {
             if (!stored)
                 return RecordChange::Abort;
             if (std::find(stored->Messages.begin(), stored->Messages.end(), idMessage) == stored->Messages.end())
                 stored->Messages.push_back(idMessage);
             return RecordChange::Write;
-        }));
+        });
+    const auto outcome = co_await Guard(std::move(outcomeUpdate));
     if (!outcome.ok || !outcome.committed)
         quorrel::log::error("Message " + idMessage + " not added to chat " + idChat + ": " + outcome.error);
 }
@@ -169,14 +170,15 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
     // Removing the entry and seeing what is left is one atomic step, so of two last readers
     // acting at once exactly one sees none left and deletes the record.
     const auto readers = reference.child(qstr(paths::messageReadersPath(idMessage)));
-    const auto result = co_await Guard(readers.runTransaction(
+    auto resultUpdate = readers.runTransaction(
         [idReader](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
             if (!current || !current->is_object())
                 return nlohmann::json(nullptr);
             nlohmann::json left = *current;
             left.erase(idReader);
             return left.empty() ? nlohmann::json(nullptr) : left;
-        }));
+        });
+    const auto result = co_await Guard(std::move(resultUpdate));
     if (!result.ok()) {
         quorrel::log::error("Error al obtener los readers del mensaje " + idMessage);
         co_return;

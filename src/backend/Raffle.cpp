@@ -82,7 +82,7 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
 
         // The result is stored only on the members it was drawn for; the group as stored keeps
         // every other change made meanwhile.
-        const auto stored = co_await Guard(quorrel::backend::updateRecord<Group>(
+        auto storedUpdate = quorrel::backend::updateRecord<Group>(
             reference.child(qstr(paths::groupPath(idGroup))),
             [drawn, pairings, personalChats, drawDate](std::optional<Group>& current) {
                 if (!current || current->Members != drawn)
@@ -92,7 +92,8 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
                 current->State = Group::GroupType::cerrado;
                 current->RealDrawDate = drawDate;
                 return RecordChange::Write;
-            }));
+            });
+        const auto stored = co_await Guard(std::move(storedUpdate));
         if (!stored.ok) {
             quorrel::log::error("Raffle: group " + idGroup + " not written: " + stored.error);
             raise(RaffleKO, kWriteFailedText);

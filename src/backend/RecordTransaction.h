@@ -57,15 +57,34 @@ std::optional<Record> readRecord(const std::optional<nlohmann::json>& value)
         return std::nullopt;
     }
 }
+
+// The outcome of a finished transaction, in record form.
+template <typename Record>
+QCoro::Task<RecordOutcome<Record>> recordOutcome(QCoro::Task<tree::TreeResult<tree::TransactionResult>> transaction)
+{
+    const auto result = co_await std::move(transaction);
+    RecordOutcome<Record> outcome;
+    if (!result.ok()) {
+        outcome.error = result.error().text().toStdString();
+        co_return outcome;
+    }
+    outcome.ok = true;
+    outcome.committed = result.value().committed;
+    outcome.record = readRecord<Record>(result.value().value);
+    co_return outcome;
+}
 } // namespace detail
 
 /// `change` gets the stored record (none when absent or unreadable) and says what to do with it.
 /// A stored value that is not a readable record is never overwritten: the change then aborts.
+// Callers make the update in a statement of its own and co_await the task after: GCC 12 frees
+// the captures of a lambda made inside a co_await expression twice.
 template <typename Record>
-QCoro::Task<RecordOutcome<Record>> updateRecord(tree::Reference node,
+QCoro::Task<RecordOutcome<Record>> updateRecord(const tree::Reference& node,
                                                 std::function<RecordChange(std::optional<Record>& record)> change)
 {
-    auto transaction = [change](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
+    auto transaction = [change = std::move(change)](
+                           const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
         std::optional<Record> record = detail::readRecord<Record>(current);
         if (!record && current && !current->is_null())
             return std::nullopt;
@@ -81,16 +100,7 @@ QCoro::Task<RecordOutcome<Record>> updateRecord(tree::Reference node,
         }
         return std::nullopt;
     };
-    auto result = co_await node.runTransaction(transaction);
-    RecordOutcome<Record> outcome;
-    if (!result.ok()) {
-        outcome.error = result.error().text().toStdString();
-        co_return outcome;
-    }
-    outcome.ok = true;
-    outcome.committed = result.value().committed;
-    outcome.record = detail::readRecord<Record>(result.value().value);
-    co_return outcome;
+    return detail::recordOutcome<Record>(node.runTransaction(std::move(transaction)));
 }
 
 } // namespace quorrel::backend

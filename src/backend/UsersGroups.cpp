@@ -44,13 +44,14 @@ QCoro::Task<> FirebaseController::AddGroupToUser(std::string idUser, std::string
     if (!(co_await GetUser(idUser)))
         co_return;
     // Applied to the record as stored, so a group added by another device meanwhile stays.
-    const auto outcome = co_await Guard(quorrel::backend::updateRecord<User>(
+    auto outcomeUpdate = quorrel::backend::updateRecord<User>(
         reference.child(qstr(paths::userPath(idUser))), [idGroup](std::optional<User>& stored) {
             if (!stored)
                 return RecordChange::Abort;
             stored->AddGroup(idGroup);
             return RecordChange::Write;
-        }));
+        });
+    const auto outcome = co_await Guard(std::move(outcomeUpdate));
     if (!outcome.ok || !outcome.committed) {
         quorrel::log::error("Group " + idGroup + " not added to user " + idUser + ": " + outcome.error);
         co_return;

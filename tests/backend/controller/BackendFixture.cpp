@@ -1,0 +1,162 @@
+#include "BackendFixture.h"
+
+#include "records/JsonForm.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <algorithm>
+
+namespace quorrel::test {
+
+namespace {
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "backend-tests";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        new QCoreApplication(argc, argv);
+}
+} // namespace
+
+BackendTest::BackendTest()
+{
+    EnsureApplication();
+    _server = std::make_unique<TestServer>();
+}
+
+BackendTest::~BackendTest()
+{
+    for (FirebaseController* backend : _backends)
+        delete backend;
+    _inspector.reset();
+    _server.reset();
+}
+
+bool BackendTest::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
+}
+
+FirebaseController& BackendTest::NewBackend(const std::filesystem::path& dataFolder)
+{
+    quorrel::backend::BackendSettings settings;
+    settings.serverUrl = QUrl(QString::fromStdString(_server->url()));
+    settings.cipherKey = kTestCipherKey;
+    settings.dataFolder = dataFolder;
+    settings.credentialService = QStringLiteral("QuorrelTest-%1").arg(_backends.size());
+    auto* backend = new FirebaseController(settings);
+    _backends.push_back(backend);
+    backend->Start();
+    EXPECT_TRUE(WaitFor([backend] { return backend->ConnectionOK; })) << "backend services never ready";
+    return *backend;
+}
+
+Person& BackendTest::SignedIn(const std::string& name)
+{
+    auto person = std::make_unique<Person>();
+    person->name = name;
+    std::string local = name;
+    std::transform(local.begin(), local.end(), local.begin(), [](unsigned char c) { return std::tolower(c); });
+    person->email = local + std::to_string(++_accounts) + "@test.quorrel";
+    person->password = "secreto-" + local;
+    (void)_server->createVerifiedAccount(person->email, person->password, name);
+    person->folder = std::make_unique<QTemporaryDir>();
+    person->backend = &NewBackend(person->folder->path().toStdString());
+    bool signedIn = false;
+    person->backend->FirebaseLoginOK = [&signedIn] { signedIn = true; };
+    person->backend->LoginFirebase(person->email, person->password);
+    EXPECT_TRUE(WaitFor([&] { return signedIn; })) << name << " never signed in";
+    person->backend->FirebaseLoginOK = nullptr;
+    _people.push_back(std::move(person));
+    return *_people.back();
+}
+
+FirebaseController& BackendTest::SecondDevice(Person& person)
+{
+    _folders.push_back(std::make_unique<QTemporaryDir>());
+    FirebaseController& backend = NewBackend(_folders.back()->path().toStdString());
+    bool signedIn = false;
+    backend.FirebaseLoginOK = [&signedIn] { signedIn = true; };
+    backend.LoginFirebase(person.email, person.password);
+    EXPECT_TRUE(WaitFor([&] { return signedIn; })) << person.name << " never signed in on a second device";
+    backend.FirebaseLoginOK = nullptr;
+    return backend;
+}
+
+Group BackendTest::CreateGroup(const std::vector<Person*>& members, const std::string& name)
+{
+    std::vector<std::string> ids;
+    for (const Person* member : members)
+        ids.push_back(member->id());
+    std::string groupId;
+    members.front()->backend->CreateGroup(Group(name, ids, "24/12/2026", "25/12/2026", "20 €", ids.front()),
+                                          [&](const std::string& key) { groupId = key; },
+                                          [](const FirebaseController::BackendError& error) {
+                                              ADD_FAILURE() << "CreateGroup failed: " << error.message;
+                                          });
+    EXPECT_TRUE(WaitFor([&] { return !groupId.empty(); }));
+    for (const std::string& id : ids)
+        EXPECT_TRUE(WaitFor([&] {
+            const auto user = StoredUser(id);
+            return user && std::count(user->Groups.begin(), user->Groups.end(), groupId) == 1;
+        })) << "group never added to " << id;
+    return StoredGroup(groupId).value_or(Group());
+}
+
+std::string BackendTest::Join(Person& person, const std::string& groupId)
+{
+    std::optional<std::string> outcome;
+    person.backend->JoinToGroup(groupId, [&](const std::string& text) { outcome = "OK:" + text; },
+                                [&](const std::string& text) { outcome = "KO:" + text; });
+    EXPECT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    return outcome.value_or("none");
+}
+
+tree::Database& BackendTest::Inspector()
+{
+    if (!_inspector) {
+        // The operator token reads everything, whatever the rules of a case say.
+        _inspector = std::make_unique<tree::Database>(QUrl(QString::fromStdString(_server->url())));
+        // The token goes once connected: the client drops an auth it would send while connecting.
+        EXPECT_TRUE(WaitFor([this] { return _inspector->isConnected(); })) << "inspector never connected";
+        _inspector->setIdToken(QString::fromStdString(_server->operatorToken()));
+    }
+    return *_inspector;
+}
+
+std::optional<nlohmann::json> BackendTest::Stored(const std::string& path)
+{
+    auto read = Await(Inspector().reference(QString::fromStdString(path)).getValue());
+    EXPECT_TRUE(read.ok()) << "read of " << path << " failed: " << (read.ok() ? std::string() : read.error().text().toStdString());
+    if (!read.ok())
+        return std::nullopt;
+    return read.value();
+}
+
+std::optional<Group> BackendTest::StoredGroup(const std::string& groupId)
+{
+    const auto value = Stored("groups/" + groupId);
+    if (!value)
+        return std::nullopt;
+    return records::GroupFromJsonValue(*value);
+}
+
+std::optional<Chat> BackendTest::StoredChat(const std::string& chatId)
+{
+    const auto value = Stored("chats/" + chatId);
+    if (!value)
+        return std::nullopt;
+    return records::ChatFromJsonValue(*value);
+}
+
+std::optional<User> BackendTest::StoredUser(const std::string& userId)
+{
+    const auto value = Stored("users/" + userId);
+    if (!value)
+        return std::nullopt;
+    return records::UserFromJsonValue(*value);
+}
+
+} // namespace quorrel::test

@@ -1,0 +1,220 @@
+// Start-up, registration, sign-in outcomes with their texts, the user record and display names.
+#include "BackendFixture.h"
+
+#include "common/Log.h"
+#include "platform/auth/AuthError.h"
+#include "platform/services/Analytics.h"
+#include "server/net/client/RestClient.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace quorrel::test {
+namespace {
+
+const std::string kVerifyText = "Por favor, revisa tu bandeja de entrada y verifica tu email";
+
+struct Outcomes {
+    int loginOK = 0;
+    std::vector<std::string> loginKO;
+    std::vector<std::string> registerOK;
+    std::vector<std::string> registerKO;
+
+    void attach(FirebaseController& backend)
+    {
+        backend.FirebaseLoginOK = [this] { ++loginOK; };
+        backend.FirebaseLoginKO = [this](const std::string& text) { loginKO.push_back(text); };
+        backend.FirebaseRegisterOK = [this](const std::string& text) { registerOK.push_back(text); };
+        backend.FirebaseRegisterKO = [this](const std::string& text) { registerKO.push_back(text); };
+    }
+};
+
+class SignInTest : public BackendTest {
+protected:
+    // Verification mails the server wrote for `email`.
+    int MailsTo(const std::string& email)
+    {
+        const auto folder = _server->dataDir() / "mail";
+        int count = 0;
+        if (!std::filesystem::exists(folder))
+            return 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream file(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            count += text.find(email) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Opens the link of the newest verification mail to `email`, as its owner would.
+    void FollowVerificationLink(const std::string& email)
+    {
+        std::string newest;
+        auto newestTime = std::filesystem::file_time_type::min();
+        for (const auto& entry : std::filesystem::directory_iterator(_server->dataDir() / "mail")) {
+            std::ifstream file(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (text.find(email) != std::string::npos && entry.last_write_time() >= newestTime) {
+                newest = text;
+                newestTime = entry.last_write_time();
+            }
+        }
+        // Quoted-printable mails write "=" as "=3D" and may break lines with "=\n".
+        newest = std::regex_replace(newest, std::regex("=\r?\n"), "");
+        std::smatch code;
+        ASSERT_TRUE(std::regex_search(newest, code, std::regex("oobCode=(?:3D)?([A-Za-z0-9_\\-]+)"))) << newest;
+        const auto answer = server::client::send(
+            {"GET", _server->url() + "/__/auth/action?mode=verifyEmail&oobCode=" + code[1].str(), "", {}});
+        ASSERT_EQ(answer.status, 200) << answer.body;
+    }
+};
+
+TEST_F(SignInTest, FirstVerifiedSignInWritesTheUserRecordAndLaterSignInsOnlyReadIt)
+{
+    Person& ana = SignedIn("Ana");
+    const auto stored = Stored("users/" + ana.id());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, nlohmann::json({{"Id", ana.id()}, {"DisplayName", "Ana"}, {"Email", ana.email}}));
+    EXPECT_EQ(ana.backend->userApp, User(ana.id(), "Ana", ana.email));
+
+    log::Capture capture;
+    FirebaseController& tablet = SecondDevice(ana);
+    EXPECT_TRUE(capture.has("INITIALIZEUSERAPP:" + ana.id()));
+    EXPECT_FALSE(capture.has("No existe el usuario: lo añadimos"));
+    EXPECT_EQ(tablet.userApp, ana.backend->userApp);
+    EXPECT_EQ(Stored("users/" + ana.id()), stored);
+}
+
+TEST_F(SignInTest, RegistrationSendsTheMailAndEveryRefusedSignInSendsItAgain)
+{
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    Outcomes outcomes;
+    outcomes.attach(backend);
+    backend.RegisterNewUser("nuevo@test.quorrel", "secreto-nuevo");
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.registerOK.empty(); }));
+    EXPECT_EQ(outcomes.registerOK.front(),
+              "Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email");
+    EXPECT_EQ(MailsTo("nuevo@test.quorrel"), 1);
+    const std::string uid = backend.user->uid.toStdString();
+    EXPECT_EQ(backend.userApp, User(uid, ""));
+    EXPECT_FALSE(Stored("users/" + uid)) << "registration writes nothing to the tree";
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        backend.LoginFirebase("nuevo@test.quorrel", "secreto-nuevo");
+        ASSERT_TRUE(WaitFor([&] { return MailsTo("nuevo@test.quorrel") == attempt + 1; }));
+        ASSERT_EQ(outcomes.loginKO.size(), static_cast<std::size_t>(attempt));
+        EXPECT_EQ(outcomes.loginKO.back(), kVerifyText);
+    }
+    EXPECT_EQ(outcomes.loginOK, 0);
+    EXPECT_FALSE(Stored("users/" + uid));
+
+    // Once the link in the mail is followed, the same sign-in goes through.
+    FollowVerificationLink("nuevo@test.quorrel");
+    backend.LoginFirebase("nuevo@test.quorrel", "secreto-nuevo");
+    ASSERT_TRUE(WaitFor([&] { return outcomes.loginOK == 1; }));
+    EXPECT_EQ(outcomes.loginKO.size(), 2u);
+    EXPECT_EQ(StoredUser(uid), User(uid, "", "nuevo@test.quorrel"));
+}
+
+TEST_F(SignInTest, RefusalsCarryTheServiceMessage)
+{
+    Person& ana = SignedIn("Ana");
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    Outcomes outcomes;
+    outcomes.attach(backend);
+
+    backend.LoginFirebase(ana.email, "wrong-password");
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.loginKO.empty(); }));
+    EXPECT_EQ(outcomes.loginKO.front(),
+              platform::auth::spanishMessageFor(QStringLiteral("INVALID_LOGIN_CREDENTIALS")).toStdString());
+
+    backend.RegisterNewUser(ana.email, "another-password");
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.registerKO.empty(); }));
+    EXPECT_EQ(outcomes.registerKO.front(), platform::auth::spanishMessageFor(QStringLiteral("EMAIL_EXISTS")).toStdString());
+    EXPECT_EQ(outcomes.loginOK, 0);
+    EXPECT_TRUE(outcomes.registerOK.empty());
+    EXPECT_EQ(Stored("users"), nlohmann::json({{ana.id(), {{"Id", ana.id()}, {"DisplayName", "Ana"}, {"Email", ana.email}}}}));
+}
+
+TEST_F(SignInTest, UpdateDisplayNameChangesProfileAndStoredNameOnly)
+{
+    Person& ana = SignedIn("Ana");
+    const Group group = CreateGroup({&ana});
+    int updated = 0;
+    ana.backend->UpdateDisplayNameOK = [&] { ++updated; };
+    ana.backend->UpdateDisplayName("Ana María");
+    ASSERT_TRUE(WaitFor([&] { return Stored("users/" + ana.id() + "/DisplayName") == nlohmann::json("Ana María"); }));
+    EXPECT_EQ(updated, 1);
+    EXPECT_EQ(ana.backend->user->displayName, QStringLiteral("Ana María"));
+    EXPECT_EQ(ana.backend->userApp.DisplayName, "Ana María");
+    User expected(ana.id(), "Ana María", ana.email);
+    expected.Groups = {group.IdGroup};
+    EXPECT_EQ(StoredUser(ana.id()), expected);
+}
+
+TEST_F(SignInTest, UpdateDisplayNameWithoutSignedInUserDoesNothing)
+{
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    int updated = 0;
+    backend.UpdateDisplayNameOK = [&] { ++updated; };
+    log::Capture capture;
+    backend.UpdateDisplayName("Nadie");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated, 0);
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(SignInTest, UnusableBackendLeavesServicesDownButSwitchesAnalyticsOn)
+{
+    struct Case {
+        std::string url;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"not a server address", "UnavailableInvalid"},
+        {"http://127.0.0.1:1", "UnavailableMissing"},
+    };
+    for (const Case& c : cases) {
+        log::Capture capture;
+        quorrel::backend::BackendSettings settings;
+        settings.serverUrl = QUrl(QString::fromStdString(c.url));
+        settings.dataFolder = _server->dataDir() / "device";
+        FirebaseController backend(settings);
+        int ready = 0;
+        backend.FirebaseConnectionOK = [&] { ++ready; };
+        backend.Start();
+        ASSERT_TRUE(WaitFor([&] { return capture.has("RESULT:" + c.status); })) << c.url;
+        ASSERT_TRUE(WaitFor([] { return services::Analytics::IsCollectionEnabled(); }));
+        EXPECT_TRUE(capture.has(log::Level::Debug, "Stat Firebase Controller"));
+        EXPECT_TRUE(capture.has(log::Level::Error, "Could not resolve all Firebase dependencies: " + c.status));
+        EXPECT_FALSE(backend.ConnectionOK);
+        EXPECT_EQ(ready, 0);
+    }
+}
+
+TEST_F(SignInTest, OnlyTheFirstEnabledObjectIsRegistered)
+{
+    quorrel::backend::BackendSettings settings;
+    settings.serverUrl = QUrl(QString::fromStdString(_server->url()));
+    settings.dataFolder = _server->dataDir() / "device";
+    auto* first = new FirebaseController(settings);
+    QPointer<FirebaseController> second = new FirebaseController(settings);
+    first->OnEnable();
+    second->OnEnable();
+    EXPECT_EQ(FirebaseController::inst, first);
+    ASSERT_TRUE(WaitFor([&] { return second.isNull(); })) << "the newcomer destroys itself";
+    EXPECT_EQ(FirebaseController::inst, first);
+    first->OnDisable();
+    EXPECT_EQ(FirebaseController::inst, nullptr);
+    first->OnEnable();
+    delete first;
+    EXPECT_EQ(FirebaseController::inst, nullptr);
+}
+
+} // namespace
+} // namespace quorrel::test
