@@ -78,9 +78,10 @@ void DatabaseCore::handleReady()
     _pushIds.setServerTimeOffset(_wire.serverTimeOffsetMs());
     // Auth first: the server handles a socket's requests in order, so everything after it runs
     // with the user's rights.
-    if (!_idToken.isEmpty()) sendAuth();
-    for (const ListenRegistry::WireListen& listen : _listens.listensToSend()) sendListen(listen);
-    _requests.connectionReady();
+    _requests.connectionReady([this] {
+        if (!_idToken.isEmpty()) sendAuth();
+        for (const ListenRegistry::WireListen& listen : _listens.listensToSend()) sendListen(listen);
+    });
     emit connectedChanged(true);
 }
 

@@ -49,9 +49,10 @@ bool RequestQueue::handleReply(long long number, const ServerReply& reply)
     return true;
 }
 
-void RequestQueue::connectionReady()
+void RequestQueue::connectionReady(const std::function<void()>& first)
 {
     _connected = true;
+    first();
     for (auto& [sequence, pending] : _pending) {
         const long long number = _nextNumber++;
         _inFlight[number] = sequence;

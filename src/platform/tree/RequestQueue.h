@@ -34,8 +34,9 @@ public:
     // Routes a reply; false when no request has that number.
     bool handleReply(long long number, const ServerReply& reply);
 
-    // Sends every queued request in issue order.
-    void connectionReady();
+    // Runs `first` (the requests of this connection that must lead: auth, listens), then sends
+    // every queued request in issue order.
+    void connectionReady(const std::function<void()>& first);
     // Forgets what was in flight: writes and reads wait to be sent again, transaction writes fail.
     void connectionLost();
     // Fails everything with "closed".
