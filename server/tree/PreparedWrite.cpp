@@ -43,6 +43,15 @@ Status parsePath(std::string_view text, common::TreePath& out)
     return Status::success();
 }
 
+// Checked before anything walks the whole value: the walks recurse, and a hostile value may be
+// nested a million levels deep.
+Status checkDepth(const nlohmann::json& value, const common::TreePath& path)
+{
+    if (common::nestedDeeperThan(value, common::kMaxTreeDepth - path.depth()))
+        return {StatusCode::InvalidData, "invalid value at " + path.toString() + ": value is nested deeper than 32 keys"};
+    return Status::success();
+}
+
 Status checkSize(const nlohmann::json& value, const EngineLimits& limits)
 {
     // The serialized size is what travels and is stored; count it before doing any other work.
@@ -66,6 +75,8 @@ Status prepareSet(std::string_view path, nlohmann::json value, const WriteContex
     out = {};
     if (Status status = parsePath(path, out.path); !status.ok())
         return status;
+    if (Status status = checkDepth(value, out.path); !status.ok())
+        return status;
     if (Status status = checkSize(value, context.limits); !status.ok())
         return status;
     if (Status status = prepareValue(out.path, value, context); !status.ok())
@@ -83,6 +94,9 @@ Status prepareMerge(std::string_view path, nlohmann::json children, const WriteC
         return status;
     if (!children.is_object())
         return {StatusCode::InvalidData, "the data of an update must be an object"};
+    // Each child's own depth is checked against its path below; this only bounds the walks.
+    if (common::nestedDeeperThan(children, common::kMaxTreeDepth + 1))
+        return {StatusCode::InvalidData, "invalid value at " + out.path.toString() + ": value is nested deeper than 32 keys"};
     if (Status status = checkSize(children, context.limits); !status.ok())
         return status;
     out.written = nlohmann::json::object();

@@ -11,6 +11,18 @@ bool isEmptyTreeValue(const nlohmann::json& value)
     return value.is_null() || ((value.is_object() || value.is_array()) && value.empty());
 }
 
+bool nestedDeeperThan(const nlohmann::json& value, std::size_t maxDepth)
+{
+    if (!value.is_structured() || value.empty())
+        return false;
+    if (maxDepth == 0)
+        return true;
+    for (const auto& child : value)
+        if (nestedDeeperThan(child, maxDepth - 1))
+            return true;
+    return false;
+}
+
 nlohmann::json normalizedTreeValue(nlohmann::json value)
 {
     if (value.is_object()) {

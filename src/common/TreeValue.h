@@ -21,6 +21,11 @@ namespace quorrel::common {
 // `maxDepth` keys below the value's own node; else the first problem found.
 [[nodiscard]] std::string treeValueError(const nlohmann::json& value, std::size_t maxDepth);
 
+// True when `value` (as written, before normalizing) has a non-empty object or list more than
+// `maxDepth` levels below its own node, i.e. a leaf beyond the depth limit. Looks no deeper than
+// that, so it is safe on hostile, deeply nested input, unlike the other functions here.
+[[nodiscard]] bool nestedDeeperThan(const nlohmann::json& value, std::size_t maxDepth);
+
 // True for null (absent) and for empty objects and lists.
 [[nodiscard]] bool isEmptyTreeValue(const nlohmann::json& value);
 

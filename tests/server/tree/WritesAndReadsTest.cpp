@@ -90,6 +90,9 @@ TEST_F(WritesAndReads, RefusesBadWrites)
     };
     const std::string deepPathChild = deepPath + "/k";
     const std::string deepText = deepValue.dump();
+    // A hostile client's value, far deeper than any walk of it may recurse.
+    const std::string hostile = std::string(200'000, '[') + std::string(200'000, ']');
+    const std::string hostileMerge = R"({"a":)" + hostile + "}";
     const std::vector<Case> cases{
         {"dot in path", setAt("/a.b", "1"), StatusCode::InvalidPath},
         {"bracket in path", setAt("/a[0]", "1"), StatusCode::InvalidPath},
@@ -99,6 +102,8 @@ TEST_F(WritesAndReads, RefusesBadWrites)
         {"slash key in value", setAt("/a", R"({"b/c":1})"), StatusCode::InvalidKey},
         {"path deeper than 32", setAt(deepPathChild.c_str(), "1"), StatusCode::InvalidPath},
         {"value reaching below depth 32", setAt("/a", deepText.c_str()), StatusCode::InvalidData},
+        {"hostile nesting", setAt("/a", hostile.c_str()), StatusCode::InvalidData},
+        {"hostile nesting in a merge", mergeAt("/a", hostileMerge.c_str()), StatusCode::InvalidData},
         {"unknown server value", setAt("/a", R"({".sv":"later"})"), StatusCode::InvalidData},
         {"merge of a non-object", mergeAt("/a", "[1]"), StatusCode::InvalidData},
         {"merge with overlapping paths", mergeAt("/a", R"({"b":1,"b/c":2})"), StatusCode::InvalidData},
