@@ -26,7 +26,8 @@ void RequestQueue::sendOnce(std::string action, nlohmann::json body, std::functi
 {
     if (!_connected) return;
     const long long number = _nextNumber++;
-    if (onReply) _onceReplies[number] = std::move(onReply);
+    // Kept even without a handler, so its reply is not taken for a stray one.
+    _onceReplies[number] = onReply ? std::move(onReply) : [](const ServerReply&) {};
     transmit(number, action, body);
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quorrel::tree::testing {
 
@@ -56,6 +57,22 @@ template<typename T>
     if (result.ok()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << result.error().text().toStdString();
 }
+
+// Collects child-added reports as "key=value" (compact JSON) in arrival order.
+struct ChildRecorder {
+    std::vector<std::string> reports;
+
+    ChildAddedCallback callback()
+    {
+        return [this](const QString& key, const nlohmann::json& value) {
+            reports.push_back(key.toStdString() + "=" + value.dump());
+        };
+    }
+    bool waitFor(std::size_t count, std::chrono::milliseconds timeout = 10s)
+    {
+        return waitUntil([&] { return reports.size() >= count; }, timeout);
+    }
+};
 
 // Fast reconnects so tests never wait through the real back-off.
 inline ConnectionOptions testOptions()
