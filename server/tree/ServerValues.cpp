@@ -2,13 +2,16 @@
 
 #include "server/tree/Tree.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quorrel::server::tree {
 
 namespace {
 
-nlohmann::json incremented(const nlohmann::json* current, const nlohmann::json& delta)
+// Nullopt when the sum is not a finite number, which JSON (and so the log) cannot hold.
+std::optional<nlohmann::json> incremented(const nlohmann::json* current, const nlohmann::json& delta)
 {
     if (!current || !current->is_number())
         return delta;
@@ -19,7 +22,10 @@ nlohmann::json incremented(const nlohmann::json* current, const nlohmann::json& 
         if (!__builtin_add_overflow(a, b, &sum) && sum <= (std::int64_t{1} << 53) && sum >= -(std::int64_t{1} << 53))
             return sum;
     }
-    return current->get<double>() + delta.get<double>();
+    const double sum = current->get<double>() + delta.get<double>();
+    if (!std::isfinite(sum))
+        return std::nullopt;
+    return sum;
 }
 
 } // namespace
@@ -35,7 +41,10 @@ std::string resolveServerValues(nlohmann::json& value, const common::TreePath& p
             return {};
         }
         if (sv->is_object() && sv->size() == 1 && sv->contains("increment") && (*sv)["increment"].is_number()) {
-            value = incremented(current.find(path), (*sv)["increment"]);
+            auto sum = incremented(current.find(path), (*sv)["increment"]);
+            if (!sum)
+                return "the increment at " + path.toString() + " leaves the range of numbers";
+            value = std::move(*sum);
             return {};
         }
         return "unknown server value " + sv->dump() + " at " + path.toString();

@@ -109,6 +109,10 @@ TEST_F(Transactions, RefusesMalformedServerValues)
         EXPECT_EQ(result.status.code, StatusCode::InvalidData) << text;
     }
     EXPECT_EQ(get("/bad"), nullptr);
+    // A sum past the largest double could not be logged (JSON has no infinity).
+    ASSERT_TRUE(set("/big", 1e308).status.ok());
+    EXPECT_EQ(set("/big", {{".sv", {{"increment", 1e308}}}}).status.code, StatusCode::InvalidData);
+    EXPECT_EQ(get("/big"), 1e308);
 }
 
 } // namespace
