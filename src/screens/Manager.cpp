@@ -32,6 +32,7 @@ Manager::Manager(Companions companions)
 
 Manager::~Manager()
 {
+    _lifetime.end();
     _backend.FirebaseConnectionOK = nullptr;
     _backend.FirebaseLoginOK = nullptr;
     _backend.FirebaseLoginKO = nullptr;

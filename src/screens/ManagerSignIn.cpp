@@ -29,8 +29,12 @@ QCoro::Task<std::optional<QString>> readCredential(credentials::CredentialStore&
 
 QCoro::Task<> Manager::InitializeUI()
 {
-    const auto storedUser = co_await readCredential(_credentials, credentials::kUserKey);
-    const auto storedPassword = co_await readCredential(_credentials, credentials::kPasswordKey);
+    const auto alive = _lifetime.watch();
+    auto& store = _credentials;
+    const auto storedUser = co_await readCredential(store, credentials::kUserKey);
+    if (alive.expired()) co_return;
+    const auto storedPassword = co_await readCredential(store, credentials::kPasswordKey);
+    if (alive.expired()) co_return;
     if (storedUser && storedPassword) {
         quorrel::log::debug("Tenemos guardados user && password");
         _screen.PanelLogin->setVisible(false);
@@ -151,9 +155,12 @@ QCoro::Task<> Manager::SaveCredentials()
     // Copies: a later attempt may change the fields while the store works.
     const QString user = userName;
     const QString secret = password;
+    const auto alive = _lifetime.watch();
+    auto& store = _credentials;
     for (const auto& [key, value] : {std::pair{credentials::kUserKey, user}, std::pair{credentials::kPasswordKey, secret}}) {
-        const auto result = co_await _credentials.write(key, value);
+        const auto result = co_await store.write(key, value);
         if (const auto* error = std::get_if<credentials::CredentialError>(&result))
             quorrel::log::error("Credential store not writable (" + key.toStdString() + "): " + error->message.toStdString());
+        if (alive.expired()) co_return; // the store may be gone with its owner
     }
 }

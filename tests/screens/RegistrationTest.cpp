@@ -1,0 +1,67 @@
+// The panel's two modes and registration.
+#include "ScreenFixture.h"
+
+namespace quorrel::test {
+namespace {
+
+class RegistrationTest : public ScreenFixture {
+protected:
+    void SetUp() override { startUp(); }
+
+    [[nodiscard]] bool inRegistrationMode() const
+    {
+        return screen.TextActionRegister->visible() && screen.TextInfoRegister->visible() &&
+               screen.BtLinkToLogin->visible() && screen.BtRegister->visible() && !screen.TextActionLogin->visible() &&
+               !screen.TextInfoLogin->visible() && !screen.BtLinkToRegister->visible() && !screen.BtLogin->visible();
+    }
+    [[nodiscard]] bool inSignInMode() const
+    {
+        return !screen.TextActionRegister->visible() && !screen.TextInfoRegister->visible() &&
+               !screen.BtLinkToLogin->visible() && !screen.BtRegister->visible() && screen.TextActionLogin->visible() &&
+               screen.TextInfoLogin->visible() && screen.BtLinkToRegister->visible() && screen.BtLogin->visible();
+    }
+};
+
+TEST_F(RegistrationTest, TheLinksSwitchModesAndKeepTheTypedTexts)
+{
+    EXPECT_TRUE(inSignInMode()) << "the design opens the panel in sign-in mode";
+    typeCredentials("ana@example.com", "secreto1");
+    screen.BtLinkToRegister->click();
+    EXPECT_TRUE(inRegistrationMode());
+    screen.BtLinkToLogin->click();
+    EXPECT_TRUE(inSignInMode());
+    EXPECT_EQ(screen.EmailText->text(), QString("ana@example.com"));
+    EXPECT_EQ(screen.PasswordText->text(), QString("secreto1"));
+}
+
+TEST_F(RegistrationTest, ARegistrationSwitchesToSignInModeWithoutSigningIn)
+{
+    screen.BtLinkToRegister->click();
+    typeCredentials("nueva@example.com", "secreto1");
+    screen.BtRegister->click();
+    driveUntil([this] { return !notices.empty(); }, "the registration notice");
+    EXPECT_EQ(notices.front().text,
+              QString("Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email"));
+    EXPECT_EQ(notices.front().background, Controllers::MessageController::Colours{}._panelBackGroundSuccessfully);
+    EXPECT_TRUE(inSignInMode());
+    EXPECT_EQ(screen.EmailText->text(), QString("nueva@example.com"));
+    EXPECT_EQ(screen.PasswordText->text(), QString("secreto1"));
+    EXPECT_TRUE(screen.PanelLogin->visible());
+    EXPECT_FALSE(logs.has("Haciendo LOGIN!!"));
+    EXPECT_EQ(storedCredential(platform::credentials::kUserKey), std::nullopt);
+}
+
+TEST_F(RegistrationTest, AnAddressInUseIsRefusedAndTheModeStays)
+{
+    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    screen.BtLinkToRegister->click();
+    typeCredentials("ana@example.com", "otro-secreto");
+    screen.BtRegister->click();
+    driveUntil([this] { return !notices.empty(); }, "the registration notice");
+    EXPECT_EQ(notices.front().background, Controllers::MessageController::Colours{}._panelBackGroundError);
+    EXPECT_FALSE(notices.front().text.isEmpty());
+    EXPECT_TRUE(inRegistrationMode());
+}
+
+} // namespace
+} // namespace quorrel::test
