@@ -1,11 +1,13 @@
 #include "BackendFixture.h"
 
 #include "records/JsonForm.h"
+#include "server/app/ServerConfig.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
 #include <algorithm>
+#include <fstream>
 
 namespace quorrel::test {
 
@@ -24,6 +26,25 @@ BackendTest::BackendTest()
 {
     EnsureApplication();
     _server = std::make_unique<TestServer>();
+}
+
+BackendTest::BackendTest(const nlohmann::json& rules)
+{
+    EnsureApplication();
+    _rulesFolder = std::make_unique<QTemporaryDir>();
+    const std::filesystem::path file = _rulesFolder->filePath(QStringLiteral("rules.json")).toStdString();
+    std::ofstream(file) << rules.dump(2);
+    server::app::ServerConfig config;
+    config.rulesFile = file;
+    _server = std::make_unique<TestServer>(config);
+}
+
+const Message* Received::find(const std::string& id) const
+{
+    for (const auto& message : messages)
+        if (message->id == id)
+            return message.get();
+    return nullptr;
 }
 
 BackendTest::~BackendTest()
@@ -107,11 +128,59 @@ Group BackendTest::CreateGroup(const std::vector<Person*>& members, const std::s
 
 std::string BackendTest::Join(Person& person, const std::string& groupId)
 {
-    std::optional<std::string> outcome;
-    person.backend->JoinToGroup(groupId, [&](const std::string& text) { outcome = "OK:" + text; },
-                                [&](const std::string& text) { outcome = "KO:" + text; });
-    EXPECT_TRUE(WaitFor([&] { return outcome.has_value(); }));
-    return outcome.value_or("none");
+    auto outcome = std::make_shared<std::optional<std::string>>();
+    person.backend->JoinToGroup(groupId, [outcome](const std::string& text) { *outcome = "OK:" + text; },
+                                [outcome](const std::string& text) { *outcome = "KO:" + text; });
+    EXPECT_TRUE(WaitFor([&] { return outcome->has_value(); })) << "the join never ended";
+    return outcome->value_or("none");
+}
+
+std::string BackendTest::Send(Person& person, const std::string& chatId, const std::string& text)
+{
+    const std::size_t before = StoredChat(chatId).value_or(Chat()).Messages.size();
+    auto stored = std::make_shared<bool>(false);
+    person.backend->SendMessage(Message(text, person.id(), "", "24/12/2026 10:00:00", chatId, "text"),
+                                [stored] { *stored = true; },
+                                [](const FirebaseController::BackendError& error) {
+                                    ADD_FAILURE() << "SendMessage failed: " << error.message;
+                                });
+    EXPECT_TRUE(WaitFor([&] { return *stored && StoredChat(chatId).value_or(Chat()).Messages.size() > before; }))
+        << "message never listed in " << chatId;
+    const auto chat = StoredChat(chatId);
+    return chat && !chat->Messages.empty() ? chat->Messages.back() : std::string();
+}
+
+std::shared_ptr<Received> BackendTest::Listen(FirebaseController& backend, const Chat& chat)
+{
+    auto received = std::make_shared<Received>();
+    backend.ListenForMessages(
+        [received](std::shared_ptr<const Message> message) { received->messages.push_back(std::move(message)); },
+        [received](const FirebaseController::BackendError& error) { received->errors.push_back(error.message); },
+        chat);
+    return received;
+}
+
+std::string BackendTest::RunRaffle(Person& person, const std::string& groupId)
+{
+    auto outcome = std::make_shared<std::optional<std::string>>();
+    person.backend->Raffle(groupId, [outcome] { *outcome = "OK"; },
+                           [outcome](const std::string& text) { *outcome = "KO:" + text; });
+    EXPECT_TRUE(WaitFor([&] { return outcome->has_value(); })) << "the draw never ended";
+    return outcome->value_or("none");
+}
+
+std::optional<bool> BackendTest::Leave(FirebaseController& actor, const User& leaving, const Group& group)
+{
+    auto outcome = std::make_shared<std::optional<bool>>();
+    actor.LeaveGroup(leaving, group, [outcome](bool left) { *outcome = left; });
+    EXPECT_TRUE(WaitFor([&] { return outcome->has_value(); })) << "the leave never ended";
+    return *outcome;
+}
+
+void BackendTest::Write(const std::string& path, const nlohmann::json& value)
+{
+    const auto written = Await(Inspector().reference(QString::fromStdString(path)).setValue(value));
+    ASSERT_TRUE(written.ok()) << "write of " << path << " failed";
 }
 
 tree::Database& BackendTest::Inspector()

@@ -6,6 +6,8 @@
 // Waits are on conditions with a bounded timeout while the Qt event loop runs; nothing sleeps.
 
 #include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "records/JsonForm.h"
 #include "platform/tree/Database.h"
 #include "TestServer.h"
 
@@ -34,9 +36,18 @@ struct Person {
     [[nodiscard]] const std::string& id() const { return backend->userApp.Id; }
 };
 
+/// What one message listener delivered, in order.
+struct Received {
+    std::vector<std::shared_ptr<const Message>> messages;
+    std::vector<std::string> errors;
+    [[nodiscard]] const Message* find(const std::string& id) const;
+};
+
 class BackendTest : public ::testing::Test {
 protected:
     BackendTest();
+    /// A server that applies these database rules (the operator still reads and writes all).
+    explicit BackendTest(const nlohmann::json& rules);
     ~BackendTest() override;
 
     /// Runs the event loop until `condition` holds; false after `timeout`.
@@ -54,6 +65,7 @@ protected:
         }(std::move(task), result));
         return std::move(*result);
     }
+    static void Await(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 
     /// A started backend object with its own cache folder, not signed in.
     FirebaseController& NewBackend(const std::filesystem::path& dataFolder);
@@ -67,12 +79,24 @@ protected:
     /// Joins `person` to `groupId`; returns the text of JoinOK or JoinKO, prefixed "OK:" / "KO:".
     std::string Join(Person& person, const std::string& groupId);
 
+    /// Sends `text` as `person` into `chatId`; returns the id once the chat lists the message.
+    std::string Send(Person& person, const std::string& chatId, const std::string& text);
+    /// Listens to `chat` on `backend` (replacing its message listener).
+    std::shared_ptr<Received> Listen(FirebaseController& backend, const Chat& chat);
+    /// Runs the draw as `person`; "OK", or "KO:" and the text.
+    std::string RunRaffle(Person& person, const std::string& groupId);
+    /// `actor` takes `leaving` out of `group`; the action's flag.
+    std::optional<bool> Leave(FirebaseController& actor, const User& leaving, const Group& group);
+
     /// The stored value at `path` as the server holds it (none when absent).
     std::optional<nlohmann::json> Stored(const std::string& path);
+    /// Writes `value` at `path` with the operator's rights (null removes).
+    void Write(const std::string& path, const nlohmann::json& value);
     std::optional<Group> StoredGroup(const std::string& groupId);
     std::optional<Chat> StoredChat(const std::string& chatId);
     std::optional<User> StoredUser(const std::string& userId);
 
+    std::unique_ptr<QTemporaryDir> _rulesFolder;
     std::unique_ptr<TestServer> _server;
     std::vector<std::unique_ptr<Person>> _people;
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;

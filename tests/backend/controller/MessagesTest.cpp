@@ -1,0 +1,233 @@
+// Chats and messages: reader entries, naming, the cache, deletion by the last reader, the
+// repeated reads and the listeners.
+#include "BackendFixture.h"
+
+#include <algorithm>
+
+namespace quorrel::test {
+namespace {
+
+class MessagesTest : public BackendTest {
+protected:
+    // Ana, Bea and Carla in a drawn group.
+    void SetUpDrawnGroup()
+    {
+        ana = &SignedIn("Ana");
+        bea = &SignedIn("Bea");
+        carla = &SignedIn("Carla");
+        const Group created = CreateGroup({ana, bea, carla});
+        ASSERT_EQ(RunRaffle(*ana, created.IdGroup), "OK");
+        group = *StoredGroup(created.IdGroup);
+        groupChat = *StoredChat(group.Chats.front());
+    }
+
+    // The personal chat in which `receiver` gets a present; its giver.
+    std::pair<Chat, Person*> PersonalChatOf(Person* receiver)
+    {
+        for (std::size_t i = 1; i < group.Chats.size(); ++i) {
+            const Chat chat = *StoredChat(group.Chats[i]);
+            if (chat.Members.back().idUser == receiver->id()) {
+                for (Person* person : {ana, bea, carla})
+                    if (person->id() == chat.Members.front().idUser)
+                        return {chat, person};
+            }
+        }
+        ADD_FAILURE() << "no personal chat for " << receiver->name;
+        return {Chat(), nullptr};
+    }
+
+    std::optional<nlohmann::json> Readers(const std::string& messageId)
+    {
+        return Stored("messages/" + messageId + "/remainingReaders");
+    }
+
+    Person* ana = nullptr;
+    Person* bea = nullptr;
+    Person* carla = nullptr;
+    Group group;
+    Chat groupChat;
+};
+
+TEST_F(MessagesTest, EveryChatMemberIsAReaderOfANewMessage)
+{
+    SetUpDrawnGroup();
+    const std::string inGroup = Send(*bea, groupChat.IdChat, "hola a todos");
+    EXPECT_EQ(Readers(inGroup), nlohmann::json({{ana->id(), ana->id()}, {bea->id(), bea->id()}, {carla->id(), carla->id()}}));
+
+    const auto chatAndGiver = PersonalChatOf(ana);
+    const Chat personal = chatAndGiver.first;
+    Person* giver = chatAndGiver.second;
+    const std::string inPersonal = Send(*ana, personal.IdChat, "gracias");
+    EXPECT_EQ(Readers(inPersonal), nlohmann::json({{ana->id(), ana->id()}, {giver->id(), giver->id()}}));
+    const Message stored = records::MessageFromJsonValue(*Stored("messages/" + inPersonal));
+    EXPECT_EQ(stored.GetContent(), "gracias");
+    EXPECT_EQ(stored.senderid, ana->id());
+    EXPECT_EQ(stored.idChat, personal.IdChat);
+}
+
+TEST_F(MessagesTest, NamesShowTheReceiverAndHideTheGiverOnBothDevices)
+{
+    SetUpDrawnGroup();
+    const auto chatAndGiver = PersonalChatOf(ana);
+    const Chat personal = chatAndGiver.first;
+    Person* giver = chatAndGiver.second;
+    const std::string fromGiver = Send(*giver, personal.IdChat, "te va a gustar");
+    const std::string fromReceiver = Send(*ana, personal.IdChat, "¿qué será?");
+    const std::string inGroup = Send(*ana, groupChat.IdChat, "hola");
+
+    for (Person* device : {ana, giver}) {
+        const auto received = Listen(*device->backend, personal);
+        ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 2; })) << device->name;
+        EXPECT_EQ(received->find(fromGiver)->senderDisplayName, "QUORREL") << device->name;
+        EXPECT_EQ(received->find(fromReceiver)->senderDisplayName, "Ana") << device->name;
+        EXPECT_EQ(received->find(fromGiver)->GetContent(), "te va a gustar");
+    }
+    const auto inGroupChat = Listen(*carla->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return inGroupChat->messages.size() == 1; }));
+    EXPECT_EQ(inGroupChat->find(inGroup)->senderDisplayName, "Ana");
+
+    // The chat lookup itself, including a sender who is not (or no longer) in the chat.
+    struct Case {
+        std::string sender;
+        std::string chat;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {giver->id(), personal.IdChat, "QUORREL"},
+        {ana->id(), personal.IdChat, "Ana"},
+        {bea->id(), groupChat.IdChat, "Bea"},
+        {"someoneWhoLeft", groupChat.IdChat, "QUORREL"},
+        {ana->id(), "-NoSuchChat", "QUORREL"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Await(carla->backend->GetDisplayName(c.sender, c.chat)), c.name) << c.sender << " in " << c.chat;
+}
+
+TEST_F(MessagesTest, SystemNoticesAreNamedQuorrelBotAndMarkedReceived)
+{
+    SetUpDrawnGroup();
+    Person& dani = SignedIn("Dani");
+    ASSERT_EQ(Join(dani, group.IdGroup), "OK:Bienvenido al grupo 'Amigos'");
+    ASSERT_TRUE(WaitFor([&] { return StoredChat(groupChat.IdChat)->Messages.size() == 1; }));
+    const std::string notice = StoredChat(groupChat.IdChat)->Messages.front();
+
+    const auto received = Listen(*ana->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 1; }));
+    EXPECT_EQ(received->messages.front()->senderDisplayName, "QUORREL BOT");
+    EXPECT_EQ(received->messages.front()->GetContent(), "Dani se ha unido al grupo");
+    EXPECT_TRUE(ana->backend->Cache().HasMessage(notice));
+    ASSERT_TRUE(WaitFor([&] { return Readers(notice) && !Readers(notice)->contains(ana->id()); }));
+}
+
+TEST_F(MessagesTest, LastReaderDeletesTheRecordAndTheIdStaysInTheChat)
+{
+    SetUpDrawnGroup();
+    const auto chatAndGiver = PersonalChatOf(bea);
+    const Chat personal = chatAndGiver.first;
+    Person* giver = chatAndGiver.second;
+    const std::string id = Send(*giver, personal.IdChat, "pista");
+
+    const auto atBea = Listen(*bea->backend, personal);
+    ASSERT_TRUE(WaitFor([&] { return atBea->messages.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Readers(id) == nlohmann::json({{giver->id(), giver->id()}}); }));
+    EXPECT_TRUE(bea->backend->Cache().HasMessage(id));
+
+    const auto atGiver = Listen(*giver->backend, personal);
+    ASSERT_TRUE(WaitFor([&] { return atGiver->messages.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !Stored("messages/" + id); })) << "the last reader deletes the message";
+    EXPECT_EQ(StoredChat(personal.IdChat)->Messages, std::vector<std::string>{id});
+    EXPECT_TRUE(giver->backend->Cache().HasMessage(id));
+    // The cache file in the device's own data folder holds it.
+    EXPECT_EQ(giver->backend->Cache().FilePath().parent_path(), std::filesystem::path(giver->folder->path().toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(giver->backend->Cache().FilePath()));
+}
+
+TEST_F(MessagesTest, ACachedMessageIsShownWithoutReadingTheTree)
+{
+    SetUpDrawnGroup();
+    const std::string id = Send(*bea, groupChat.IdChat, "original");
+    const auto first = Listen(*ana->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return first->messages.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !Readers(id)->contains(ana->id()); }));
+
+    // The tree now says something else and lists Ana as a reader again.
+    const Message changed("cambiado", bea->id(), "", "24/12/2026 10:00:00", groupChat.IdChat, "text");
+    Write("messages/" + id + "/content", changed.content);
+    Write("messages/" + id + "/remainingReaders/" + ana->id(), ana->id());
+
+    log::Capture capture;
+    const auto reopened = Listen(*ana->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return reopened->messages.size() == 1; }));
+    EXPECT_EQ(reopened->messages.front()->GetContent(), "original");
+    EXPECT_TRUE(capture.has("Message " + id + " from cache"));
+    EXPECT_TRUE(Readers(id)->contains(ana->id())) << "a cached message keeps the reader entry as it is";
+}
+
+TEST_F(MessagesTest, AMessageThatCannotBeReadFailsAfter26Reads)
+{
+    SetUpDrawnGroup();
+    Write("chats/" + groupChat.IdChat + "/Messages", nlohmann::json::array({"-GoneMessage"}));
+    log::Capture capture;
+    const auto received = Listen(*ana->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return !received->errors.empty(); }));
+    EXPECT_EQ(received->errors, std::vector<std::string>{"Mensaje no recuperado de RealTimeDatabase:-GoneMessage"});
+    EXPECT_TRUE(received->messages.empty());
+    EXPECT_TRUE(capture.has("Reading message -GoneMessage again, attempt 26"));
+    EXPECT_FALSE(capture.has("Reading message -GoneMessage again, attempt 27"));
+}
+
+TEST_F(MessagesTest, ASenderWithoutReadableNameIsLookedUp20TimesAndNotMarkedReceived)
+{
+    SetUpDrawnGroup();
+    Write("users/" + bea->id() + "/DisplayName", nullptr);
+    const std::string id = Send(*bea, groupChat.IdChat, "sin nombre");
+    log::Capture capture;
+    const auto received = Listen(*ana->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 1; }));
+    EXPECT_EQ(received->messages.front()->senderDisplayName, "");
+    EXPECT_TRUE(capture.has("Looking up sender name of " + id + ", attempt 20"));
+    EXPECT_FALSE(capture.has("Looking up sender name of " + id + ", attempt 21"));
+    EXPECT_FALSE(ana->backend->Cache().HasMessage(id));
+    EXPECT_TRUE(Readers(id)->contains(ana->id()));
+}
+
+TEST_F(MessagesTest, OpeningAnotherChatReplacesTheMessageListener)
+{
+    SetUpDrawnGroup();
+    const auto chatAndGiver = PersonalChatOf(ana);
+    const Chat personal = chatAndGiver.first;
+    Person* giver = chatAndGiver.second;
+    const auto groupMessages = Listen(*ana->backend, groupChat);
+    const auto personalMessages = Listen(*ana->backend, personal);
+
+    Send(*bea, groupChat.IdChat, "para el grupo");
+    const std::string later = Send(*giver, personal.IdChat, "para ti");
+    ASSERT_TRUE(WaitFor([&] { return personalMessages->messages.size() == 1; }));
+    EXPECT_EQ(personalMessages->messages.front()->id, later);
+    EXPECT_TRUE(groupMessages->messages.empty());
+}
+
+TEST_F(MessagesTest, TheChatListenerReportsOnlyTheUsersOwnChats)
+{
+    SetUpDrawnGroup();
+    Person& dani = SignedIn("Dani");
+    const Group created = CreateGroup({ana, bea, carla, &dani}, "Cuatro");
+    ASSERT_EQ(RunRaffle(*ana, created.IdGroup), "OK");
+
+    auto reported = std::make_shared<std::vector<Chat>>();
+    dani.backend->ListenForChats([reported](const Chat& chat) { reported->push_back(chat); },
+                                 [](const FirebaseController::BackendError& error) {
+                                     ADD_FAILURE() << "chat listener failed: " << error.message;
+                                 },
+                                 created.IdGroup);
+    ASSERT_TRUE(WaitFor([&] { return reported->size() == 3; }));
+    for (const Chat& chat : *reported)
+        EXPECT_TRUE(chat.ContainsUser(dani.id())) << chat.IdChat;
+    // No fourth chat arrives: the other two pairs' chats stay unseen.
+    Send(dani, created.Chats.front(), "hola");
+    EXPECT_EQ(reported->size(), 3u);
+    EXPECT_EQ(std::count_if(reported->begin(), reported->end(), [](const Chat& c) { return c.Type == "Personal"; }), 2);
+}
+
+} // namespace
+} // namespace quorrel::test

@@ -1,0 +1,68 @@
+// A draw or a join whose write the server refuses reports it with a Spanish text instead of
+// going silent. The rules refuse writes to any group or chat listed under "frozen".
+#include "BackendFixture.h"
+
+namespace quorrel::test {
+namespace {
+
+nlohmann::json FreezableRules()
+{
+    const std::string writable = "auth != null";
+    const auto unlessFrozen = [](const std::string& variable) {
+        return "auth != null && !root.child('frozen').child(" + variable + ").exists()";
+    };
+    return {{"rules",
+             {{".read", "auth != null"},
+              {"users", {{".write", writable}}},
+              {"messages", {{".write", writable}}},
+              {"groups", {{"$groupId", {{".write", unlessFrozen("$groupId")}}}}},
+              {"chats", {{"$chatId", {{".write", unlessFrozen("$chatId")}}}}}}}};
+}
+
+class RefusedWritesTest : public BackendTest {
+protected:
+    RefusedWritesTest() : BackendTest(FreezableRules()) {}
+    void Freeze(const std::string& id) { Write("frozen/" + id, true); }
+};
+
+TEST_F(RefusedWritesTest, ADrawWhoseGroupWriteIsRefusedReachesRaffleKO)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    Person& carla = SignedIn("Carla");
+    const Group group = CreateGroup({&ana, &bea, &carla});
+    Freeze(group.IdGroup);
+    EXPECT_EQ(RunRaffle(ana, group.IdGroup), "KO:No se ha podido guardar el sorteo. Inténtalo más tarde");
+    EXPECT_EQ(StoredGroup(group.IdGroup), group);
+}
+
+TEST_F(RefusedWritesTest, AJoinWhoseGroupChatWriteIsRefusedReachesJoinKO)
+{
+    Person& ana = SignedIn("Ana");
+    Person& dani = SignedIn("Dani");
+    const Group group = CreateGroup({&ana});
+    const std::string chatId = group.Chats.front();
+    Freeze(chatId);
+    const auto chatBefore = StoredChat(chatId);
+
+    EXPECT_EQ(Join(dani, group.IdGroup), "KO:No se ha podido completar la unión al grupo. Inténtalo más tarde");
+    EXPECT_EQ(StoredChat(chatId), chatBefore);
+    EXPECT_FALSE(StoredChat(chatId)->ContainsUser(dani.id()));
+    // The steps before the refused one keep what they wrote.
+    EXPECT_EQ(StoredGroup(group.IdGroup)->Members, (std::vector<std::string>{ana.id(), dani.id()}));
+    EXPECT_EQ(StoredUser(dani.id())->Groups, std::vector<std::string>{group.IdGroup});
+}
+
+TEST_F(RefusedWritesTest, AJoinWhoseGroupWriteIsRefusedWritesNothing)
+{
+    Person& ana = SignedIn("Ana");
+    Person& dani = SignedIn("Dani");
+    const Group group = CreateGroup({&ana});
+    Freeze(group.IdGroup);
+    EXPECT_EQ(Join(dani, group.IdGroup), "KO:No se ha podido completar la unión al grupo. Inténtalo más tarde");
+    EXPECT_EQ(StoredGroup(group.IdGroup), group);
+    EXPECT_TRUE(StoredUser(dani.id())->Groups.empty());
+}
+
+} // namespace
+} // namespace quorrel::test
