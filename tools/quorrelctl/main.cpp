@@ -16,6 +16,7 @@ int VoiceMain(const Args& args);
 int DrawMain(const Args& args);
 int CacheMain(const Args& args);
 int TreeMain(const Args& args);
+int AccountsMain(const Args& args);
 } // namespace quorrel::ctl
 
 namespace {
@@ -35,6 +36,7 @@ constexpr CommandGroupEntry commandGroups[] = {
     {"voice", quorrel::ctl::VoiceMain, "voice encode IN.wav | voice decode [-o OUT.wav] [FILE]"},
     {"draw", quorrel::ctl::DrawMain, "draw N [--seed S]"},
     {"cache", quorrel::ctl::CacheMain, "cache dump DIR"},
+    {"accounts", quorrel::ctl::AccountsMain, "accounts {list | verify EMAIL | disable EMAIL | enable EMAIL} [--data DIR]"},
     {"tree", quorrel::ctl::TreeMain, "tree {get|set|update|delete} PATH [JSON] | tree {export|import} [FILE] [--server URL] [--data DIR|--token T]"},
 };
 
