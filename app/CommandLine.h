@@ -1,0 +1,34 @@
+#pragma once
+// The quorrel program's command line.
+//
+//   quorrel [--profile NAME] [--server URL] [--config FILE] [--automation SOCKET]
+//
+// Plain values; parsing is reentrant.
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+
+namespace quorrel::app {
+
+struct AppOptions {
+    QString profile;                              // empty: the default profile
+    std::optional<QString> serverUrl;             // none: the configured one, else the embedded server
+    std::optional<std::filesystem::path> configFile;
+    // Local socket name of the automation channel (tests only); empty: none. The environment
+    // variable QUORREL_AUTOMATION gives it too.
+    QString automationSocket;
+};
+
+struct CommandLine {
+    std::optional<AppOptions> options; // none when the line is invalid or help was asked for
+    QString message;                   // the help text, or what is wrong
+    bool helpRequested = false;
+};
+
+// `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
+[[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
+
+} // namespace quorrel::app

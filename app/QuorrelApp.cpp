@@ -1,0 +1,66 @@
+#include "QuorrelApp.h"
+
+#include "ProfileFolders.h"
+#include "backend/BackendSettings.h"
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "presentation/BuiltInThemes.h"
+#include "qml/Design.h"
+
+#include <QQuickWindow>
+
+namespace quorrel::app {
+
+namespace {
+
+std::unique_ptr<server::app::EmbeddedServer> startEmbeddedServerIfNeeded(const config::AppConfig& config)
+{
+    if (!config.serverUrl.empty()) return nullptr;
+    return std::make_unique<server::app::EmbeddedServer>(embeddedServerFolder(config.dataFolder));
+}
+
+} // namespace
+
+QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& config)
+    : _server(startEmbeddedServerIfNeeded(config))
+    , _serverUrl(QString::fromStdString(_server ? _server->url() : config.serverUrl))
+    , _preferences(options.profile)
+    , _credentials(platform::credentials::CredentialStore::serviceNameForProfile(options.profile))
+    , _themes(presentation::builtInThemeCatalog(), _preferences)
+    , _messages(*_screen.PanelMessage, *_screen.TextMessage, _clock)
+    , _confirmations(*_screen.PanelConfirmation, *_screen.TextAction, *_screen.BtCancel, *_screen.BtConfirm)
+{
+    _backend = new FirebaseController(backend::BackendSettings::FromConfig(config, _serverUrl, options.profile));
+    _backend->OnEnable();
+    _backend->SetDebugErrorText(_screen.TextDebugError);
+    _backend->SetErrorNotice([this](const std::string& text) {
+        _messages.PublishMessage(QString::fromStdString(text), Controllers::MessageController::MessageType::Error);
+    });
+    // Manager applies the stored theme before the themed elements take their first colours.
+    _manager = std::make_unique<Manager>(Manager::Companions{_screen, *_backend, _clock, _credentials, _themes,
+                                                             _messages, _confirmations});
+    _themedScreen = std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme,
+                                                                 _clock);
+}
+
+QuorrelApp::~QuorrelApp()
+{
+    _automation.reset();
+    _manager.reset();
+    delete _backend;
+}
+
+bool QuorrelApp::open(const QString& automationSocket)
+{
+    QQuickWindow* window = design::loadMainWindow(_engine, _screen);
+    if (!window) return false;
+    _themedScreen->Start(static_cast<int>(window->width() * window->devicePixelRatio()));
+    if (!automationSocket.isEmpty()) {
+        _automation = std::make_unique<AutomationChannel>(*window);
+        if (!_automation->listen(automationSocket)) return false;
+    }
+    _backend->Start();
+    return true;
+}
+
+} // namespace quorrel::app

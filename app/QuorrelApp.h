@@ -1,0 +1,67 @@
+#pragma once
+// The quorrel program put together: the server it talks to (its own embedded one unless another is
+// configured), the backend, the screen controllers, the themes and the QML window.
+//
+// Members are declared in start order and destroyed in reverse: the window and its QML engine go
+// before the main screen they bind to, the controllers before the clock they wait on, and the
+// embedded server last, after the backend has closed its connection. Main thread only.
+
+#include "CommandLine.h"
+#include "automation/AutomationChannel.h"
+#include "platform/clock/MainLoopClock.h"
+#include "platform/config/AppConfig.h"
+#include "platform/credentials/CredentialStore.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "presentation/ConfirmationController.h"
+#include "presentation/MessageController.h"
+#include "presentation/ThemeManager.h"
+#include "presentation/ThemedScreen.h"
+#include "screens/MainScreen.h"
+#include "screens/Manager.h"
+#include "server/app/EmbeddedServer.h"
+
+#include <QQmlApplicationEngine>
+#include <QUrl>
+
+#include <memory>
+
+class FirebaseController;
+class QQuickWindow;
+
+namespace quorrel::app {
+
+class QuorrelApp {
+public:
+    // Starts the embedded server when `config` names no server; throws std::runtime_error when it
+    // cannot start.
+    QuorrelApp(const AppOptions& options, const config::AppConfig& config);
+    ~QuorrelApp();
+    QuorrelApp(const QuorrelApp&) = delete;
+    QuorrelApp& operator=(const QuorrelApp&) = delete;
+
+    // The embedded server, or null when another server is used.
+    [[nodiscard]] const server::app::EmbeddedServer* embeddedServer() const { return _server.get(); }
+    [[nodiscard]] const QUrl& serverUrl() const { return _serverUrl; }
+
+    // Opens the window and starts the backend; false when the design could not be loaded or the
+    // automation channel could not listen (both logged).
+    [[nodiscard]] bool open(const QString& automationSocket);
+
+private:
+    std::unique_ptr<server::app::EmbeddedServer> _server;
+    QUrl _serverUrl;
+    clock::MainLoopClock _clock;
+    preferences::PreferencesStore _preferences;
+    platform::credentials::CredentialStore _credentials;
+    MainScreen _screen;
+    ThemeManager _themes;
+    Controllers::MessageController _messages;
+    ConfirmationController _confirmations;
+    FirebaseController* _backend = nullptr; // deleted by the destructor, after Manager
+    std::unique_ptr<Manager> _manager;
+    std::unique_ptr<presentation::ThemedScreen> _themedScreen;
+    QQmlApplicationEngine _engine;
+    std::unique_ptr<AutomationChannel> _automation;
+};
+
+} // namespace quorrel::app

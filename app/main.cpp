@@ -1,0 +1,52 @@
+// quorrel: the app. See docs/app.md for the command line, the data folders and the settings.
+#include "CommandLine.h"
+#include "ProfileFolders.h"
+#include "QuorrelApp.h"
+#include "common/Log.h"
+#include "platform/config/AppConfig.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Quorrel"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Quorrel"));
+
+    const auto commandLine = quorrel::app::ParseCommandLine(QGuiApplication::arguments());
+    if (!commandLine.options) {
+        (commandLine.helpRequested ? std::cout : std::cerr) << commandLine.message.toStdString() << std::endl;
+        return commandLine.helpRequested ? 0 : 2;
+    }
+    auto options = *commandLine.options;
+    if (options.automationSocket.isEmpty()) options.automationSocket = qEnvironmentVariable("QUORREL_AUTOMATION");
+
+    quorrel::config::AppConfig config;
+    try {
+        config = quorrel::config::LoadAppConfig(
+            {.dataFolder = quorrel::app::defaultDataFolder(options.profile), .configFile = options.configFile});
+    } catch (const quorrel::config::ConfigError& error) {
+        std::cerr << "quorrel: " << error.what() << std::endl;
+        return 2;
+    }
+    if (options.serverUrl) config.serverUrl = options.serverUrl->toStdString();
+
+    try {
+        quorrel::app::QuorrelApp app(options, config);
+        if (const auto* server = app.embeddedServer()) {
+            // Another window (another person) joins this server with --profile NAME --server URL.
+            std::cout << "Quorrel: embedded server on port " << server->port() << " (" << server->url()
+                      << "), data in " << server->dataDir().string() << std::endl;
+        } else {
+            std::cout << "Quorrel: using the server at " << app.serverUrl().toString().toStdString() << std::endl;
+        }
+        if (!app.open(options.automationSocket)) return 1;
+        return QGuiApplication::exec();
+    } catch (const std::exception& error) {
+        std::cerr << "quorrel: cannot start: " << error.what() << std::endl;
+        return 1;
+    }
+}
