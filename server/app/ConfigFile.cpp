@@ -45,6 +45,16 @@ public:
         out = p.is_relative() && !value.empty() ? _baseDir / p : p;
     }
 
+    void boolean(const char* key, bool& out)
+    {
+        if (auto* node = find(key)) {
+            if (!node->is_boolean()) {
+                fail(*node, key, "must be true or false");
+            }
+            out = *node->value<bool>();
+        }
+    }
+
     template <typename Integer>
     void integer(const char* key, Integer& out, std::int64_t min = 0,
                  std::int64_t max = std::numeric_limits<std::int32_t>::max())
@@ -150,6 +160,7 @@ void readAuth(TableReader& r, auth::AuthSettings& auth)
     r.duration("oob_code_lifetime_hours", auth.oobCodeLifetime);
     r.integer("max_failures_per_account", auth.maxFailuresPerAccount, 1);
     r.integer("max_failures_per_address", auth.maxFailuresPerAddress, 1);
+    r.boolean("email_enumeration_protection", auth.emailEnumerationProtection);
     r.duration("failure_window_seconds", auth.failureWindow);
     r.text("smtp_url", auth.smtpUrl);
     r.text("smtp_user", auth.smtpUser);

@@ -17,6 +17,7 @@ idle_timeout_seconds = 20
 [auth]
 project_id = "santa"
 google_client_ids = ["a", "b"]
+email_enumeration_protection = false
 )",
                               "test.toml", "/etc/quorrel");
     EXPECT_EQ(config.listenHost, "0.0.0.0");
@@ -27,6 +28,7 @@ google_client_ids = ["a", "b"]
     EXPECT_EQ(config.limits.idleTimeout, std::chrono::seconds(20));
     EXPECT_EQ(config.auth.projectId, "santa");
     EXPECT_EQ(config.auth.googleClientIds, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(config.auth.emailEnumerationProtection);
     EXPECT_EQ(config.limits.maxMessageBytes, quorrel::server::net::NetLimits{}.maxMessageBytes);
 }
 
@@ -43,6 +45,7 @@ TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
              Case{"listen = \"nohost\"", "listen address must be HOST:PORT"},
              Case{"[auth]\nsmtp_url = 5", "test.toml:2: auth.smtp_url must be a string"},
              Case{"log_level = \"loud\"", "log_level must be"},
+             Case{"[auth]\nemail_enumeration_protection = 1", "auth.email_enumeration_protection must be true or false"},
              Case{"[net", "test.toml:1:"},
          }) {
         try {

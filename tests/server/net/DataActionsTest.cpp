@@ -156,3 +156,27 @@ TEST_F(ProtocolTest, OnDisconnectRunsWhenTheSocketCloses)
     EXPECT_TRUE(all["C"]["visto"].is_number_integer()) << all.dump();
     EXPECT_FALSE(all.contains("B")) << all.dump();
 }
+
+TEST_F(ProtocolTest, PipelinedWritesOfOneConnectionApplyInArrivalOrder)
+{
+    auto writer = connectSignedIn();
+    auto watcher = connectSignedIn();
+    EXPECT_EQ(call(*watcher, "q", {{"p", "/contador"}, {"h", ""}})["s"], "ok");
+    // Sets and merges of one location, none awaited before the next is sent.
+    const int count = 60;
+    std::vector<int> requests;
+    for (int i = 0; i < count; ++i) {
+        requests.push_back(i % 3 == 0 ? writer->request("m", {{"p", "/"}, {"d", {{"contador", i}}}})
+                                      : writer->request("p", {{"p", "/contador"}, {"d", i}}));
+    }
+    for (int r : requests) {
+        ASSERT_EQ(writer->readReply(r)["s"], "ok");
+    }
+    EXPECT_EQ(call(*writer, "g", {{"p", "/contador"}, {"q", json::object()}})["d"], count - 1);
+    // Another connection saw every value, in order.
+    for (int i = 0; i < count; ++i) {
+        auto push = watcher->readPush();
+        ASSERT_TRUE(push);
+        ASSERT_EQ((*push)["b"]["d"], i) << push->dump();
+    }
+}
