@@ -205,8 +205,13 @@ void DatabaseCore::handlePush(const std::string& action, const nlohmann::json& b
         } else if (body["d"].is_object()) {
             for (const auto& [relative, value] : body["d"].items()) {
                 const std::optional<common::TreePath> child = common::TreePath::parse(relative);
-                if (child) writes.push_back({path->concat(*child), value});
+                if (child)
+                    writes.push_back({path->concat(*child), value});
+                else
+                    log::warning("Database: ignored a pushed change at an unreadable path");
             }
+        } else {
+            log::warning("Database: unreadable push from the server");
         }
         deliver(_listens.apply(writes));
     } else if (action == "c") {

@@ -38,7 +38,9 @@ protected:
 
     void restartServer()
     {
-        whileTheLoopRuns([&] { server.restart(); });
+        // Started with the loop held: while starting, the server refuses valid ID tokens for a
+        // moment, and a client reconnecting then would be signed out.
+        server.restart();
         ASSERT_TRUE(waitUntil([&] { return writer->isConnected() && reader->isConnected(); }));
     }
 

@@ -41,6 +41,6 @@ TEST_F(TreeClientTest, UnawaitedWritesLandInIssueOrder)
 
     ASSERT_TRUE(waitUntil([&] { return seen.size() == expected.size(); }));
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(await(reader->reference("counters/last").getValue()).value(), json(50));
     for (auto& write : writes) EXPECT_TRUE(succeeded(await(std::move(write))));
+    EXPECT_EQ(await(reader->reference("counters/last").getValue()).value(), json(50));
 }
