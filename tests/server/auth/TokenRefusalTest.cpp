@@ -1,15 +1,20 @@
 // Tokens the whole server must refuse (signed with another key, expired, of a disabled account),
-// tried on every door: the database's REST API and WebSocket, and the sign-in service.
+// tried on every door: the database's REST API and WebSocket, and the sign-in service; and the
+// secrets that must stay out of its logs and files.
 
 #include "RawDatabaseClient.h"
 #include "TestServer.h"
 
+#include "common/Log.h"
 #include "server/auth/AuthService.h"
 #include "server/auth/IdTokens.h"
 #include "server/net/client/RestClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
 
 namespace quorrel::test {
 namespace {
@@ -91,6 +96,40 @@ TEST_F(TokenRefusalTest, OnlyLiveTokensOfEnabledAccountsOpenAnyDoor)
         EXPECT_TRUE(lookupError(c.token).starts_with(c.serviceCode)) << c.what << ": " << lookupError(c.token);
     }
     EXPECT_EQ(restStatus(ana.idToken, ana.uid), 200);
+}
+
+TEST_F(TokenRefusalTest, PasswordsAndTokensStayOutOfLogsAndOfEveryStoredFile)
+{
+    log::Capture capture;
+    const TestAccount ana = server.createVerifiedAccount("ana@example.com", "secreto-de-ana-1");
+    auto written = server::client::send({"PUT", server.url() + "/users/" + ana.uid + ".json?auth=" + ana.idToken,
+                                         R"({"DisplayName":"Ana"})"});
+    ASSERT_EQ(written.status, 200) << written.body;
+    RawDatabaseClient websocket(server.port());
+    ASSERT_EQ(websocket.authenticate(ana.idToken).value("s", ""), "ok");
+    websocket.close();
+    auto refreshed = nlohmann::json::parse(
+        server::client::send({"POST", server.url() + "/securetoken.googleapis.com/v1/token?key=k",
+                              "grant_type=refresh_token&refresh_token=" + ana.refreshToken,
+                              {"Content-Type: application/x-www-form-urlencoded"}})
+            .body);
+    ASSERT_TRUE(refreshed.contains("id_token")) << refreshed.dump();
+    server.stop();  // everything flushed to disk
+
+    const std::vector<std::string> secrets = {"secreto-de-ana-1", ana.idToken, ana.refreshToken,
+                                              refreshed["id_token"], refreshed["refresh_token"]};
+    for (const auto& secret : secrets)
+        EXPECT_FALSE(capture.contains(secret)) << "logged: " << secret.substr(0, 24);
+    // The mail folder holds the verification links by design; the operator token is the operator's own.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(server.dataDir())) {
+        if (!entry.is_regular_file() || entry.path().parent_path().filename() == "mail"
+            || entry.path().filename() == "operator-token")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& secret : secrets)
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds " << secret.substr(0, 24);
+    }
 }
 
 } // namespace
