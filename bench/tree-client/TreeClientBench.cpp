@@ -38,6 +38,7 @@ constexpr int SequentialWrites = 2000;
 constexpr int PipelinedWrites = 20000;
 constexpr int Window = 256; // below the server's limit of writes in flight per connection
 constexpr int LatencySamples = 1000;
+constexpr int Rounds = 3;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -45,6 +46,12 @@ struct Latency {
     double medianUs = 0;
     double p99Us = 0;
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 Latency summarize(std::vector<double> samplesUs)
 {
@@ -63,22 +70,22 @@ void runLoopUntil(const std::function<bool()>& done)
 
 // ---- raw protocol ----
 
-double rawSequentialWritesPerSecond(RawDatabaseClient& raw)
+double rawSequentialWritesPerSecond(RawDatabaseClient& raw, int round)
 {
     const auto start = Clock::now();
     for (int i = 0; i < SequentialWrites; ++i) {
-        const int r = raw.request("p", {{"p", "/raw/seq/" + std::to_string(i)}, {"d", {{"n", i}}}});
+        const int r = raw.request("p", {{"p", "/raw/seq/" + std::to_string(round) + "/" + std::to_string(i)}, {"d", {{"n", i}}}});
         if (raw.readReply(r)["s"] != "ok") throw std::runtime_error("raw write refused");
     }
     return SequentialWrites / secondsSince(start);
 }
 
-double rawPipelinedWritesPerSecond(RawDatabaseClient& raw)
+double rawPipelinedWritesPerSecond(RawDatabaseClient& raw, int round)
 {
     int sent = 0;
     int acknowledged = 0;
     const auto send = [&] {
-        raw.request("p", {{"p", "/raw/pipe/" + std::to_string(sent)}, {"d", {{"n", sent}}}});
+        raw.request("p", {{"p", "/raw/pipe/" + std::to_string(round) + "/" + std::to_string(sent)}, {"d", {{"n", sent}}}});
         ++sent;
     };
     const auto start = Clock::now();
@@ -94,14 +101,15 @@ double rawPipelinedWritesPerSecond(RawDatabaseClient& raw)
     return PipelinedWrites / secondsSince(start);
 }
 
-Latency rawSetToChildAdded(RawDatabaseClient& writer, RawDatabaseClient& listener)
+Latency rawSetToChildAdded(RawDatabaseClient& writer, RawDatabaseClient& listener, int round)
 {
-    const int listen = listener.request("q", {{"p", "/raw/latency"}, {"h", ""}});
+    const std::string path = "/raw/latency/" + std::to_string(round);
+    const int listen = listener.request("q", {{"p", path}, {"h", ""}});
     if (listener.readReply(listen)["s"] != "ok") throw std::runtime_error("raw listen refused");
     std::vector<double> samples;
     for (int i = 0; i < LatencySamples; ++i) {
         const auto start = Clock::now();
-        const int r = writer.request("p", {{"p", "/raw/latency/k" + std::to_string(100000 + i)}, {"d", i}});
+        const int r = writer.request("p", {{"p", path + "/k" + std::to_string(100000 + i)}, {"d", i}});
         if (!listener.readPush()) throw std::runtime_error("raw push timed out");
         samples.push_back(secondsSince(start) * 1e6);
         writer.readReply(r);
@@ -124,17 +132,17 @@ QCoro::Task<> writeChain(Reference base, int* next, int count, int* acknowledged
     }
 }
 
-double clientSequentialWritesPerSecond(Database& database)
+double clientSequentialWritesPerSecond(Database& database, int round)
 {
     int next = 0;
     int acknowledged = 0;
     const auto start = Clock::now();
-    auto chain = writeChain(database.reference("client/seq"), &next, SequentialWrites, &acknowledged);
+    auto chain = writeChain(database.reference(QStringLiteral("client/seq/%1").arg(round)), &next, SequentialWrites, &acknowledged);
     runLoopUntil([&] { return acknowledged == SequentialWrites; });
     return SequentialWrites / secondsSince(start);
 }
 
-double clientPipelinedWritesPerSecond(Database& database)
+double clientPipelinedWritesPerSecond(Database& database, int round)
 {
     // `Window` chains of awaited writes keep that many in flight, like the raw row.
     int next = 0;
@@ -142,25 +150,26 @@ double clientPipelinedWritesPerSecond(Database& database)
     const auto start = Clock::now();
     std::vector<QCoro::Task<>> chains;
     for (int c = 0; c < Window; ++c)
-        chains.push_back(writeChain(database.reference("client/pipe"), &next, PipelinedWrites, &acknowledged));
+        chains.push_back(writeChain(database.reference(QStringLiteral("client/pipe/%1").arg(round)), &next, PipelinedWrites, &acknowledged));
     runLoopUntil([&] { return acknowledged == PipelinedWrites; });
     return PipelinedWrites / secondsSince(start);
 }
 
-Latency clientSetToChildAdded(Database& writer, Database& listener)
+Latency clientSetToChildAdded(Database& writer, Database& listener, int round)
 {
     int reported = 0;
     Clock::time_point reportedAt;
-    auto handle = listener.reference("client/latency").onChildAdded([&](const QString&, const json&) {
+    const QString path = QStringLiteral("client/latency/%1").arg(round);
+    auto handle = listener.reference(path).onChildAdded([&](const QString&, const json&) {
         reportedAt = Clock::now();
         ++reported;
     });
     // Attached once the (empty) location's copy is complete.
-    auto settle = listener.reference("client/latency").getValue();
+    auto settle = listener.reference(path).getValue();
     runLoopUntil([&] { return settle.isReady(); });
 
     std::vector<double> samples;
-    const Reference base = writer.reference("client/latency");
+    const Reference base = writer.reference(path);
     for (int i = 0; i < LatencySamples; ++i) {
         const auto start = Clock::now();
         auto write = base.child(QStringLiteral("k%1").arg(100000 + i)).setValue(i);
@@ -203,19 +212,28 @@ int main(int argc, char** argv)
         auto writer = connectedClient(server);
         auto listener = connectedClient(server);
 
-        // Sequential before pipelined, raw before client, each on fresh paths of the same server.
-        const double rawSequential = rawSequentialWritesPerSecond(rawWriter);
-        const double clientSequential = clientSequentialWritesPerSecond(*writer);
-        const double rawPipelined = rawPipelinedWritesPerSecond(rawWriter);
-        const double clientPipelined = clientPipelinedWritesPerSecond(*writer);
-        const Latency rawLatency = rawSetToChildAdded(rawWriter, rawListener);
-        const Latency clientLatency = clientSetToChildAdded(*writer, *listener);
+        // Three rounds, raw and client taking turns on fresh paths of the same server; each row
+        // shows the median round, so warm-up and a noisy neighbour weigh less.
+        std::vector<double> rawSequential, clientSequential, rawPipelined, clientPipelined;
+        std::vector<double> rawMedian, clientMedian, rawP99, clientP99;
+        for (int round = 0; round < Rounds; ++round) {
+            rawSequential.push_back(rawSequentialWritesPerSecond(rawWriter, round));
+            clientSequential.push_back(clientSequentialWritesPerSecond(*writer, round));
+            rawPipelined.push_back(rawPipelinedWritesPerSecond(rawWriter, round));
+            clientPipelined.push_back(clientPipelinedWritesPerSecond(*writer, round));
+            const Latency raw = rawSetToChildAdded(rawWriter, rawListener, round);
+            const Latency client = clientSetToChildAdded(*writer, *listener, round);
+            rawMedian.push_back(raw.medianUs);
+            rawP99.push_back(raw.p99Us);
+            clientMedian.push_back(client.medianUs);
+            clientP99.push_back(client.p99Us);
+        }
 
         std::printf("quorrel-server in-process on loopback; raw protocol client vs the app's database client\n");
-        row("acknowledged writes/s, one at a time", rawSequential, clientSequential, "writes/s");
-        row("acknowledged writes/s, 256 in flight", rawPipelined, clientPipelined, "writes/s");
-        row("set-to-child-added latency, median", rawLatency.medianUs, clientLatency.medianUs, "us");
-        row("set-to-child-added latency, p99", rawLatency.p99Us, clientLatency.p99Us, "us");
+        row("acknowledged writes/s, one at a time", median(rawSequential), median(clientSequential), "writes/s");
+        row("acknowledged writes/s, 256 in flight", median(rawPipelined), median(clientPipelined), "writes/s");
+        row("set-to-child-added latency, median", median(rawMedian), median(clientMedian), "us");
+        row("set-to-child-added latency, p99", median(rawP99), median(clientP99), "us");
     } catch (const std::exception& e) {
         std::cerr << "bench_tree_client: " << e.what() << '\n';
         return 1;
