@@ -1,0 +1,164 @@
+#include "AppProcess.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+
+namespace quorrel::test {
+
+VirtualDisplay::VirtualDisplay()
+{
+    _xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    if (!_xvfb.waitForStarted(5000)) return;
+    const QDeadlineTimer deadline(15000);
+    QByteArray number;
+    while (!number.contains('\n') && !deadline.hasExpired() && _xvfb.state() == QProcess::Running) {
+        _xvfb.waitForReadyRead(100);
+        number += _xvfb.readAllStandardOutput();
+    }
+    if (number.contains('\n')) _name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    _xvfb.terminate();
+    if (!_xvfb.waitForFinished(5000)) _xvfb.kill();
+}
+
+bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
+{
+    QProcess import;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), _name);
+    import.setProcessEnvironment(environment);
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(file.string())});
+    return import.waitForFinished(20000) && import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+}
+
+AppProcess::AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile)
+    : _display(display)
+    , _home(home)
+    , _profile(profile)
+    , _socketName(QStringLiteral("quorrel-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+AppProcess::~AppProcess() { stop(); }
+
+std::filesystem::path AppProcess::dataFolder() const
+{
+    return std::filesystem::path(_home.toStdString()) / "data" / ("Quorrel-" + _profile.toStdString());
+}
+
+bool AppProcess::start(QString& error)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    // The test itself runs offscreen; the app gets the virtual display like a desktop session.
+    // Xvfb shows no OpenGL frames to a screenshot, so the app draws with the software renderer.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    environment.remove(QStringLiteral("QUORREL_SERVER_URL"));
+    environment.insert(QStringLiteral("DISPLAY"), _display.name());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), _home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home + QStringLiteral("/config"));
+    _process.setProcessEnvironment(environment);
+    _process.setProcessChannelMode(QProcess::MergedChannels);
+    _process.start(QStringLiteral(QUORREL_APP_PATH),
+                   {QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName});
+    if (!_process.waitForStarted(5000)) {
+        error = QStringLiteral("quorrel did not start: ") + _process.errorString();
+        return false;
+    }
+    static const QRegularExpression portLine(QStringLiteral("embedded server on port (\\d+)"));
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && _process.state() == QProcess::Running) {
+        collectOutput();
+        if (const auto match = portLine.match(_output); match.hasMatch()) _serverPort = match.captured(1).toInt();
+        if (_serverPort != 0 && _output.contains(QStringLiteral("Automation channel listening"))) break;
+        _process.waitForReadyRead(100);
+    }
+    if (_serverPort == 0) {
+        error = QStringLiteral("no embedded server port printed; output:\n") + _output;
+        return false;
+    }
+    _channel.connectToServer(_socketName);
+    if (!_channel.waitForConnected(10000)) {
+        error = QStringLiteral("automation channel: ") + _channel.errorString() + QStringLiteral("\n") + _output;
+        return false;
+    }
+    return true;
+}
+
+void AppProcess::stop()
+{
+    _channel.abort();
+    if (_process.state() == QProcess::NotRunning) return;
+    _process.terminate();
+    if (!_process.waitForFinished(10000)) _process.kill();
+    _process.waitForFinished(5000);
+    collectOutput();
+}
+
+void AppProcess::collectOutput()
+{
+    // Without an event loop QProcess reads the pipe only when asked to.
+    while (_process.state() == QProcess::Running && _process.waitForReadyRead(0)) {}
+    _output += QString::fromUtf8(_process.readAll());
+}
+
+QJsonObject AppProcess::request(const QJsonObject& request)
+{
+    collectOutput(); // keeps the pipe from filling up
+    _channel.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    _channel.waitForBytesWritten(5000);
+    const QDeadlineTimer deadline(10000);
+    while (!_channel.canReadLine() && !deadline.hasExpired() && _channel.state() == QLocalSocket::ConnectedState)
+        _channel.waitForReadyRead(100);
+    if (!_channel.canReadLine())
+        return {{"ok", false}, {"error", QStringLiteral("no answer from the app")}};
+    return QJsonDocument::fromJson(_channel.readLine()).object();
+}
+
+bool AppProcess::click(const QString& name, QString& error)
+{
+    const auto answer = request({{"do", "click"}, {"name", name}});
+    error = answer.value("error").toString();
+    return answer.value("ok").toBool();
+}
+
+bool AppProcess::type(const QString& name, const QString& text, QString& error)
+{
+    const auto answer = request({{"do", "type"}, {"name", name}, {"text", text}});
+    error = answer.value("error").toString();
+    return answer.value("ok").toBool();
+}
+
+QStringList AppProcess::visible()
+{
+    QStringList names;
+    for (const auto& name : request({{"do", "visible"}}).value("visible").toArray()) names.append(name.toString());
+    return names;
+}
+
+QString AppProcess::text(const QString& name) { return request({{"do", "text"}, {"name", name}}).value("text").toString(); }
+
+bool AppProcess::waitUntil(const QStringList& shown, const QStringList& hidden, int seconds)
+{
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!deadline.hasExpired() && _process.state() == QProcess::Running) {
+        const QStringList now = visible();
+        const bool allShown = std::all_of(shown.begin(), shown.end(), [&](const QString& n) { return now.contains(n); });
+        const bool noneShown = std::none_of(hidden.begin(), hidden.end(), [&](const QString& n) { return now.contains(n); });
+        if (allShown && noneShown) return true;
+        QThread::msleep(50); // polling interval, not one of the app's waits
+    }
+    return false;
+}
+
+} // namespace quorrel::test

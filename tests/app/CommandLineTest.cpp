@@ -1,0 +1,73 @@
+// The quorrel command line: what it accepts, and a clear message for what it refuses.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using quorrel::app::ParseCommandLine;
+
+namespace {
+
+QStringList line(std::initializer_list<const char*> arguments)
+{
+    QStringList list{QStringLiteral("quorrel")};
+    for (const char* argument : arguments) list.append(QString::fromUtf8(argument));
+    return list;
+}
+
+TEST(CommandLineTest, AcceptsProfileServerConfigAndAutomation)
+{
+    const auto parsed = ParseCommandLine(line({"--profile", "luis_2", "--server", "http://127.0.0.1:41000", "--config",
+                                               "/etc/quorrel.toml", "--automation", "e2e-1"}));
+    ASSERT_TRUE(parsed.options) << parsed.message.toStdString();
+    EXPECT_EQ(parsed.options->profile, QString("luis_2"));
+    EXPECT_EQ(parsed.options->serverUrl, QString("http://127.0.0.1:41000"));
+    EXPECT_EQ(parsed.options->configFile, std::filesystem::path("/etc/quorrel.toml"));
+    EXPECT_EQ(parsed.options->automationSocket, QString("e2e-1"));
+}
+
+TEST(CommandLineTest, NoArgumentsMeanTheDefaultProfileAndNoServer)
+{
+    const auto parsed = ParseCommandLine(line({}));
+    ASSERT_TRUE(parsed.options);
+    EXPECT_TRUE(parsed.options->profile.isEmpty());
+    EXPECT_FALSE(parsed.options->serverUrl);
+    EXPECT_TRUE(parsed.options->automationSocket.isEmpty());
+}
+
+TEST(CommandLineTest, HelpIsNoError)
+{
+    const auto parsed = ParseCommandLine(line({"--help"}));
+    EXPECT_FALSE(parsed.options);
+    EXPECT_TRUE(parsed.helpRequested);
+    EXPECT_TRUE(parsed.message.contains("--profile"));
+}
+
+struct Refusal {
+    std::vector<const char*> arguments;
+    const char* messagePart;
+};
+
+class CommandLineRefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(CommandLineRefusalTest, SaysWhatIsWrong)
+{
+    QStringList arguments{QStringLiteral("quorrel")};
+    for (const char* argument : GetParam().arguments) arguments.append(QString::fromUtf8(argument));
+    const auto parsed = ParseCommandLine(arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_FALSE(parsed.helpRequested);
+    EXPECT_TRUE(parsed.message.contains(GetParam().messagePart)) << parsed.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadLines, CommandLineRefusalTest,
+    testing::Values(Refusal{{"--profile", "../other"}, "Invalid profile name"},
+                    Refusal{{"--profile", ""}, "Invalid profile name"},
+                    Refusal{{"--profile", "a-name-that-is-far-too-long-for-a-profile"}, "Invalid profile name"},
+                    Refusal{{"--server", "ftp://host"}, "Invalid server address"},
+                    Refusal{{"--server", "not a url"}, "Invalid server address"},
+                    Refusal{{"--server"}, "Missing value"},
+                    Refusal{{"--colour", "red"}, "Unknown option"},
+                    Refusal{{"extra"}, "Unexpected argument"}));
+
+} // namespace
