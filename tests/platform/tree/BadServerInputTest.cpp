@@ -1,11 +1,7 @@
 // A server that sends malformed frames and unexpected shapes: each costs a log line and the
 // waiting caller an error, never the app, and the connection stays usable.
 
-#include "TreeClientFixture.h"
-
-#include <QDateTime>
-#include <QWebSocket>
-#include <QWebSocketServer>
+#include "ScriptedServer.h"
 
 #include <vector>
 
@@ -14,57 +10,6 @@ using namespace quorrel::tree;
 using namespace quorrel::tree::testing;
 
 namespace {
-
-// Speaks just enough of the protocol to accept one client: the hello, then whatever the test
-// sends. Keeps the requests the client made.
-class ScriptedServer {
-public:
-    ScriptedServer() : _server(QStringLiteral("scripted"), QWebSocketServer::NonSecureMode)
-    {
-        EXPECT_TRUE(_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this] {
-            _client = _server.nextPendingConnection();
-            QObject::connect(_client, &QWebSocket::textMessageReceived, _client, [this](const QString& text) {
-                const json message = json::parse(text.toStdString(), nullptr, false);
-                if (message.is_object() && message.value("t", "") == "d") requests.push_back(message["d"]);
-            });
-            send(json{{"t", "c"},
-                      {"d", {{"t", "h"},
-                             {"d", {{"ts", QDateTime::currentMSecsSinceEpoch()}, {"v", "5"}, {"h", "127.0.0.1"},
-                                    {"s", "session"}}}}}}
-                     .dump());
-        });
-    }
-
-    [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(_server.serverPort())); }
-    void send(const std::string& frame) { _client->sendTextMessage(QString::fromStdString(frame)); }
-    void sendBinary() { _client->sendBinaryMessage(QByteArray("\x00\x01", 2)); }
-    void reply(const json& request, const json& body) { send(json{{"t", "d"}, {"d", {{"r", request["r"]}, {"b", body}}}}.dump()); }
-
-    // The next request with `action` the client sent, once it has arrived.
-    json awaitRequest(const std::string& action)
-    {
-        std::optional<json> found;
-        EXPECT_TRUE(waitUntil([&] {
-            for (std::size_t i = _taken; i < requests.size(); ++i) {
-                if (requests[i].value("a", "") == action) {
-                    found = requests[i];
-                    _taken = i + 1;
-                    return true;
-                }
-            }
-            return false;
-        }));
-        return found.value_or(json::object());
-    }
-
-    std::vector<json> requests;
-
-private:
-    QWebSocketServer _server;
-    QWebSocket* _client = nullptr;
-    std::size_t _taken = 0;
-};
 
 class BadServerInputTest : public ::testing::Test {
 protected:

@@ -87,3 +87,26 @@ TEST_F(OperationsTest, LargeValuesTravelSplitIntoFrames)
     ASSERT_TRUE(succeeded(await(message.setValue({{"content", text}}))));
     EXPECT_EQ((*await(message.getValue()).value())["content"], text);
 }
+
+TEST_F(OperationsTest, EveryTokenChangeAuthenticatesAgain)
+{
+    std::vector<QString> refusals;
+    QObject::connect(client.get(), &Database::authenticationFailed,
+                     [&](const TreeError& error) { refusals.push_back(error.code); });
+    const Reference flag = client->reference("users/flag");
+
+    client->setIdToken(QString());
+    EXPECT_EQ(await(flag.setValue(1)).error().code, "permission_denied");
+
+    // A bad token is reported and leaves the connection signed out, not with the last identity.
+    client->setIdToken(QStringLiteral("not-a-token"));
+    EXPECT_EQ(await(flag.setValue(2)).error().code, "permission_denied");
+    ASSERT_TRUE(waitUntil([&] { return !refusals.empty(); }));
+    EXPECT_EQ(refusals, std::vector<QString>{QStringLiteral("invalid_token")});
+
+    // Another account's token is sent before the write issued after it.
+    const auto other = server.createVerifiedAccount("other@example.com", "secret-password-2");
+    client->setIdToken(QString::fromStdString(other.idToken));
+    EXPECT_TRUE(succeeded(await(flag.setValue(3))));
+    EXPECT_EQ(await(flag.getValue()).value(), json(3));
+}
