@@ -49,7 +49,8 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::create(SharedState& stat
 DatabaseConnection::DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin)
     : _state(state),
       _engine(*state.services().engine),
-      _channel(std::move(channel)),
+      _channel(channel),
+      _outbox(std::make_shared<OrderedOutbox>(std::move(channel))),
       _origin(std::move(origin)),
       _id(state.nextConnectionId())
 {
@@ -163,16 +164,18 @@ void DatabaseConnection::revokeExpiredAuth()
     }
 }
 
-tree::WriteCallback DatabaseConnection::completion(const json& r)
+tree::WriteCallback DatabaseConnection::completion(const json& r, ApplyOrder::Step step)
 {
     ++_inFlight;
+    _outbox->expectAcknowledgement(step);
     std::weak_ptr<DatabaseConnection> weak = weak_from_this();
-    return [weak, r](tree::WriteResult result) {
+    return [weak, r, step](tree::WriteResult result) {
         auto self = weak.lock();
         if (!self) {
             return;
         }
-        self->reply(r, result.status);
+        self->_outbox->sendAcknowledgement(
+            replyMessage(r, result.status, json::object()).dump(-1, ' ', false, json::error_handler_t::replace), step);
         if (self->_inFlight.fetch_sub(1) == self->_state.limits().maxInFlightRequests && self->_onCapacity) {
             self->_onCapacity();
         }
@@ -192,14 +195,17 @@ void DatabaseConnection::write(const json& r, const std::string& action, const j
             reply(r, invalid("a merge needs an object"));
             return;
         }
-        _engine.merge(_id, _identity, *path, *data, completion(r));
+        _state.applyOrder().run(
+            [&](ApplyOrder::Step step) { _engine.merge(_id, _identity, *path, *data, completion(r, step)); });
         return;
     }
     std::optional<std::string> hash;
     if (const std::string* h = stringField(body, "h")) {
         hash = *h;
     }
-    _engine.set(_id, _identity, *path, *data, std::move(hash), completion(r));
+    _state.applyOrder().run([&](ApplyOrder::Step step) {
+        _engine.set(_id, _identity, *path, *data, std::move(hash), completion(r, step));
+    });
 }
 
 void DatabaseConnection::listen(const json& r, const json& body)
@@ -223,11 +229,15 @@ void DatabaseConnection::listen(const json& r, const json& body)
             return;
         }
     }
-    std::weak_ptr<OutgoingChannel> channel = _channel;
-    auto status = _engine.listen(_id, _identity, request, [channel](const tree::ListenerEvent& event) {
-        if (auto out = channel.lock()) {
-            out->send(pushMessage(event));
-        }
+    std::weak_ptr<OrderedOutbox> outbox = _outbox;
+    ApplyOrder& order = _state.applyOrder();
+    tree::Status status;
+    order.run([&](ApplyOrder::Step) {
+        status = _engine.listen(_id, _identity, request, [outbox, &order](const tree::ListenerEvent& event) {
+            if (auto out = outbox.lock()) {
+                out->send(pushMessage(event), order.now());
+            }
+        });
     });
     reply(r, status);
 }
@@ -285,6 +295,11 @@ void DatabaseConnection::onDisconnect(const json& r, const std::string& action, 
 
 void DatabaseConnection::reply(const json& r, const tree::Status& status, json data)
 {
+    send(replyMessage(r, status, std::move(data)));
+}
+
+json DatabaseConnection::replyMessage(const json& r, const tree::Status& status, json data)
+{
     json body = {{"s", tree::wireStatus(status.code)}};
     switch (status.code) {
     case tree::StatusCode::Ok: body["d"] = std::move(data); break;
@@ -293,14 +308,12 @@ void DatabaseConnection::reply(const json& r, const tree::Status& status, json d
     case tree::StatusCode::DataStale: body["d"] = "Transaction hash does not match"; break;
     default: body["d"] = status.message.empty() ? std::string(tree::wireStatus(status.code)) : status.message;
     }
-    send({{"t", "d"}, {"d", {{"r", r}, {"b", std::move(body)}}}});
+    return {{"t", "d"}, {"d", {{"r", r}, {"b", std::move(body)}}}};
 }
 
 void DatabaseConnection::send(const json& message)
 {
-    if (auto out = _channel.lock()) {
-        out->send(message.dump(-1, ' ', false, json::error_handler_t::replace));
-    }
+    _outbox->send(message.dump(-1, ' ', false, json::error_handler_t::replace), _state.applyOrder().now());
 }
 
 void DatabaseConnection::refuse(const std::string& why)
@@ -318,7 +331,7 @@ void DatabaseConnection::onClosed()
         return;
     }
     _closed = true;
-    _engine.connectionClosed(_id);
+    _state.applyOrder().run([&](ApplyOrder::Step) { _engine.connectionClosed(_id); });
 }
 
 } // namespace quorrel::server::net

@@ -6,11 +6,13 @@
 //
 // Ordering comes from the engine: listener pushes (the writer's own included) are queued before a
 // write's completion, the initial data of a listen before `listen` returns, and the fresh value
-// before a `datastale` completion, so queueing replies after them keeps the protocol's order.
+// before a `datastale` completion, so queueing replies after them keeps the protocol's order. The
+// OrderedOutbox keeps pushes of later writes behind the acknowledgement of an earlier one.
 //
 // Threads: `start`, `onMessage` and `onClosed` run on the connection's strand. Engine sinks and
 // write completions run on other threads and only queue messages. `acceptingInput` is thread-safe.
 
+#include "server/net/OrderedOutbox.h"
 #include "server/net/OutgoingChannel.h"
 #include "server/net/SharedState.h"
 #include "server/tree/Engine.h"
@@ -58,13 +60,15 @@ private:
     void onDisconnect(const nlohmann::json& r, const std::string& action, const nlohmann::json& body);
     void revokeExpiredAuth();
     void reply(const nlohmann::json& r, const tree::Status& status, nlohmann::json data = nlohmann::json::object());
+    static nlohmann::json replyMessage(const nlohmann::json& r, const tree::Status& status, nlohmann::json data);
     void send(const nlohmann::json& message);
     void refuse(const std::string& why);
-    tree::WriteCallback completion(const nlohmann::json& r);
+    tree::WriteCallback completion(const nlohmann::json& r, ApplyOrder::Step step);
 
     SharedState& _state;
     tree::Engine& _engine;
     std::weak_ptr<OutgoingChannel> _channel;
+    std::shared_ptr<OrderedOutbox> _outbox;
     Origin _origin;
     tree::ConnectionId _id;
     tree::Identity _identity;                 // strand only

@@ -78,12 +78,15 @@ void EventStreamSession::start(const http::HttpRequest& request)
     }
     listen.clientHash = kNoCachedData;
     std::weak_ptr<EventStreamSession> weak = weak_from_this();
-    auto status = _state.services().engine->listen(_connection, target->identity, listen,
-                                                   [weak](const tree::ListenerEvent& event) {
-                                                       if (auto self = weak.lock()) {
-                                                           self->onEvent(event);
-                                                       }
-                                                   });
+    tree::Status status;
+    _state.applyOrder().run([&](ApplyOrder::Step) {
+        status = _state.services().engine->listen(_connection, target->identity, listen,
+                                                  [weak](const tree::ListenerEvent& event) {
+                                                      if (auto self = weak.lock()) {
+                                                          self->onEvent(event);
+                                                      }
+                                                  });
+    });
     if (!status.ok()) {
         queue(eventText("cancel", json(status.code == tree::StatusCode::PermissionDenied ? "Permission denied"
                                                                                            : status.message)
@@ -212,7 +215,7 @@ void EventStreamSession::finish()
         _queue.clear();
     }
     if (_listening) {
-        _state.services().engine->connectionClosed(_connection);
+        _state.applyOrder().run([&](ApplyOrder::Step) { _state.services().engine->connectionClosed(_connection); });
     }
     _keepAlive.cancel();
     _expiry.cancel();

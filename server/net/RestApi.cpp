@@ -123,20 +123,26 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
             reply(errorResponse(ErrorKind::BadRequest, "PATCH needs a JSON object"));
             return;
         }
-        engine.merge(connection, target->identity, target->path, std::move(value), std::move(done));
+        state.applyOrder().run([&](ApplyOrder::Step) {
+            engine.merge(connection, target->identity, target->path, std::move(value), std::move(done));
+        });
     } else if (method == "POST") {
         auto key = pushIds().next();
         auto path = target->path == "/" ? "/" + key : target->path + "/" + key;
-        engine.set(connection, target->identity, path, std::move(value), std::nullopt,
-                   [done, key](tree::WriteResult result) {
-                       if (result.status.ok()) {
-                           result.value = json{{"name", key}};
-                       }
-                       done(std::move(result));
-                   });
+        state.applyOrder().run([&](ApplyOrder::Step) {
+            engine.set(connection, target->identity, path, std::move(value), std::nullopt,
+                       [done, key](tree::WriteResult result) {
+                           if (result.status.ok()) {
+                               result.value = json{{"name", key}};
+                           }
+                           done(std::move(result));
+                       });
+        });
     } else {
-        engine.set(connection, target->identity, target->path, std::move(value), std::move(expectedHash),
-                   std::move(done));
+        state.applyOrder().run([&](ApplyOrder::Step) {
+            engine.set(connection, target->identity, target->path, std::move(value), std::move(expectedHash),
+                       std::move(done));
+        });
     }
 }
 

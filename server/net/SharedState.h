@@ -5,6 +5,7 @@
 //
 // Thread-safe. Broadcasts copy weak pointers under the lock and act outside it.
 
+#include "server/net/ApplyOrder.h"
 #include "server/net/Beast.h"
 #include "server/net/NetLimits.h"
 #include "server/net/Services.h"
@@ -41,6 +42,9 @@ public:
     void shutdownAll();
     [[nodiscard]] bool stopping() const { return _stopping.load(); }
 
+    // Every call that applies something to the engine runs through this (see ApplyOrder.h).
+    [[nodiscard]] ApplyOrder& applyOrder() { return _applyOrder; }
+
     // A fresh engine connection id (each WebSocket, event stream and REST write has its own).
     [[nodiscard]] std::uint64_t nextConnectionId() { return ++_lastConnectionId; }
 
@@ -55,6 +59,7 @@ private:
     std::unordered_map<const Closable*, std::weak_ptr<Closable>> _sessions;
     std::atomic<bool> _stopping{false};
     std::atomic<std::uint64_t> _lastConnectionId{0};
+    ApplyOrder _applyOrder;
     asio::thread_pool _blockingPool{2};
 };
 

@@ -180,3 +180,27 @@ TEST_F(ProtocolTest, PipelinedWritesOfOneConnectionApplyInArrivalOrder)
         ASSERT_EQ((*push)["b"]["d"], i) << push->dump();
     }
 }
+
+TEST_F(ProtocolTest, AWritesAckComesBeforePushesOfWritesAppliedAfterIt)
+{
+    // A transaction client relies on this: a push that overtook its own write's ack would make it
+    // send a value computed from a stale base with the hash of the newer one.
+    auto ana = connectSignedIn();
+    auto beto = connectSignedIn();
+    EXPECT_EQ(call(*ana, "q", {{"p", "/turno"}, {"h", ""}})["s"], "ok");
+    for (int round = 0; round < 20; ++round) {
+        const int own = ana->request("p", {{"p", "/turno"}, {"d", "ana" + std::to_string(round)}});
+        // Its own push means ana's write is applied; its ack still waits for the commit.
+        auto applied = ana->readPush();
+        ASSERT_TRUE(applied);
+        EXPECT_EQ((*applied)["b"]["d"], "ana" + std::to_string(round));
+        const int other = beto->request("p", {{"p", "/turno"}, {"d", "beto" + std::to_string(round)}});
+        std::vector<json> before;
+        ASSERT_EQ(ana->readReply(own, &before)["s"], "ok");
+        ASSERT_TRUE(before.empty()) << "round " << round << ": " << before.front().dump();
+        auto later = ana->readPush();
+        ASSERT_TRUE(later);
+        EXPECT_EQ((*later)["b"]["d"], "beto" + std::to_string(round));
+        ASSERT_EQ(beto->readReply(other)["s"], "ok");
+    }
+}

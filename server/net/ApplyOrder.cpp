@@ -1,0 +1,7 @@
+#include "server/net/ApplyOrder.h"
+
+namespace quorrel::server::net {
+
+thread_local ApplyOrder::Step ApplyOrder::t_current = 0;
+
+} // namespace quorrel::server::net

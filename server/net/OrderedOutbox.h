@@ -1,0 +1,41 @@
+#pragma once
+// One database connection's outgoing messages, released in ApplyOrder: a message of step s waits
+// while a write of this connection applied at an earlier step is still unacknowledged, so no push
+// of a later write overtakes that write's acknowledgement. A write's own pushes (same step) go
+// before its acknowledgement, as they are queued first.
+//
+// Thread-safe: listener sinks, write completions (storage thread) and the connection's strand all
+// send here. Messages go to the channel under the lock, so their order is kept.
+
+#include "server/net/ApplyOrder.h"
+#include "server/net/OutgoingChannel.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace quorrel::server::net {
+
+class OrderedOutbox {
+public:
+    explicit OrderedOutbox(std::weak_ptr<OutgoingChannel> channel) : _channel(std::move(channel)) {}
+
+    // A write of this connection, applied at `step`, now awaits its acknowledgement.
+    void expectAcknowledgement(ApplyOrder::Step step);
+    // A push or a reply that reflects the tree as of `step`.
+    void send(std::string message, ApplyOrder::Step step);
+    // The acknowledgement (or refusal) of the write applied at `step`.
+    void sendAcknowledgement(std::string message, ApplyOrder::Step step);
+
+private:
+    void releaseLocked();
+
+    std::weak_ptr<OutgoingChannel> _channel;
+    std::mutex _mutex;
+    std::multiset<ApplyOrder::Step> _unacknowledged;
+    std::multimap<ApplyOrder::Step, std::string> _held; // equal steps keep their arrival order
+};
+
+} // namespace quorrel::server::net
