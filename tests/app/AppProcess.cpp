@@ -41,10 +41,12 @@ bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
     return import.waitForFinished(20000) && import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
 }
 
-AppProcess::AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile)
+AppProcess::AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile,
+                       QStringList arguments)
     : _display(display)
     , _home(home)
     , _profile(profile)
+    , _arguments(std::move(arguments))
     , _socketName(QStringLiteral("quorrel-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -70,23 +72,24 @@ bool AppProcess::start(QString& error)
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
     _process.start(QStringLiteral(QUORREL_APP_PATH),
-                   {QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName});
+                   QStringList{QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName} +
+                       _arguments);
     if (!_process.waitForStarted(5000)) {
         error = QStringLiteral("quorrel did not start: ") + _process.errorString();
         return false;
     }
-    static const QRegularExpression portLine(QStringLiteral("embedded server on port (\\d+)"));
     const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && _process.state() == QProcess::Running) {
-        collectOutput();
-        if (const auto match = portLine.match(_output); match.hasMatch()) _serverPort = match.captured(1).toInt();
-        if (_serverPort != 0 && _output.contains(QStringLiteral("Automation channel listening"))) break;
+    while (!deadline.hasExpired() && _process.state() == QProcess::Running &&
+           !_output.contains(QStringLiteral("Automation channel listening"))) {
         _process.waitForReadyRead(100);
+        collectOutput();
     }
-    if (_serverPort == 0) {
-        error = QStringLiteral("no embedded server port printed; output:\n") + _output;
+    if (!_output.contains(QStringLiteral("Automation channel listening"))) {
+        error = QStringLiteral("the automation channel did not open; output:\n") + _output;
         return false;
     }
+    static const QRegularExpression portLine(QStringLiteral("embedded server on port (\\d+)"));
+    if (const auto match = portLine.match(_output); match.hasMatch()) _serverPort = match.captured(1).toInt();
     _channel.connectToServer(_socketName);
     if (!_channel.waitForConnected(10000)) {
         error = QStringLiteral("automation channel: ") + _channel.errorString() + QStringLiteral("\n") + _output;

@@ -35,11 +35,13 @@ private:
 
 class AppProcess {
 public:
-    // `home` holds the data and config folders (shared by restarts of the same person's app).
-    AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile);
+    // `home` holds the data and config folders (shared by restarts of the same person's app);
+    // `arguments` go to the program after its profile and automation options.
+    AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile, QStringList arguments = {});
     ~AppProcess();
 
-    // Starts the program and connects to its channel; the port of its embedded server is known after.
+    // Starts the program and connects to its channel; the port of its embedded server, if it runs
+    // one, is known after.
     [[nodiscard]] bool start(QString& error);
     void stop();
     [[nodiscard]] int serverPort() const { return _serverPort; }
@@ -61,6 +63,7 @@ private:
     const VirtualDisplay& _display;
     QString _home;
     QString _profile;
+    QStringList _arguments;
     QString _socketName;
     QProcess _process;
     QLocalSocket _channel;

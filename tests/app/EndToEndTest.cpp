@@ -143,6 +143,30 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
     EXPECT_EQ(again.text("TextEmail"), email);
 }
 
+TEST_F(EndToEndTest, ASecondPersonsWindowJoinsTheFirstWindowsEmbeddedServer)
+{
+    AppProcess ana(display, home.path(), profile);
+    QString error;
+    ASSERT_TRUE(ana.start(error)) << error.toStdString();
+    const QString server = QString("http://127.0.0.1:%1").arg(ana.serverPort());
+
+    // Same computer, same user account: only the profile differs.
+    AppProcess luis(display, home.path(), profile + "b", {"--server", server});
+    ASSERT_TRUE(luis.start(error)) << error.toStdString();
+    EXPECT_TRUE(luis.output().contains("Quorrel: using the server at " + server)) << luis.output().toStdString();
+    EXPECT_FALSE(luis.output().contains("embedded server"));
+    ASSERT_TRUE(luis.waitUntil({"PanelLogin", "BtLinkToRegister"})) << luis.output().toStdString();
+
+    click(luis, "BtLinkToRegister");
+    type(luis, "EmailText", "luis@example.com");
+    type(luis, "PasswordText", "secreto-de-luis");
+    click(luis, "BtRegister");
+    ASSERT_TRUE(luis.waitUntil({"PanelMessage", "BtLogin"})) << luis.output().toStdString();
+    EXPECT_FALSE(verificationLink(ana.dataFolder() / "server" / "mail").isEmpty()) << "the account is on Ana's server";
+    EXPECT_FALSE(std::filesystem::exists(luis.dataFolder() / "server"));
+    EXPECT_TRUE(ana.waitUntil({"PanelLogin"})) << "Ana's window is untouched";
+}
+
 } // namespace
 } // namespace quorrel::test
 
