@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -76,6 +77,8 @@ TEST_F(GoogleSignInFlowTest, GoogleAccountSignsInToTheServer)
     ASSERT_EQ(google.status, Status::Succeeded) << google.message.toStdString() << browser.lastPage().toStdString();
     EXPECT_TRUE(google.message.isEmpty());
     EXPECT_EQ(provider.tokensIssued(), 1);
+    // The app takes the redirect before it answers the browser, so the page may still be on its way.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !browser.lastPage().isEmpty(); }, 5000));
     EXPECT_TRUE(browser.lastPage().contains(QStringLiteral("Ya puedes cerrar")));
 
     platform::auth::AuthClient client(QUrl(QString::fromStdString(server.url())), QStringLiteral("test-api-key"));
