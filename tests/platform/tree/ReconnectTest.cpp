@@ -95,8 +95,11 @@ TEST_F(ReconnectTest, EveryWriteOfABurstLandsOnceAndInOrder)
     stopServer();
     for (int i = kWrites / 2; i < kWrites; ++i) fire(i);
     restartServer();
-    for (std::size_t i = 0; i < writes.size(); ++i)
-        if (i != 10) EXPECT_TRUE(succeeded(await(std::move(writes[i])))) << "write " << i;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (i != 10) {
+            EXPECT_TRUE(succeeded(await(std::move(writes[i])))) << "write " << i;
+        }
+    }
 
     std::vector<std::string> expected;
     for (int i = 0; i < kWrites; ++i) expected.push_back(json{{"n", i}}.dump());
