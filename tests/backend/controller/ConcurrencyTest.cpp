@@ -3,6 +3,7 @@
 #include "BackendFixture.h"
 
 #include <algorithm>
+#include <iostream>
 #include <set>
 
 namespace quorrel::test {
@@ -113,8 +114,12 @@ TEST_F(ConcurrencyTest, AJoinDuringALeaveKeepsTheNewMember)
     Person& dani = SignedIn("Dani");
     for (int round = 1; round <= kRounds; ++round) {
         const Group group = CreateGroup({&ana, &bea, &carla}, "Ronda " + std::to_string(round));
+        // Started a varying number of round trips apart, so that their writes interleave in
+        // different orders.
         auto left = std::make_shared<std::optional<bool>>();
         bea.backend->LeaveGroup(bea.backend->userApp, group, [left](bool ok) { *left = ok; });
+        for (int trip = 0; trip < round % 4; ++trip)
+            (void)Stored("groups/" + group.IdGroup + "/State");
         const auto joined = StartJoin(dani, group.IdGroup);
         ASSERT_TRUE(WaitFor([&] { return left->has_value() && joined->has_value(); }));
         EXPECT_EQ(**left, true);
@@ -136,13 +141,19 @@ TEST_F(ConcurrencyTest, AJoinDuringTheDrawLosesNeitherTheMemberNorAPairing)
     Person& bea = SignedIn("Bea");
     Person& carla = SignedIn("Carla");
     Person& dani = SignedIn("Dani");
+    log::Capture capture;
     int drawnWithDani = 0;
     for (int round = 1; round <= kRounds; ++round) {
         const Group group = CreateGroup({&ana, &bea, &carla}, "Ronda " + std::to_string(round));
+        // The join needs more round trips than the draw before it writes: start the draw a
+        // varying number of round trips later, so that the join's write lands before, during and
+        // after the draw's.
+        const auto joined = StartJoin(dani, group.IdGroup);
+        for (int trip = 0; trip < round % 4; ++trip)
+            (void)Stored("groups/" + group.IdGroup + "/State");
         auto drawn = std::make_shared<std::optional<std::string>>();
         ana.backend->Raffle(group.IdGroup, [drawn] { *drawn = "OK"; },
                             [drawn](const std::string& text) { *drawn = "KO:" + text; });
-        const auto joined = StartJoin(dani, group.IdGroup);
         ASSERT_TRUE(WaitFor([&] { return drawn->has_value() && joined->has_value(); }));
         ASSERT_EQ(**drawn, "OK") << "round " << round;
         EXPECT_EQ(**joined, "OK:Bienvenido al grupo 'Ronda " + std::to_string(round) + "'");
@@ -176,7 +187,11 @@ TEST_F(ConcurrencyTest, AJoinDuringTheDrawLosesNeitherTheMemberNorAPairing)
     for (const auto& stored : groups)
         pairings += static_cast<int>(stored.value("Pairings", nlohmann::json::array()).size());
     EXPECT_EQ(personalChats, pairings);
-    std::cout << "draws that included the member who joined meanwhile: " << drawnWithDani << " of " << kRounds << "\n";
+    int redrawn = 0;
+    for (const auto& line : capture.lines())
+        redrawn += line.text.find("changed during the draw, drawing again") != std::string::npos ? 1 : 0;
+    std::cout << "draws that paired the member who joined: " << drawnWithDani << " of " << kRounds
+              << ", drawn again after the join: " << redrawn << "\n";
 }
 
 } // namespace
