@@ -19,11 +19,12 @@ namespace quorrel::tree::testing {
 // each socket they opened.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(bool sendHello = true)
+    // `clockAheadMs`: how far the server's clock in the hello is ahead of this machine's.
+    explicit ScriptedServer(bool sendHello = true, qint64 clockAheadMs = 0)
         : _server(QStringLiteral("scripted"), QWebSocketServer::NonSecureMode)
     {
         EXPECT_TRUE(_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this, sendHello] {
+        QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this, sendHello, clockAheadMs] {
             _client = _server.nextPendingConnection();
             socketUrls.push_back(_client->requestUrl());
             QObject::connect(_client, &QWebSocket::textMessageReceived, _client, [this](const QString& text) {
@@ -34,7 +35,7 @@ public:
             if (sendHello)
                 send(nlohmann::json{{"t", "c"},
                                     {"d", {{"t", "h"},
-                                           {"d", {{"ts", QDateTime::currentMSecsSinceEpoch()}, {"v", "5"},
+                                           {"d", {{"ts", QDateTime::currentMSecsSinceEpoch() + clockAheadMs}, {"v", "5"},
                                                   {"h", "127.0.0.1"}, {"s", "session-1"}}}}}}
                          .dump());
         });

@@ -3,6 +3,7 @@
 
 #include "ScriptedServer.h"
 
+#include <QDateTime>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -73,6 +74,23 @@ TEST(TransportTest, ComesBackAfterADropResumingTheSessionAndTheRequest)
     EXPECT_LT(authAgain - server.requests.begin(),
               std::find(server.requests.begin(), server.requests.end(), again) - server.requests.begin());
     EXPECT_EQ(again["b"], json({{"p", "/groups/g1"}, {"d", "x"}}));
+    ASSERT_FALSE(write.isReady()); // done only once the server acknowledged it
     server.reply(again, {{"s", "ok"}, {"d", ""}});
     EXPECT_TRUE(succeeded(await(std::move(write))));
+}
+
+TEST(TransportTest, PushKeysTellTheServersTime)
+{
+    constexpr qint64 kAhead = 24 * 3600 * 1000;
+    ScriptedServer server(/*sendHello=*/true, kAhead);
+    Database client(server.url(), testOptions());
+    ASSERT_TRUE(waitUntil([&] { return client.isConnected(); }));
+    EXPECT_NEAR(static_cast<double>(client.serverTimeOffsetMs()), kAhead, 5000);
+
+    // The first 8 characters are the time in ms, most significant first, in this alphabet.
+    static const std::string alphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    const std::string key = client.root().child("groups").push().key().toStdString();
+    qint64 stampMs = 0;
+    for (char c : key.substr(0, 8)) stampMs = stampMs * 64 + static_cast<qint64>(alphabet.find(c));
+    EXPECT_NEAR(static_cast<double>(stampMs), static_cast<double>(QDateTime::currentMSecsSinceEpoch() + kAhead), 5000);
 }
