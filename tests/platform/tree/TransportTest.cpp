@@ -94,3 +94,51 @@ TEST(TransportTest, PushKeysTellTheServersTime)
     for (char c : key.substr(0, 8)) stampMs = stampMs * 64 + static_cast<qint64>(alphabet.find(c));
     EXPECT_NEAR(static_cast<double>(stampMs), static_cast<double>(QDateTime::currentMSecsSinceEpoch() + kAhead), 5000);
 }
+
+// A compare-and-set whose answer the drop hid: after the reconnect the fresh value decides
+// whether it landed (done, not applied twice) or must run again.
+TEST(TransportTest, ATransactionCutOffByADropNeitherRepeatsNorLosesItsWrite)
+{
+    struct Case {
+        const char* name;
+        int valueAfterReconnect;
+        int expectedRuns;
+        bool serverAnswersASecondWrite;
+    };
+    for (const Case& c : {Case{"the write landed", 6, 1, false}, Case{"the write was lost", 5, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server;
+        Database client(server.url(), testOptions());
+        ASSERT_TRUE(waitUntil([&] { return client.isConnected(); }));
+        int runs = 0;
+        auto transaction = client.reference("counters/c").runTransaction([&](const std::optional<json>& current) {
+            ++runs;
+            return std::optional<json>(current ? current->get<int>() + 1 : 1);
+        });
+        const auto pushValue = [&](int value) {
+            server.send(json{{"t", "d"}, {"d", {{"a", "d"}, {"b", {{"p", "/counters/c"}, {"d", value}}}}}}.dump());
+        };
+        const json listen = server.awaitRequest("q");
+        pushValue(5);
+        server.reply(listen, {{"s", "ok"}, {"d", json::object()}});
+        EXPECT_EQ(server.awaitRequest("p")["b"]["d"], 6);
+        server.closeClient();
+
+        const json listenAgain = server.awaitRequest("q");
+        pushValue(c.valueAfterReconnect);
+        server.reply(listenAgain, {{"s", "ok"}, {"d", json::object()}});
+        if (c.serverAnswersASecondWrite) {
+            const json write = server.awaitRequest("p");
+            EXPECT_EQ(write["b"]["d"], 6);
+            server.reply(write, {{"s", "ok"}, {"d", ""}});
+        }
+        const auto result = await(std::move(transaction));
+        ASSERT_TRUE(succeeded(result));
+        EXPECT_TRUE(result.value().committed);
+        EXPECT_EQ(result.value().value, json(6));
+        EXPECT_EQ(runs, c.expectedRuns);
+        EXPECT_EQ(std::count_if(server.requests.begin(), server.requests.end(),
+                                [](const json& r) { return r.value("a", "") == "p"; }),
+                  c.expectedRuns);
+    }
+}
