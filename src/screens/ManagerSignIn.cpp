@@ -128,8 +128,12 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
         }
         if (_login.ko()) {
             _messageController.PublishMessage(_login.text(), Controllers::MessageController::MessageType::Error);
-            // After a failed saved sign-in at start-up the person can still sign in by hand.
-            if (login_type == LOGIN_TYPE::Saved) ShowSignInPanel();
+            // After a failed saved sign-in at start-up the person can still sign in by hand, with
+            // the stored address already typed (never the password).
+            if (login_type == LOGIN_TYPE::Saved) {
+                _screen.EmailText->setText(userName);
+                ShowSignInPanel();
+            }
             co_return;
         }
     }

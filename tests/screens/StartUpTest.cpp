@@ -68,6 +68,8 @@ TEST_F(StartUpTest, AFailedSavedSignInShowsTheErrorAndThenTheSignInPanel)
     EXPECT_TRUE(logs.has("LoginKO"));
     EXPECT_EQ(notices.back().background, Controllers::MessageController::Colours{}._panelBackGroundError);
     EXPECT_TRUE(screen.PanelLogin->visible());
+    EXPECT_EQ(screen.EmailText->text(), QString("ana@example.com"));
+    EXPECT_EQ(screen.PasswordText->text(), QString());
 
     // The panel works: signing in by hand replaces the stale credentials.
     typeCredentials("ana@example.com", "secreto1");
