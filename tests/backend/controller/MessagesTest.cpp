@@ -163,6 +163,18 @@ TEST_F(MessagesTest, ACachedMessageIsShownWithoutReadingTheTree)
     EXPECT_TRUE(Readers(id)->contains(ana->id())) << "a cached message keeps the reader entry as it is";
 }
 
+TEST_F(MessagesTest, AMessageForAChatThatCannotBeReadIsNotStored)
+{
+    Person& ana = SignedIn("Ana");
+    auto failure = std::make_shared<std::optional<std::string>>();
+    ana.backend->SendMessage(Message("perdido", ana.id(), "", "24/12/2026 10:00:00", "-NoSuchChat", "text"),
+                             [] { ADD_FAILURE() << "reported as sent"; },
+                             [failure](const FirebaseController::BackendError& error) { *failure = error.message; });
+    ASSERT_TRUE(WaitFor([&] { return failure->has_value(); }));
+    EXPECT_EQ(**failure, "Error al obtener el chat -NoSuchChat");
+    EXPECT_FALSE(Stored("messages"));
+}
+
 TEST_F(MessagesTest, AMessageThatCannotBeReadFailsAfter26Reads)
 {
     SetUpDrawnGroup();

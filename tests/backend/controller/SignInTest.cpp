@@ -90,6 +90,21 @@ TEST_F(SignInTest, FirstVerifiedSignInWritesTheUserRecordAndLaterSignInsOnlyRead
     EXPECT_EQ(Stored("users/" + ana.id()), stored);
 }
 
+TEST_F(SignInTest, AStoredUserRecordThatCannotBeReadIsNeverOverwritten)
+{
+    const TestAccount account = _server->createVerifiedAccount("roto@test.quorrel", "secreto-roto", "Roto");
+    const nlohmann::json unreadable = {{"Id", account.uid}, {"Groups", "no es una lista"}};
+    Write("users/" + account.uid, unreadable);
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    Outcomes outcomes;
+    outcomes.attach(backend);
+    log::Capture capture;
+    backend.LoginFirebase("roto@test.quorrel", "secreto-roto");
+    ASSERT_TRUE(WaitFor([&] { return outcomes.loginOK == 1; }));
+    EXPECT_TRUE(capture.contains("InitializeUserApp - User not readable"));
+    EXPECT_EQ(Stored("users/" + account.uid), unreadable);
+}
+
 TEST_F(SignInTest, RegistrationSendsTheMailAndEveryRefusedSignInSendsItAgain)
 {
     FirebaseController& backend = NewBackend(_server->dataDir() / "device");
