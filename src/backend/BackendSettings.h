@@ -25,6 +25,7 @@ struct BackendSettings {
     std::filesystem::path dataFolder;        // holds the message cache "messages.json"
     QString credentialService;               // the protected store's service name for this profile
     platform::google::GoogleSignInSettings google; // Google account sign-in (client id, endpoints)
+    platform::google::GoogleSignIn::BrowserOpener googleBrowser; // shows the Google page; empty: the system browser
     tree::ConnectionOptions connection;      // database reconnect and keep-alive tunables
 
     // The settings of one installation. `serverUrl` is the address to use (the configured one,

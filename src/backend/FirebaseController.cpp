@@ -110,4 +110,6 @@ void FirebaseController::OpenServices()
     reference = _database->root();
     _credentials = std::make_unique<quorrel::platform::credentials::CredentialStore>(_settings.credentialService);
     _googleSignIn = std::make_unique<quorrel::platform::google::GoogleSignIn>(_googleSignInConfiguration);
+    if (_settings.googleBrowser)
+        _googleSignIn->setBrowserOpener(_settings.googleBrowser);
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QUuid>
 
 #include <algorithm>
 #include <fstream>
@@ -39,6 +40,7 @@ BackendTest::BackendTest(const nlohmann::json& rules)
     _server = std::make_unique<TestServer>(config);
 }
 
+
 const Message* Received::find(const std::string& id) const
 {
     for (const auto& message : messages)
@@ -66,7 +68,10 @@ FirebaseController& BackendTest::NewBackend(const std::filesystem::path& dataFol
     settings.serverUrl = QUrl(QString::fromStdString(_server->url()));
     settings.cipherKey = kTestCipherKey;
     settings.dataFolder = dataFolder;
-    settings.credentialService = QStringLiteral("QuorrelTest-%1").arg(_backends.size());
+    // Test processes share the session's credential store: each backend gets entries of its own.
+    settings.credentialService = QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (_adjustSettings)
+        _adjustSettings(settings);
     auto* backend = new FirebaseController(settings);
     _backends.push_back(backend);
     backend->Start();

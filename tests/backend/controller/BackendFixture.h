@@ -10,6 +10,7 @@
 #include "records/JsonForm.h"
 #include "platform/tree/Database.h"
 #include "TestServer.h"
+#include "server/app/ServerConfig.h"
 
 #include <QTemporaryDir>
 
@@ -96,6 +97,8 @@ protected:
     std::optional<Chat> StoredChat(const std::string& chatId);
     std::optional<User> StoredUser(const std::string& userId);
 
+    /// Applied to the settings of every backend object this fixture makes.
+    std::function<void(quorrel::backend::BackendSettings&)> _adjustSettings;
     std::unique_ptr<QTemporaryDir> _rulesFolder;
     std::unique_ptr<TestServer> _server;
     std::vector<std::unique_ptr<Person>> _people;

@@ -1,0 +1,129 @@
+// Google account sign-in through the backend object, against a stand-in for Google's OpenID
+// provider on loopback and a real server that accepts its ID tokens.
+#include "BackendFixture.h"
+
+#include "TestBrowser.h"
+#include "TestOpenIdProvider.h"
+
+#include "platform/credentials/CredentialStore.h"
+#include "platform/google/GoogleSignIn.h"
+#include "platform/ui/Text.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace quorrel::test {
+namespace {
+
+constexpr const char* kClientId = "123456789012-backendtests.apps.googleusercontent.com";
+
+class GoogleSignInTest : public BackendTest {
+protected:
+    GoogleSignInTest()
+    {
+        const std::filesystem::path jwks = _keys.filePath(QStringLiteral("google-keys.json")).toStdString();
+        _issuer.writeJwks(jwks);
+        server::app::ServerConfig config;
+        config.auth.googleKeysFile = jwks;
+        config.auth.googleClientIds = {kClientId};
+        _server.reset();
+        _server = std::make_unique<TestServer>(config);
+
+        _provider.setIdTokenClaims({{"email", "carla@gmail.com"}, {"name", "Carla Gómez"}, {"email_verified", true}});
+        _adjustSettings = [this](quorrel::backend::BackendSettings& settings) {
+            settings.google.clientId = QString::fromLatin1(kClientId);
+            settings.google.authorizationUrl = _provider.authorizationUrl();
+            settings.google.tokenUrl = _provider.tokenUrl();
+            settings.googleBrowser = [this](const QUrl& url) { return _browser.open(url); };
+            settings.credentialService = _credentialService;
+        };
+    }
+
+    // A backend object with the debug element and the notice banner attached.
+    FirebaseController& GoogleDevice()
+    {
+        FirebaseController& backend = NewBackend(_device.path().toStdString());
+        backend.SetDebugErrorText(&_debugText);
+        backend.SetErrorNotice([this](const std::string& text) { _notices.push_back(text); });
+        backend.FirebaseLoginOK = [this] { ++_loginOK; };
+        backend.FirebaseLoginKO = [this](const std::string& text) { _loginKO.push_back(text); };
+        return backend;
+    }
+
+    std::optional<QString> Credential(const QString& key)
+    {
+        platform::credentials::CredentialStore store(_credentialService);
+        auto read = Await(store.read(key));
+        const auto* value = std::get_if<std::optional<QString>>(&read);
+        EXPECT_TRUE(value) << "the credential store failed";
+        return value ? *value : std::nullopt;
+    }
+
+    QTemporaryDir _keys;
+    QTemporaryDir _device;
+    GoogleTestIssuer _issuer{GoogleTestIssuer::cachedKey(0)};
+    TestOpenIdProvider _provider{_issuer, kClientId};
+    TestBrowser _browser;
+    QString _credentialService = QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    ui::Text _debugText{QStringLiteral("TextDebugError")};
+    std::vector<std::string> _notices;
+    int _loginOK = 0;
+    std::vector<std::string> _loginKO;
+};
+
+TEST_F(GoogleSignInTest, AGoogleAccountGetsItsRecordAndAPasswordForTheNextStart)
+{
+    FirebaseController& backend = GoogleDevice();
+    backend.LoginWithGoogle();
+    ASSERT_TRUE(WaitFor([&] { return _loginOK == 1; })) << _debugText.text().toStdString();
+    const std::string uid = backend.user->uid.toStdString();
+    EXPECT_EQ(backend.userApp, User(uid, "Carla Gómez", "carla@gmail.com"));
+    EXPECT_EQ(StoredUser(uid), backend.userApp);
+    EXPECT_TRUE(_notices.empty());
+    EXPECT_TRUE(_debugText.text().isEmpty());
+
+    ASSERT_TRUE(WaitFor([&] { return Credential(platform::credentials::kPasswordKey).has_value(); }));
+    EXPECT_EQ(Credential(platform::credentials::kUserKey), QStringLiteral("carla@gmail.com"));
+    const QString password = Credential(platform::credentials::kPasswordKey).value_or(QString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{10}$")).match(password).hasMatch()) << password.toStdString();
+
+    // The next start signs in by email with the stored pair. The password update is not awaited
+    // by the Google sign-in, so a refusal that raced it is tried again.
+    backend.LoginFirebase("carla@gmail.com", password.toStdString());
+    ASSERT_TRUE(WaitFor([&] {
+        if (_loginKO.size() == 1 && _loginOK == 1) {
+            _loginKO.push_back("retried");
+            backend.LoginFirebase("carla@gmail.com", password.toStdString());
+        }
+        return _loginOK == 2;
+    }));
+}
+
+TEST_F(GoogleSignInTest, DecliningInTheAccountChooserOnlyChangesTheDebugText)
+{
+    _provider.setUserChoice(TestOpenIdProvider::UserChoice::Deny);
+    FirebaseController& backend = GoogleDevice();
+    _debugText.setText(QStringLiteral("antes"));
+    backend.LoginWithGoogle();
+    ASSERT_TRUE(WaitFor([&] { return _debugText.text() == platform::google::GoogleSignIn::cancelledMessage(); }));
+    EXPECT_EQ(_loginOK, 0);
+    EXPECT_TRUE(_loginKO.empty());
+    EXPECT_TRUE(_notices.empty());
+    EXPECT_FALSE(Stored("users"));
+}
+
+TEST_F(GoogleSignInTest, AnIdTokenTheServerRefusesGivesTheFaultNotice)
+{
+    _provider.setIdTokenClaims({{"email", "carla@gmail.com"}, {"aud", "someone-else.apps.googleusercontent.com"}});
+    FirebaseController& backend = GoogleDevice();
+    backend.LoginWithGoogle();
+    ASSERT_TRUE(WaitFor([&] { return !_notices.empty(); }));
+    EXPECT_EQ(_notices, std::vector<std::string>{"FIREBASE LOGIN FAULT"});
+    EXPECT_TRUE(_debugText.text().startsWith(QStringLiteral(" - "))) << _debugText.text().toStdString();
+    EXPECT_GT(_debugText.text().size(), 3);
+    EXPECT_EQ(_loginOK, 0);
+    EXPECT_FALSE(Stored("users"));
+}
+
+} // namespace
+} // namespace quorrel::test
