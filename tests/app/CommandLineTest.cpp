@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using quorrel::app::ParseCommandLine;
 
 namespace {
 
-QStringList line(std::initializer_list<const char*> arguments)
+QStringList line(const std::vector<const char*>& arguments)
 {
     QStringList list{QStringLiteral("quorrel")};
     for (const char* argument : arguments) list.append(QString::fromUtf8(argument));
@@ -43,6 +45,7 @@ TEST(CommandLineTest, HelpIsNoError)
 }
 
 struct Refusal {
+    const char* name;
     std::vector<const char*> arguments;
     const char* messagePart;
 };
@@ -51,9 +54,7 @@ class CommandLineRefusalTest : public testing::TestWithParam<Refusal> {};
 
 TEST_P(CommandLineRefusalTest, SaysWhatIsWrong)
 {
-    QStringList arguments{QStringLiteral("quorrel")};
-    for (const char* argument : GetParam().arguments) arguments.append(QString::fromUtf8(argument));
-    const auto parsed = ParseCommandLine(arguments);
+    const auto parsed = ParseCommandLine(line(GetParam().arguments));
     EXPECT_FALSE(parsed.options);
     EXPECT_FALSE(parsed.helpRequested);
     EXPECT_TRUE(parsed.message.contains(GetParam().messagePart)) << parsed.message.toStdString();
@@ -61,13 +62,14 @@ TEST_P(CommandLineRefusalTest, SaysWhatIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(
     BadLines, CommandLineRefusalTest,
-    testing::Values(Refusal{{"--profile", "../other"}, "Invalid profile name"},
-                    Refusal{{"--profile", ""}, "Invalid profile name"},
-                    Refusal{{"--profile", "a-name-that-is-far-too-long-for-a-profile"}, "Invalid profile name"},
-                    Refusal{{"--server", "ftp://host"}, "Invalid server address"},
-                    Refusal{{"--server", "not a url"}, "Invalid server address"},
-                    Refusal{{"--server"}, "Missing value"},
-                    Refusal{{"--colour", "red"}, "Unknown option"},
-                    Refusal{{"extra"}, "Unexpected argument"}));
+    testing::Values(Refusal{"ProfileWithPath", {"--profile", "../other"}, "Invalid profile name"},
+                    Refusal{"EmptyProfile", {"--profile", ""}, "Invalid profile name"},
+                    Refusal{"LongProfile", {"--profile", "a-name-that-is-far-too-long-for-a-profile"}, "Invalid profile name"},
+                    Refusal{"ServerNotHttp", {"--server", "ftp://host"}, "Invalid server address"},
+                    Refusal{"ServerNotAUrl", {"--server", "not a url"}, "Invalid server address"},
+                    Refusal{"ServerWithoutValue", {"--server"}, "Missing value"},
+                    Refusal{"UnknownOption", {"--colour", "red"}, "Unknown option"},
+                    Refusal{"PositionalArgument", {"extra"}, "Unexpected argument"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -141,6 +141,7 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
     ASSERT_TRUE(again.waitUntil({"PanelInfoDisplayName"}));
     EXPECT_EQ(again.text("TextDisplayName"), QString("Ana"));
     EXPECT_EQ(again.text("TextEmail"), email);
+    EXPECT_TRUE(display.screenshot(screenshotFolder() / "e2e-profile.png"));
 }
 
 TEST_F(EndToEndTest, ASecondPersonsWindowJoinsTheFirstWindowsEmbeddedServer)

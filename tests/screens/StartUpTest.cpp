@@ -37,7 +37,8 @@ TEST_P(MissingCredentialsTest, ShowsTheSignInPanel)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlyOneOrNone, MissingCredentialsTest,
-                         testing::Values(std::nullopt, std::optional(kUserKey), std::optional(kPasswordKey)));
+                         testing::Values(std::nullopt, std::optional(kUserKey), std::optional(kPasswordKey)),
+                         [](const auto& info) { return info.param ? "Only" + info.param->toStdString() : "None"; });
 
 TEST_F(StartUpTest, SavedCredentialsSignInWithoutStoringAgain)
 {
