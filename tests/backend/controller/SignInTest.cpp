@@ -3,6 +3,8 @@
 
 #include "common/Log.h"
 #include "platform/auth/AuthError.h"
+#include "platform/config/AppConfig.h"
+#include "platform/credentials/CredentialStore.h"
 #include "platform/services/Analytics.h"
 #include "server/net/client/RestClient.h"
 
@@ -210,6 +212,26 @@ TEST_F(SignInTest, UnusableBackendLeavesServicesDownButSwitchesAnalyticsOn)
         EXPECT_FALSE(backend.ConnectionOK);
         EXPECT_EQ(ready, 0);
     }
+}
+
+TEST_F(SignInTest, SettingsComeFromTheInstallationsConfiguration)
+{
+    config::AppConfig config;
+    config.cipherKey = kTestCipherKey;
+    config.dataFolder = _server->dataDir() / "profile";
+    config.googleWebClientId = "123456789012-abc.apps.googleusercontent.com";
+    config.googleTokenEndpoint = "http://127.0.0.1:1/token";
+    const QUrl server(QString::fromStdString(_server->url()));
+    const auto settings = quorrel::backend::BackendSettings::FromConfig(config, server, QStringLiteral("work"));
+    EXPECT_EQ(settings.serverUrl, server);
+    EXPECT_EQ(settings.cipherKey, kTestCipherKey);
+    EXPECT_EQ(settings.credentialService, platform::credentials::CredentialStore::serviceNameForProfile("work"));
+    EXPECT_EQ(settings.google.clientId, QStringLiteral("123456789012-abc.apps.googleusercontent.com"));
+    EXPECT_EQ(settings.google.tokenUrl, QUrl(QStringLiteral("http://127.0.0.1:1/token")));
+    EXPECT_EQ(settings.google.authorizationUrl, platform::google::GoogleSignInSettings().authorizationUrl);
+
+    FirebaseController backend(settings);
+    EXPECT_EQ(backend.Cache().FilePath(), config.dataFolder / "messages.json");
 }
 
 TEST_F(SignInTest, OnlyTheFirstEnabledObjectIsRegistered)
