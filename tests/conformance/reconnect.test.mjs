@@ -33,7 +33,8 @@ test('after a restart listeners get the changes made since, and offline writes a
   const stopChildren = onChildAdded(ref(ana.db, 'sala'), (snapshot) => added.push(snapshot.key));
   await firstMatching((cb) => onValue(ref(ana.db, 'sala'), (s) => cb(s.val())), (v) => v?.antes === 1, 'the first value');
 
-  await server.stop();
+  // SIGTERM: a graceful stop, which exits with status 0.
+  assert.deepEqual(await server.stop(), { code: 0, signal: null });
   await Promise.all([connected(ana, false), connected(beto, false)]);
   // Written while the server is away: the SDK keeps it and sends it on reconnect.
   const offlineWrite = set(ref(beto.db, 'sala/mientras'), 2);
