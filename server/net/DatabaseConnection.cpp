@@ -50,7 +50,7 @@ DatabaseConnection::DatabaseConnection(SharedState& state, std::weak_ptr<Outgoin
     : _state(state),
       _engine(*state.services().engine),
       _channel(channel),
-      _outbox(std::make_shared<OrderedOutbox>(std::move(channel))),
+      _outbox(std::make_shared<OrderedOutbox>(std::move(channel), state.limits().maxOutgoingQueueBytes)),
       _origin(std::move(origin)),
       _id(state.nextConnectionId())
 {

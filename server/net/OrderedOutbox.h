@@ -4,12 +4,16 @@
 // of a later write overtakes that write's acknowledgement. A write's own pushes (same step) go
 // before its acknowledgement, as they are queued first.
 //
+// Held messages count toward the connection's outgoing limit: past it the connection is closed, as
+// for a client that stops reading.
+//
 // Thread-safe: listener sinks, write completions (storage thread) and the connection's strand all
 // send here. Messages go to the channel under the lock, so their order is kept.
 
 #include "server/net/ApplyOrder.h"
 #include "server/net/OutgoingChannel.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +24,10 @@ namespace quorrel::server::net {
 
 class OrderedOutbox {
 public:
-    explicit OrderedOutbox(std::weak_ptr<OutgoingChannel> channel) : _channel(std::move(channel)) {}
+    OrderedOutbox(std::weak_ptr<OutgoingChannel> channel, std::size_t maxHeldBytes)
+        : _channel(std::move(channel)), _maxHeldBytes(maxHeldBytes)
+    {
+    }
 
     // A write of this connection, applied at `step`, now awaits its acknowledgement.
     void expectAcknowledgement(ApplyOrder::Step step);
@@ -30,9 +37,13 @@ public:
     void sendAcknowledgement(std::string message, ApplyOrder::Step step);
 
 private:
+    void queueLocked(ApplyOrder::Step step, std::string message);
     void releaseLocked();
 
     std::weak_ptr<OutgoingChannel> _channel;
+    const std::size_t _maxHeldBytes;
+    std::size_t _heldBytes = 0;
+    bool _overflowed = false;
     std::mutex _mutex;
     std::multiset<ApplyOrder::Step> _unacknowledged;
     std::multimap<ApplyOrder::Step, std::string> _held; // equal steps keep their arrival order
