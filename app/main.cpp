@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ProfileFolders.h"
 #include "QuorrelApp.h"
+#include "ShutdownSignals.h"
 #include "common/Log.h"
 #include "platform/config/AppConfig.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
             std::cout << "Quorrel: using the server at " << app.serverUrl().toString().toStdString() << std::endl;
         }
         if (!app.open(options.automationSocket)) return 1;
+        const quorrel::app::ShutdownSignals shutdown;
         return QGuiApplication::exec();
     } catch (const std::exception& error) {
         std::cerr << "quorrel: cannot start: " << error.what() << std::endl;

@@ -98,14 +98,19 @@ bool AppProcess::start(QString& error)
     return true;
 }
 
-void AppProcess::stop()
+int AppProcess::stop()
 {
     _channel.abort();
-    if (_process.state() == QProcess::NotRunning) return;
-    _process.terminate();
-    if (!_process.waitForFinished(10000)) _process.kill();
-    _process.waitForFinished(5000);
+    if (_process.state() != QProcess::NotRunning) {
+        _process.terminate();
+        if (!_process.waitForFinished(10000)) {
+            _process.kill();
+            _process.waitForFinished(5000);
+            return -1;
+        }
+    }
     collectOutput();
+    return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -1;
 }
 
 void AppProcess::collectOutput()

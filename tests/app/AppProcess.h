@@ -43,7 +43,9 @@ public:
     // Starts the program and connects to its channel; the port of its embedded server, if it runs
     // one, is known after.
     [[nodiscard]] bool start(QString& error);
-    void stop();
+    // Asks the program to stop (SIGTERM) and returns its exit code; -1 when it crashed or had to
+    // be killed.
+    int stop();
     [[nodiscard]] int serverPort() const { return _serverPort; }
     [[nodiscard]] std::filesystem::path dataFolder() const;
     [[nodiscard]] QString output() const { return _output; }

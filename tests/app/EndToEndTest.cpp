@@ -126,6 +126,8 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
         const auto shot = screenshotFolder() / "e2e-home.png";
         ASSERT_TRUE(display.screenshot(shot));
         EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+        // Stopped from outside, it ends as if its window were closed.
+        EXPECT_EQ(app.stop(), 0) << app.output().toStdString();
         EXPECT_FALSE(app.output().contains(password)) << "no output line holds the password";
     }
 
