@@ -8,7 +8,6 @@
 
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -19,8 +18,12 @@ int main(int argc, char** argv)
 
     const auto commandLine = quorrel::app::ParseCommandLine(QGuiApplication::arguments());
     if (!commandLine.options) {
-        (commandLine.helpRequested ? std::cout : std::cerr) << commandLine.message.toStdString() << std::endl;
-        return commandLine.helpRequested ? 0 : 2;
+        if (commandLine.helpRequested) {
+            std::cout << commandLine.message.toStdString() << std::endl;
+            return 0;
+        }
+        std::cerr << "quorrel: " << commandLine.message.toStdString() << " (see quorrel --help)" << std::endl;
+        return 2;
     }
     auto options = *commandLine.options;
     if (options.automationSocket.isEmpty()) options.automationSocket = qEnvironmentVariable("QUORREL_AUTOMATION");
