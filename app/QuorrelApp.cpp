@@ -9,14 +9,47 @@
 
 #include <QQuickWindow>
 
+#include <fstream>
+
 namespace quorrel::app {
 
 namespace {
 
+// The port of the last run, kept so that a second person's window, and the links of verification
+// mails already sent, still reach the server after a restart.
+std::filesystem::path lastPortFile(const std::filesystem::path& serverFolder) { return serverFolder / "last-port"; }
+
+std::uint16_t readLastPort(const std::filesystem::path& serverFolder)
+{
+    std::ifstream in(lastPortFile(serverFolder));
+    unsigned port = 0;
+    if (in >> port && port > 0 && port <= 65535) return static_cast<std::uint16_t>(port);
+    return 0;
+}
+
+void writeLastPort(const std::filesystem::path& serverFolder, std::uint16_t port)
+{
+    std::ofstream out(lastPortFile(serverFolder), std::ios::trunc);
+    out << port << '\n';
+    if (!out) log::warning("Cannot keep the embedded server's port in " + lastPortFile(serverFolder).string());
+}
+
 std::unique_ptr<server::app::EmbeddedServer> startEmbeddedServerIfNeeded(const config::AppConfig& config)
 {
     if (!config.serverUrl.empty()) return nullptr;
-    return std::make_unique<server::app::EmbeddedServer>(embeddedServerFolder(config.dataFolder));
+    const auto folder = embeddedServerFolder(config.dataFolder);
+    std::unique_ptr<server::app::EmbeddedServer> server;
+    if (const auto lastPort = readLastPort(folder); lastPort != 0) {
+        try {
+            server = std::make_unique<server::app::EmbeddedServer>(folder, lastPort);
+        } catch (const std::exception& error) {
+            log::info("Port " + std::to_string(lastPort) + " of the last run is not usable (" + error.what() +
+                      "); taking a free one");
+        }
+    }
+    if (!server) server = std::make_unique<server::app::EmbeddedServer>(folder);
+    writeLastPort(folder, server->port());
+    return server;
 }
 
 } // namespace

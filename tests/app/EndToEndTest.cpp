@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -91,6 +92,7 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
 {
     const QString email = QStringLiteral("ana@example.com");
     const QString password = QStringLiteral("secreto-de-ana");
+    int firstPort = 0;
     {
         AppProcess app(display, home.path(), profile);
         QString error;
@@ -106,6 +108,7 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
         EXPECT_EQ(app.text("TextMessage"),
                   QString("Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email"));
 
+        firstPort = app.serverPort();
         const QString link = verificationLink(app.dataFolder() / "server" / "mail");
         ASSERT_FALSE(link.isEmpty()) << "no verification mail";
         EXPECT_TRUE(link.contains(QString(":%1/").arg(app.serverPort()))) << link.toStdString();
@@ -131,10 +134,12 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
         EXPECT_FALSE(app.output().contains(password)) << "no output line holds the password";
     }
 
-    // The same person opens the app again: the stored credentials sign in without the panel.
+    // The same person opens the app again: the stored credentials sign in without the panel, and
+    // the server comes back on the same port.
     AppProcess again(display, home.path(), profile);
     QString error;
     ASSERT_TRUE(again.start(error)) << error.toStdString();
+    EXPECT_EQ(again.serverPort(), firstPort);
     ASSERT_TRUE(again.waitUntil({"PanelGroups", "BtMenu"}, {"PanelTitle", "PanelLogin", "PanelDisplayName"}))
         << again.output().toStdString();
     EXPECT_TRUE(again.output().contains("Tenemos guardados user && password")) << again.output().toStdString();
@@ -149,8 +154,16 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
 TEST_F(EndToEndTest, ASecondPersonsWindowJoinsTheFirstWindowsEmbeddedServer)
 {
     AppProcess ana(display, home.path(), profile);
+    // The port of the last run is taken by now: the server takes a free one and keeps that.
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    std::filesystem::create_directories(ana.dataFolder() / "server");
+    std::ofstream(ana.dataFolder() / "server" / "last-port") << squatter.serverPort() << '\n';
+
     QString error;
     ASSERT_TRUE(ana.start(error)) << error.toStdString();
+    EXPECT_NE(ana.serverPort(), int(squatter.serverPort()));
+    EXPECT_TRUE(ana.output().contains("of the last run is not usable")) << ana.output().toStdString();
     const QString server = QString("http://127.0.0.1:%1").arg(ana.serverPort());
 
     // Same computer, same user account: only the profile differs.
