@@ -80,7 +80,7 @@ std::uint16_t Server::start()
         return auth->handle(request);
     };
     parts.net = std::make_unique<net::NetServer>(std::move(services), parts.config.limits, parts.config.ioThreads);
-    parts.port = parts.net->start(parts.config.listenHost, parts.config.listenPort);
+    parts.port = parts.net->bind(parts.config.listenHost, parts.config.listenPort);
 
     auto authSettings = parts.config.auth;
     if (authSettings.publicBaseUrl.empty()) {
@@ -88,6 +88,9 @@ std::uint16_t Server::start()
     }
     parts.auth = std::make_unique<auth::AuthService>(std::move(authSettings), parts.config.dataDir);
     parts.liveAuth = parts.auth.get();
+    // Accept only now: a client reconnecting while the sign-in service was still missing would
+    // have its valid token refused.
+    parts.net->run();
     log::info("serving data folder " + parts.config.dataDir.string());
     return parts.port;
 }

@@ -32,7 +32,7 @@ NetServer::NetServer(Services services, NetLimits limits, unsigned ioThreads)
 
 NetServer::~NetServer() { stop(); }
 
-std::uint16_t NetServer::start(const std::string& host, std::uint16_t port)
+std::uint16_t NetServer::bind(const std::string& host, std::uint16_t port)
 {
     beast::error_code error;
     auto address = asio::ip::make_address(host, error);
@@ -46,11 +46,15 @@ std::uint16_t NetServer::start(const std::string& host, std::uint16_t port)
         address = results.begin()->endpoint().address();
     }
     _impl->listener = std::make_shared<Listener>(_impl->io, tcp::endpoint(address, port), _impl->state);
+    return _impl->listener->port();
+}
+
+void NetServer::run()
+{
     _impl->listener->run();
     for (unsigned i = 0; i < _impl->ioThreads; ++i) {
         _impl->threads.emplace_back([this] { _impl->io.run(); });
     }
-    return _impl->listener->port();
 }
 
 void NetServer::stop()

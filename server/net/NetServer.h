@@ -22,9 +22,11 @@ public:
     NetServer(const NetServer&) = delete;
     NetServer& operator=(const NetServer&) = delete;
 
-    // Binds, starts accepting and returns the bound port (useful with port 0).
-    // Throws std::runtime_error when the address cannot be bound.
-    std::uint16_t start(const std::string& host, std::uint16_t port);
+    // Binds and returns the bound port (useful with port 0); connections wait in the backlog
+    // until run(). Throws std::runtime_error when the address cannot be bound.
+    std::uint16_t bind(const std::string& host, std::uint16_t port);
+    // Starts accepting and serving.
+    void run();
 
     // Graceful stop: stops accepting, waits (up to the shutdown timeout) for acknowledgements of
     // writes already taken, then closes every connection and joins the I/O threads. Idempotent.
