@@ -47,8 +47,10 @@ test('after a restart listeners get the changes made since, and offline writes a
     (v) => v?.despues === 3 && v?.mientras === 2, 'both later children', 20000);
   assert.deepEqual(seen, { antes: 1, mientras: 2, despues: 3 });
   assert.deepEqual(await operatorRest(server, 'GET', '/sala'), { antes: 1, mientras: 2, despues: 3 });
-  // The restored child listener saw each child once.
+  // The restored child listener saw each child once. When ana listens again only after both later
+  // writes, the SDK reports them from one value, in key order, so their order is not fixed.
   await get(ref(ana.db, 'sala'));
   stopChildren();
-  assert.deepEqual(added, ['antes', 'mientras', 'despues']);
+  assert.equal(added[0], 'antes');
+  assert.deepEqual([...added].sort(), ['antes', 'despues', 'mientras']);
 });
