@@ -14,6 +14,7 @@ BackendSettings BackendSettings::FromConfig(const config::AppConfig& config, con
     settings.dataFolder = config.dataFolder;
     settings.credentialService = platform::credentials::CredentialStore::serviceNameForProfile(profile);
     settings.google.clientId = QString::fromStdString(config.googleWebClientId);
+    settings.google.clientSecret = QString::fromStdString(config.googleClientSecret);
     if (!config.googleAuthorizationEndpoint.empty())
         settings.google.authorizationUrl = QUrl(QString::fromStdString(config.googleAuthorizationEndpoint));
     if (!config.googleTokenEndpoint.empty())

@@ -33,6 +33,7 @@ const std::vector<Setting>& settings()
     static const std::vector<Setting> all = {
         {"cipher", "key", "QUORREL_CIPHER_KEY", &AppConfig::cipherKey, nullptr, CheckCipherKey, true},
         {"google", "web_client_id", "QUORREL_GOOGLE_WEB_CLIENT_ID", &AppConfig::googleWebClientId, nullptr, CheckGoogleClientId, false},
+        {"google", "client_secret", "QUORREL_GOOGLE_CLIENT_SECRET", &AppConfig::googleClientSecret, nullptr, CheckOptionalToken, true},
         {"google", "authorization_endpoint", "QUORREL_GOOGLE_AUTHORIZATION_ENDPOINT", &AppConfig::googleAuthorizationEndpoint, nullptr, CheckWebAddress, false},
         {"google", "token_endpoint", "QUORREL_GOOGLE_TOKEN_ENDPOINT", &AppConfig::googleTokenEndpoint, nullptr, CheckWebAddress, false},
         {"links", "privacy_policy", "QUORREL_LINK_PRIVACY_POLICY", nullptr, &InfoLinks::privacyPolicy, CheckOptionalWebAddress, false},
@@ -109,6 +110,7 @@ AppConfig DefaultAppConfig()
     AppConfig config;
     config.cipherKey = EncryptionUtil::BuildDefaultKey();
     config.googleWebClientId = QUORREL_DEFAULT_GOOGLE_WEB_CLIENT_ID;
+    config.googleClientSecret = QUORREL_DEFAULT_GOOGLE_CLIENT_SECRET;
     config.googleAuthorizationEndpoint = QUORREL_DEFAULT_GOOGLE_AUTHORIZATION_ENDPOINT;
     config.googleTokenEndpoint = QUORREL_DEFAULT_GOOGLE_TOKEN_ENDPOINT;
     config.links.privacyPolicy = QUORREL_DEFAULT_LINK_PRIVACY_POLICY;

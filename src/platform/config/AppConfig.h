@@ -34,6 +34,7 @@ struct InfoLinks {
 struct AppConfig {
     std::string cipherKey;                   // 32 ASCII letters or digits
     std::string googleWebClientId;           // empty: Google sign-in is not offered
+    std::string googleClientSecret;          // the OAuth client's secret, when its type needs one (desktop clients)
     std::string googleAuthorizationEndpoint; // OAuth 2.0 authorization endpoint
     std::string googleTokenEndpoint;         // OAuth 2.0 token endpoint
     InfoLinks links;

@@ -67,4 +67,12 @@ std::optional<std::string> CheckPackageId(const std::string& value)
     return "not a package identifier (like org.example.app)";
 }
 
+std::optional<std::string> CheckOptionalToken(const std::string& value)
+{
+    for (char c : value)
+        if (c < 0x21 || c > 0x7e)
+            return "must be printable ASCII without spaces";
+    return std::nullopt;
+}
+
 } // namespace quorrel::config

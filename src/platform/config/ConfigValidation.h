@@ -21,5 +21,7 @@ std::optional<std::string> CheckAnyAddress(const std::string& value);
 std::optional<std::string> CheckServerUrl(const std::string& value);
 // A package identifier such as "org.example.app".
 std::optional<std::string> CheckPackageId(const std::string& value);
+// Any single line of printable ASCII, or empty.
+std::optional<std::string> CheckOptionalToken(const std::string& value);
 
 } // namespace quorrel::config

@@ -220,6 +220,7 @@ TEST_F(SignInTest, SettingsComeFromTheInstallationsConfiguration)
     config.cipherKey = kTestCipherKey;
     config.dataFolder = _server->dataDir() / "profile";
     config.googleWebClientId = "123456789012-abc.apps.googleusercontent.com";
+    config.googleClientSecret = "GOCSPX-test";
     config.googleTokenEndpoint = "http://127.0.0.1:1/token";
     const QUrl server(QString::fromStdString(_server->url()));
     const auto settings = quorrel::backend::BackendSettings::FromConfig(config, server, QStringLiteral("work"));
@@ -227,6 +228,7 @@ TEST_F(SignInTest, SettingsComeFromTheInstallationsConfiguration)
     EXPECT_EQ(settings.cipherKey, kTestCipherKey);
     EXPECT_EQ(settings.credentialService, platform::credentials::CredentialStore::serviceNameForProfile("work"));
     EXPECT_EQ(settings.google.clientId, QStringLiteral("123456789012-abc.apps.googleusercontent.com"));
+    EXPECT_EQ(settings.google.clientSecret, QStringLiteral("GOCSPX-test"));
     EXPECT_EQ(settings.google.tokenUrl, QUrl(QStringLiteral("http://127.0.0.1:1/token")));
     EXPECT_EQ(settings.google.authorizationUrl, platform::google::GoogleSignInSettings().authorizationUrl);
 

@@ -74,6 +74,7 @@ data_folder = "/var/lib/quorrel"
 key = "FileKey123456789abcdefghijklmnop"
 [google]
 web_client_id = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"
+client_secret = "GOCSPX-file-secret"
 [links]
 privacy_policy = "https://example.org/privacidad"
 )"));
@@ -81,6 +82,7 @@ privacy_policy = "https://example.org/privacidad"
     EXPECT_EQ(config.cipherKey, "EnvKey0123456789abcdefghijklmnop");
     EXPECT_EQ(config.dataFolder, "/var/lib/quorrel");
     EXPECT_EQ(config.googleWebClientId, "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com");
+    EXPECT_EQ(config.googleClientSecret, "GOCSPX-file-secret");
     EXPECT_EQ(config.links.privacyPolicy, "https://example.org/privacidad");
 
     environment["QUORREL_DATA_DIR"] = "/tmp/other";
@@ -93,6 +95,11 @@ TEST_F(AppConfigTest, BadKeyIsReportedWithoutShowingIt)
     std::string error = errorOf(options("", false));
     EXPECT_NE(error.find("cipher.key: must be 32 ASCII letters or digits"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret-with-a-dash"), std::string::npos);
+
+    environment["QUORREL_GOOGLE_CLIENT_SECRET"] = "client secret with spaces";
+    error = errorOf(options("", false));
+    EXPECT_NE(error.find("google.client_secret: must be printable ASCII without spaces"), std::string::npos) << error;
+    EXPECT_EQ(error.find("client secret with"), std::string::npos);
 }
 
 TEST_F(AppConfigTest, EveryProblemIsListedTogether)
