@@ -88,10 +88,13 @@ TEST_F(EncryptionUtilTest, UndecipherableTextsFail)
 
 TEST_F(EncryptionUtilTest, ChangedCharacterNeverYieldsTheOriginal)
 {
+    // Each change flips the highest of the character's six bits, which always carries data (the
+    // lowest bits of the last character before the padding do not).
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string stored = EncryptionUtil::Encrypt("texto secreto");
-    for (std::size_t i = 0; i + 1 < stored.size(); ++i) {
+    for (std::size_t i = 0; i < stored.size() && stored[i] != '='; ++i) {
         std::string changed = stored;
-        changed[i] = changed[i] == 'A' ? 'B' : 'A';
+        changed[i] = alphabet[(alphabet.find(changed[i]) + 32) % 64];
         try {
             EXPECT_NE(EncryptionUtil::Decrypt(changed), "texto secreto") << i;
         } catch (const CipherError&) {
