@@ -1,6 +1,7 @@
 // The preferences store keeps values across instances (restarts) and keeps profiles apart.
 #include "platform/preferences/PreferencesStore.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,29 +19,38 @@ protected:
     {
         // Profiles live under the user's config folder; test mode points it at a private folder.
         QStandardPaths::setTestModeEnabled(true);
-        wipe("prefs-test-a");
-        wipe("prefs-test-b");
+        wipe(ana);
+        wipe(luis);
+    }
+    void TearDown() override
+    {
+        wipe(ana);
+        wipe(luis);
     }
     static void wipe(const QString& profile) { QFile::remove(PreferencesStore(profile).location()); }
+
+    // Test processes run side by side and share the test-mode folder: names of this process only.
+    const QString ana = QStringLiteral("prefs-a-%1").arg(QCoreApplication::applicationPid());
+    const QString luis = QStringLiteral("prefs-b-%1").arg(QCoreApplication::applicationPid());
 };
 
 TEST_F(PreferencesStoreTest, ValuesSurviveANewInstanceAndProfilesStayApart)
 {
     {
-        PreferencesStore ana("prefs-test-a");
-        EXPECT_FALSE(ana.has(kThemeKey));
-        EXPECT_EQ(ana.text(kThemeKey), std::nullopt);
-        ana.setText(kThemeKey, "dark");
-        ana.setInteger(kFirstTimeKey, 1);
+        PreferencesStore anaStore(ana);
+        EXPECT_FALSE(anaStore.has(kThemeKey));
+        EXPECT_EQ(anaStore.text(kThemeKey), std::nullopt);
+        anaStore.setText(kThemeKey, "dark");
+        anaStore.setInteger(kFirstTimeKey, 1);
     }
-    PreferencesStore anaAgain("prefs-test-a");
+    PreferencesStore anaAgain(ana);
     EXPECT_EQ(anaAgain.text(kThemeKey), QString("dark"));
     EXPECT_EQ(anaAgain.integer(kFirstTimeKey), 1);
 
-    PreferencesStore luis("prefs-test-b");
-    EXPECT_FALSE(luis.has(kThemeKey));
-    EXPECT_FALSE(luis.has(kFirstTimeKey));
-    EXPECT_NE(anaAgain.location(), luis.location());
+    PreferencesStore luisStore(luis);
+    EXPECT_FALSE(luisStore.has(kThemeKey));
+    EXPECT_FALSE(luisStore.has(kFirstTimeKey));
+    EXPECT_NE(anaAgain.location(), luisStore.location());
     EXPECT_TRUE(anaAgain.location().contains(".qttest")) << anaAgain.location().toStdString();
 }
 
