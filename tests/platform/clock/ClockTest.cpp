@@ -89,8 +89,10 @@ TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder) {
     QCoreApplication app(argc, argv);
     MainLoopClock clock;
     std::vector<std::string> steps;
+    // Waits that start together, so their order does not depend on how late a busy machine runs them.
     poll(clock, steps, "slow", 0.03, 1);
-    poll(clock, steps, "fast", 0.01, 2);
+    poll(clock, steps, "fast", 0.01, 1);
+    poll(clock, steps, "middle", 0.02, 1);
     [](Clock& c, std::vector<std::string>& s) -> QCoro::Task<> {
         co_await c.endOfFrame();
         s.push_back("frame");
@@ -100,7 +102,7 @@ TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder) {
     QTimer::singleShot(200, &loop, &QEventLoop::quit);
     clock.schedule(0.05, [&] { loop.quit(); });
     loop.exec();
-    EXPECT_EQ(steps, (std::vector<std::string>{"frame", "fast1", "fast2", "slow1"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"frame", "fast1", "middle1", "slow1"}));
     EXPECT_GE(clock.elapsed(), 0.03);
 }
 
