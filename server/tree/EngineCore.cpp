@@ -86,12 +86,11 @@ void EngineCore::set(ConnectionId connection, const Identity& who, std::string_v
 {
     done = orNothing(std::move(done));
     std::unique_lock lock(_mutex);
-    if (Status failed = _committer->status(); !failed.ok()) {
-        lock.unlock();
-        return done({failed, nullptr});
-    }
     PreparedWrite write;
-    Status status = prepareSet(path, std::move(value), {_tree, _options.limits, _options.clock()}, write);
+    // After a failed commit every write is refused.
+    Status status = _committer->status();
+    if (status.ok())
+        status = prepareSet(path, std::move(value), {_tree, _options.limits, _options.clock()}, write);
     if (status.ok())
         status = checkWriteRules(who, write);
     if (status.ok() && expectedHash) {
@@ -99,12 +98,15 @@ void EngineCore::set(ConnectionId connection, const Identity& who, std::string_v
         if (common::protocolHash(node ? *node : nlohmann::json()) != *expectedHash) {
             nlohmann::json current = node ? *node : nlohmann::json();
             // The client retries with what it is given now, so it must have it before the reply.
-            std::set<std::string> sentUntagged;
+            // The connection gets the fresh value once, however many of its plain listeners cover it.
+            bool sentUntagged = false;
             for (Listener* listener : _listeners.coveringFor(connection, write.path)) {
-                if (listener->tag)
+                if (listener->tag) {
                     pushResult(*listener, true);
-                else if (sentUntagged.insert(write.path.toString()).second)
+                } else if (!sentUntagged) {
                     listener->sink({ListenerEvent::Kind::Put, write.path.toString(), current, std::nullopt});
+                    sentUntagged = true;
+                }
             }
             if (!canRead(who, write.path))
                 current = nullptr;
@@ -124,12 +126,10 @@ void EngineCore::merge(ConnectionId, const Identity& who, std::string_view path,
 {
     done = orNothing(std::move(done));
     std::unique_lock lock(_mutex);
-    if (Status failed = _committer->status(); !failed.ok()) {
-        lock.unlock();
-        return done({failed, nullptr});
-    }
     PreparedWrite write;
-    Status status = prepareMerge(path, std::move(children), {_tree, _options.limits, _options.clock()}, write);
+    Status status = _committer->status();
+    if (status.ok())
+        status = prepareMerge(path, std::move(children), {_tree, _options.limits, _options.clock()}, write);
     if (status.ok())
         status = checkWriteRules(who, write);
     if (!status.ok()) {
