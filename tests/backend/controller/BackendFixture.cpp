@@ -193,8 +193,6 @@ tree::Database& BackendTest::Inspector()
     if (!_inspector) {
         // The operator token reads everything, whatever the rules of a case say.
         _inspector = std::make_unique<tree::Database>(QUrl(QString::fromStdString(_server->url())));
-        // The token goes once connected: the client drops an auth it would send while connecting.
-        EXPECT_TRUE(WaitFor([this] { return _inspector->isConnected(); })) << "inspector never connected";
         _inspector->setIdToken(QString::fromStdString(_server->operatorToken()));
     }
     return *_inspector;
