@@ -1,6 +1,7 @@
 #include "presentation/MessageController.h"
 
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -33,11 +34,11 @@ void MessageController::PublishMessage(const QString& text, MessageType type) {
     _messageText.setColor(scheme.second);
     _messageText.setText(text);
     _panel.setVisible(true);
-    Hide();
+    quorrel::clock::startDetached(Hide(), QStringLiteral("MessageController::Hide"));
 }
 
 QCoro::Task<> MessageController::Hide() {
-    co_await _clock.seconds(kShowSeconds);
+    co_await _clock.seconds(kShowSeconds, _lifetime);
     _panel.setVisible(false);
 }
 

@@ -3,9 +3,11 @@
 //
 // Each publication shows the banner at once (replacing the text and colours of a notice still
 // showing) and starts its own hide routine, which hides the banner 1.5 seconds later whatever it
-// then shows; no routine is cancelled. Use on the main thread only.
+// then shows; no routine is cancelled while the controller lives, and all end with it.
+// Use on the main thread only.
 
 #include "platform/clock/Clock.h"
+#include "platform/clock/Lifetime.h"
 
 #include <QColor>
 #include <QString>
@@ -53,6 +55,7 @@ private:
     quorrel::ui::Text& _messageText;
     quorrel::clock::Clock& _clock;
     Colours _colours;
+    quorrel::clock::Lifetime _lifetime; // last: pending hide routines end with the controller
 };
 
 } // namespace Controllers

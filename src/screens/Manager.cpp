@@ -84,7 +84,7 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
 {
     // No limit: while the backend never reports ready, the title screen stays.
     do {
-        co_await _clock.seconds(0.2);
+        co_await _clock.seconds(0.2, _lifetime);
     } while (!firebaseConnectionOK);
     co_await InitializeUI();
 }

@@ -13,7 +13,7 @@
 // Threads: create, call and destroy on the main loop. The backend callbacks only record an outcome
 // (AttemptOutcome is thread-safe); the timed routines act on it on the main loop.
 
-#include "backend/Lifetime.h"
+#include "platform/clock/Lifetime.h"
 #include "presentation/ThemeChangeEvent.h"
 #include "screens/AttemptOutcome.h"
 
@@ -126,5 +126,5 @@ private:
     // The display-name panel was opened because the account has no name (no way back).
     bool _displayNameRequired = false;
     // The credential store answers over D-Bus, possibly after this controller is gone.
-    quorrel::backend::Lifetime _lifetime;
+    quorrel::clock::Lifetime _lifetime;
 };

@@ -44,7 +44,7 @@ void Manager::AddDisplayName()
 QCoro::Task<> Manager::FinishDisplayName(bool nameWasMissing, std::uint64_t attempt)
 {
     // The update is not waited for; a failed one is logged by the backend.
-    co_await _clock.seconds(1);
+    co_await _clock.seconds(1, _lifetime);
     if (attempt != _displayNameAttempt) co_return; // a second click leads on by itself
     if (nameWasMissing) {
         _displayNameRequired = false;

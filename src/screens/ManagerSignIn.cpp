@@ -29,7 +29,7 @@ QCoro::Task<std::optional<QString>> readCredential(credentials::CredentialStore&
 
 QCoro::Task<> Manager::InitializeUI()
 {
-    const auto alive = _lifetime.watch();
+    const auto alive = _lifetime.guard();
     auto& store = _credentials;
     const auto storedUser = co_await readCredential(store, credentials::kUserKey);
     if (alive.expired()) co_return;
@@ -120,7 +120,7 @@ void Manager::Login(LOGIN_TYPE login_type)
 QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
 {
     while (true) {
-        co_await _clock.seconds(2);
+        co_await _clock.seconds(2, _lifetime);
         if (attempt != _loginAttempt) co_return; // a newer attempt waits for its own outcome
         if (_login.ok()) {
             OnSignedIn(login_type);
@@ -159,7 +159,7 @@ QCoro::Task<> Manager::SaveCredentials()
     // Copies: a later attempt may change the fields while the store works.
     const QString user = userName;
     const QString secret = password;
-    const auto alive = _lifetime.watch();
+    const auto alive = _lifetime.guard();
     auto& store = _credentials;
     for (const auto& [key, value] : {std::pair{credentials::kUserKey, user}, std::pair{credentials::kPasswordKey, secret}}) {
         const auto result = co_await store.write(key, value);

@@ -1,21 +1,28 @@
 #pragma once
 // The clock that timed routines wait on.
 //
-// A timed routine is a QCoro coroutine on the Qt main loop that waits between its steps:
+// A timed routine is a QCoro coroutine on the Qt main loop that waits between its steps, each wait
+// naming the owner whose lifetime the routine shares (Lifetime.h):
 //
 //     QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE type) {
-//         co_await _clock.seconds(2);
+//         co_await _clock.seconds(2, _lifetime);
 //         ...
 //     }
 //
-// Start a routine by calling it and dropping the returned task: it runs until its first wait and
-// finishes on its own. The app uses MainLoopClock; tests use TestClock and advance it, so no test
-// waits through real seconds. Not thread-safe: use a clock only on the thread that runs the main loop.
+// Start a routine that nobody awaits with startDetached (Detached.h): it runs until its first wait
+// and finishes on its own. A wait never resumes into a dead owner: when the owner is gone by the
+// time the wait is over, or the clock is destroyed with the wait pending, the routine is unwound
+// with OwnerGone. The app uses MainLoopClock; tests use TestClock and advance it, so no test waits
+// through real seconds. Not thread-safe: use a clock only on the thread that runs the main loop.
+
+#include "platform/clock/Lifetime.h"
 
 #include <QDateTime>
 
 #include <coroutine>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace quorrel::clock {
 
@@ -34,26 +41,56 @@ public:
     // The wall-clock time, local time zone.
     [[nodiscard]] virtual QDateTime currentDateTime() const = 0;
 
-    // Awaitable: resumes the routine `delaySeconds` from now.
-    [[nodiscard]] auto seconds(double delaySeconds) { return Wait{*this, delaySeconds, false}; }
-    // Awaitable: resumes the routine at the end of the current frame.
-    [[nodiscard]] auto endOfFrame() { return Wait{*this, 0, true}; }
+    // Awaitable: resumes the routine `delaySeconds` from now, or unwinds it (OwnerGone) when
+    // `owner` has ended by then.
+    [[nodiscard]] auto seconds(double delaySeconds, Guard owner) { return Wait{*this, std::move(owner), delaySeconds, false}; }
+    [[nodiscard]] auto seconds(double delaySeconds, const Lifetime& owner) { return seconds(delaySeconds, owner.guard()); }
+    // Awaitable: resumes the routine at the end of the current frame (same owner rule).
+    [[nodiscard]] auto endOfFrame(Guard owner) { return Wait{*this, std::move(owner), 0, true}; }
+    [[nodiscard]] auto endOfFrame(const Lifetime& owner) { return endOfFrame(owner.guard()); }
 
 private:
+    // Resumes the routine once: when the scheduled action runs, or when the clock drops the action
+    // unrun (the clock is going away), in which case the routine is unwound.
+    class Resumer {
+    public:
+        Resumer(std::coroutine_handle<> routine, bool& dropped) : _routine(routine), _dropped(dropped) {}
+        ~Resumer() {
+            if (_routine) {
+                _dropped = true;
+                std::exchange(_routine, {}).resume();
+            }
+        }
+        Resumer(const Resumer&) = delete;
+        Resumer& operator=(const Resumer&) = delete;
+        void run() { std::exchange(_routine, {}).resume(); }
+
+    private:
+        std::coroutine_handle<> _routine;
+        bool& _dropped;
+    };
+
     struct Wait {
         Clock& clock;
+        Guard owner;
         double delaySeconds;
         bool endOfFrame;
+        bool dropped = false;
 
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> routine) const {
-            const Action resume = [routine] { routine.resume(); };
+        void await_suspend(std::coroutine_handle<> routine) {
+            // Shared: Action is copyable, and whichever copy goes last decides.
+            auto resumer = std::make_shared<Resumer>(routine, dropped);
+            Action resume = [resumer] { resumer->run(); };
             if (endOfFrame)
-                clock.scheduleEndOfFrame(resume);
+                clock.scheduleEndOfFrame(std::move(resume));
             else
-                clock.schedule(delaySeconds, resume);
+                clock.schedule(delaySeconds, std::move(resume));
         }
-        void await_resume() const noexcept {}
+        void await_resume() const {
+            if (dropped || owner.expired())
+                throw OwnerGone();
+        }
     };
 };
 

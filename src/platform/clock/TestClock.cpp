@@ -7,6 +7,15 @@ namespace quorrel::clock {
 TestClock::TestClock(QDateTime start)
     : _start(start.isValid() ? std::move(start) : QDateTime(QDate(2026, 12, 24), QTime(10, 0))) {}
 
+TestClock::~TestClock() {
+    // An unwound routine may still schedule while it goes: drop in rounds until nothing is left.
+    while (!_queue.empty()) {
+        auto dropping = std::move(_queue);
+        _queue.clear();
+        dropping.clear();
+    }
+}
+
 void TestClock::schedule(double delaySeconds, Action action) {
     _queue.emplace(std::pair{_now + std::max(0.0, delaySeconds), _sequence++}, std::move(action));
 }

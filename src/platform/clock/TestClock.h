@@ -22,6 +22,10 @@ class TestClock final : public Clock {
 public:
     // The wall clock starts at `start` (default: 24/12/2026 10:00 local time).
     explicit TestClock(QDateTime start = {});
+    // Drops what is still waiting; the routines among it are unwound (see Clock.h).
+    ~TestClock() override;
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
 
     void schedule(double delaySeconds, Action action) override;
     void scheduleEndOfFrame(Action action) override;

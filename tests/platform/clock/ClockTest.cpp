@@ -14,6 +14,7 @@
 #include <vector>
 
 using quorrel::clock::Clock;
+using quorrel::clock::Lifetime;
 using quorrel::clock::MainLoopClock;
 using quorrel::clock::TestClock;
 
@@ -21,8 +22,9 @@ namespace {
 
 // A routine that records each step, as screen routines do between their waits.
 QCoro::Task<> poll(Clock& clock, std::vector<std::string>& steps, std::string name, double every, int times) {
+    static const Lifetime always;
     for (int i = 1; i <= times; ++i) {
-        co_await clock.seconds(every);
+        co_await clock.seconds(every, always);
         steps.push_back(name + std::to_string(i));
     }
 }
@@ -73,10 +75,11 @@ TEST(TestClock, EndOfFrameRunsAfterWorkAlreadyDueAndBeforeLaterWaits) {
 TEST(TestClock, RoutineWaitingForEndOfFrameResumesOnEndFrame) {
     TestClock clock;
     bool resumed = false;
-    [](Clock& c, bool& flag) -> QCoro::Task<> {
-        co_await c.endOfFrame();
+    Lifetime owner;
+    [](Clock& c, bool& flag, const Lifetime& o) -> QCoro::Task<> {
+        co_await c.endOfFrame(o);
         flag = true;
-    }(clock, resumed);
+    }(clock, resumed, owner);
     EXPECT_FALSE(resumed);
     clock.endFrame();
     EXPECT_TRUE(resumed);
@@ -93,10 +96,11 @@ TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder) {
     poll(clock, steps, "slow", 0.03, 1);
     poll(clock, steps, "fast", 0.01, 1);
     poll(clock, steps, "middle", 0.02, 1);
-    [](Clock& c, std::vector<std::string>& s) -> QCoro::Task<> {
-        co_await c.endOfFrame();
+    Lifetime owner;
+    [](Clock& c, std::vector<std::string>& s, const Lifetime& o) -> QCoro::Task<> {
+        co_await c.endOfFrame(o);
         s.push_back("frame");
-    }(clock, steps);
+    }(clock, steps, owner);
 
     QEventLoop loop;
     QTimer::singleShot(200, &loop, &QEventLoop::quit);
