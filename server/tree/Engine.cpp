@@ -57,6 +57,8 @@ ReadResult Engine::get(const Identity& who, std::string_view path, const std::op
     return _core->get(who, path, query, false);
 }
 
+Status Engine::checkRead(const Identity& who, std::string_view path) const { return _core->checkRead(who, path); }
+
 ReadResult Engine::getShallow(const Identity& who, std::string_view path) const
 {
     return _core->get(who, path, std::nullopt, true);

@@ -80,6 +80,9 @@ public:
     // Reads once. `query` (when filtering) keeps only the matching children.
     [[nodiscard]] ReadResult get(const Identity& who, std::string_view path,
                                  const std::optional<Query>& query = std::nullopt) const;
+    // Whether `who` may read at `path` (Ok, PermissionDenied or InvalidPath), as a listen there is
+    // checked; reads nothing. For re-checking listeners when a connection's identity changes.
+    [[nodiscard]] Status checkRead(const Identity& who, std::string_view path) const;
     // The names of the children of a node mapped to true (leaves: the value itself), for REST
     // `shallow=true`.
     [[nodiscard]] ReadResult getShallow(const Identity& who, std::string_view path) const;

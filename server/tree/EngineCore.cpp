@@ -59,6 +59,16 @@ Status EngineCore::checkWriteRules(const Identity& who, const PreparedWrite& wri
     return Status::success();
 }
 
+Status EngineCore::checkRead(const Identity& who, std::string_view path) const
+{
+    std::string problem;
+    const auto parsed = common::TreePath::parse(path, &problem);
+    if (!parsed)
+        return {StatusCode::InvalidPath, problem};
+    std::lock_guard lock(_mutex);
+    return canRead(who, *parsed) ? Status::success() : kPermissionDenied;
+}
+
 ReadResult EngineCore::get(const Identity& who, std::string_view path, const std::optional<Query>& query,
                            bool shallow) const
 {

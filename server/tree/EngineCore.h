@@ -21,6 +21,7 @@ public:
                nlohmann::json root);
 
     ReadResult get(const Identity& who, std::string_view path, const std::optional<Query>& query, bool shallow) const;
+    Status checkRead(const Identity& who, std::string_view path) const;
     void set(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json value,
              std::optional<std::string> expectedHash, WriteCallback done);
     void merge(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json children,
