@@ -111,4 +111,6 @@ std::int64_t Engine::serverTimeMs() const { return _core->now(); }
 
 Status Engine::storageStatus() const { return _core->storageStatus(); }
 
+EngineCounters Engine::counters() const { return _core->counters(); }
+
 } // namespace quorrel::server::tree

@@ -57,6 +57,12 @@ struct WriteResult {
 
 using WriteCallback = std::function<void(WriteResult)>;
 
+// Work done for tagged queries since the engine opened, for benchmarks and tests.
+struct EngineCounters {
+    std::uint64_t wholeLocationEvaluations = 0; // a query run over every child of its location
+    std::uint64_t childEvaluations = 0;         // a query checked against one changed child
+};
+
 struct ListenRequest {
     std::string path;
     std::optional<Query> query; // nullopt or a non-filtering query: a plain listen
@@ -125,6 +131,7 @@ public:
     [[nodiscard]] std::int64_t serverTimeMs() const;
     // Ok, or the sticky storage failure that makes the engine refuse writes.
     [[nodiscard]] Status storageStatus() const;
+    [[nodiscard]] EngineCounters counters() const;
 
 private:
     explicit Engine(std::unique_ptr<EngineCore> core);

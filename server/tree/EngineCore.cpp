@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace quorrel::server::tree {
 
@@ -153,9 +154,11 @@ void EngineCore::commit(PreparedWrite write, WriteCallback done)
 {
     // Serialize for the log first, so the values can move into the tree instead of being copied.
     storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, logEntry(write)};
+    TaggedPlan tagged = planTagged(write);
     for (auto& [path, value] : write.entries)
         _tree.write(path, std::move(value));
     deliver(write);
+    deliverTagged(std::move(tagged));
 
     _committer->submit(std::move(item), [done = std::move(done), written = std::move(write.written)](const Status& status) mutable {
         done({status, status.ok() ? std::move(written) : nlohmann::json()});
@@ -167,10 +170,16 @@ void EngineCore::commit(PreparedWrite write, WriteCallback done)
         _committer->submit({storage::TreeStore::Item::Kind::Snapshot, _tree.root().dump()}, [](const Status&) {});
 }
 
+EngineCounters EngineCore::counters() const
+{
+    std::lock_guard lock(_mutex);
+    return _counters;
+}
+
 void EngineCore::pushResult(Listener& listener, bool always)
 {
     const nlohmann::json* node = _tree.find(listener.path);
-    nlohmann::json result = node ? listener.query->apply(*node) : nlohmann::json();
+    nlohmann::json result = listener.window->result(node);
     std::string hash = common::protocolHash(result);
     if (!always && hash == listener.lastHash)
         return;
@@ -178,11 +187,88 @@ void EngineCore::pushResult(Listener& listener, bool always)
     listener.sink({ListenerEvent::Kind::Put, listener.path.toString(), std::move(result), listener.tag});
 }
 
+EngineCore::TaggedPlan EngineCore::planTagged(const PreparedWrite& write)
+{
+    TaggedPlan plan;
+    std::set<std::pair<const void*, std::string>> seen; // (location, child) already planned
+    std::vector<std::pair<std::size_t, std::map<std::string, QueryGroup>*>> above;
+    for (const auto& [path, value] : write.entries) {
+        // A write that leaves its node as it was changes no query's result.
+        const nlohmann::json* current = _tree.find(path);
+        if (current ? *current == value : value.is_null())
+            continue;
+        above.clear();
+        _listeners.collectGroupsAbove(path, above);
+        for (const auto& [depth, groups] : above) {
+            const std::string& child = path.keys()[depth];
+            if (!seen.emplace(groups, child).second)
+                continue;
+            TaggedChange change{groups, common::TreePath(std::vector<std::string>(path.keys().begin(), path.keys().begin() + static_cast<std::ptrdiff_t>(depth))), child, {}};
+            const nlohmann::json* node = _tree.find(change.location.child(child));
+            for (const auto& [name, group] : *groups)
+                change.before.push_back(node ? std::optional(group.index.indexValueOf(*node)) : std::nullopt);
+            plan.changes.push_back(std::move(change));
+        }
+        _listeners.collectTaggedAtOrBelow(path, plan.whole);
+    }
+    return plan;
+}
+
+void EngineCore::deliverTagged(TaggedPlan plan)
+{
+    std::unordered_set<Listener*> whole(plan.whole.begin(), plan.whole.end());
+    std::vector<Listener*> changed;
+    std::unordered_set<Listener*> changedSet;
+    for (const TaggedChange& change : plan.changes) {
+        const nlohmann::json* node = _tree.find(change.location.child(change.child));
+        std::size_t groupIndex = 0;
+        for (auto& [name, group] : *change.groups) {
+            const auto& before = change.before[groupIndex++];
+            const std::optional<nlohmann::json> after =
+                node ? std::optional(group.index.indexValueOf(*node)) : std::nullopt;
+            const auto consider = [&](Listener* listener) {
+                if (whole.contains(listener))
+                    return;
+                ++_counters.childEvaluations;
+                switch (listener->window->childChanged(change.child, before, after)) {
+                case QueryWindow::Outcome::Unchanged: return;
+                case QueryWindow::Outcome::Reset: whole.insert(listener); return;
+                case QueryWindow::Outcome::Changed:
+                    if (changedSet.insert(listener).second)
+                        changed.push_back(listener);
+                    return;
+                }
+            };
+            for (Listener* listener : group.others)
+                consider(listener);
+            // An equality query can only hold the child when it has the query's value, before or after.
+            std::optional<std::string> beforeKey, afterKey;
+            if (before)
+                beforeKey = QueryGroup::equalityKey(*before);
+            if (after)
+                afterKey = QueryGroup::equalityKey(*after);
+            for (const auto& key : {beforeKey, afterKey == beforeKey ? std::nullopt : afterKey})
+                if (key)
+                    if (const auto bucket = group.byValue.find(*key); bucket != group.byValue.end())
+                        for (Listener* listener : bucket->second)
+                            consider(listener);
+        }
+    }
+    for (Listener* listener : whole) {
+        ++_counters.wholeLocationEvaluations;
+        listener->window->reset(_tree.find(listener->path));
+        pushResult(*listener, false);
+    }
+    for (Listener* listener : changed)
+        if (!whole.contains(listener))
+            pushResult(*listener, false);
+}
+
 void EngineCore::deliver(const PreparedWrite& write)
 {
     std::vector<Listener*> affected;
     for (const auto& [path, value] : write.entries)
-        _listeners.collectAffected(path, affected);
+        _listeners.collectPlainAffected(path, affected);
     std::sort(affected.begin(), affected.end());
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
 
@@ -190,10 +276,6 @@ void EngineCore::deliver(const PreparedWrite& write)
     std::set<std::pair<ConnectionId, std::string>> sent;
     std::optional<nlohmann::json> valueAtWrite;
     for (Listener* listener : affected) {
-        if (listener->tag) {
-            pushResult(*listener, false);
-            continue;
-        }
         ListenerEvent event;
         if (listener->path.isAncestorOrSelf(write.path)) {
             event.path = write.path.toString();
@@ -223,17 +305,25 @@ Status EngineCore::listen(ConnectionId connection, const Identity& who, const Li
     std::lock_guard lock(_mutex);
     if (!canRead(who, *path))
         return kPermissionDenied;
-    if (_listeners.countFor(connection) >= _options.limits.maxListensPerConnection)
-        return {StatusCode::TooBig, "too many listeners on one connection"};
+    // A listen replacing one of the same connection, path and tag adds nothing to either count.
+    if (!_listeners.contains(connection, *path, request.tag)) {
+        if (_listeners.countFor(connection) >= _options.limits.maxListensPerConnection)
+            return {StatusCode::TooBig, "too many listeners on one connection"};
+        if (_listeners.countAt(*path) >= _options.limits.maxListensPerLocation)
+            return {StatusCode::TooBig, "too many listeners at " + path->toString()};
+    }
 
-    Listener listener{connection, std::move(*path), std::nullopt, request.tag, std::move(sink), {}};
+    Listener listener{connection, std::move(*path), std::nullopt, request.tag, std::move(sink), {}, nullptr};
     // A tagged listen always gets its own (filtered) result; an untagged one the whole location.
     if (request.tag)
         listener.query = request.query.value_or(Query{});
     Listener& added = _listeners.add(std::move(listener));
     if (added.tag) {
         const nlohmann::json* node = _tree.find(added.path);
-        nlohmann::json result = node ? added.query->apply(*node) : nlohmann::json();
+        added.window = std::make_unique<QueryWindow>(*added.query);
+        added.window->reset(node);
+        ++_counters.wholeLocationEvaluations;
+        nlohmann::json result = added.window->result(node);
         added.lastHash = common::protocolHash(result);
         if (added.lastHash != request.clientHash)
             added.sink({ListenerEvent::Kind::Put, added.path.toString(), std::move(result), added.tag});

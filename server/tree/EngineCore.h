@@ -2,6 +2,7 @@
 // The engine's state behind one lock: the tree, the listeners, the onDisconnect operations, the
 // rules and the storage thread. Engine (Engine.h) forwards to it; see there for the contract.
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -35,6 +36,7 @@ public:
     void flush() { _committer->flush(); }
     std::int64_t now() const { return _options.clock(); }
     Status storageStatus() const { return _committer->status(); }
+    EngineCounters counters() const;
 
 private:
     [[nodiscard]] rules::RuleEnvironment environment(const Identity& who, const rules::DataView& data,
@@ -43,6 +45,19 @@ private:
     [[nodiscard]] Status checkWriteRules(const Identity& who, const PreparedWrite& write) const;
     // Applies a checked write, pushes it to the listeners and queues it for durability.
     void commit(PreparedWrite write, WriteCallback done);
+    // What a write changes for tagged queries, gathered before the tree changes.
+    struct TaggedChange {
+        std::map<std::string, QueryGroup>* groups; // of the query location
+        common::TreePath location;
+        std::string child;                         // the changed child of the location
+        std::vector<std::optional<nlohmann::json>> before; // its index value per group (nullopt: absent)
+    };
+    struct TaggedPlan {
+        std::vector<TaggedChange> changes;
+        std::vector<Listener*> whole; // at or below a written path: evaluated over the whole location
+    };
+    [[nodiscard]] TaggedPlan planTagged(const PreparedWrite& write);
+    void deliverTagged(TaggedPlan plan);
     void deliver(const PreparedWrite& write);
     void pushResult(Listener& listener, bool always);
     void applyDisconnectOps(ConnectionId connection);
@@ -54,6 +69,7 @@ private:
     Tree _tree;
     ListenerRegistry _listeners;
     OnDisconnectOps _onDisconnect;
+    EngineCounters _counters;
 };
 
 } // namespace quorrel::server::tree

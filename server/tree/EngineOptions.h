@@ -15,6 +15,7 @@ struct EngineLimits {
     std::size_t maxWriteBytes = 16 * 1024 * 1024;  // serialized size of one set or merge value
     std::size_t maxStringBytes = 10 * 1024 * 1024; // one string leaf
     std::size_t maxListensPerConnection = 10'000;
+    std::size_t maxListensPerLocation = 10'000; // listeners at one path, of every connection
 };
 
 struct EngineOptions {

@@ -1,18 +1,97 @@
 #include "server/tree/ListenerRegistry.h"
 
+#include "server/tree/ValueOrder.h"
+
 #include <algorithm>
 
 namespace quorrel::server::tree {
 
 struct ListenerRegistry::Node {
     std::map<std::string, std::unique_ptr<Node>> children;
-    std::vector<std::unique_ptr<Listener>> listeners;
+    std::map<Key, std::unique_ptr<Listener>> plain;
+    std::map<Key, std::unique_ptr<Listener>> tagged;
+    std::map<std::string, QueryGroup> groups; // the tagged ones, by index
+
+    [[nodiscard]] bool empty() const { return children.empty() && plain.empty() && tagged.empty(); }
 };
+
+namespace {
+
+std::string groupName(const Query& query)
+{
+    switch (query.index) {
+    case IndexKind::Priority: return "p";
+    case IndexKind::Key: return "k";
+    case IndexKind::Value: return "v";
+    case IndexKind::Child: return "c" + query.childPath.toString();
+    }
+    return {};
+}
+
+// The one index value a query's bounds admit, when they admit only one.
+std::optional<nlohmann::json> singleValue(const Query& query)
+{
+    if (query.index != IndexKind::Value && query.index != IndexKind::Child)
+        return std::nullopt;
+    if (!query.start || !query.end || compareValues(query.start->value, query.end->value) != 0)
+        return std::nullopt;
+    return query.start->value;
+}
+
+void addToGroup(std::map<std::string, QueryGroup>& groups, Listener& listener)
+{
+    const Query& query = *listener.query;
+    auto [it, fresh] = groups.try_emplace(groupName(query));
+    if (fresh) {
+        it->second.index.index = query.index;
+        it->second.index.childPath = query.childPath;
+    }
+    if (auto value = singleValue(query))
+        it->second.byValue[QueryGroup::equalityKey(*value)].insert(&listener);
+    else
+        it->second.others.insert(&listener);
+}
+
+void removeFromGroup(std::map<std::string, QueryGroup>& groups, Listener& listener)
+{
+    const auto it = groups.find(groupName(*listener.query));
+    if (it == groups.end())
+        return;
+    QueryGroup& group = it->second;
+    if (auto value = singleValue(*listener.query)) {
+        const auto bucket = group.byValue.find(QueryGroup::equalityKey(*value));
+        if (bucket != group.byValue.end()) {
+            bucket->second.erase(&listener);
+            if (bucket->second.empty())
+                group.byValue.erase(bucket);
+        }
+    } else {
+        group.others.erase(&listener);
+    }
+    if (group.byValue.empty() && group.others.empty())
+        groups.erase(it);
+}
+
+} // namespace
+
+std::string QueryGroup::equalityKey(const nlohmann::json& indexValue)
+{
+    // Numbers compare as doubles (7 and 7.0 are one value); objects all tie.
+    if (indexValue.is_number())
+        return "n" + nlohmann::json(indexValue.get<double>()).dump();
+    if (indexValue.is_string())
+        return "s" + indexValue.get_ref<const std::string&>();
+    if (indexValue.is_boolean())
+        return indexValue.get<bool>() ? "t" : "f";
+    if (indexValue.is_null())
+        return "z";
+    return "o";
+}
 
 ListenerRegistry::ListenerRegistry() : _root(std::make_unique<Node>()) {}
 ListenerRegistry::~ListenerRegistry() = default;
 
-ListenerRegistry::Node* ListenerRegistry::nodeAt(const common::TreePath& path, bool create)
+ListenerRegistry::Node* ListenerRegistry::nodeAt(const common::TreePath& path, bool create) const
 {
     Node* node = _root.get();
     for (const auto& key : path.keys()) {
@@ -34,7 +113,7 @@ void ListenerRegistry::prune(const common::TreePath& path)
         const common::TreePath parentPath(std::vector<std::string>(path.keys().begin(), path.keys().begin() + static_cast<std::ptrdiff_t>(depth - 1)));
         Node* parent = nodeAt(parentPath, false);
         const auto it = parent->children.find(path.keys()[depth - 1]);
-        if (it == parent->children.end() || !it->second->children.empty() || !it->second->listeners.empty())
+        if (it == parent->children.end() || !it->second->empty())
             return;
         parent->children.erase(it);
     }
@@ -43,10 +122,18 @@ void ListenerRegistry::prune(const common::TreePath& path)
 Listener& ListenerRegistry::add(Listener listener)
 {
     remove(listener.connection, listener.path, listener.tag);
-    _byConnection[listener.connection].emplace_back(listener.path, listener.tag);
+    _byConnection[listener.connection].emplace(listener.path.keys(), listener.tag);
     Node* node = nodeAt(listener.path, true);
-    node->listeners.push_back(std::make_unique<Listener>(std::move(listener)));
-    return *node->listeners.back();
+    const Key key{listener.connection, listener.tag};
+    auto owned = std::make_unique<Listener>(std::move(listener));
+    Listener& added = *owned;
+    if (added.tag) {
+        node->tagged.emplace(key, std::move(owned));
+        addToGroup(node->groups, added);
+    } else {
+        node->plain.emplace(key, std::move(owned));
+    }
+    return added;
 }
 
 bool ListenerRegistry::detach(std::uint64_t connection, const common::TreePath& path, std::optional<std::int64_t> tag)
@@ -54,10 +141,16 @@ bool ListenerRegistry::detach(std::uint64_t connection, const common::TreePath& 
     Node* node = nodeAt(path, false);
     if (!node)
         return false;
-    const auto removed =
-        std::erase_if(node->listeners, [&](const auto& l) { return l->connection == connection && l->tag == tag; });
-    if (removed == 0)
+    const Key key{connection, tag};
+    if (tag) {
+        const auto it = node->tagged.find(key);
+        if (it == node->tagged.end())
+            return false;
+        removeFromGroup(node->groups, *it->second);
+        node->tagged.erase(it);
+    } else if (node->plain.erase(key) == 0) {
         return false;
+    }
     prune(path);
     return true;
 }
@@ -67,7 +160,7 @@ void ListenerRegistry::remove(std::uint64_t connection, const common::TreePath& 
     if (!detach(connection, path, tag))
         return;
     if (auto owned = _byConnection.find(connection); owned != _byConnection.end()) {
-        std::erase_if(owned->second, [&](const auto& entry) { return entry.first == path && entry.second == tag; });
+        owned->second.erase({path.keys(), tag});
         if (owned->second.empty())
             _byConnection.erase(owned);
     }
@@ -78,12 +171,17 @@ void ListenerRegistry::removeConnection(std::uint64_t connection)
     const auto owned = _byConnection.find(connection);
     if (owned == _byConnection.end())
         return;
-    // Drop the whole index entry at once: removing its items one by one is quadratic, and this
-    // runs under the engine's lock for a client that may hold thousands of listeners.
     const auto entries = std::move(owned->second);
     _byConnection.erase(owned);
-    for (const auto& [path, tag] : entries)
-        detach(connection, path, tag);
+    for (const auto& [keys, tag] : entries)
+        detach(connection, common::TreePath(keys), tag);
+}
+
+bool ListenerRegistry::contains(std::uint64_t connection, const common::TreePath& path,
+                                std::optional<std::int64_t> tag) const
+{
+    const auto owned = _byConnection.find(connection);
+    return owned != _byConnection.end() && owned->second.contains({path.keys(), tag});
 }
 
 std::size_t ListenerRegistry::countFor(std::uint64_t connection) const
@@ -92,20 +190,26 @@ std::size_t ListenerRegistry::countFor(std::uint64_t connection) const
     return owned == _byConnection.end() ? 0 : owned->second.size();
 }
 
-void ListenerRegistry::collectBelow(const Node& node, std::vector<Listener*>& out)
+std::size_t ListenerRegistry::countAt(const common::TreePath& path) const
+{
+    const Node* node = nodeAt(path, false);
+    return node ? node->plain.size() + node->tagged.size() : 0;
+}
+
+void ListenerRegistry::collectBelow(const Node& node, bool tagged, std::vector<Listener*>& out)
 {
     for (const auto& [key, child] : node.children) {
-        for (const auto& listener : child->listeners)
+        for (const auto& [id, listener] : tagged ? child->tagged : child->plain)
             out.push_back(listener.get());
-        collectBelow(*child, out);
+        collectBelow(*child, tagged, out);
     }
 }
 
-void ListenerRegistry::collectAffected(const common::TreePath& path, std::vector<Listener*>& out)
+void ListenerRegistry::collectPlainAffected(const common::TreePath& path, std::vector<Listener*>& out)
 {
     Node* node = _root.get();
     for (std::size_t depth = 0;; ++depth) {
-        for (const auto& listener : node->listeners)
+        for (const auto& [id, listener] : node->plain)
             out.push_back(listener.get());
         if (depth == path.depth())
             break;
@@ -114,17 +218,42 @@ void ListenerRegistry::collectAffected(const common::TreePath& path, std::vector
             return;
         node = it->second.get();
     }
-    collectBelow(*node, out);
+    collectBelow(*node, false, out);
+}
+
+void ListenerRegistry::collectTaggedAtOrBelow(const common::TreePath& path, std::vector<Listener*>& out)
+{
+    Node* node = nodeAt(path, false);
+    if (!node)
+        return;
+    for (const auto& [id, listener] : node->tagged)
+        out.push_back(listener.get());
+    collectBelow(*node, true, out);
+}
+
+void ListenerRegistry::collectGroupsAbove(const common::TreePath& path,
+                                          std::vector<std::pair<std::size_t, std::map<std::string, QueryGroup>*>>& out)
+{
+    Node* node = _root.get();
+    for (std::size_t depth = 0; depth < path.depth(); ++depth) {
+        if (!node->groups.empty())
+            out.emplace_back(depth, &node->groups);
+        const auto it = node->children.find(path.keys()[depth]);
+        if (it == node->children.end())
+            return;
+        node = it->second.get();
+    }
 }
 
 std::vector<Listener*> ListenerRegistry::coveringFor(std::uint64_t connection, const common::TreePath& path)
 {
     std::vector<Listener*> out;
     Node* node = _root.get();
+    const Key first{connection, std::nullopt};
     for (std::size_t depth = 0; node; ++depth) {
-        for (const auto& listener : node->listeners)
-            if (listener->connection == connection)
-                out.push_back(listener.get());
+        for (auto* listeners : {&node->plain, &node->tagged})
+            for (auto it = listeners->lower_bound(first); it != listeners->end() && it->first.connection == connection; ++it)
+                out.push_back(it->second.get());
         if (depth == path.depth())
             break;
         const auto it = node->children.find(path.keys()[depth]);

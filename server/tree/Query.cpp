@@ -138,6 +138,63 @@ nlohmann::json Query::toWire() const
     return q;
 }
 
+nlohmann::json Query::indexValueOf(const nlohmann::json& child) const
+{
+    const nlohmann::json* at = nullptr;
+    if (index == IndexKind::Value) {
+        at = &child;
+    } else if (index == IndexKind::Child) {
+        at = &child;
+        for (const auto& key : childPath.keys()) {
+            if (!at->is_object())
+                return nullptr;
+            const auto it = at->find(key);
+            if (it == at->end())
+                return nullptr;
+            at = &*it;
+        }
+    }
+    if (!at)
+        return nullptr;
+    // Objects all tie in value order, so none needs copying.
+    return at->is_object() ? nlohmann::json::object() : *at;
+}
+
+int Query::compareChildren(const std::string& keyA, const nlohmann::json& indexA, const std::string& keyB,
+                           const nlohmann::json& indexB) const
+{
+    if (index != IndexKind::Key)
+        if (int c = compareValues(indexA, indexB); c != 0)
+            return c;
+    return common::compareKeys(keyA, keyB);
+}
+
+bool Query::inRange(const std::string& key, const nlohmann::json& indexValue) const
+{
+    const bool byKey = index == IndexKind::Key;
+    // Position of the child relative to a bound: negative before it, positive after it.
+    const auto compareToBound = [&](const QueryBound& bound, std::string_view defaultName) {
+        if (byKey) {
+            const std::string boundKey = bound.value.is_string() ? bound.value.get<std::string>() : bound.value.dump();
+            return common::compareKeys(key, boundKey);
+        }
+        if (int c = compareValues(indexValue, bound.value); c != 0)
+            return c;
+        return compareNames(key, bound.name ? std::string_view(*bound.name) : defaultName);
+    };
+    if (start) {
+        const int c = compareToBound(*start, start->inclusive ? kMinName : kMaxName);
+        if (c < 0 || (c == 0 && !start->inclusive))
+            return false;
+    }
+    if (end) {
+        const int c = compareToBound(*end, end->inclusive ? kMaxName : kMinName);
+        if (c > 0 || (c == 0 && !end->inclusive))
+            return false;
+    }
+    return true;
+}
+
 nlohmann::json Query::apply(const nlohmann::json& node) const
 {
     if (!filters())
@@ -147,73 +204,29 @@ nlohmann::json Query::apply(const nlohmann::json& node) const
 
     std::vector<Entry> entries;
     entries.reserve(node.size());
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        Entry entry{&it.key(), &it.value(), nullptr};
-        if (index == IndexKind::Value) {
-            entry.indexValue = it.value();
-        } else if (index == IndexKind::Child) {
-            const nlohmann::json* at = &it.value();
-            for (const auto& key : childPath.keys()) {
-                if (!at->is_object() || !at->contains(key)) {
-                    at = nullptr;
-                    break;
-                }
-                at = &(*at)[key];
-            }
-            if (at)
-                entry.indexValue = *at;
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (nlohmann::json indexValue = indexValueOf(it.value()); inRange(it.key(), indexValue))
+            entries.push_back({&it.key(), &it.value(), std::move(indexValue)});
+
+    const auto before = [&](const Entry& a, const Entry& b) {
+        return compareChildren(*a.key, a.indexValue, *b.key, b.indexValue) < 0;
+    };
+    // Only the kept children need to be in order.
+    if (limit && entries.size() > *limit) {
+        const auto cut = static_cast<std::ptrdiff_t>(*limit);
+        if (viewFromRight) {
+            std::nth_element(entries.begin(), entries.end() - cut, entries.end(), before);
+            entries.erase(entries.begin(), entries.end() - cut);
+        } else {
+            std::nth_element(entries.begin(), entries.begin() + cut, entries.end(), before);
+            entries.resize(*limit);
         }
-        entries.push_back(std::move(entry));
     }
-
-    const bool byKey = index == IndexKind::Key;
-    const auto compareEntries = [&](const Entry& a, const Entry& b) {
-        if (!byKey)
-            if (int c = compareValues(a.indexValue, b.indexValue); c != 0)
-                return c < 0;
-        return common::compareKeys(*a.key, *b.key) < 0;
-    };
-    std::sort(entries.begin(), entries.end(), compareEntries);
-
-    // Position of an entry relative to a bound: negative before it, positive after it.
-    const auto compareToBound = [&](const Entry& entry, const QueryBound& bound, std::string_view defaultName) {
-        if (byKey) {
-            const std::string boundKey = bound.value.is_string() ? bound.value.get<std::string>() : bound.value.dump();
-            return common::compareKeys(*entry.key, boundKey);
-        }
-        if (int c = compareValues(entry.indexValue, bound.value); c != 0)
-            return c;
-        return compareNames(*entry.key, bound.name ? std::string_view(*bound.name) : defaultName);
-    };
-    const auto inRange = [&](const Entry& entry) {
-        if (start) {
-            const int c = compareToBound(entry, *start, start->inclusive ? kMinName : kMaxName);
-            if (c < 0 || (c == 0 && !start->inclusive))
-                return false;
-        }
-        if (end) {
-            const int c = compareToBound(entry, *end, end->inclusive ? kMaxName : kMinName);
-            if (c > 0 || (c == 0 && !end->inclusive))
-                return false;
-        }
-        return true;
-    };
-
-    std::vector<const Entry*> kept;
-    for (const auto& entry : entries)
-        if (inRange(entry))
-            kept.push_back(&entry);
-    if (limit && kept.size() > *limit) {
-        if (viewFromRight)
-            kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(*limit));
-        else
-            kept.resize(*limit);
-    }
-    if (kept.empty())
+    if (entries.empty())
         return nullptr;
     nlohmann::json result = nlohmann::json::object();
-    for (const Entry* entry : kept)
-        result[*entry->key] = *entry->child;
+    for (const Entry& entry : entries)
+        result[*entry.key] = *entry.child;
     return result;
 }
 

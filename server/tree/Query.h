@@ -58,6 +58,17 @@ struct Query {
     // not an object has no children, so the result is null when the query filters, and the node
     // itself when it does not.
     [[nodiscard]] nlohmann::json apply(const nlohmann::json& node) const;
+
+    // The pieces `apply` is made of, for evaluating a query one child at a time.
+    // The value `child` is ordered by: null for the key and priority indexes and for a missing
+    // child path, the scalar itself, or an empty object standing for any object (objects tie).
+    [[nodiscard]] nlohmann::json indexValueOf(const nlohmann::json& child) const;
+    // Negative, zero or positive as child (keyA, indexA) orders before, at or after (keyB, indexB)
+    // in the index's order (ignoring the view direction).
+    [[nodiscard]] int compareChildren(const std::string& keyA, const nlohmann::json& indexA, const std::string& keyB,
+                                      const nlohmann::json& indexB) const;
+    // True when the child lies between the start and end bounds.
+    [[nodiscard]] bool inRange(const std::string& key, const nlohmann::json& indexValue) const;
 };
 
 } // namespace quorrel::server::tree

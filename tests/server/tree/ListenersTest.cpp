@@ -156,7 +156,29 @@ TEST_F(Listeners, RefuseBadListens)
     EXPECT_TRUE(listen(2, "/a", log).ok());
     EXPECT_TRUE(listen(2, "/b", log).ok());
     EXPECT_EQ(listen(2, "/c", log).code, StatusCode::TooBig);
+    EXPECT_TRUE(listen(2, "/b", log).ok()) << "replacing a listener at the bound adds none";
     EXPECT_TRUE(listen(3, "/c", log).ok()) << "the bound is per connection";
+}
+
+TEST_F(Listeners, BoundListenersPerLocation)
+{
+    EngineOptions options;
+    options.limits.maxListensPerLocation = 3;
+    open(options);
+    EventLog log;
+    ASSERT_TRUE(listen(2, "/grupos", log).ok());
+    ASSERT_TRUE(listen(3, "/grupos", log, R"({"sp":"u1","sin":true,"ep":"u1","ein":true,"i":"Id"})", 1).ok());
+    ASSERT_TRUE(listen(3, "/grupos", log, R"({"sp":"u2","sin":true,"ep":"u2","ein":true,"i":"Id"})", 2).ok());
+    const Status refused = listen(4, "/grupos", log, R"({"l":1,"vf":"l"})", 1);
+    EXPECT_EQ(refused.code, StatusCode::TooBig) << "plain and tagged listeners count alike";
+    EXPECT_EQ(refused.message, "too many listeners at /grupos");
+    EXPECT_TRUE(listen(3, "/grupos", log, R"({"l":1,"vf":"l"})", 2).ok()) << "a replacement adds none";
+    EXPECT_TRUE(listen(4, "/grupos/g1", log).ok()) << "the bound is per location";
+    engine->unlisten(2, "/grupos", std::nullopt);
+    EXPECT_TRUE(listen(4, "/grupos", log).ok()) << "an unlisten frees a place";
+    engine->connectionClosed(3);
+    EXPECT_TRUE(listen(5, "/grupos", log).ok());
+    EXPECT_TRUE(listen(6, "/grupos", log).ok()) << "a closed connection frees its places";
 }
 
 // Writes of one connection are applied in arrival order, and every listener (the writer's own
