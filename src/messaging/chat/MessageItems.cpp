@@ -1,0 +1,56 @@
+#include "messaging/chat/MessageItems.h"
+
+#include "common/Log.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace {
+const std::string kSystemSender = "SYSTEM";
+const std::string kNoSender;
+} // namespace
+
+void MessageUI::SetMessage(std::shared_ptr<const Message> message)
+{
+    _message = std::move(message);
+    if (!_message)
+        return;
+    const Message& record = *_message;
+    _id = record.id;
+    _system = record.senderid == kSystemSender;
+    SetSender(QString::fromStdString(record.senderDisplayName.empty() ? record.senderid : record.senderDisplayName));
+
+    const auto reading = quorrel::chat::ReadMessageDateTime(record.dateTime);
+    _messageDateTime = reading.value;
+    // An unreadable time is shown as stored, so the person still sees what the sender wrote.
+    DateTime = reading.value ? reading.value->clockText() : QString::fromStdString(record.dateTime);
+
+    _audio = record.type != "text";
+    if (!_audio) {
+        try {
+            SetMessage(QString::fromStdString(record.GetContent()));
+        } catch (const std::exception& error) {
+            quorrel::log::error("Message " + record.id + " cannot be deciphered: " + error.what());
+            SetMessage(QCoreApplication::translate("MessageUI", "No se puede leer este mensaje"));
+        }
+    } else {
+        _audioPitch = record.audioPitch;
+        _audioFilter = record.audioFilter;
+        BtPlayAudio = true;
+    }
+}
+
+const std::string& MessageUI::senderId() const { return _message ? _message->senderid : kNoSender; }
+
+void MessageUI::ActivateSoundWaveImage()
+{
+    SoundWaveImage = true;
+    BtPlayAudio = false;
+}
+
+void MessageUI::DeactivateSoundWaveImage()
+{
+    SoundWaveImage = false;
+    BtPlayAudio = _audio;
+}

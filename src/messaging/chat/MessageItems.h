@@ -1,0 +1,74 @@
+#pragma once
+// The two kinds of rows of a chat: a message item (MessageUI) and a day separator (MessageDayUI).
+//
+// They are plain values held by the chat's list model (MessageListModel), which QML renders with
+// one delegate per kind; the fields carry the design's names. Filling a message item deciphers a
+// text message's content; a voice message keeps its record and is deciphered only when played, so
+// a long chat never holds its recordings twice, once of them in plain form.
+// Plain values: not synchronised.
+
+#include "messaging/chat/MessageTime.h"
+#include "records/Message.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class MessageUI {
+public:
+    // Fills the item from `message` (held, never changed): the sender's name, or the sender id when
+    // the name is empty; the time "HH:mm" (the stored text when it cannot be read); the deciphered
+    // text of a text message; pitch and effect of a voice message.
+    void SetMessage(std::shared_ptr<const Message> message);
+    void SetSender(const QString& text) { Sender = text; }
+    void SetMessage(const QString& text) { TextMessage = text; }
+
+    // The sending time as read from the record; none when it cannot be read.
+    [[nodiscard]] const std::optional<quorrel::chat::WallClockTime>& GetMessageDateTime() const
+    {
+        return _messageDateTime;
+    }
+
+    // Playback state of a voice message: the wave picture replaces the play button while it plays.
+    void ActivateSoundWaveImage();
+    void DeactivateSoundWaveImage();
+
+    [[nodiscard]] const std::string& id() const { return _id; }
+    [[nodiscard]] bool isAudio() const { return _audio; }
+    [[nodiscard]] bool isSystem() const { return _system; }
+    [[nodiscard]] const std::string& senderId() const;
+    // The record this item shows (a voice message's content is deciphered from it when played).
+    [[nodiscard]] const std::shared_ptr<const Message>& message() const { return _message; }
+
+    QString Sender;                    // sender's name
+    QString TextMessage;               // plain text of a text message
+    QString DateTime;                  // "HH:mm"
+    bool BtPlayAudio = false;          // play button shown (voice messages, when not playing)
+    bool SoundWaveImage = false;       // wave picture shown (while playing)
+    double SoundWaveImageFilled = 0;   // played share of the recording, 0..1
+    bool own = false;                  // sent by the signed-in user
+    float _audioPitch = 0;
+    std::int32_t _audioFilter = 0;
+
+private:
+    std::shared_ptr<const Message> _message;
+    std::string _id;
+    std::optional<quorrel::chat::WallClockTime> _messageDateTime;
+    bool _audio = false;
+    bool _system = false;
+};
+
+class MessageDayUI {
+public:
+    void SetText(const QString& text) { _text = text; }
+    [[nodiscard]] const QString& text() const { return _text; }
+    // The start (00:00:00) of the day this separator stands for.
+    void SetDateTime(const quorrel::chat::WallClockTime& dt) { _dateTime = dt.startOfDay(); }
+    [[nodiscard]] const quorrel::chat::WallClockTime& GetDateTime() const { return _dateTime; }
+
+private:
+    QString _text;
+    quorrel::chat::WallClockTime _dateTime;
+};

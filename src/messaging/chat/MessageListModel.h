@@ -1,0 +1,127 @@
+#pragma once
+// The rows of the open chat: message items and day separators, in display order, as a list model
+// that QML renders with one delegate per `kind`.
+//
+// Order: message items by ascending sending time, equal times in the order they arrived; each day
+// separator directly above the first message of its day (a message at 00:00:00 included); so the
+// rows read the same whatever order the messages arrive in. A message whose time cannot be read
+// comes after every other row, under no separator of its own, in arrival order.
+//
+// Each new row is inserted straight at its place (a binary search over the rows' order keys) and
+// announced with beginInsertRows, so QML animates it and keeps what it shows; the model never
+// resets. Messages are indexed by id, so asking about a duplicate costs one hash lookup and a row
+// is found by id in logarithmic time.
+//
+// Roles (names as QML sees them):
+//   kind        Kind: MessageItem or DaySeparator (an int, for DelegateChooser)
+//   messageId   the message's id (empty for a separator)
+//   sender      the sender's name as the item shows it
+//   text        a text message's plain text; a separator's label ("Hoy" or "dd/MM/yyyy")
+//   time        "HH:mm" (the stored text when unreadable)
+//   own         sent by the signed-in user
+//   audio       a voice message
+//   system      a notice of the system sender (joins and leaves)
+//   playing     a voice message is playing (its wave picture replaces the play button)
+//   progress    played share of a voice message, 0..1
+//
+// Use on the main thread only.
+
+#include "messaging/chat/MessageItems.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace quorrel::chat {
+
+class MessageListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The chat screen owns its message list")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Kind { MessageItem = 0, DaySeparator = 1 };
+    Q_ENUM(Kind)
+
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        MessageIdRole,
+        SenderRole,
+        TextRole,
+        TimeRole,
+        OwnRole,
+        AudioRole,
+        SystemRole,
+        PlayingRole,
+        ProgressRole,
+    };
+    Q_ENUM(Role)
+
+    explicit MessageListModel(QObject* parent = nullptr);
+    ~MessageListModel() override;
+
+    [[nodiscard]] bool HasMessage(const std::string& id) const { return _index.contains(id); }
+    [[nodiscard]] bool HasDay(const QDate& day) const { return _days.contains(day.toJulianDay()); }
+    [[nodiscard]] int count() const { return static_cast<int>(_rows.size()); }
+
+    // Inserts a separator for the day of `day.GetDateTime()`; ignored when that day has one.
+    void AddDay(MessageDayUI day);
+    // Inserts a filled item at its place; ignored (false) when its id is already shown.
+    bool AddMessage(MessageUI item);
+    // Removes every row (one removal, not a reset).
+    void Clear();
+
+    // The row of a message, or -1.
+    [[nodiscard]] int RowOf(const std::string& id) const;
+    [[nodiscard]] Kind kindAt(int row) const;
+    // The item or separator at `row`, or null when the row holds the other kind or is out of range.
+    [[nodiscard]] const MessageUI* messageAt(int row) const;
+    [[nodiscard]] const MessageDayUI* dayAt(int row) const;
+    [[nodiscard]] const MessageUI* FindMessage(const std::string& id) const { return messageAt(RowOf(id)); }
+
+    // Playback state of a voice message; false when no voice message has this id.
+    bool ActivateSoundWaveImage(const std::string& id);
+    bool DeactivateSoundWaveImage(const std::string& id);
+    bool SetPlayedShare(const std::string& id, double share);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    // Rows sort by this key: timed rows before untimed ones, then time, a day's separator before
+    // its messages, then arrival.
+    struct OrderKey {
+        int untimed = 0;
+        std::int64_t time = 0;
+        int kindOrder = 0;
+        std::uint64_t arrival = 0;
+        auto operator<=>(const OrderKey&) const = default;
+    };
+    struct Row {
+        OrderKey key;
+        std::variant<MessageUI, MessageDayUI> content;
+    };
+
+    int insertAt(OrderKey key, std::variant<MessageUI, MessageDayUI> content);
+    template <typename Change>
+    bool changeMessage(const std::string& id, Change change, QList<int> roles);
+
+    std::vector<std::unique_ptr<Row>> _rows;
+    std::unordered_map<std::string, OrderKey> _index; // message id -> its row's key
+    std::unordered_set<std::int64_t> _days;          // Julian days that have a separator
+    std::uint64_t _arrivals = 0;
+};
+
+} // namespace quorrel::chat
