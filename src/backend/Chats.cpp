@@ -17,7 +17,10 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
         raise(fallback, BackendError{"ListenForChats: no group " + idGroup});
         return;
     }
-    // Every call adds one listener for the rest of the run; the chat list drops repeated chats.
+    // One group is open at a time: the listener of the group opened before ends here.
+    for (auto& listener : _chatListeners)
+        listener.detach();
+    _chatListeners.clear();
     _chatListeners.push_back(reference.child(QString::fromStdString(paths::groupChatsPath(idGroup)))
                                  .onChildAdded(
                                      [this, callback](const QString&, const nlohmann::json& value) {

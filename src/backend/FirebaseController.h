@@ -107,6 +107,7 @@ public:
     // --- Users and groups (UsersGroups.cpp) ---
     QCoro::Task<std::optional<User>> GetUser(std::string idUser);
     QCoro::Task<> AddGroupToUser(std::string idUser, std::string idGroup);
+    /// Reports each group of the signed-in user, then each added one; ends the earlier call's listener.
     void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback);
     void CreateGroup(Group group, TextAction callback, ErrorAction fallback);
     std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
@@ -130,6 +131,7 @@ public:
     std::string CreatePersonalChat(const std::vector<Beans::MemberChat>& members, const std::string& idGroup);
 
     // --- Chats and messages (Chats.cpp, Messages.cpp) ---
+    /// Reports each chat of the group that holds the signed-in user; ends the earlier call's listener.
     void ListenForChats(std::function<void(const Chat&)> callback, ErrorAction fallback, const std::string& idGroup);
     QCoro::Task<std::optional<Chat>> GetChat(std::string chatId);
     void SendMessage(Message message, PlainAction callback, ErrorAction fallback);

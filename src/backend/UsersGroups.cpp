@@ -67,6 +67,8 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
         return;
     }
     quorrel::log::debug("LISTENFORGROUPS:<users>.<" + userApp.Id + ">.<groups>");
+    // The group list rebuilds itself on every call: the earlier listener would report into it again.
+    _groupChildChangedEvent.detach();
     _groupChildChangedEvent = reference.child(qstr(paths::userGroupsPath(userApp.Id)))
                                   .onChildAdded(
                                       [this, callback](const QString&, const nlohmann::json& value) {
