@@ -6,9 +6,17 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace quorrel::server::storage {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kSchemaVersion = 1;
 
@@ -37,7 +45,7 @@ bool applyLogEntry(nlohmann::json& root, const nlohmann::json& entry)
     return true;
 }
 
-TreeStore::Opened TreeStore::open(const std::filesystem::path& file)
+TreeStore::Opened TreeStore::open(const std::filesystem::path& file, Durability durability)
 {
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
@@ -51,6 +59,23 @@ TreeStore::Opened TreeStore::open(const std::filesystem::path& file)
             std::filesystem::create_directories(file.parent_path(), ec);
         if (ec)
             return {nullptr, storageError("cannot create the folder of " + file.string() + ": " + ec.message())};
+        // Created private before SQLite sees it: SQLite gives its -wal and -shm files the mode of
+        // the database file.
+        const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return {nullptr, storageError("cannot create database " + file.string() + ": " + std::strerror(errno))};
+        ::close(fd);
+    } else {
+        // A file made by an older version may be readable by others; the tree is private data.
+        for (const std::string& name : {file.string(), file.string() + "-wal", file.string() + "-shm"}) {
+            const auto perms = std::filesystem::status(name, ec).permissions();
+            if (ec || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none)
+                continue;
+            std::filesystem::permissions(name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+            if (!ec)
+                log::info("database " + name + ": permissions set to 0600");
+        }
+        ec.clear();
     }
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
@@ -67,7 +92,8 @@ TreeStore::Opened TreeStore::open(const std::filesystem::path& file)
     int version = 0;
     if (Status status = store->schemaVersion(version); !status.ok())
         return {nullptr, status};
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    const char* synchronous = durability == Durability::Fsync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", synchronous})
         if (Status status = store->exec(pragma); !status.ok())
             return {nullptr, status};
     if (version == 0)

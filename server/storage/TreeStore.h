@@ -5,8 +5,10 @@
 // Schema (PRAGMA user_version 1):
 //   tree_snapshot(id = 1, last_seq, tree)   the tree as JSON, including every log entry <= last_seq
 //   tree_log(seq, entry)                     one applied write: [[path, value], ...] in stored form
-// Every commit is a transaction with synchronous=FULL, so a committed write survives a crash and a
-// torn one is rolled back by SQLite. The file is opened in exclusive locking mode: a second process
+// Every commit is a transaction, so a torn one is rolled back by SQLite. With Durability::Fsync
+// (synchronous=FULL) a committed write survives a crash of the machine; with Durability::Os
+// (synchronous=NORMAL: the write-ahead log is synced only at checkpoints) it survives a crash of
+// the process, and the file stays consistent either way. The file is opened in exclusive locking mode: a second process
 // on the same file gets a clear error. A file that is not such a database is refused, never
 // rewritten.
 // Not thread-safe: one owner (the group committer's thread after opening).
@@ -27,13 +29,19 @@ namespace quorrel::server::storage {
 
 using tree::Status;
 
+// When a commit counts as done.
+enum class Durability {
+    Fsync, // once the data is on the disk (fsync): survives a crash of the machine
+    Os,    // once the write is handed to the operating system: survives a crash of the server only
+};
+
 class TreeStore {
 public:
     struct Opened;
 
     // Opens or creates `file` (and its folder), migrating the schema. Refuses a file that is not
     // a tree database, a newer schema, a missing database beside a leftover WAL, or a locked file.
-    [[nodiscard]] static Opened open(const std::filesystem::path& file);
+    [[nodiscard]] static Opened open(const std::filesystem::path& file, Durability durability = Durability::Fsync);
     ~TreeStore();
     TreeStore(const TreeStore&) = delete;
     TreeStore& operator=(const TreeStore&) = delete;

@@ -35,13 +35,16 @@ Engine::Opened Engine::open(EngineOptions options)
     if (!rules)
         return {nullptr, {StatusCode::InvalidData, "invalid rules: " + error}};
 
-    auto opened = storage::TreeStore::open(options.databaseFile);
+    auto opened = storage::TreeStore::open(options.databaseFile, options.durability);
     if (!opened.status.ok())
         return {nullptr, opened.status};
     nlohmann::json root;
     if (Status status = opened.store->load(root); !status.ok())
         return {nullptr, status};
     log::info("tree database " + options.databaseFile.string() + " opened");
+    if (options.durability == storage::Durability::Os)
+        log::info("durability \"os\": writes are acknowledged once the operating system has them; a crash of the "
+                  "machine may lose the last ones");
 
     auto committer = std::make_unique<storage::GroupCommitter>(std::move(opened.store), options.maxWritesPerCommit);
     auto core = std::make_unique<EngineCore>(std::move(options), std::move(*rules), std::move(committer), std::move(root));

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/storage/TreeStore.h"
+
 namespace quorrel::server::tree {
 
 struct EngineLimits {
@@ -34,6 +36,8 @@ struct EngineOptions {
     // Most writes made durable by one transaction; 0 means no limit (group commit). 1 gives one
     // fsync per write, for comparison in benchmarks.
     std::size_t maxWritesPerCommit = 0;
+    // When a write is acknowledged: once on the disk (fsync), or once handed to the operating system.
+    storage::Durability durability = storage::Durability::Fsync;
 };
 
 } // namespace quorrel::server::tree

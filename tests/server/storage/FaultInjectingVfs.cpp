@@ -9,6 +9,7 @@ namespace quorrel::server::storage::testing {
 namespace {
 
 std::atomic<bool> gFailing = false;
+std::atomic<std::uint64_t> gSyncs = 0;
 sqlite3_vfs* gReal = nullptr;
 
 // Our file header followed by the real VFS's file object.
@@ -33,6 +34,7 @@ int faultWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 of
 int faultTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
 int faultSync(sqlite3_file* f, int flags)
 {
+    ++gSyncs;
     if (gFailing)
         return SQLITE_IOERR_FSYNC;
     return real(f)->pMethods->xSync(real(f), flags);
@@ -122,5 +124,7 @@ FaultInjectingVfs::~FaultInjectingVfs()
 }
 
 void FaultInjectingVfs::setFailing(bool failing) { gFailing = failing; }
+
+std::uint64_t FaultInjectingVfs::syncCount() const { return gSyncs; }
 
 } // namespace quorrel::server::storage::testing

@@ -1,8 +1,10 @@
 #pragma once
 // A SQLite VFS that forwards to the platform's VFS and can be told to fail every write or sync,
-// as a full or failing disk would. While installed it is the default VFS of the process.
+// as a full or failing disk would, and counts the syncs. While installed it is the default VFS of
+// the process.
 
 #include <atomic>
+#include <cstdint>
 
 namespace quorrel::server::storage::testing {
 
@@ -15,6 +17,8 @@ public:
 
     // From now on every xWrite and xSync of files opened through this VFS fails (or works again).
     void setFailing(bool failing);
+    // xSync calls so far, on every file opened through this VFS.
+    [[nodiscard]] std::uint64_t syncCount() const;
 };
 
 } // namespace quorrel::server::storage::testing

@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -72,11 +77,13 @@ protected:
         return folder.filePath(name).toStdString();
     }
 
-    Engine::Opened open(std::filesystem::path databaseFile, std::size_t compactAfter = 8 * 1024 * 1024)
+    Engine::Opened open(std::filesystem::path databaseFile, std::size_t compactAfter = 8 * 1024 * 1024,
+                        Durability durability = Durability::Fsync)
     {
         EngineOptions options;
         options.databaseFile = std::move(databaseFile);
         options.compactAfterLogBytes = compactAfter;
+        options.durability = durability;
         return Engine::open(std::move(options));
     }
 
@@ -286,6 +293,81 @@ TEST_F(Storage, StorageFailureIsStickyAndNeverReportedAsSuccess)
     auto reopened = open(file());
     ASSERT_TRUE(reopened.status.ok()) << reopened.status.message;
     EXPECT_EQ(whole(*reopened.engine), R"({"kept":1})"_json);
+}
+
+// "fsync" syncs every commit; "os" hands commits to the operating system without syncing, and
+// what it acknowledged survives the process being killed.
+TEST_F(Storage, DurabilityDecidesWhetherACommitWaitsForTheDisk)
+{
+    FaultInjectingVfs vfs;
+    constexpr int kWrites = 20;
+    for (const Durability durability : {Durability::Fsync, Durability::Os}) {
+        const bool os = durability == Durability::Os;
+        const auto databaseFile = file(os ? "os.db" : "fsync.db");
+        {
+            auto opened = open(databaseFile, 8 * 1024 * 1024, durability);
+            ASSERT_TRUE(opened.status.ok()) << opened.status.message;
+            const std::uint64_t before = vfs.syncCount();
+            for (int i = 0; i < kWrites; ++i)
+                ASSERT_TRUE(write(*opened.engine, "/n/" + std::to_string(i), i).status.ok());
+            const std::uint64_t syncs = vfs.syncCount() - before;
+            if (os)
+                EXPECT_EQ(syncs, 0u) << "no commit waited for the disk";
+            else
+                EXPECT_GE(syncs, std::uint64_t{kWrites}) << "each commit was synced";
+        }
+
+        // A server killed right after its acknowledgements: every acknowledged write is there.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto opened = open(databaseFile, 8 * 1024 * 1024, durability);
+            bool ok = opened.engine != nullptr;
+            for (int i = 0; ok && i < kWrites; ++i)
+                ok = write(*opened.engine, "/after/" + std::to_string(i), i).status.ok();
+            if (ok)
+                ::kill(::getpid(), SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer process failed before being killed";
+        auto reopened = open(databaseFile, 8 * 1024 * 1024, durability);
+        ASSERT_TRUE(reopened.status.ok()) << reopened.status.message;
+        const json all = whole(*reopened.engine);
+        EXPECT_EQ(all["n"].size(), std::size_t{kWrites});
+        EXPECT_EQ(all["after"].size(), std::size_t{kWrites}) << (os ? "os" : "fsync");
+    }
+}
+
+// The tree is private data: its files are made readable by the owner only, whatever the umask,
+// and a file left readable to others by an older version is made private when opened.
+TEST_F(Storage, FilesAreOwnerOnly)
+{
+    namespace fs = std::filesystem;
+    const mode_t umaskBefore = ::umask(0);
+    const auto modeOf = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    {
+        auto opened = open(file("fresh.db"));
+        ASSERT_TRUE(opened.status.ok()) << opened.status.message;
+        ASSERT_TRUE(write(*opened.engine, "/a", 1).status.ok());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (fs::exists(file("fresh.db").string() + suffix))
+                EXPECT_EQ(modeOf(file("fresh.db").string() + suffix), ownerOnly) << suffix;
+        EXPECT_TRUE(fs::exists(file("fresh.db").string() + "-wal"));
+    }
+    fs::permissions(file("fresh.db"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+    {
+        auto opened = open(file("fresh.db"));
+        ASSERT_TRUE(opened.status.ok()) << opened.status.message;
+        ASSERT_TRUE(write(*opened.engine, "/b", 2).status.ok());
+        EXPECT_EQ(modeOf(file("fresh.db")), ownerOnly);
+        EXPECT_EQ(modeOf(file("fresh.db").string() + "-wal"), ownerOnly);
+        EXPECT_EQ(whole(*opened.engine), R"({"a":1,"b":2})"_json);
+    }
+    ::umask(umaskBefore);
 }
 
 } // namespace
