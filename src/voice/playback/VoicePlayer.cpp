@@ -1,0 +1,209 @@
+#include "voice/playback/VoicePlayer.h"
+
+#include "voice/codec/WavFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+namespace quorrel::voice {
+
+namespace {
+
+// How often the audio thread checks whether a finished playback can release the device.
+constexpr int IdleCheckMs = 250;
+
+} // namespace
+
+// Shared by the main thread (commands, the atomics) and the audio thread (rendering, the speaker).
+struct VoicePlayer::Engine : std::enable_shared_from_this<Engine> {
+    explicit Engine(SharedSamples second) : renderer(std::move(second)) {}
+
+    std::mutex mutex; // guards the renderer
+    PlaybackRenderer renderer;
+    std::unique_ptr<audio::Speaker> speaker; // audio thread only
+    bool speakerRunning = false;             // audio thread only
+
+    std::atomic<std::uint64_t> session{0};
+    std::atomic<bool> sourcePlaying{false};
+    std::atomic<bool> secondPlaying{false};
+    std::atomic<double> clipTime{0};
+
+    void pull(std::span<float> block)
+    {
+        std::lock_guard lock(mutex);
+        renderer.render(block);
+        sourcePlaying = renderer.sourcePlaying();
+        secondPlaying = renderer.secondSourcePlaying();
+        clipTime = renderer.clipTimeAt(speaker ? speaker->playedFrames() : renderer.renderedFrames());
+    }
+    [[nodiscard]] bool sounding()
+    {
+        std::lock_guard lock(mutex);
+        return renderer.sounding();
+    }
+
+    // Audio thread: (re)starts the speaker and watches for the end of the sound, to release the
+    // device once nothing sounds any more.
+    QString startSpeaker()
+    {
+        QString error = speaker->start([this](std::span<float> block) { pull(block); });
+        speakerRunning = error.isEmpty();
+        if (speakerRunning && !idleCheckPending)
+            scheduleIdleCheck();
+        return error;
+    }
+    void scheduleIdleCheck()
+    {
+        idleCheckPending = true;
+        QTimer::singleShot(IdleCheckMs, context, [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->idleCheckPending = false;
+            if (!self->speakerRunning || !self->speaker)
+                return;
+            if (self->sounding())
+                return self->scheduleIdleCheck();
+            self->speaker->stop();
+            self->speakerRunning = false;
+        });
+    }
+
+    QObject* context = nullptr; // the audio thread's
+    bool idleCheckPending = false;
+};
+
+VoicePlayer::VoicePlayer(audio::AudioThread& thread, SpeakerFactory speaker, SharedSamples secondSourceClip,
+                         QObject* parent)
+    : QObject(parent), _thread(thread), _engine(std::make_shared<Engine>(std::move(secondSourceClip)))
+{
+    _engine->context = _thread.context();
+    _thread.run([engine = _engine, speaker = std::move(speaker)] { engine->speaker = speaker(); });
+}
+
+VoicePlayer::~VoicePlayer()
+{
+    _thread.runAndWait([engine = _engine] {
+        if (engine->speaker)
+            engine->speaker->stop();
+        engine->speaker.reset();
+    });
+}
+
+void VoicePlayer::setClip(SharedSamples clip)
+{
+    _clip = std::move(clip);
+}
+
+double VoicePlayer::clipLength() const
+{
+    return _clip ? double(_clip->size()) / VoiceRate : 0.0;
+}
+
+void VoicePlayer::setUnits(const EffectUnits& units)
+{
+    _units = units;
+    _thread.run([engine = _engine, units] {
+        std::lock_guard lock(engine->mutex);
+        engine->renderer.setUnits(units);
+    });
+}
+
+void VoicePlayer::play()
+{
+    _playing = true;
+    std::uint64_t session = ++_session;
+    QPointer<VoicePlayer> self(this);
+    _thread.run([engine = _engine, self, session, clip = _clip, pitch = PlaybackPitch(_pitch), units = _units] {
+        {
+            std::lock_guard lock(engine->mutex);
+            engine->renderer.start(clip, pitch, units);
+            engine->sourcePlaying = engine->renderer.sourcePlaying();
+            engine->clipTime = 0;
+            engine->session = session;
+        }
+        if (!engine->speaker)
+            return;
+        // Restarting drops what the device still held of the previous sound.
+        QString error = engine->startSpeaker();
+        if (!error.isEmpty()) {
+            engine->sourcePlaying = false;
+            QMetaObject::invokeMethod(self.data(), [self, error] { if (self) emit self->failed(error); },
+                                      Qt::QueuedConnection);
+        }
+    });
+}
+
+void VoicePlayer::stop()
+{
+    _playing = false;
+    _thread.run([engine = _engine] {
+        {
+            std::lock_guard lock(engine->mutex);
+            engine->renderer.stop();
+            engine->sourcePlaying = false;
+            engine->secondPlaying = false;
+        }
+        if (engine->speaker && engine->speakerRunning)
+            engine->speaker->stop();
+        engine->speakerRunning = false;
+    });
+}
+
+bool VoicePlayer::isPlaying() const
+{
+    if (!_playing)
+        return false;
+    // Until the audio thread has taken this playback up, it counts as playing.
+    return _engine->session != _session || _engine->sourcePlaying;
+}
+
+double VoicePlayer::time() const
+{
+    return _engine->session == _session ? _engine->clipTime.load() : 0.0;
+}
+
+void VoicePlayer::startSecondSource()
+{
+    if (!_units.secondSource)
+        return;
+    _thread.run([engine = _engine] {
+        {
+            std::lock_guard lock(engine->mutex);
+            engine->renderer.startSecondSource();
+            engine->secondPlaying = true;
+        }
+        if (engine->speaker && !engine->speakerRunning)
+            engine->startSpeaker();
+    });
+}
+
+bool VoicePlayer::secondSourcePlaying() const
+{
+    return _engine->secondPlaying;
+}
+
+SharedSamples BreathingClip()
+{
+    QFile file(QStringLiteral(":/quorrel/voice/breathing.wav"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Breathing clip missing from the resources";
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    try {
+        return std::make_shared<const std::vector<float>>(
+            ReadMonoWav(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()))));
+    } catch (const WavError& error) {
+        qWarning() << "Breathing clip unreadable:" << error.what();
+        return {};
+    }
+}
+
+} // namespace quorrel::voice
