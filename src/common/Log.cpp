@@ -1,8 +1,18 @@
 #include "Log.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 
 namespace quorrel::log {
+
+struct Capture::State {
+    std::mutex mutex;
+    std::vector<Line> lines;
+    Sink previous;
+    bool forward = false;
+};
+
 namespace {
 
 std::mutex& sinkMutex()
@@ -11,10 +21,16 @@ std::mutex& sinkMutex()
     return mutex;
 }
 
-void writeToStderr(Level level, std::string_view text)
+std::atomic<int>& minimum()
 {
-    std::fprintf(stderr, "[%.*s] %.*s\n", int(levelName(level).size()), levelName(level).data(),
-                 int(text.size()), text.data());
+    static std::atomic<int> level{static_cast<int>(Level::Info)};
+    return level;
+}
+
+std::atomic<int>& liveCaptures()
+{
+    static std::atomic<int> count{0};
+    return count;
 }
 
 Sink& currentSink()
@@ -36,6 +52,34 @@ std::string_view levelName(Level level)
     return "?";
 }
 
+std::optional<Level> parseLevel(std::string_view name)
+{
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (Level level : {Level::Debug, Level::Info, Level::Warning, Level::Error})
+        if (levelName(level) == lower)
+            return level;
+    return std::nullopt;
+}
+
+void setMinimumLevel(Level level) { minimum().store(static_cast<int>(level)); }
+
+Level minimumLevel() { return static_cast<Level>(minimum().load()); }
+
+bool enabled(Level level)
+{
+    return static_cast<int>(level) >= minimum().load() || liveCaptures().load() > 0;
+}
+
+void writeToStderr(Level level, std::string_view text)
+{
+    if (static_cast<int>(level) < minimum().load())
+        return;
+    std::fprintf(stderr, "[%.*s] %.*s\n", int(levelName(level).size()), levelName(level).data(),
+                 int(text.size()), text.data());
+}
+
 void write(Level level, std::string_view text)
 {
     Sink sink;
@@ -43,7 +87,8 @@ void write(Level level, std::string_view text)
         std::lock_guard lock(sinkMutex());
         sink = currentSink();
     }
-    // Called outside the lock so a sink may log or swap sinks itself.
+    // Called outside the lock so a sink may log or swap sinks itself. The copy keeps whatever the
+    // sink refers to alive until the line is written.
     sink(level, text);
 }
 
@@ -55,30 +100,43 @@ Sink setSink(Sink sink)
     return previous;
 }
 
-Capture::Capture(bool forward) : _forward(forward)
+Capture::Capture(bool forward) : _state(std::make_shared<State>())
 {
-    _previous = setSink([this](Level level, std::string_view text) {
+    _state->forward = forward;
+    ++liveCaptures();
+    // The sink owns the state with the capture, so a line written while the capture ends lands
+    // in state that is still there.
+    std::lock_guard lock(sinkMutex());
+    _state->previous = std::move(currentSink());
+    currentSink() = [state = _state](Level level, std::string_view text) {
         {
-            std::lock_guard lock(_mutex);
-            _lines.push_back({level, std::string(text)});
+            std::lock_guard lines(state->mutex);
+            state->lines.push_back({level, std::string(text)});
         }
-        if (_forward && _previous)
-            _previous(level, text);
-    });
+        if (state->forward && state->previous)
+            state->previous(level, text);
+    };
 }
 
-Capture::~Capture() { setSink(std::move(_previous)); }
+Capture::~Capture()
+{
+    {
+        std::lock_guard lock(sinkMutex());
+        currentSink() = _state->previous ? _state->previous : Sink(writeToStderr);
+    }
+    --liveCaptures();
+}
 
 std::vector<Capture::Line> Capture::lines() const
 {
-    std::lock_guard lock(_mutex);
-    return _lines;
+    std::lock_guard lock(_state->mutex);
+    return _state->lines;
 }
 
 bool Capture::has(std::string_view text) const
 {
-    std::lock_guard lock(_mutex);
-    for (const auto& line : _lines)
+    std::lock_guard lock(_state->mutex);
+    for (const auto& line : _state->lines)
         if (line.text == text)
             return true;
     return false;
@@ -86,8 +144,8 @@ bool Capture::has(std::string_view text) const
 
 bool Capture::has(Level level, std::string_view text) const
 {
-    std::lock_guard lock(_mutex);
-    for (const auto& line : _lines)
+    std::lock_guard lock(_state->mutex);
+    for (const auto& line : _state->lines)
         if (line.level == level && line.text == text)
             return true;
     return false;
@@ -95,8 +153,8 @@ bool Capture::has(Level level, std::string_view text) const
 
 bool Capture::contains(std::string_view fragment) const
 {
-    std::lock_guard lock(_mutex);
-    for (const auto& line : _lines)
+    std::lock_guard lock(_state->mutex);
+    for (const auto& line : _state->lines)
         if (line.text.find(fragment) != std::string::npos)
             return true;
     return false;
@@ -104,8 +162,8 @@ bool Capture::contains(std::string_view fragment) const
 
 void Capture::clear()
 {
-    std::lock_guard lock(_mutex);
-    _lines.clear();
+    std::lock_guard lock(_state->mutex);
+    _state->lines.clear();
 }
 
 } // namespace quorrel::log

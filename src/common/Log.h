@@ -1,12 +1,17 @@
 #pragma once
 // The debug log shared by the app, the server and the tools.
 //
-// Lines go to the installed sink (stderr by default). Tests install a LogCapture and assert on the
-// exact texts. Never pass a password, a token, a message's plain content or the cipher key.
+// Lines go to the installed sink (stderr by default). The stderr sink drops lines below the
+// minimum level (info unless set), so a normal run writes no debug lines; a program sets it from
+// its command line or configuration. Tests install a Capture, which receives every level, and
+// assert on the exact texts. Never pass a password, a token, a message's plain content or the
+// cipher key; lines at info or above never name record contents, pairings or addresses either.
 // All functions are thread-safe.
 
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +21,15 @@ namespace quorrel::log {
 enum class Level { Debug, Info, Warning, Error };
 
 [[nodiscard]] std::string_view levelName(Level level);
+// "debug", "info", "warning" or "error" (any case); none for anything else.
+[[nodiscard]] std::optional<Level> parseLevel(std::string_view name);
+
+// The lowest level the stderr sink writes; info at start.
+void setMinimumLevel(Level level);
+[[nodiscard]] Level minimumLevel();
+// Whether a line of this level reaches anyone (the stderr sink's level, or a live Capture): lets a
+// caller skip building an expensive debug text nobody reads.
+[[nodiscard]] bool enabled(Level level);
 
 void write(Level level, std::string_view text);
 inline void debug(std::string_view text) { write(Level::Debug, text); }
@@ -27,9 +41,13 @@ using Sink = std::function<void(Level, std::string_view)>;
 
 // Replaces the sink and returns the previous one; an empty sink restores the stderr sink.
 Sink setSink(Sink sink);
+// The stderr sink: "[level] text" for lines at or above the minimum level.
+void writeToStderr(Level level, std::string_view text);
 
 // Collects every line written while it lives (and still forwards them to the previous sink when
-// `forward` is true). Captures nest: the newest one receives lines first.
+// `forward` is true). Captures nest: the newest one receives lines first. A thread that is
+// writing a line while the capture ends never touches freed memory: the lines live on with the
+// sink that thread still holds.
 class Capture {
 public:
     struct Line {
@@ -50,11 +68,10 @@ public:
     [[nodiscard]] bool contains(std::string_view fragment) const;
     void clear();
 
+    struct State; // shared with the installed sink
+
 private:
-    mutable std::mutex _mutex;
-    std::vector<Line> _lines;
-    Sink _previous;
-    bool _forward;
+    std::shared_ptr<State> _state;
 };
 
 } // namespace quorrel::log
