@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,23 @@ public:
                 fail(*node, key, "must be true or false");
             }
             out = *node->value<bool>();
+        }
+    }
+
+    // A string that must be one of `allowed`.
+    void choice(const char* key, std::string& out, std::initializer_list<const char*> allowed)
+    {
+        if (auto* node = find(key)) {
+            std::string names;
+            for (const char* name : allowed) {
+                names += (names.empty() ? "\"" : " or \"") + std::string(name) + "\"";
+            }
+            auto value = node->value<std::string>();
+            if (!node->is_string() || !value
+                || std::find(allowed.begin(), allowed.end(), *value) == allowed.end()) {
+                fail(*node, key, "must be " + names);
+            }
+            out = *value;
         }
     }
 
@@ -151,6 +169,19 @@ void readNet(TableReader& r, net::NetLimits& limits)
     r.duration("shutdown_timeout_seconds", limits.shutdownTimeout, 0);
 }
 
+void readStorage(TableReader& r, storage::Durability& durability)
+{
+    std::string name = durability == storage::Durability::Os ? "os" : "fsync";
+    r.choice("durability", name, {"fsync", "os"});
+    durability = name == "os" ? storage::Durability::Os : storage::Durability::Fsync;
+}
+
+void readLimits(TableReader& r, tree::EngineLimits& limits)
+{
+    r.integer("max_listeners_per_connection", limits.maxListensPerConnection, 1);
+    r.integer("max_listeners_per_location", limits.maxListensPerLocation, 1);
+}
+
 void readAuth(TableReader& r, auth::AuthSettings& auth)
 {
     r.text("project_id", auth.projectId);
@@ -200,6 +231,8 @@ ServerConfig parseConfig(std::string_view tomlText, std::string_view origin,
     }
     r.table("net", [&](TableReader& net) { readNet(net, config.limits); });
     r.table("auth", [&](TableReader& auth) { readAuth(auth, config.auth); });
+    r.table("storage", [&](TableReader& storage) { readStorage(storage, config.durability); });
+    r.table("limits", [&](TableReader& limits) { readLimits(limits, config.engineLimits); });
     r.rejectUnknown();
     return config;
 }

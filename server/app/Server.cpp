@@ -50,6 +50,8 @@ Server::Server(ServerConfig config) : _parts(std::make_unique<Parts>())
     tree::EngineOptions options;
     options.databaseFile = dataDir / "tree.sqlite";
     options.rulesFile = _parts->config.rulesFile;
+    options.durability = _parts->config.durability;
+    options.limits = _parts->config.engineLimits;
     auto opened = tree::Engine::open(std::move(options));
     if (!opened.engine) {
         throw std::runtime_error(opened.status.message);

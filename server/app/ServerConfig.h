@@ -8,6 +8,7 @@
 
 #include "server/auth/AuthSettings.h"
 #include "server/net/NetLimits.h"
+#include "server/tree/EngineOptions.h"
 
 namespace quorrel::server::app {
 
@@ -20,6 +21,8 @@ struct ServerConfig {
     std::string logLevel = "info";        // debug, info, warning, error
     net::NetLimits limits;
     auth::AuthSettings auth;
+    storage::Durability durability = storage::Durability::Fsync; // [storage]
+    tree::EngineLimits engineLimits;                              // [limits]
 };
 
 // `$XDG_DATA_HOME/quorrel-server`, else `~/.local/share/quorrel-server`.

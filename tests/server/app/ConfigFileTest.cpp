@@ -18,6 +18,10 @@ idle_timeout_seconds = 20
 project_id = "santa"
 google_client_ids = ["a", "b"]
 email_enumeration_protection = false
+[storage]
+durability = "os"
+[limits]
+max_listeners_per_location = 500
 )",
                               "test.toml", "/etc/quorrel");
     EXPECT_EQ(config.listenHost, "0.0.0.0");
@@ -30,6 +34,10 @@ email_enumeration_protection = false
     EXPECT_EQ(config.auth.googleClientIds, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(config.auth.emailEnumerationProtection);
     EXPECT_EQ(config.limits.maxMessageBytes, quorrel::server::net::NetLimits{}.maxMessageBytes);
+    EXPECT_EQ(config.durability, quorrel::server::storage::Durability::Os);
+    EXPECT_EQ(config.engineLimits.maxListensPerLocation, 500u);
+    EXPECT_EQ(config.engineLimits.maxListensPerConnection, 10'000u);
+    EXPECT_EQ(parseConfig("", "empty.toml", "/tmp").durability, quorrel::server::storage::Durability::Fsync);
 }
 
 TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
@@ -47,6 +55,9 @@ TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
              Case{"log_level = \"loud\"", "log_level must be"},
              Case{"[auth]\nemail_enumeration_protection = 1", "auth.email_enumeration_protection must be true or false"},
              Case{"[net", "test.toml:1:"},
+             Case{"[storage]\ndurability = \"none\"", "test.toml:2: storage.durability must be \"fsync\" or \"os\""},
+             Case{"[storage]\ndurability = 1", "test.toml:2: storage.durability must be \"fsync\" or \"os\""},
+             Case{"[limits]\nmax_listeners_per_location = 0", "test.toml:2: limits.max_listeners_per_location must be an integer from 1"},
          }) {
         try {
             (void)parseConfig(c.toml, "test.toml", "/tmp");
