@@ -18,6 +18,17 @@ struct Account {
     std::int64_t createdAtMs = 0;
     std::int64_t lastLoginAtMs = 0;
     std::int64_t passwordUpdatedAtMs = 0;
+    // ID tokens issued (`iat`) before this second are refused: set past the last password change
+    // or disable, so that every token from before it ends.
+    std::int64_t tokensValidSinceS = 0;
+};
+
+// An account whose tokens were revoked (password change, disable), for the database to end the
+// sessions still open with them. `serial` orders revocations across processes.
+struct AccountRevocation {
+    std::string uid;
+    bool disabled = false;
+    std::int64_t serial = 0;
 };
 
 // A refresh token's row; the token itself is never stored.

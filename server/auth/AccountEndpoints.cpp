@@ -20,23 +20,15 @@ bool deletesAttribute(const Json& body, const char* attribute)
     return it != body.end() && it->is_array() && std::find(it->begin(), it->end(), attribute) != it->end();
 }
 
-// The provider the caller's token was issued for, which a replacement token keeps.
-std::string signInProviderOf(AuthContext& context, const Json& body)
-{
-    auto verdict = context.idTokens.verify(stringField(body, "idToken"));
-    if (!verdict.ok())
-        return "password";
-    const auto& claims = verdict.identity->claims;
-    auto firebase = claims.find("firebase");
-    std::string provider = firebase != claims.end() && firebase->is_object() ? stringField(*firebase, "sign_in_provider") : "";
-    return provider.empty() ? "password" : provider;
-}
+// Changing a credential needs a sign-in this recent, so a stolen or forgotten session cannot
+// lock the owner out.
+constexpr std::int64_t kRecentSignInS = 5 * 60;
 
 } // namespace
 
 Json lookup(AuthContext& context, const Json& body)
 {
-    Account account = context.callerAccount(body);
+    Account account = context.caller(body).account;
     return {{"kind", "identitytoolkit#GetAccountInfoResponse"}, {"users", {accountInfoJson(account)}}};
 }
 
@@ -47,7 +39,12 @@ Json update(AuthContext& context, const Json& body)
         return {{"kind", "identitytoolkit#SetAccountInfoResponse"}, {"localId", verified.uid},
                 {"email", verified.email}, {"emailVerified", true}};
     }
-    Account account = context.callerAccount(body);
+    Caller caller = context.caller(body);
+    Account& account = caller.account;
+    const auto password = body.find("password");
+    const bool changesPassword = password != body.end() && password->is_string();
+    if ((changesPassword || body.contains("email")) && toSeconds(context.clock()) - caller.authTimeS > kRecentSignInS)
+        throw RestError{"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"};
     if (body.contains("email"))
         throw RestError{"OPERATION_NOT_ALLOWED : Changing the e-mail address is not supported"};
 
@@ -60,19 +57,19 @@ Json update(AuthContext& context, const Json& body)
     if (deletesAttribute(body, "DISPLAY_NAME"))
         account.displayName.clear();
 
-    bool passwordChanged = false;
-    if (auto password = body.find("password"); password != body.end() && password->is_string()) {
+    if (changesPassword) {
         checkNewPassword(password->get<std::string>());
         if (account.email.empty())
             throw RestError{"MISSING_EMAIL : A password needs an e-mail address to sign in with"};
         account.passwordHash = context.hasher.hash(password->get<std::string>());
         account.passwordUpdatedAtMs = context.nowMs();
-        passwordChanged = true;
     }
     context.store.update(account);
-    if (passwordChanged) {
-        // Every session of the old password ends; the caller gets a fresh one below.
-        context.store.removeRefreshGrants(account.uid);
+    if (changesPassword) {
+        // Every session of the old password ends, its ID tokens included; the caller gets a fresh
+        // one below. Tokens from this very second are older than the change, so it starts at the next.
+        account.tokensValidSinceS = toSeconds(context.clock()) + 1;
+        context.store.revokeSessions(account.uid, account.tokensValidSinceS);
         log::info("Password changed for " + account.uid);
     }
 
@@ -82,8 +79,9 @@ Json update(AuthContext& context, const Json& body)
         if (info.contains(field))
             reply[field] = info[field];
     auto wantsToken = body.find("returnSecureToken");
-    if ((wantsToken != body.end() && *wantsToken == true) || passwordChanged)
-        addSessionFields(reply, context.startSession(account, signInProviderOf(context, body)));
+    // The new session keeps the caller's sign-in time: a profile change is no fresh sign-in.
+    if ((wantsToken != body.end() && *wantsToken == true) || changesPassword)
+        addSessionFields(reply, context.startSession(account, caller.signInProvider, caller.authTimeS));
     return reply;
 }
 
@@ -91,7 +89,7 @@ Json sendOobCode(AuthContext& context, const Json& body)
 {
     if (stringField(body, "requestType") != "VERIFY_EMAIL")
         throw RestError{"INVALID_REQ_TYPE : Only VERIFY_EMAIL is supported"};
-    Account account = context.callerAccount(body);
+    Account account = context.caller(body).account;
     if (account.email.empty())
         throw RestError{"MISSING_EMAIL"};
     sendVerificationMail(context, account);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kColumns =
     "uid, email, password_hash, display_name, email_verified, disabled, google_subject, created_at_ms, "
-    "last_login_at_ms, password_updated_at_ms";
+    "last_login_at_ms, password_updated_at_ms, tokens_valid_since_s";
 
 Account readAccount(const SqliteStatement& row)
 {
@@ -23,6 +23,7 @@ Account readAccount(const SqliteStatement& row)
     account.createdAtMs = row.integer(7);
     account.lastLoginAtMs = row.integer(8);
     account.passwordUpdatedAtMs = row.integer(9);
+    account.tokensValidSinceS = row.integer(10);
     return account;
 }
 
@@ -70,6 +71,16 @@ CREATE TABLE oob_codes (
 PRAGMA user_version = 1;
 COMMIT;)");
     }
+    if (version.integer(0) < 2) {
+        // revocation_serial orders password changes and disables, so the server can end the open
+        // sessions of an account changed by another process.
+        _db.script(R"(BEGIN;
+ALTER TABLE accounts ADD COLUMN tokens_valid_since_s INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE accounts ADD COLUMN revocation_serial INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX accounts_revocation_serial ON accounts(revocation_serial);
+PRAGMA user_version = 2;
+COMMIT;)");
+    }
 }
 
 std::optional<Account> AccountStore::findByUid(const std::string& uid)
@@ -106,22 +117,64 @@ std::vector<Account> AccountStore::all()
 bool AccountStore::insert(const Account& account)
 {
     std::lock_guard lock(_mutex);
-    return _db.run(std::string("INSERT OR IGNORE INTO accounts (") + kColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?)",
+    return _db.run(std::string("INSERT OR IGNORE INTO accounts (") + kColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?,?)",
                    {account.uid, emailValue(account.email), optional(account.passwordHash), account.displayName,
                     std::int64_t(account.emailVerified), std::int64_t(account.disabled),
                     optional(account.googleSubject), account.createdAtMs, account.lastLoginAtMs,
-                    account.passwordUpdatedAtMs})
+                    account.passwordUpdatedAtMs, account.tokensValidSinceS})
         == 1;
 }
 
 void AccountStore::update(const Account& account)
 {
     std::lock_guard lock(_mutex);
-    _db.run("UPDATE accounts SET email = ?, password_hash = ?, display_name = ?, email_verified = ?, disabled = ?, "
+    _db.run("UPDATE accounts SET email = ?, password_hash = ?, display_name = ?, email_verified = ?, "
             "google_subject = ?, last_login_at_ms = ?, password_updated_at_ms = ? WHERE uid = ?",
             {emailValue(account.email), optional(account.passwordHash), account.displayName,
-             std::int64_t(account.emailVerified), std::int64_t(account.disabled), optional(account.googleSubject),
-             account.lastLoginAtMs, account.passwordUpdatedAtMs, account.uid});
+             std::int64_t(account.emailVerified), optional(account.googleSubject), account.lastLoginAtMs,
+             account.passwordUpdatedAtMs, account.uid});
+}
+
+void AccountStore::setDisabled(const std::string& uid, bool disabled)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("UPDATE accounts SET disabled = ? WHERE uid = ?", {std::int64_t(disabled), uid});
+}
+
+void AccountStore::revokeSessions(const std::string& uid, std::int64_t validSinceS)
+{
+    std::lock_guard lock(_mutex);
+    _db.script("BEGIN IMMEDIATE");
+    try {
+        _db.run("UPDATE accounts SET tokens_valid_since_s = MAX(tokens_valid_since_s, ?), "
+                "revocation_serial = (SELECT MAX(revocation_serial) FROM accounts) + 1 WHERE uid = ?",
+                {validSinceS, uid});
+        _db.run("DELETE FROM refresh_grants WHERE uid = ?", {uid});
+        _db.script("COMMIT");
+    } catch (...) {
+        _db.script("ROLLBACK");
+        throw;
+    }
+}
+
+std::vector<AccountRevocation> AccountStore::revocationsAfter(std::int64_t afterSerial, int limit)
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query("SELECT uid, disabled, revocation_serial FROM accounts WHERE revocation_serial > ? "
+                         "ORDER BY revocation_serial LIMIT ?",
+                         {afterSerial, std::int64_t(limit)});
+    std::vector<AccountRevocation> revocations;
+    while (row.step())
+        revocations.push_back({row.text(0), row.integer(1) != 0, row.integer(2)});
+    return revocations;
+}
+
+std::int64_t AccountStore::latestRevocationSerial()
+{
+    std::lock_guard lock(_mutex);
+    auto row = _db.query("SELECT COALESCE(MAX(revocation_serial), 0) FROM accounts");
+    row.step();
+    return row.integer(0);
 }
 
 void AccountStore::addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant)

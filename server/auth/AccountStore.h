@@ -27,8 +27,19 @@ public:
 
     // False when the e-mail address or Google subject already belongs to an account.
     [[nodiscard]] bool insert(const Account& account);
-    // Rewrites every field of the account with this uid.
+    // Rewrites the profile, credentials and login time of the account with this uid; never its
+    // disabled flag or its tokens' valid-since time, which only the calls below change (a sign-in
+    // that read the account before an operator disabled it must not enable it again).
     void update(const Account& account);
+    void setDisabled(const std::string& uid, bool disabled);
+    // Ends every session of the account: its refresh grants go, and ID tokens issued before
+    // `validSinceS` are refused from now on. Recorded as a revocation (below), in one transaction.
+    void revokeSessions(const std::string& uid, std::int64_t validSinceS);
+
+    // Revocations with a serial above `afterSerial`, oldest first (at most `limit`); other
+    // processes' (quorrelctl's) included.
+    [[nodiscard]] std::vector<AccountRevocation> revocationsAfter(std::int64_t afterSerial, int limit);
+    [[nodiscard]] std::int64_t latestRevocationSerial();
 
     void addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant);
     [[nodiscard]] std::optional<RefreshGrant> findRefreshGrant(const std::string& tokenHash);

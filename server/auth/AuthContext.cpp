@@ -4,7 +4,6 @@
 #include "server/auth/RestError.h"
 #include "server/auth/Secrets.h"
 
-#include <sys/stat.h>
 
 namespace quorrel::server::auth {
 
@@ -27,6 +26,12 @@ std::filesystem::path mailFolderFor(const AuthSettings& settings, const std::fil
 
 RestError userDisabledError() { return {"USER_DISABLED : The user account has been disabled by an administrator."}; }
 
+RestError tooManyAttemptsError()
+{
+    return {"TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled due to many failed "
+            "login attempts. You can immediately restore it by resetting your password or you can try again later."};
+}
+
 AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& dataFolder, Clock clockIn)
     : settings(std::move(settingsIn))
     , clock(std::move(clockIn))
@@ -37,15 +42,15 @@ AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& d
     , google(settings.googleKeysFile, settings.googleClientIds, clock)
     , accountFailures(settings.maxFailuresPerAccount, settings.failureWindow)
     , addressFailures(settings.maxFailuresPerAddress, settings.failureWindow)
+    , addressSignUps(settings.maxSignUpsPerAddress, settings.signUpWindow)
     , outbox(SmtpRelay{settings.smtpUrl, settings.smtpUser, settings.smtpPassword}, mailFolderFor(settings, dataFolder))
 {
-    // The store holds password hashes and token hashes: keep it to the server's user.
-    ::chmod((dataFolder / "auth.sqlite").c_str(), 0600);
 }
 
-Session AuthContext::startSession(const Account& account, const std::string& signInProvider)
+Session AuthContext::startSession(const Account& account, const std::string& signInProvider,
+                                  std::optional<std::int64_t> authTimeS)
 {
-    const std::int64_t authTime = toSeconds(clock());
+    const std::int64_t authTime = authTimeS.value_or(toSeconds(clock()));
     Session session;
     session.refreshToken = randomSecret();
     store.addRefreshGrant(secretHash(session.refreshToken), RefreshGrant{account.uid, signInProvider, authTime});
@@ -53,6 +58,15 @@ Session AuthContext::startSession(const Account& account, const std::string& sig
     session.expiresInS = idTokens.lifetime().count();
     return session;
 }
+
+namespace {
+
+std::int64_t issuedAt(const VerifiedIdentity& identity)
+{
+    return integerField(identity.claims, "iat").value_or(0);
+}
+
+} // namespace
 
 TokenVerdict AuthContext::verifyIdToken(std::string_view token)
 {
@@ -64,10 +78,12 @@ TokenVerdict AuthContext::verifyIdToken(std::string_view token)
         return TokenVerdict{std::nullopt, TokenRejection::UnknownAccount};
     if (account->disabled)
         return TokenVerdict{std::nullopt, TokenRejection::AccountDisabled};
+    if (issuedAt(*verdict.identity) < account->tokensValidSinceS)
+        return TokenVerdict{std::nullopt, TokenRejection::Revoked};
     return verdict;
 }
 
-Account AuthContext::callerAccount(const nlohmann::json& body)
+Caller AuthContext::caller(const nlohmann::json& body)
 {
     const std::string token = stringField(body, "idToken");
     if (token.empty())
@@ -80,7 +96,16 @@ Account AuthContext::callerAccount(const nlohmann::json& body)
         throw RestError{"USER_NOT_FOUND"};
     if (account->disabled)
         throw userDisabledError();
-    return *account;
+    // As the hosted service answers for a revoked token: the client signs the user out.
+    if (issuedAt(*verdict.identity) < account->tokensValidSinceS)
+        throw RestError{"TOKEN_EXPIRED"};
+    const auto& claims = verdict.identity->claims;
+    Caller result{*account, integerField(claims, "auth_time").value_or(0), "password"};
+    if (auto firebase = claims.find("firebase"); firebase != claims.end() && firebase->is_object()) {
+        if (std::string provider = stringField(*firebase, "sign_in_provider"); !provider.empty())
+            result.signInProvider = provider;
+    }
+    return result;
 }
 
 } // namespace quorrel::server::auth

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace quorrel::server::auth {
@@ -25,6 +26,13 @@ struct Session {
     std::string idToken;
     std::string refreshToken;
     std::int64_t expiresInS = 0;
+};
+
+// Who made a request with an ID token: the account, and what the token says of its sign-in.
+struct Caller {
+    Account account;
+    std::int64_t authTimeS = 0;      // `auth_time`: when the user last signed in
+    std::string signInProvider;      // "password" or "google.com"
 };
 
 class AuthContext {
@@ -39,14 +47,17 @@ public:
     GoogleIdTokenVerifier google;
     FailureThrottle accountFailures;
     FailureThrottle addressFailures;
+    FailureThrottle addressSignUps;  // counts sign-ups, not failures
     MailOutbox outbox;
 
-    // Issues an ID token and a new refresh token for the account, which has just signed in.
-    [[nodiscard]] Session startSession(const Account& account, const std::string& signInProvider);
-    // The account behind the request's "idToken"; throws RestError (INVALID_ID_TOKEN,
-    // TOKEN_EXPIRED, USER_NOT_FOUND, USER_DISABLED) when there is none.
-    [[nodiscard]] Account callerAccount(const nlohmann::json& body);
-    // Verifies one of our ID tokens, including the account's state.
+    // Issues an ID token and a new refresh token for the account, which has just signed in (or,
+    // given `authTimeS`, keeps the sign-in time of the session it replaces).
+    [[nodiscard]] Session startSession(const Account& account, const std::string& signInProvider,
+                                       std::optional<std::int64_t> authTimeS = std::nullopt);
+    // The caller behind the request's "idToken"; throws RestError (INVALID_ID_TOKEN,
+    // TOKEN_EXPIRED for an expired or revoked token, USER_NOT_FOUND, USER_DISABLED) when there is none.
+    [[nodiscard]] Caller caller(const nlohmann::json& body);
+    // Verifies one of our ID tokens, including the account's state and its tokens' valid-since time.
     [[nodiscard]] TokenVerdict verifyIdToken(std::string_view token);
 
     [[nodiscard]] std::int64_t nowMs() const { return toMilliseconds(clock()); }
@@ -54,5 +65,8 @@ public:
 
 // "USER_DISABLED : The user account has been disabled by an administrator."
 [[nodiscard]] RestError userDisabledError();
+// "TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled ..." (the
+// hosted service's text, which the SDK shows).
+[[nodiscard]] RestError tooManyAttemptsError();
 
 } // namespace quorrel::server::auth

@@ -5,6 +5,7 @@
 #include "server/auth/Endpoints.h"
 #include "server/auth/FormBody.h"
 #include "server/auth/RestError.h"
+#include "server/auth/WorkQueue.h"
 
 #include "common/Log.h"
 
@@ -30,7 +31,7 @@ Json accountsCall(AuthContext& context, std::string_view method, const http::Htt
 {
     const Json body = parseJsonBody(request);
     if (method == "signUp")
-        return signUp(context, body);
+        return signUp(context, body, request);
     if (method == "signInWithPassword")
         return signInWithPassword(context, body, request);
     if (method == "signInWithIdp")
@@ -63,9 +64,39 @@ std::map<std::string, std::string> tokenFields(const http::HttpRequest& request)
 struct AuthService::Impl {
     Impl(AuthSettings settings, const std::filesystem::path& dataFolder, Clock clock)
         : context(std::move(settings), dataFolder, std::move(clock))
+        , hashLane(context.settings.maxConcurrentHashes, context.settings.maxQueuedHashes, context.settings.maxHashWait)
     {
     }
+
+    // Whether the request will hash a password; sets `refusal` when it is refused before that.
+    bool needsHash(const http::HttpRequest& request, std::optional<http::HttpResponse>& refusal)
+    {
+        const std::string_view path = request.path;
+        if (request.method != "POST" || !path.starts_with(kAccountsPrefix))
+            return false;
+        const std::string_view method = path.substr(kAccountsPrefix.size());
+        if (method != "signUp" && method != "signInWithPassword" && method != "update")
+            return false;
+        const Json body = Json::parse(request.body, nullptr, false);
+        if (!body.is_object())
+            return false;  // handle() gives the error
+        try {
+            if (method == "signUp")
+                screenSignUp(context, body, request);
+            else if (method == "signInWithPassword")
+                screenPasswordSignIn(context, body, request);
+            else
+                return body.contains("password") && body["password"].is_string();
+        } catch (const RestError& error) {
+            refusal = errorReply(error);
+            return false;
+        }
+        return true;
+    }
+
     AuthContext context;
+    // Declared last: destroyed first, so no job outlives the context it uses.
+    WorkQueue hashLane;
 };
 
 AuthService::AuthService(AuthSettings settings, const std::filesystem::path& dataFolder)
@@ -110,6 +141,23 @@ std::optional<http::HttpResponse> AuthService::handle(const http::HttpRequest& r
     }
 }
 
+void AuthService::handleAsync(http::HttpRequest request, Responder done)
+{
+    std::optional<http::HttpResponse> refusal;
+    if (!_impl->needsHash(request, refusal)) {
+        done(refusal ? std::move(refusal) : handle(request));
+        return;
+    }
+    // Shared by the job and its refusal; exactly one of them runs.
+    auto call = std::make_shared<std::pair<http::HttpRequest, Responder>>(std::move(request), std::move(done));
+    _impl->hashLane.submit([this, call] { call->second(handle(call->first)); },
+                           [call] {
+                               log::warning("Sign-in request from " + call->first.remoteAddress
+                                            + " refused: too many waiting for a password hash");
+                               call->second(errorReply(tooManyAttemptsError()));
+                           });
+}
+
 TokenVerdict AuthService::verifyIdToken(std::string_view idToken) const
 {
     try {
@@ -137,36 +185,62 @@ std::vector<AccountSummary> AuthService::listAccounts() const
 
 namespace {
 
-bool changeAccount(AccountStore& store, std::string_view email, const std::function<void(Account&)>& change)
+std::optional<Account> accountWithEmail(AccountStore& store, std::string_view email)
 {
     auto normalized = normalizedEmail(std::string(email));
-    auto account = normalized ? store.findByEmail(*normalized) : std::nullopt;
-    if (!account)
-        return false;
-    change(*account);
-    store.update(*account);
-    return true;
+    return normalized ? store.findByEmail(*normalized) : std::nullopt;
 }
 
 } // namespace
 
 bool AuthService::verifyEmail(std::string_view email)
 {
-    return changeAccount(_impl->context.store, email, [](Account& account) { account.emailVerified = true; });
+    auto account = accountWithEmail(_impl->context.store, email);
+    if (!account)
+        return false;
+    account->emailVerified = true;
+    _impl->context.store.update(*account);
+    return true;
 }
 
 bool AuthService::disableAccount(std::string_view email)
 {
-    auto& store = _impl->context.store;
-    return changeAccount(store, email, [&](Account& account) {
-        account.disabled = true;
-        store.removeRefreshGrants(account.uid);
-    });
+    auto& context = _impl->context;
+    auto account = accountWithEmail(context.store, email);
+    if (!account)
+        return false;
+    context.store.setDisabled(account->uid, true);
+    // Its tokens stay refused after an enable too: that needs a new sign-in.
+    context.store.revokeSessions(account->uid, toSeconds(context.clock()) + 1);
+    log::info("Account disabled: " + account->uid);
+    return true;
 }
 
 bool AuthService::enableAccount(std::string_view email)
 {
-    return changeAccount(_impl->context.store, email, [](Account& account) { account.disabled = false; });
+    auto account = accountWithEmail(_impl->context.store, email);
+    if (!account)
+        return false;
+    _impl->context.store.setDisabled(account->uid, false);
+    return true;
+}
+
+std::vector<AccountRevocation> AuthService::revocationsAfter(std::int64_t& cursor) const
+{
+    try {
+        auto& store = _impl->context.store;
+        if (cursor < 0) {
+            cursor = store.latestRevocationSerial();
+            return {};
+        }
+        auto revocations = store.revocationsAfter(cursor, 1000);
+        if (!revocations.empty())
+            cursor = revocations.back().serial;
+        return revocations;
+    } catch (const std::exception& error) {
+        log::error(std::string("Cannot read account revocations: ") + error.what());
+        return {};
+    }
 }
 
 } // namespace quorrel::server::auth

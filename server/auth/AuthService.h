@@ -8,9 +8,10 @@
 //
 // Thread-safety: every public member is thread-safe and may be called from any thread.
 // handle() blocks: it runs SQLite statements and Argon2id (tens of milliseconds, 64 MiB each), so the
-// network layer must call it from worker threads, never from an io thread. verifyIdToken() is fast
+// network layer must call it (or handleAsync) from worker threads, never from an io thread. verifyIdToken() is fast
 // (one signature check and one indexed read) and may be called wherever the database needs it.
 
+#include "server/auth/Account.h"
 #include "server/auth/AuthSettings.h"
 #include "server/auth/Clock.h"
 #include "server/auth/TokenVerdict.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,15 +59,30 @@ public:
     // and returns nullopt for every other path, so the caller can try its other services.
     [[nodiscard]] std::optional<http::HttpResponse> handle(const http::HttpRequest& request);
 
+    // handle() for the network layer, answering through `done`. Requests that need a password hash
+    // (sign-up, password sign-in, password change) go to the hashing threads' bounded queue and
+    // `done` runs there; a full queue or a long wait gets TOO_MANY_ATTEMPTS_TRY_LATER. Every other
+    // request is answered on the calling thread, so lookups, refreshes and token checks never wait
+    // behind hashes. Blocks like handle() for those; call it from a worker thread.
+    using Responder = std::function<void(std::optional<http::HttpResponse>)>;
+    void handleAsync(http::HttpRequest request, Responder done);
+
     // Checks one of our ID tokens: signature, algorithm, issuer/audience, expiry, and that its
     // account exists and is not disabled.
     [[nodiscard]] TokenVerdict verifyIdToken(std::string_view idToken) const;
 
-    // Operator calls. The two setters return false when no account has that e-mail address.
+    // Operator calls. The setters return false when no account has that e-mail address. A
+    // disable ends every session of the account: its refresh tokens, and its ID tokens for good.
     [[nodiscard]] std::vector<AccountSummary> listAccounts() const;
     bool verifyEmail(std::string_view email);
     bool disableAccount(std::string_view email);
     bool enableAccount(std::string_view email);
+
+    // Accounts whose sessions ended (password change, disable) since `cursor`, in this process or
+    // another one on the same data folder, oldest first; advances `cursor`. A negative cursor
+    // starts at the latest revocation and yields nothing. Cheap (one indexed read): the database
+    // polls it to end the open connections of those accounts.
+    [[nodiscard]] std::vector<AccountRevocation> revocationsAfter(std::int64_t& cursor) const;
 
 private:
     struct Impl;

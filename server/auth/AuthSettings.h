@@ -56,8 +56,20 @@ struct AuthSettings {
     // [auth] public_base_url
     std::string publicBaseUrl;
 
-    // Argon2id hashes need 64 MiB each; this bounds how many run at once. [auth] max_concurrent_hashes
+    // Sign-ups from one peer address (an IPv6 address by its /64) within `signUpWindow`; more give
+    // TOO_MANY_ATTEMPTS_TRY_LATER until the window has passed.
+    // [auth] max_sign_ups_per_address, sign_up_window_seconds
+    int maxSignUpsPerAddress = 100;
+    std::chrono::seconds signUpWindow{3600};
+
+    // Argon2id hashes need 64 MiB each; this bounds how many run at once, each on a thread of its
+    // own, so that other calls never wait behind them. [auth] max_concurrent_hashes
     std::size_t maxConcurrentHashes = 2;
+    // Requests that need a hash (sign-up, password sign-in, password change) waiting for one of
+    // those threads. A request that finds the queue full, or waits longer than `maxHashWait`, is
+    // answered TOO_MANY_ATTEMPTS_TRY_LATER at once. [auth] max_queued_hashes, max_hash_wait_ms
+    std::size_t maxQueuedHashes = 32;
+    std::chrono::milliseconds maxHashWait{3000};
 };
 
 } // namespace quorrel::server::auth

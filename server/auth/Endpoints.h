@@ -12,11 +12,16 @@ namespace quorrel::server::auth {
 using Json = nlohmann::json;
 
 // Sign-in endpoints (SignInEndpoints.cpp).
-[[nodiscard]] Json signUp(AuthContext& context, const Json& body);
+[[nodiscard]] Json signUp(AuthContext& context, const Json& body, const http::HttpRequest& request);
 [[nodiscard]] Json signInWithPassword(AuthContext& context, const Json& body, const http::HttpRequest& request);
 [[nodiscard]] Json signInWithIdp(AuthContext& context, const Json& body);
 
-// Throws WEAK_PASSWORD for a password too short to accept.
+// The refusals of signUp / signInWithPassword that need no hash (missing fields, a weak password,
+// throttled addresses and accounts), thrown as RestError; run before a request waits for a hash.
+void screenSignUp(AuthContext& context, const Json& body, const http::HttpRequest& request);
+void screenPasswordSignIn(AuthContext& context, const Json& body, const http::HttpRequest& request);
+
+// Throws WEAK_PASSWORD for a password of fewer than 6 characters (code points).
 void checkNewPassword(const std::string& password);
 
 // Account endpoints (AccountEndpoints.cpp).

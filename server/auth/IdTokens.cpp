@@ -2,6 +2,8 @@
 
 #include "server/auth/Jws.h"
 
+#include <algorithm>
+
 namespace quorrel::server::auth {
 
 namespace {
@@ -21,6 +23,7 @@ std::string_view rejectionText(TokenRejection rejection)
     case TokenRejection::NotYetValid: return "token issued in the future";
     case TokenRejection::UnknownAccount: return "unknown account";
     case TokenRejection::AccountDisabled: return "account disabled";
+    case TokenRejection::Revoked: return "token revoked by a password change or disable";
     }
     return "invalid token";
 }
@@ -37,7 +40,9 @@ IdTokens::IdTokens(PkeyPtr signingKey, std::string projectId, std::chrono::secon
 
 std::string IdTokens::issue(const Account& account, std::string_view signInProvider, std::int64_t authTimeS) const
 {
-    const std::int64_t now = toSeconds(_clock());
+    // Never before the account's valid-since second: a token made in the second of a password
+    // change, after it, must outlive the tokens made before it in that second.
+    const std::int64_t now = std::max(toSeconds(_clock()), account.tokensValidSinceS);
     nlohmann::json identities = nlohmann::json::object();
     if (!account.email.empty())
         identities["email"] = {account.email};

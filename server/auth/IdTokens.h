@@ -19,7 +19,8 @@ class IdTokens {
 public:
     IdTokens(PkeyPtr signingKey, std::string projectId, std::chrono::seconds lifetime, Clock clock);
 
-    // A fresh token for the account; `authTimeS` is when the user signed in.
+    // A fresh token for the account; `authTimeS` is when the user signed in. Its `iat` is never
+    // before the account's tokensValidSinceS.
     [[nodiscard]] std::string issue(const Account& account, std::string_view signInProvider,
                                     std::int64_t authTimeS) const;
     // Checks signature, algorithm, issuer, audience and time; the account checks are the caller's.

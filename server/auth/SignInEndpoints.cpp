@@ -3,10 +3,13 @@
 #include "server/auth/AccountJson.h"
 #include "server/auth/FormBody.h"
 #include "server/auth/Jws.h"
+#include "server/auth/PeerAddress.h"
 #include "server/auth/RestError.h"
 #include "server/auth/Secrets.h"
 
 #include "common/Log.h"
+
+#include <algorithm>
 
 namespace quorrel::server::auth {
 
@@ -14,9 +17,6 @@ namespace {
 
 constexpr std::size_t kMinPasswordLength = 6;
 
-const RestError kTooManyAttempts{
-    "TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled due to many failed login "
-    "attempts. You can immediately restore it by resetting your password or you can try again later."};
 
 std::string requiredEmail(const Json& body)
 {
@@ -37,19 +37,50 @@ std::string requiredPassword(const Json& body)
     return password;
 }
 
+// Characters as people count them: code points (the body is valid UTF-8, the JSON parser saw to it).
+std::size_t codePoints(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string addressKey(const http::HttpRequest& request)
+{
+    return "address:" + throttleKeyForAddress(request.remoteAddress);
+}
+
 } // namespace
 
 void checkNewPassword(const std::string& password)
 {
-    if (password.size() < kMinPasswordLength)
+    if (codePoints(password) < kMinPasswordLength)
         throw RestError{"WEAK_PASSWORD : Password should be at least 6 characters"};
 }
 
-Json signUp(AuthContext& context, const Json& body)
+void screenSignUp(AuthContext& context, const Json& body, const http::HttpRequest& request)
+{
+    requiredEmail(body);
+    checkNewPassword(requiredPassword(body));
+    if (context.addressSignUps.blocked(addressKey(request), context.clock()))
+        throw tooManyAttemptsError();
+}
+
+void screenPasswordSignIn(AuthContext& context, const Json& body, const http::HttpRequest& request)
 {
     const std::string email = requiredEmail(body);
+    requiredPassword(body);
+    const auto now = context.clock();
+    if (context.accountFailures.blocked("account:" + email, now) || context.addressFailures.blocked(addressKey(request), now))
+        throw tooManyAttemptsError();
+}
+
+Json signUp(AuthContext& context, const Json& body, const http::HttpRequest& request)
+{
+    screenSignUp(context, body, request);
+    const std::string email = requiredEmail(body);
     const std::string password = requiredPassword(body);
-    checkNewPassword(password);
+    // Counted before the address is looked at, so that probing for taken addresses counts too.
+    context.addressSignUps.recordFailure(addressKey(request), context.clock());
     if (context.store.findByEmail(email))
         throw RestError{"EMAIL_EXISTS"};
 
@@ -74,10 +105,9 @@ Json signInWithPassword(AuthContext& context, const Json& body, const http::Http
     const std::string password = requiredPassword(body);
     const auto now = context.clock();
     const std::string accountKey = "account:" + email;
-    const std::string addressKey = "address:" + request.remoteAddress;
+    const std::string peerKey = addressKey(request);
     // Checked before hashing, so a flood of guesses costs us nothing.
-    if (context.accountFailures.blocked(accountKey, now) || context.addressFailures.blocked(addressKey, now))
-        throw kTooManyAttempts;
+    screenPasswordSignIn(context, body, request);
 
     auto account = context.store.findByEmail(email);
     const bool known = account && account->passwordHash;
@@ -85,7 +115,7 @@ Json signInWithPassword(AuthContext& context, const Json& body, const http::Http
     const bool matches = context.hasher.verify(known ? *account->passwordHash : context.hasher.decoyHash(), password);
     if (!known || !matches) {
         context.accountFailures.recordFailure(accountKey, now);
-        context.addressFailures.recordFailure(addressKey, now);
+        context.addressFailures.recordFailure(peerKey, now);
         log::info("Failed sign-in from " + request.remoteAddress);
         if (context.settings.emailEnumerationProtection)
             throw RestError{"INVALID_LOGIN_CREDENTIALS"};
@@ -123,7 +153,8 @@ std::pair<Account, bool> accountForGoogle(AuthContext& context, const GoogleIden
             // loses its password and sessions before the owner's Google account takes it over.
             if (!existing->emailVerified) {
                 existing->passwordHash.reset();
-                context.store.removeRefreshGrants(existing->uid);
+                existing->tokensValidSinceS = toSeconds(context.clock()) + 1;
+                context.store.revokeSessions(existing->uid, existing->tokensValidSinceS);
             }
             existing->googleSubject = google.subject;
             existing->emailVerified = true;

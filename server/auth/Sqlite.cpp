@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -68,8 +74,28 @@ std::string SqliteStatement::text(int column) const { return optionalText(column
 
 std::int64_t SqliteStatement::integer(int column) const { return sqlite3_column_int64(_statement, column); }
 
+namespace {
+
+// SQLite gives the -wal and -shm files the mode of the database file, so creating that one private
+// (never through the umask) keeps all three to the owner. Older files are tightened too.
+void makePrivate(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    const bool tightened = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!tightened)
+        throw std::runtime_error("cannot make " + path.string() + " private: " + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((path.string() + suffix).c_str(), 0600);  // absent until first use: nothing to do
+}
+
+} // namespace
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path)
 {
+    makePrivate(path);
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr)
         != SQLITE_OK) {

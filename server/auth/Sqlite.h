@@ -42,7 +42,8 @@ private:
 
 class SqliteDatabase {
 public:
-    // Opens or creates the file in WAL mode. Throws std::runtime_error on failure.
+    // Opens or creates the file in WAL mode, readable by the owner only (with its -wal and -shm).
+    // Throws std::runtime_error on failure.
     explicit SqliteDatabase(const std::filesystem::path& path);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;

@@ -19,6 +19,7 @@ enum class TokenRejection {
     NotYetValid,        // `iat` in the future beyond clock skew
     UnknownAccount,     // the account no longer exists
     AccountDisabled,    // an operator disabled the account
+    Revoked,            // issued before the account's last password change or disable
 };
 
 // Short English reason for logs and the database's error replies.

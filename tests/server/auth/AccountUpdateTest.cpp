@@ -39,6 +39,53 @@ TEST_F(AccountUpdateTest, PasswordChangeEndsOldSessionsAndOldPassword)
     EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "nuevo123"}}).status, 200);
 }
 
+TEST_F(AccountUpdateTest, PasswordChangeEndsEveryIdTokenIssuedBeforeIt)
+{
+    // All in the same second as the change, where a whole-second comparison would let them pass.
+    auto created = signUp("ana@example.com");
+    Reply otherDevice = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}});
+    Reply changed = call("update", {{"idToken", created["idToken"]}, {"password", "nuevo123"}, {"returnSecureToken", true}});
+    ASSERT_EQ(changed.status, 200) << changed.body.dump();
+    Reply signedInAfter = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "nuevo123"}});
+
+    for (const std::string old : {created["idToken"].get<std::string>(), otherDevice.body["idToken"].get<std::string>()}) {
+        EXPECT_EQ(call("lookup", {{"idToken", old}}).errorMessage(), "TOKEN_EXPIRED");
+        EXPECT_EQ(service->verifyIdToken(old).rejection, server::auth::TokenRejection::Revoked);
+        // Nor can it change the password again, which would lock the owner out.
+        EXPECT_EQ(call("update", {{"idToken", old}, {"password", "ladron99"}}).errorMessage(), "TOKEN_EXPIRED");
+    }
+    for (const std::string fresh : {changed.body["idToken"].get<std::string>(), signedInAfter.body["idToken"].get<std::string>(),
+                                    refresh(changed.body["refreshToken"]).body["access_token"].get<std::string>()}) {
+        EXPECT_EQ(call("lookup", {{"idToken", fresh}}).status, 200);
+        EXPECT_TRUE(service->verifyIdToken(fresh).ok());
+    }
+}
+
+TEST_F(AccountUpdateTest, CredentialChangesNeedASignInWithinFiveMinutes)
+{
+    auto created = signUp("ana@example.com");
+    advanceClock(std::chrono::minutes(4));
+    Reply changed = call("update", {{"idToken", created["idToken"]}, {"password", "nuevo123"}, {"returnSecureToken", true}});
+    ASSERT_EQ(changed.status, 200) << changed.body.dump();
+
+    // Refreshing or changing the profile gives new tokens, but no new sign-in.
+    advanceClock(std::chrono::minutes(2));
+    Reply renamed = call("update", {{"idToken", changed.body["idToken"]}, {"displayName", "Ana"}, {"returnSecureToken", true}});
+    ASSERT_EQ(renamed.status, 200) << renamed.body.dump();
+    const std::string refreshed = refresh(renamed.body["refreshToken"]).body["access_token"];
+    for (const std::string token : {changed.body["idToken"].get<std::string>(), renamed.body["idToken"].get<std::string>(), refreshed}) {
+        EXPECT_EQ(call("update", {{"idToken", token}, {"password", "otra1234"}}).errorMessage(),
+                  "CREDENTIAL_TOO_OLD_LOGIN_AGAIN");
+        EXPECT_EQ(call("update", {{"idToken", token}, {"email", "otra@example.com"}}).errorMessage(),
+                  "CREDENTIAL_TOO_OLD_LOGIN_AGAIN");
+        EXPECT_EQ(call("lookup", {{"idToken", token}}).status, 200);
+    }
+    EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "nuevo123"}}).status, 200);
+
+    Reply signedIn = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "nuevo123"}});
+    EXPECT_EQ(call("update", {{"idToken", signedIn.body["idToken"]}, {"password", "otra1234"}}).status, 200);
+}
+
 TEST_F(AccountUpdateTest, RefusedChangesLeaveTheAccountAsItWas)
 {
     auto created = signUp("ana@example.com");

@@ -4,6 +4,9 @@
 
 #include "common/Log.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -59,6 +62,22 @@ TEST_F(SecurityTest, PasswordsAndTokensAppearNeitherInLogsNorInTheStore)
         EXPECT_EQ(store.find(secret), std::string::npos) << "stored: " << secret;
     }
     EXPECT_EQ(store.find(code), std::string::npos) << "one-time code stored in the clear";
+}
+
+TEST_F(SecurityTest, TheStoreAndItsJournalsAreTheOwnersOnly)
+{
+    service.reset();
+    std::filesystem::remove_all(dataDir / "auth.sqlite");
+    const mode_t previous = ::umask(022);
+    startService();
+    signUp("ana@example.com");
+    ::umask(previous);
+    for (const char* name : {"auth.sqlite", "auth.sqlite-wal", "auth.sqlite-shm"}) {
+        ASSERT_TRUE(std::filesystem::exists(dataDir / name)) << name;
+        EXPECT_EQ(std::filesystem::status(dataDir / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
 }
 
 TEST_F(SecurityTest, HostileRequestsGetClearErrors)

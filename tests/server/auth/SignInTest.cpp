@@ -33,6 +33,8 @@ TEST_F(SignInTest, SignUpErrorsUseTheServiceCodes)
     } cases[] = {
         {{{"email", "ANA@example.com"}, {"password", "secreto1"}}, "EMAIL_EXISTS"},
         {{{"email", "beto@example.com"}, {"password", "123"}}, "WEAK_PASSWORD : Password should be at least 6 characters"},
+        // Six bytes, three characters.
+        {{{"email", "beto@example.com"}, {"password", "ñañ"}}, "WEAK_PASSWORD : Password should be at least 6 characters"},
         {{{"email", "no-at-sign"}, {"password", "secreto1"}}, "INVALID_EMAIL"},
         {{{"email", "a@b"}, {"password", "secreto1"}}, "INVALID_EMAIL"},
         {{{"email", "x@example.com\r\nBcc: y@example.com"}, {"password", "secreto1"}}, "INVALID_EMAIL"},
@@ -51,6 +53,7 @@ TEST_F(SignInTest, SignUpErrorsUseTheServiceCodes)
 TEST_F(SignInTest, PasswordSignInChecksThePassword)
 {
     auto created = signUp("ana@example.com");
+    signUp("ñandú@example.com", "ñandú1");  // six characters in eight bytes
     Reply ok = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}});
     ASSERT_EQ(ok.status, 200);
     EXPECT_EQ(ok.body["localId"], created["localId"]);
@@ -97,6 +100,53 @@ TEST_F(SignInTest, RepeatedFailuresFromOneAddressAreThrottledForEveryAccount)
     EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, "10.7.7.7").status, 200);
 }
 
+TEST_F(SignInTest, OneSubscriberIsOneAddressWhicheverFormItsAddressTakes)
+{
+    settings.maxFailuresPerAddress = 3;
+    startService();
+    signUp("ana@example.com");
+    struct Case {
+        std::vector<std::string> failingFrom;
+        std::string blocked;
+        std::string stillAllowed;
+    } cases[] = {
+        {{"10.6.6.6", "::ffff:10.6.6.6", "::FFFF:10.6.6.6"}, "10.6.6.6", "10.6.6.7"},
+        {{"192.0.2.1", "192.0.2.1", "::ffff:192.0.2.1"}, "::ffff:192.0.2.1", "::ffff:192.0.2.2"},
+        {{"2001:db8:1:2::1", "2001:db8:1:2::2", "2001:db8:1:2:aaaa:bbbb:cccc:dddd"}, "2001:db8:1:2::99",
+         "2001:db8:1:3::1"},
+    };
+    for (const auto& c : cases) {
+        for (size_t i = 0; i < c.failingFrom.size(); ++i)
+            call("signInWithPassword", {{"email", "u" + std::to_string(i) + "@example.com"}, {"password", "x12345"}},
+                 c.failingFrom[i]);
+        EXPECT_TRUE(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, c.blocked)
+                        .errorMessage()
+                        .starts_with("TOO_MANY_ATTEMPTS_TRY_LATER"))
+            << c.blocked;
+        EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, c.stillAllowed)
+                      .status,
+                  200)
+            << c.stillAllowed;
+    }
+}
+
+TEST_F(SignInTest, SignUpsFromOneAddressAreThrottledUntilTheWindowPasses)
+{
+    settings.maxSignUpsPerAddress = 3;
+    startService();
+    auto attempt = [&](int n, const std::string& peer) {
+        return call("signUp", {{"email", "p" + std::to_string(n) + "@example.com"}, {"password", "secreto1"}}, peer);
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(attempt(i, "2001:db8::" + std::to_string(i + 1)).status, 200);
+    EXPECT_TRUE(attempt(10, "2001:db8::abcd").errorMessage().starts_with("TOO_MANY_ATTEMPTS_TRY_LATER"));
+    EXPECT_EQ(attempt(11, "2001:db8:0:1::1").status, 200);
+    EXPECT_EQ(attempt(12, "10.0.0.1").status, 200);
+
+    advanceClock(settings.signUpWindow);
+    EXPECT_EQ(attempt(13, "2001:db8::abcd").status, 200);
+}
+
 TEST_F(SignInTest, DisabledAccountCannotSignInOrRefresh)
 {
     auto created = signUp("ana@example.com");
@@ -109,7 +159,11 @@ TEST_F(SignInTest, DisabledAccountCannotSignInOrRefresh)
               server::auth::TokenRejection::AccountDisabled);
 
     ASSERT_TRUE(service->enableAccount("ana@example.com"));
-    EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}).status, 200);
+    Reply again = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}});
+    EXPECT_EQ(again.status, 200);
+    // What the disable ended stays ended.
+    EXPECT_EQ(call("lookup", {{"idToken", created["idToken"]}}).errorMessage(), "TOKEN_EXPIRED");
+    EXPECT_EQ(call("lookup", {{"idToken", again.body["idToken"]}}).status, 200);
     EXPECT_FALSE(service->disableAccount("nadie@example.com"));
 }
 
