@@ -1,8 +1,9 @@
 import QtQuick
+import Quorrel.Ui as Ui
 
 // The themed background picture (ImageBackground), tiled over a view; hidden at alpha 0.
 Image {
-    required property QtObject element
+    required property Ui.Image element
 
     objectName: element.objectName
 

@@ -8,6 +8,7 @@
 // The design and the UI model are static QML modules: import their plugins so the engine knows them.
 Q_IMPORT_QML_PLUGIN(QuorrelPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorrel_ScreensPlugin)
 
 namespace quorrel::design {
 

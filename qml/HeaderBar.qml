@@ -1,8 +1,9 @@
 import QtQuick
+import Quorrel.Ui as Ui
 
 // The bar at the top of full-screen views, coloured by the themed header picture (ImageHeader).
 Rectangle {
-    required property QtObject element
+    required property Ui.Image element
 
     objectName: element.objectName
 

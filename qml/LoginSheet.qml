@@ -1,16 +1,17 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorrel.Screens
 
-// The sign-in and registration panel (PanelLogin): a sheet over the title screen. Which texts and
-// buttons show (sign-in or registration mode) follows the elements' visibility.
+// The sign-in and registration panel (LoginView, PanelLogin): a sheet over the title screen. Which
+// texts and buttons show (sign-in or registration mode) follows the elements' visibility.
 UiPanel {
     id: sheet
 
-    required property QtObject screen
-    readonly property color ink: screen.TextInfoLogin.color
-    readonly property color accent: screen.BtLogin.background.color
+    required property LoginView view
+    readonly property color ink: view.TextInfoLogin.color
+    readonly property color accent: view.BtLogin.background.color
 
-    element: screen.PanelLogin
+    element: view.PanelLogin
     anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
     // The title screen's brand stays visible above the sheet; on short screens both draw closer.
     height: parent.height - (Style.compact(parent.height) ? 180 : 250)
@@ -37,22 +38,22 @@ UiPanel {
             height: scroller.contentHeight - anchors.topMargin - anchors.bottomMargin
             spacing: Style.compact(sheet.parent.height) ? 8 : 12
 
-            UiText { element: sheet.screen.TextActionLogin; font.bold: true; Layout.fillWidth: true }
-            UiText { element: sheet.screen.TextActionRegister; font.bold: true; Layout.fillWidth: true }
-            UiText { element: sheet.screen.TextInfoLogin; opacity: 0.8; Layout.fillWidth: true }
-            UiText { element: sheet.screen.TextInfoRegister; opacity: 0.8; Layout.fillWidth: true }
+            UiText { element: sheet.view.TextActionLogin; font.bold: true; Layout.fillWidth: true }
+            UiText { element: sheet.view.TextActionRegister; font.bold: true; Layout.fillWidth: true }
+            UiText { element: sheet.view.TextInfoLogin; opacity: 0.8; Layout.fillWidth: true }
+            UiText { element: sheet.view.TextInfoRegister; opacity: 0.8; Layout.fillWidth: true }
 
             Item { Layout.preferredHeight: 4 }
 
             UiField {
-                element: sheet.screen.EmailText
+                element: sheet.view.EmailText
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 Layout.fillWidth: true
             }
             UiField {
-                element: sheet.screen.PasswordText
+                element: sheet.view.PasswordText
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -61,8 +62,8 @@ UiPanel {
 
             Item { Layout.preferredHeight: 2 }
 
-            UiButton { element: sheet.screen.BtLogin; Layout.fillWidth: true }
-            UiButton { element: sheet.screen.BtRegister; Layout.fillWidth: true }
+            UiButton { element: sheet.view.BtLogin; Layout.fillWidth: true }
+            UiButton { element: sheet.view.BtRegister; Layout.fillWidth: true }
 
             RowLayout {
                 Layout.fillWidth: true
@@ -79,7 +80,7 @@ UiPanel {
 
             UiButton {
                 id: google
-                element: sheet.screen.BtLoginGoogle
+                element: sheet.view.BtLoginGoogle
                 kind: "outline"
                 Layout.fillWidth: true
                 GoogleMark {
@@ -89,8 +90,8 @@ UiPanel {
 
             Item { Layout.fillHeight: true }
 
-            UiButton { element: sheet.screen.BtLinkToRegister; kind: "link"; Layout.alignment: Qt.AlignHCenter }
-            UiButton { element: sheet.screen.BtLinkToLogin; kind: "link"; Layout.alignment: Qt.AlignHCenter }
+            UiButton { element: sheet.view.BtLinkToRegister; kind: "link"; Layout.alignment: Qt.AlignHCenter }
+            UiButton { element: sheet.view.BtLinkToLogin; kind: "link"; Layout.alignment: Qt.AlignHCenter }
         }
     }
 }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Window
+import Quorrel.Screens
 
 // The app's window, shaped like a phone screen. `screen` is the main screen object (MainScreen);
-// every item below binds to one of its elements.
+// each view below binds to one of its views, and each item to one of that view's elements.
 Window {
     id: root
 
-    required property QtObject screen
+    required property MainScreen screen
 
     width: 400
     height: 800
@@ -17,7 +18,7 @@ Window {
     color: screen.PanelTitle.background.color
 
     TitleView { screen: root.screen; anchors.fill: parent }
-    LoginView { screen: root.screen }
+    LoginSheet { view: root.screen.login }
     HomeView { screen: root.screen }
     ProfileView { screen: root.screen }
     LaterPanels { screen: root.screen }

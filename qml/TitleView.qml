@@ -39,7 +39,7 @@ UiPanel {
     Column {
         id: brand
         anchors.horizontalCenter: parent.horizontalCenter
-        readonly property bool besideSheet: view.screen.PanelLogin.visible
+        readonly property bool besideSheet: view.screen.login.PanelLogin.visible
         readonly property bool compact: Style.compact(view.height)
         y: besideSheet ? (compact ? 22 : 56) : parent.height * 0.28
         spacing: compact ? 8 : 14
@@ -69,7 +69,7 @@ UiPanel {
     // Waiting for the backend: three dots that breathe.
     Row {
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 120 }
-        visible: !view.screen.PanelLogin.visible
+        visible: !view.screen.login.PanelLogin.visible
         spacing: 10
         Repeater {
             model: 3

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorrel.Ui as Ui
 
 // A button bound to a Button element. It draws its own background (the software renderer draws
 // none for styled controls). Kinds: "filled" (themed background, label in the second colour),
@@ -8,7 +9,7 @@ import QtQuick
 Item {
     id: button
 
-    required property QtObject element
+    required property Ui.Button element
     property string kind: "filled"
     readonly property bool iconKind: kind === "menu" || kind === "back"
     readonly property color labelColor: element.label ? element.label.color : "black"

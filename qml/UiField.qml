@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorrel.Ui as Ui
 
 // A text input bound to an InputField element: text both ways, password mode, submit on Enter
 // and select on focus. `foreground` is the colour of the surface's texts, from which the field
@@ -7,7 +8,7 @@ import QtQuick.Controls.Basic
 TextField {
     id: field
 
-    required property QtObject element
+    required property Ui.InputField element
     property color foreground: "black"
     property color accent: "steelblue"
 

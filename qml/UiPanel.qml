@@ -1,8 +1,9 @@
 import QtQuick
+import Quorrel.Ui as Ui
 
 // A panel bound to a Panel element: shown with it, painted with its themed background.
 Rectangle {
-    required property QtObject element
+    required property Ui.Panel element
 
     objectName: element.objectName
     visible: element.visible

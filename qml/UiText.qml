@@ -1,8 +1,9 @@
 import QtQuick
+import Quorrel.Ui as Ui
 
 // A text bound to a Text element of the UI model.
 Text {
-    required property QtObject element
+    required property Ui.Text element
     property int fallbackSize: Style.bodySize
 
     objectName: element.objectName

@@ -27,6 +27,12 @@ struct FittedTextSetting {
 struct ScreenDesign {
     std::vector<ThemedElementSetting> themedElements;
     std::vector<FittedTextSetting> fittedTexts;
+
+    // Adds another view's settings after these (a main screen gathers its views' designs).
+    void append(const ScreenDesign& other) {
+        themedElements.insert(themedElements.end(), other.themedElements.begin(), other.themedElements.end());
+        fittedTexts.insert(fittedTexts.end(), other.fittedTexts.begin(), other.fittedTexts.end());
+    }
 };
 
 } // namespace quorrel::presentation

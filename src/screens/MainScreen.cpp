@@ -26,6 +26,8 @@ InputField* fieldWith(InputField* field, const QString& placeholder, bool passwo
 } // namespace
 
 MainScreen::MainScreen(QObject* parent) : QObject(parent) {
+    login = new quorrel::screens::LoginView(this);
+
     constexpr bool hidden = false;
     constexpr bool shown = true;
 
@@ -36,23 +38,6 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
     TextTitleName = textWith(new Text("TextTitleName", PanelTitle), tr("Quorrel"));
     TextTitleTagline = textWith(new Text("TextTitleTagline", PanelTitle), tr("El amigo invisible de tu grupo"));
     TextDebugError = new Text("TextDebugError", PanelTitle, hidden);
-
-    // The sign-in panel opens in sign-in mode; the register link switches it.
-    PanelLogin = new Panel("PanelLogin", this, hidden);
-    TextActionRegister = textWith(new Text("TextActionRegister", PanelLogin, hidden), tr("Crea tu cuenta"));
-    TextInfoRegister = textWith(new Text("TextInfoRegister", PanelLogin, hidden),
-                                tr("Escribe tu correo y elige una contraseña. Te enviaremos un email para "
-                                   "verificar tu dirección."));
-    TextActionLogin = textWith(new Text("TextActionLogin", PanelLogin), tr("Inicia sesión"));
-    TextInfoLogin = textWith(new Text("TextInfoLogin", PanelLogin),
-                             tr("Entra con tu correo y tu contraseña, o con tu cuenta de Google."));
-    EmailText = fieldWith(new InputField("EmailText", PanelLogin), tr("Correo electrónico"));
-    PasswordText = fieldWith(new InputField("PasswordText", PanelLogin), tr("Contraseña"), true);
-    BtRegister = buttonWith(new Button("BtRegister", PanelLogin, hidden), tr("Crear cuenta"));
-    BtLogin = buttonWith(new Button("BtLogin", PanelLogin), tr("Entrar"));
-    BtLoginGoogle = buttonWith(new Button("BtLoginGoogle", PanelLogin), tr("Entrar con Google"));
-    BtLinkToRegister = buttonWith(new Button("BtLinkToRegister", PanelLogin), tr("¿No tienes cuenta? Regístrate"));
-    BtLinkToLogin = buttonWith(new Button("BtLinkToLogin", PanelLogin, hidden), tr("¿Ya tienes cuenta? Inicia sesión"));
 
     PanelDisplayName = new Panel("PanelDisplayName", this, hidden);
     TextProfileTitle = textWith(new Text("TextProfileTitle", PanelDisplayName), tr("Tu perfil"));
@@ -101,17 +86,6 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
         {PanelTitle, ThemeDetailObject::HEADER_BACKGROUND},
         {TextTitleName, ThemeDetailObject::HEADER_FONT},
         {TextTitleTagline, ThemeDetailObject::HEADER_FONT},
-        {PanelLogin, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextActionRegister, ThemeDetailObject::MAIN_FONT},
-        {TextInfoRegister, ThemeDetailObject::MAIN_FONT},
-        {TextActionLogin, ThemeDetailObject::MAIN_FONT},
-        {TextInfoLogin, ThemeDetailObject::MAIN_FONT},
-        {BtRegister, ThemeDetailObject::BUTTON},
-        {BtLogin, ThemeDetailObject::BUTTON},
-        {BtLoginGoogle, ThemeDetailObject::MAIN_BACKGROUND},
-        {BtLoginGoogle->label(), ThemeDetailObject::MAIN_FONT},
-        {BtLinkToRegister->label(), ThemeDetailObject::MAIN_FONT},
-        {BtLinkToLogin->label(), ThemeDetailObject::MAIN_FONT},
         {PanelDisplayName, ThemeDetailObject::MAIN_BACKGROUND},
         {TextProfileTitle, ThemeDetailObject::HEADER_FONT},
         {PanelInfoDisplayName, ThemeDetailObject::MAIN_BACKGROUND2},
@@ -139,10 +113,6 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
         {BtConfirm, ThemeDetailObject::BUTTON},
     };
     _design.fittedTexts = {
-        {TextActionRegister, TextType::Header},
-        {TextActionLogin, TextType::Header},
-        {TextInfoRegister, TextType::Info},
-        {TextInfoLogin, TextType::Info},
         {TextProfileTitle, TextType::Header},
         {TextEmail, TextType::Data},
         {TextDisplayName, TextType::Data},
@@ -151,4 +121,5 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
         {TextGroupsEmpty, TextType::Info},
         {TextAction, TextType::Data},
     };
+    _design.append(login->design());
 }

@@ -4,7 +4,7 @@
 // The names are the design's names (`PanelLogin`, `BtLogin`, ...). Controllers (Manager,
 // MessageController, ConfirmationController, ...) read and change these elements; they never
 // touch QML. The QML design (module Quorrel, qrc:/Quorrel/Main.qml) binds one item to each
-// element, for example `visible: screen.PanelLogin.visible` and `onClicked: screen.BtLogin.click()`.
+// element, for example `visible: screen.login->PanelLogin.visible` and `onClicked: screen.login->BtLogin.click()`.
 //
 // How QML gets this object: the root of Main.qml has a required property `screen`. Load the design
 // with quorrel::design::loadMainWindow (qml/Design.h), which sets it as an initial property.
@@ -25,8 +25,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "presentation/ScreenDesign.h"
+#include "screens/views/LoginView.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // Declares one named element: a constant QML property and a public pointer of the same name.
 #define QUORREL_SCREEN_ELEMENT(Type, Name)                                                            \
@@ -36,6 +38,11 @@ public:                                                                         
 
 class MainScreen : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The main screen is made by the app")
+
+    // The views, each with its own elements (docs/views.md).
+    Q_PROPERTY(quorrel::screens::LoginView* login MEMBER login CONSTANT)
 
     // Pictures that every full-screen view shows: the themed background and header bar.
     QUORREL_SCREEN_ELEMENT(Image, ImageBackground)
@@ -46,20 +53,6 @@ class MainScreen : public QObject {
     QUORREL_SCREEN_ELEMENT(Text, TextTitleName)
     QUORREL_SCREEN_ELEMENT(Text, TextTitleTagline)
     QUORREL_SCREEN_ELEMENT(Text, TextDebugError)
-
-    // Sign-in and registration panel.
-    QUORREL_SCREEN_ELEMENT(Panel, PanelLogin)
-    QUORREL_SCREEN_ELEMENT(Text, TextActionRegister)
-    QUORREL_SCREEN_ELEMENT(Text, TextInfoRegister)
-    QUORREL_SCREEN_ELEMENT(Text, TextActionLogin)
-    QUORREL_SCREEN_ELEMENT(Text, TextInfoLogin)
-    QUORREL_SCREEN_ELEMENT(InputField, EmailText)
-    QUORREL_SCREEN_ELEMENT(InputField, PasswordText)
-    QUORREL_SCREEN_ELEMENT(Button, BtRegister)
-    QUORREL_SCREEN_ELEMENT(Button, BtLogin)
-    QUORREL_SCREEN_ELEMENT(Button, BtLoginGoogle)
-    QUORREL_SCREEN_ELEMENT(Button, BtLinkToRegister)
-    QUORREL_SCREEN_ELEMENT(Button, BtLinkToLogin)
 
     // Profile and display-name panel.
     QUORREL_SCREEN_ELEMENT(Panel, PanelDisplayName)
@@ -104,6 +97,8 @@ class MainScreen : public QObject {
 
 public:
     explicit MainScreen(QObject* parent = nullptr);
+
+    quorrel::screens::LoginView* login = nullptr;
 
     // Which elements follow the theme and which texts are sized by the view width.
     [[nodiscard]] const quorrel::presentation::ScreenDesign& design() const { return _design; }

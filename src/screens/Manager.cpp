@@ -45,7 +45,7 @@ void Manager::Start()
     firebaseConnectionOK = false;
     _login.clear();
     _register.clear();
-    _screen.PanelLogin->setVisible(false);
+    _screen.login->PanelLogin->setVisible(false);
 
     WaitFirebaseConnection();
     WireButtons();
@@ -91,7 +91,7 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
 
 void Manager::ActiveUI()
 {
-    for (auto* panel : {_screen.PanelTitle, _screen.PanelLogin, _screen.PanelChats, _screen.PanelMessages,
+    for (auto* panel : {_screen.PanelTitle, _screen.login->PanelLogin, _screen.PanelChats, _screen.PanelMessages,
                         _screen.PanelMenuGroup, _screen.PanelMenu, _screen.PanelJoinGroup, _screen.PanelDisplayName,
                         _screen.PanelAudioRecorder, _screen.PanelInfo, _screen.PanelAjustes})
         panel->setVisible(false);

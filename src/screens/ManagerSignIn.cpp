@@ -37,7 +37,7 @@ QCoro::Task<> Manager::InitializeUI()
     if (alive.expired()) co_return;
     if (storedUser && storedPassword) {
         quorrel::log::debug("Tenemos guardados user && password");
-        _screen.PanelLogin->setVisible(false);
+        _screen.login->PanelLogin->setVisible(false);
         _screen.PanelGroups->setVisible(false);
         userName = *storedUser;
         password = *storedPassword;
@@ -59,37 +59,37 @@ void Manager::WireSignInPanel()
     // Also reached after a failed saved sign-in; the buttons are wired once.
     if (_signInPanelWired) return;
     _signInPanelWired = true;
-    _screen.BtRegister->addListener([this] { RegisterNewUser(_screen.EmailText->text(), _screen.PasswordText->text()); });
-    _screen.BtLinkToLogin->addListener([this] { ChangePanelToLoginInfo(); });
-    _screen.BtLinkToRegister->addListener([this] { ChangePanelToRegisterInfo(); });
-    _screen.BtLogin->addListener([this] { Login(LOGIN_TYPE::Email); });
-    _screen.BtLoginGoogle->addListener([this] { Login(LOGIN_TYPE::Google); });
+    _screen.login->BtRegister->addListener([this] { RegisterNewUser(_screen.login->EmailText->text(), _screen.login->PasswordText->text()); });
+    _screen.login->BtLinkToLogin->addListener([this] { ChangePanelToLoginInfo(); });
+    _screen.login->BtLinkToRegister->addListener([this] { ChangePanelToRegisterInfo(); });
+    _screen.login->BtLogin->addListener([this] { Login(LOGIN_TYPE::Email); });
+    _screen.login->BtLoginGoogle->addListener([this] { Login(LOGIN_TYPE::Google); });
 }
 
 void Manager::ShowLogin()
 {
-    _screen.PanelLogin->setVisible(true);
+    _screen.login->PanelLogin->setVisible(true);
     _screen.PanelGroups->setVisible(false);
     quorrel::log::debug("ShowLogin");
 }
 
 void Manager::ChangePanelToRegisterInfo()
 {
-    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionRegister, _screen.TextInfoRegister,
-                                                                   _screen.BtLinkToLogin, _screen.BtRegister})
+    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionRegister, _screen.login->TextInfoRegister,
+                                                                   _screen.login->BtLinkToLogin, _screen.login->BtRegister})
         shown->setVisible(true);
-    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionLogin, _screen.TextInfoLogin,
-                                                                    _screen.BtLinkToRegister, _screen.BtLogin})
+    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
+                                                                    _screen.login->BtLinkToRegister, _screen.login->BtLogin})
         hidden->setVisible(false);
 }
 
 void Manager::ChangePanelToLoginInfo()
 {
-    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionLogin, _screen.TextInfoLogin,
-                                                                   _screen.BtLinkToRegister, _screen.BtLogin})
+    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
+                                                                   _screen.login->BtLinkToRegister, _screen.login->BtLogin})
         shown->setVisible(true);
-    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.TextActionRegister, _screen.TextInfoRegister,
-                                                                    _screen.BtLinkToLogin, _screen.BtRegister})
+    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionRegister, _screen.login->TextInfoRegister,
+                                                                    _screen.login->BtLinkToLogin, _screen.login->BtRegister})
         hidden->setVisible(false);
 }
 
@@ -103,8 +103,8 @@ void Manager::Login(LOGIN_TYPE login_type)
         _backend.LoginWithGoogle();
         break;
     case LOGIN_TYPE::Email:
-        userName = _screen.EmailText->text();
-        password = _screen.PasswordText->text();
+        userName = _screen.login->EmailText->text();
+        password = _screen.login->PasswordText->text();
         _backend.LoginFirebase(userName.toStdString(), password.toStdString());
         break;
     case LOGIN_TYPE::Saved:
@@ -131,7 +131,7 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
             // After a failed saved sign-in at start-up the person can still sign in by hand, with
             // the stored address already typed (never the password).
             if (login_type == LOGIN_TYPE::Saved) {
-                _screen.EmailText->setText(userName);
+                _screen.login->EmailText->setText(userName);
                 ShowSignInPanel();
             }
             co_return;

@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(ThemedMainScreenTest, SwitchingToDarkRecoloursEveryThemedElementIncludingHiddenOnes) {
-    ASSERT_FALSE(screen.PanelLogin->visible());
+    ASSERT_FALSE(screen.login->PanelLogin->visible());
     pickTheme("dark");
     const Scriptables::Theme& dark = *themeManager.currentTheme();
     for (const auto& setting : screen.design().themedElements) {
@@ -131,8 +131,8 @@ TEST_F(ThemedMainScreenTest, BackgroundPictureHidesWithoutAValueAndReturnsWithOn
 }
 
 TEST_F(ThemedMainScreenTest, TextsAreFittedToTheViewWidth) {
-    EXPECT_EQ(screen.TextActionLogin->fontSize(), 30);
-    EXPECT_EQ(screen.TextInfoLogin->fontSize(), 20);
+    EXPECT_EQ(screen.login->TextActionLogin->fontSize(), 30);
+    EXPECT_EQ(screen.login->TextInfoLogin->fontSize(), 20);
     EXPECT_EQ(screen.TextEmail->fontSize(), 24);
 }
 

@@ -2,19 +2,26 @@
 
 #include "DesignFixture.h"
 
+#include "platform/ui/View.h"
+
 #include <QMetaProperty>
 
 #include <vector>
 
 namespace {
 
-// The named elements of the main screen: its QObject pointer properties.
+// The named elements of the main screen: its element properties and those of each of its views.
 std::vector<QObject*> namedElements(MainScreen& screen) {
     std::vector<QObject*> elements;
     const QMetaObject* meta = screen.metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
-        if (auto* element = meta->property(i).read(&screen).value<QObject*>())
-            elements.push_back(element);
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        auto* object = meta->property(i).read(&screen).value<QObject*>();
+        if (qobject_cast<quorrel::ui::Element*>(object))
+            elements.push_back(object);
+        else if (object)
+            for (quorrel::ui::Element* element : quorrel::ui::viewElements(*object))
+                elements.push_back(element);
+    }
     return elements;
 }
 
@@ -41,9 +48,8 @@ TEST_F(DesignTest, EveryNamedElementHasAnItemThatFollowsItsVisibility) {
 
 TEST_F(DesignTest, EveryButtonItemClicksItsElement) {
     load();
-    const QMetaObject* meta = screen().metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        auto* button = qobject_cast<quorrel::ui::Button*>(meta->property(i).read(&screen()).value<QObject*>());
+    for (QObject* element : namedElements(screen())) {
+        auto* button = qobject_cast<quorrel::ui::Button*>(element);
         if (!button)
             continue;
         int clicks = 0;
@@ -58,12 +64,12 @@ TEST_F(DesignTest, EveryButtonItemClicksItsElement) {
 
 TEST_F(DesignTest, SignInPanelTakesTapsAndTyping) {
     load();
-    screen().PanelLogin->setVisible(true);
+    screen().login->PanelLogin->setVisible(true);
     settle();
     int logins = 0;
-    screen().BtLogin->addListener([&] { ++logins; });
+    screen().login->BtLogin->addListener([&] { ++logins; });
     QString submitted;
-    screen().PasswordText->addSubmitListener([&](const QString& text) { submitted = text; });
+    screen().login->PasswordText->addSubmitListener([&](const QString& text) { submitted = text; });
 
     auto centre = [&](const char* name) {
         QQuickItem* item = findItem(name);
@@ -72,7 +78,7 @@ TEST_F(DesignTest, SignInPanelTakesTapsAndTyping) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("EmailText"));
     for (const char c : QByteArray("ana@ejemplo.es"))
         QTest::keyClick(window, c);
-    EXPECT_EQ(screen().EmailText->text(), "ana@ejemplo.es");
+    EXPECT_EQ(screen().login->EmailText->text(), "ana@ejemplo.es");
 
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("PasswordText"));
     for (const char c : QByteArray("secreto1"))
@@ -84,10 +90,10 @@ TEST_F(DesignTest, SignInPanelTakesTapsAndTyping) {
     EXPECT_EQ(logins, 1);
 
     // A controller's change reaches the field, and a disabled button ignores taps.
-    screen().EmailText->setText("otra@ejemplo.es");
+    screen().login->EmailText->setText("otra@ejemplo.es");
     settle();
     EXPECT_EQ(findItem("EmailText")->property("text").toString(), "otra@ejemplo.es");
-    screen().BtLogin->setInteractable(false);
+    screen().login->BtLogin->setInteractable(false);
     settle();
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("BtLogin"));
     EXPECT_EQ(logins, 1);

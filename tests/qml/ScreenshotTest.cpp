@@ -19,17 +19,17 @@ QString screenshotFolder() {
 }
 
 // Element states as the screen controller leaves them in each view.
-void signIn(MainScreen& s) { s.PanelLogin->setVisible(true); }
+void signIn(MainScreen& s) { s.login->PanelLogin->setVisible(true); }
 
 void registration(MainScreen& s) {
     signIn(s);
     using Elements = std::initializer_list<quorrel::ui::Element*>;
-    for (quorrel::ui::Element* e : Elements{s.TextActionRegister, s.TextInfoRegister, s.BtLinkToLogin, s.BtRegister})
+    for (quorrel::ui::Element* e : Elements{s.login->TextActionRegister, s.login->TextInfoRegister, s.login->BtLinkToLogin, s.login->BtRegister})
         e->setVisible(true);
-    for (quorrel::ui::Element* e : Elements{s.TextActionLogin, s.TextInfoLogin, s.BtLinkToRegister, s.BtLogin})
+    for (quorrel::ui::Element* e : Elements{s.login->TextActionLogin, s.login->TextInfoLogin, s.login->BtLinkToRegister, s.login->BtLogin})
         e->setVisible(false);
-    s.EmailText->setText("ana.garcia@ejemplo.es");
-    s.PasswordText->setText("turrón2026");
+    s.login->EmailText->setText("ana.garcia@ejemplo.es");
+    s.login->PasswordText->setText("turrón2026");
 }
 
 void displayName(MainScreen& s) {

@@ -11,7 +11,7 @@ protected:
         server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
         startUp();
         typeCredentials("ana@example.com", "secreto1");
-        screen.BtLogin->click();
+        screen.login->BtLogin->click();
         driveUntil([this] { return isHomeView(); }, "the home view");
     }
 };

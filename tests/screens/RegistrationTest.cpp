@@ -10,15 +10,15 @@ protected:
 
     [[nodiscard]] bool inRegistrationMode() const
     {
-        return screen.TextActionRegister->visible() && screen.TextInfoRegister->visible() &&
-               screen.BtLinkToLogin->visible() && screen.BtRegister->visible() && !screen.TextActionLogin->visible() &&
-               !screen.TextInfoLogin->visible() && !screen.BtLinkToRegister->visible() && !screen.BtLogin->visible();
+        return screen.login->TextActionRegister->visible() && screen.login->TextInfoRegister->visible() &&
+               screen.login->BtLinkToLogin->visible() && screen.login->BtRegister->visible() && !screen.login->TextActionLogin->visible() &&
+               !screen.login->TextInfoLogin->visible() && !screen.login->BtLinkToRegister->visible() && !screen.login->BtLogin->visible();
     }
     [[nodiscard]] bool inSignInMode() const
     {
-        return !screen.TextActionRegister->visible() && !screen.TextInfoRegister->visible() &&
-               !screen.BtLinkToLogin->visible() && !screen.BtRegister->visible() && screen.TextActionLogin->visible() &&
-               screen.TextInfoLogin->visible() && screen.BtLinkToRegister->visible() && screen.BtLogin->visible();
+        return !screen.login->TextActionRegister->visible() && !screen.login->TextInfoRegister->visible() &&
+               !screen.login->BtLinkToLogin->visible() && !screen.login->BtRegister->visible() && screen.login->TextActionLogin->visible() &&
+               screen.login->TextInfoLogin->visible() && screen.login->BtLinkToRegister->visible() && screen.login->BtLogin->visible();
     }
 };
 
@@ -26,27 +26,27 @@ TEST_F(RegistrationTest, TheLinksSwitchModesAndKeepTheTypedTexts)
 {
     EXPECT_TRUE(inSignInMode()) << "the design opens the panel in sign-in mode";
     typeCredentials("ana@example.com", "secreto1");
-    screen.BtLinkToRegister->click();
+    screen.login->BtLinkToRegister->click();
     EXPECT_TRUE(inRegistrationMode());
-    screen.BtLinkToLogin->click();
+    screen.login->BtLinkToLogin->click();
     EXPECT_TRUE(inSignInMode());
-    EXPECT_EQ(screen.EmailText->text(), QString("ana@example.com"));
-    EXPECT_EQ(screen.PasswordText->text(), QString("secreto1"));
+    EXPECT_EQ(screen.login->EmailText->text(), QString("ana@example.com"));
+    EXPECT_EQ(screen.login->PasswordText->text(), QString("secreto1"));
 }
 
 TEST_F(RegistrationTest, ARegistrationSwitchesToSignInModeWithoutSigningIn)
 {
-    screen.BtLinkToRegister->click();
+    screen.login->BtLinkToRegister->click();
     typeCredentials("nueva@example.com", "secreto1");
-    screen.BtRegister->click();
+    screen.login->BtRegister->click();
     driveUntil([this] { return !notices.empty(); }, "the registration notice");
     EXPECT_EQ(notices.front().text,
               QString("Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email"));
     EXPECT_EQ(notices.front().background, Controllers::MessageController::Colours{}._panelBackGroundSuccessfully);
     EXPECT_TRUE(inSignInMode());
-    EXPECT_EQ(screen.EmailText->text(), QString("nueva@example.com"));
-    EXPECT_EQ(screen.PasswordText->text(), QString("secreto1"));
-    EXPECT_TRUE(screen.PanelLogin->visible());
+    EXPECT_EQ(screen.login->EmailText->text(), QString("nueva@example.com"));
+    EXPECT_EQ(screen.login->PasswordText->text(), QString("secreto1"));
+    EXPECT_TRUE(screen.login->PanelLogin->visible());
     EXPECT_FALSE(logs.has("Haciendo LOGIN!!"));
     EXPECT_EQ(storedCredential(platform::credentials::kUserKey), std::nullopt);
 }
@@ -54,9 +54,9 @@ TEST_F(RegistrationTest, ARegistrationSwitchesToSignInModeWithoutSigningIn)
 TEST_F(RegistrationTest, AnAddressInUseIsRefusedAndTheModeStays)
 {
     server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
-    screen.BtLinkToRegister->click();
+    screen.login->BtLinkToRegister->click();
     typeCredentials("ana@example.com", "otro-secreto");
-    screen.BtRegister->click();
+    screen.login->BtRegister->click();
     driveUntil([this] { return !notices.empty(); }, "the registration notice");
     EXPECT_EQ(notices.front().background, Controllers::MessageController::Colours{}._panelBackGroundError);
     EXPECT_FALSE(notices.front().text.isEmpty());

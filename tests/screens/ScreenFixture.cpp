@@ -83,8 +83,8 @@ void ScreenFixture::waitFor(const std::function<bool()>& done, const char* what)
 
 void ScreenFixture::typeCredentials(const QString& email, const QString& password)
 {
-    screen.EmailText->setText(email);
-    screen.PasswordText->setText(password);
+    screen.login->EmailText->setText(email);
+    screen.login->PasswordText->setText(password);
 }
 
 std::optional<QString> ScreenFixture::storedCredential(const QString& key)
@@ -110,7 +110,7 @@ bool ScreenFixture::noticeShown(const QString& text) const
 
 bool ScreenFixture::isHomeView() const
 {
-    return screen.PanelGroups->visible() && !screen.PanelTitle->visible() && !screen.PanelLogin->visible() &&
+    return screen.PanelGroups->visible() && !screen.PanelTitle->visible() && !screen.login->PanelLogin->visible() &&
            !screen.PanelDisplayName->visible();
 }
 

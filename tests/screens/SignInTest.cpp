@@ -18,7 +18,7 @@ protected:
     {
         logs.clear();
         typeCredentials(email, password);
-        screen.BtLogin->click();
+        screen.login->BtLogin->click();
         waitFor([this] { return logs.has("LoginOK") || logs.has("LoginKO"); }, "the sign-in outcome");
     }
 };
@@ -29,7 +29,7 @@ TEST_F(SignInTest, AnEmailSignInStoresTheCredentials)
     signIn("ana@example.com", "secreto1");
     EXPECT_TRUE(logs.has("Haciendo LOGIN!!"));
     clock.advance(1.9);
-    EXPECT_TRUE(screen.PanelLogin->visible()) << "the outcome is looked at after 2 seconds";
+    EXPECT_TRUE(screen.login->PanelLogin->visible()) << "the outcome is looked at after 2 seconds";
     clock.advance(0.1);
     EXPECT_TRUE(logs.has("Guardando credenciales:ana@example.com"));
     EXPECT_TRUE(isHomeView());
@@ -48,7 +48,7 @@ TEST_F(SignInTest, AFailedSignInStoresNothingAndARetryIsJudgedByItsOwnOutcome)
     ASSERT_EQ(notices.size(), 1u);
     const QString firstError = notices.front().text;
     EXPECT_FALSE(firstError.isEmpty());
-    EXPECT_TRUE(screen.PanelLogin->visible());
+    EXPECT_TRUE(screen.login->PanelLogin->visible());
     EXPECT_EQ(storedCredential(kUserKey), std::nullopt);
     clock.advance(1.5);
     EXPECT_FALSE(screen.PanelMessage->visible());
@@ -63,8 +63,8 @@ TEST_F(SignInTest, AnUnverifiedAccountIsAskedToVerify)
 {
     // Registered through the panel, never verified.
     typeCredentials("luis@example.com", "secreto2");
-    screen.BtLinkToRegister->click();
-    screen.BtRegister->click();
+    screen.login->BtLinkToRegister->click();
+    screen.login->BtRegister->click();
     driveUntil([this] { return !notices.empty(); }, "the registration notice");
     clock.advance(1.5);
     notices.clear();
@@ -73,7 +73,7 @@ TEST_F(SignInTest, AnUnverifiedAccountIsAskedToVerify)
     clock.advance(2);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices.front().text, QString("Por favor, revisa tu bandeja de entrada y verifica tu email"));
-    EXPECT_TRUE(screen.PanelLogin->visible());
+    EXPECT_TRUE(screen.login->PanelLogin->visible());
     EXPECT_EQ(storedCredential(kUserKey), std::nullopt);
 }
 

@@ -12,10 +12,10 @@ class StartUpTest : public ScreenFixture {};
 TEST_F(StartUpTest, TitleStaysWhileTheBackendIsNotReady)
 {
     createApp(/*startBackend=*/false);
-    EXPECT_FALSE(screen.PanelLogin->visible()); // hidden by the start
+    EXPECT_FALSE(screen.login->PanelLogin->visible()); // hidden by the start
     clock.advance(30);
     EXPECT_TRUE(screen.PanelTitle->visible());
-    EXPECT_FALSE(screen.PanelLogin->visible());
+    EXPECT_FALSE(screen.login->PanelLogin->visible());
     EXPECT_EQ(clock.pending(), 1u) << "the connection poll keeps going";
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(preferences->text(preferences::kThemeKey), QString("christmas")) << "the theme default is stored";
@@ -31,9 +31,9 @@ TEST_P(MissingCredentialsTest, ShowsTheSignInPanel)
     EXPECT_TRUE(logs.has("No tenemos guardado user && password"));
     EXPECT_TRUE(logs.has("ShowLogin"));
     EXPECT_FALSE(logs.has("Haciendo LOGIN!!"));
-    EXPECT_TRUE(screen.PanelLogin->visible());
+    EXPECT_TRUE(screen.login->PanelLogin->visible());
     EXPECT_FALSE(screen.PanelGroups->visible());
-    EXPECT_EQ(screen.BtLogin->listenerCount(), 1u);
+    EXPECT_EQ(screen.login->BtLogin->listenerCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlyOneOrNone, MissingCredentialsTest,
@@ -47,7 +47,7 @@ TEST_F(StartUpTest, SavedCredentialsSignInWithoutStoringAgain)
     storeCredential(kPasswordKey, "secreto1");
     startUp();
     EXPECT_TRUE(logs.has("Tenemos guardados user && password"));
-    EXPECT_FALSE(screen.PanelLogin->visible());
+    EXPECT_FALSE(screen.login->PanelLogin->visible());
     EXPECT_FALSE(screen.PanelGroups->visible());
     EXPECT_TRUE(screen.PanelTitle->visible());
 
@@ -68,13 +68,13 @@ TEST_F(StartUpTest, AFailedSavedSignInShowsTheErrorAndThenTheSignInPanel)
     driveUntil([this] { return !notices.empty(); }, "the error notice");
     EXPECT_TRUE(logs.has("LoginKO"));
     EXPECT_EQ(notices.back().background, Controllers::MessageController::Colours{}._panelBackGroundError);
-    EXPECT_TRUE(screen.PanelLogin->visible());
-    EXPECT_EQ(screen.EmailText->text(), QString("ana@example.com"));
-    EXPECT_EQ(screen.PasswordText->text(), QString());
+    EXPECT_TRUE(screen.login->PanelLogin->visible());
+    EXPECT_EQ(screen.login->EmailText->text(), QString("ana@example.com"));
+    EXPECT_EQ(screen.login->PasswordText->text(), QString());
 
     // The panel works: signing in by hand replaces the stale credentials.
     typeCredentials("ana@example.com", "secreto1");
-    screen.BtLogin->click();
+    screen.login->BtLogin->click();
     driveUntil([this] { return isHomeView(); }, "the home view");
     waitFor([this] { return storedCredential(kPasswordKey) == QString("secreto1"); }, "the new stored password");
 }

@@ -10,7 +10,7 @@
 
 namespace quorrel::ui {
 
-class Animator : public Element {
+class Animator : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")
@@ -23,6 +23,9 @@ public:
     // The most recent trigger; empty before the first.
     [[nodiscard]] QString lastTrigger() const { return _lastTrigger; }
 
+    void addEventListener(ListenerOwner owner, std::function<void(QString)> listener) {
+        _eventListeners.add(std::move(owner), std::move(listener));
+    }
     void addEventListener(std::function<void(QString)> listener) { _eventListeners.add(std::move(listener)); }
     void removeAllEventListeners() { _eventListeners.removeAll(); }
 

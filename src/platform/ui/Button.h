@@ -12,7 +12,7 @@
 
 namespace quorrel::ui {
 
-class Button : public Element {
+class Button : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")
@@ -31,6 +31,8 @@ public:
     // The label, or nullptr for a button made without one.
     [[nodiscard]] Text* label() const { return _label; }
 
+    // With an owner (a Lifetime, Guard or QObject): the listener goes once the owner is gone.
+    void addListener(ListenerOwner owner, std::function<void()> listener) { _listeners.add(std::move(owner), std::move(listener)); }
     void addListener(std::function<void()> listener) { _listeners.add(std::move(listener)); }
     void removeAllListeners() { _listeners.removeAll(); }
     [[nodiscard]] std::size_t listenerCount() const { return _listeners.count(); }

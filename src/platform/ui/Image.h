@@ -11,7 +11,7 @@
 
 namespace quorrel::ui {
 
-class Image : public Element {
+class Image : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")

@@ -10,7 +10,7 @@
 
 namespace quorrel::ui {
 
-class InputField : public Element {
+class InputField : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")
@@ -31,6 +31,13 @@ public:
     [[nodiscard]] bool interactable() const { return _interactable; }
     void setInteractable(bool interactable);
 
+    // With an owner (a Lifetime, Guard or QObject): the listener goes once the owner is gone.
+    void addSubmitListener(ListenerOwner owner, std::function<void(QString)> listener) {
+        _submitListeners.add(std::move(owner), std::move(listener));
+    }
+    void addSelectListener(ListenerOwner owner, std::function<void(QString)> listener) {
+        _selectListeners.add(std::move(owner), std::move(listener));
+    }
     void addSubmitListener(std::function<void(QString)> listener) { _submitListeners.add(std::move(listener)); }
     void addSelectListener(std::function<void(QString)> listener) { _selectListeners.add(std::move(listener)); }
     void removeAllListeners();

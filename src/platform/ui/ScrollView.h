@@ -8,7 +8,7 @@
 
 namespace quorrel::ui {
 
-class ScrollView : public Element {
+class ScrollView : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")

@@ -9,7 +9,7 @@
 
 namespace quorrel::ui {
 
-class Slider : public Element {
+class Slider : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")
@@ -28,6 +28,7 @@ public:
     [[nodiscard]] bool interactable() const { return _interactable; }
     void setInteractable(bool interactable);
 
+    void addListener(ListenerOwner owner, std::function<void(double)> listener) { _listeners.add(std::move(owner), std::move(listener)); }
     void addListener(std::function<void(double)> listener) { _listeners.add(std::move(listener)); }
     void removeAllListeners() { _listeners.removeAll(); }
 

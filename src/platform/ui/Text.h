@@ -9,7 +9,7 @@
 
 namespace quorrel::ui {
 
-class Text : public Element {
+class Text : public quorrel::ui::Element { // qualified: the QML type registrar does not resolve it otherwise
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")

@@ -1,0 +1,64 @@
+#include "screens/views/GroupScreenView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::screens {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+using TextType = TextBestFit::TextType;
+
+GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("GroupScreenView"));
+    PanelChats = new Panel("PanelChats", this, hidden);
+    BtBackGroup = new Button("BtBackGroup", PanelChats, shown, Button::Label::None);
+    BtMenuGroup = new Button("BtMenuGroup", PanelChats, shown, Button::Label::None);
+    TextGroupName = new Text("TextGroupName", PanelChats);
+    ImageGroupState = new Image("ImageGroupState", PanelChats, shown, Qt::white);
+    PanelGroupDetails = new Panel("PanelGroupDetails", PanelChats);
+    TextLabelDrawDate = textWith(new Text("TextLabelDrawDate", PanelGroupDetails), tr("Fecha del sorteo"));
+    TextGroupDrawDate = new Text("TextGroupDrawDate", PanelGroupDetails);
+    TextLabelGiftDate = textWith(new Text("TextLabelGiftDate", PanelGroupDetails), tr("Entrega de regalos"));
+    TextGroupGiftDate = new Text("TextGroupGiftDate", PanelGroupDetails);
+    TextLabelRealDrawDate = textWith(new Text("TextLabelRealDrawDate", PanelGroupDetails), tr("Sorteo realizado"));
+    TextGroupRealDrawDate = new Text("TextGroupRealDrawDate", PanelGroupDetails);
+    TextLabelPresupuesto = textWith(new Text("TextLabelPresupuesto", PanelGroupDetails), tr("Presupuesto"));
+    TextGroupPresupuesto = new Text("TextGroupPresupuesto", PanelGroupDetails);
+    _raffleResultText = new Text("_raffleResultText", PanelChats);
+    TextChatsTitle = textWith(new Text("TextChatsTitle", PanelChats), tr("Chats"));
+    GlobalSlot = new ItemList("GlobalSlot", PanelChats);
+    VisibleSlot = new ItemList("VisibleSlot", PanelChats, hidden);
+    InvisibleSlot = new ItemList("InvisibleSlot", PanelChats, hidden);
+    ImageCard = new Image("ImageCard", PanelChats, shown, Qt::white);
+    TextCard = new Text("TextCard", PanelChats);
+
+    _design.themedElements = {
+        {PanelChats, ThemeDetailObject::MAIN_BACKGROUND},
+        {BtBackGroup, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {BtMenuGroup, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {TextGroupName, ThemeDetailObject::HEADER_FONT},
+        {ImageGroupState, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {PanelGroupDetails, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextLabelDrawDate, ThemeDetailObject::MAIN_FONT},
+        {TextGroupDrawDate, ThemeDetailObject::MAIN_FONT},
+        {TextLabelGiftDate, ThemeDetailObject::MAIN_FONT},
+        {TextGroupGiftDate, ThemeDetailObject::MAIN_FONT},
+        {TextLabelRealDrawDate, ThemeDetailObject::MAIN_FONT},
+        {TextGroupRealDrawDate, ThemeDetailObject::MAIN_FONT},
+        {TextLabelPresupuesto, ThemeDetailObject::MAIN_FONT},
+        {TextGroupPresupuesto, ThemeDetailObject::MAIN_FONT},
+        {_raffleResultText, ThemeDetailObject::MAIN_FONT},
+        {TextChatsTitle, ThemeDetailObject::MAIN_FONT},
+        {ImageCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextCard, ThemeDetailObject::MAIN_FONT},
+    };
+    _design.fittedTexts = {
+        {TextGroupName, TextType::Header},
+        {TextGroupDrawDate, TextType::Data},
+        {TextGroupGiftDate, TextType::Data},
+        {TextGroupRealDrawDate, TextType::Data},
+        {TextGroupPresupuesto, TextType::Data},
+    };
+}
+
+} // namespace quorrel::screens

@@ -1,0 +1,53 @@
+#include "screens/views/LoginView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::screens {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+using TextType = TextBestFit::TextType;
+
+LoginView::LoginView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("LoginView"));
+    // The panel opens in sign-in mode; the register link switches it.
+    PanelLogin = new Panel("PanelLogin", this, hidden);
+    TextActionRegister = textWith(new Text("TextActionRegister", PanelLogin, hidden), tr("Crea tu cuenta"));
+    TextInfoRegister = textWith(new Text("TextInfoRegister", PanelLogin, hidden),
+                                tr("Escribe tu correo y elige una contraseña. Te enviaremos un email para "
+                                   "verificar tu dirección."));
+    TextActionLogin = textWith(new Text("TextActionLogin", PanelLogin), tr("Inicia sesión"));
+    TextInfoLogin = textWith(new Text("TextInfoLogin", PanelLogin),
+                             tr("Entra con tu correo y tu contraseña, o con tu cuenta de Google."));
+    EmailText = fieldWith(new InputField("EmailText", PanelLogin), tr("Correo electrónico"));
+    PasswordText = fieldWith(new InputField("PasswordText", PanelLogin), tr("Contraseña"), true);
+    BtRegister = buttonWith(new Button("BtRegister", PanelLogin, hidden), tr("Crear cuenta"));
+    BtLogin = buttonWith(new Button("BtLogin", PanelLogin), tr("Entrar"));
+    BtLoginGoogle = buttonWith(new Button("BtLoginGoogle", PanelLogin), tr("Entrar con Google"));
+    BtLinkToRegister = buttonWith(new Button("BtLinkToRegister", PanelLogin), tr("¿No tienes cuenta? Regístrate"));
+    BtLinkToLogin = buttonWith(new Button("BtLinkToLogin", PanelLogin, hidden), tr("¿Ya tienes cuenta? Inicia sesión"));
+
+    // Secondary buttons and link labels carry a font slot on their label, since the BUTTON slot
+    // would give them the primary button's look.
+    _design.themedElements = {
+        {PanelLogin, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextActionRegister, ThemeDetailObject::MAIN_FONT},
+        {TextInfoRegister, ThemeDetailObject::MAIN_FONT},
+        {TextActionLogin, ThemeDetailObject::MAIN_FONT},
+        {TextInfoLogin, ThemeDetailObject::MAIN_FONT},
+        {BtRegister, ThemeDetailObject::BUTTON},
+        {BtLogin, ThemeDetailObject::BUTTON},
+        {BtLoginGoogle, ThemeDetailObject::MAIN_BACKGROUND},
+        {BtLoginGoogle->label(), ThemeDetailObject::MAIN_FONT},
+        {BtLinkToRegister->label(), ThemeDetailObject::MAIN_FONT},
+        {BtLinkToLogin->label(), ThemeDetailObject::MAIN_FONT},
+    };
+    _design.fittedTexts = {
+        {TextActionRegister, TextType::Header},
+        {TextActionLogin, TextType::Header},
+        {TextInfoRegister, TextType::Info},
+        {TextInfoLogin, TextType::Info},
+    };
+}
+
+} // namespace quorrel::screens

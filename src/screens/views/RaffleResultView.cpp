@@ -1,0 +1,32 @@
+#include "screens/views/RaffleResultView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::screens {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+
+RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("RaffleResultView"));
+    _panelRaffleResult = new Panel("_panelRaffleResult", this, hidden);
+    TextRaffleResultTitle = textWith(new Text("TextRaffleResultTitle", _panelRaffleResult), tr("Resultado del sorteo"));
+    TextLabelGives = textWith(new Text("TextLabelGives", _panelRaffleResult), tr("Regala"));
+    TextLabelReceives = textWith(new Text("TextLabelReceives", _panelRaffleResult), tr("Recibe"));
+    _gridPairings = new ItemList("_gridPairings", _panelRaffleResult);
+    _btBackRaffleResult = new Button("_btBackRaffleResult", _panelRaffleResult, shown, Button::Label::None);
+    ImageCard = new Image("ImageCard", _panelRaffleResult, shown, Qt::white);
+    TextCard = new Text("TextCard", _panelRaffleResult);
+
+    _design.themedElements = {
+        {_panelRaffleResult, ThemeDetailObject::MAIN_BACKGROUND},
+        {TextRaffleResultTitle, ThemeDetailObject::HEADER_FONT},
+        {TextLabelGives, ThemeDetailObject::MAIN_FONT},
+        {TextLabelReceives, ThemeDetailObject::MAIN_FONT},
+        {_btBackRaffleResult, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {ImageCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextCard, ThemeDetailObject::MAIN_FONT},
+    };
+}
+
+} // namespace quorrel::screens
