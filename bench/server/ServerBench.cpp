@@ -3,7 +3,11 @@
 //   acknowledged durable writes per second, sequential and pipelined;
 //   set-to-listener latency between two connections (median, p99);
 //   pushes per second to 1,000 listeners of one location;
-//   memory per idle connection at 10,000 connections (fewer when the open-file limit is lower).
+//   memory per idle connection at 10,000 connections (fewer when the open-file limit is lower);
+//   a write's latency with 0 / 1,000 / 10,000 tagged listeners (equalTo queries on a location of
+//   1,000 children), for a write elsewhere while another client writes to that location, and for a
+//   write to that location;
+//   acknowledged writes with durability "os" beside the default "fsync".
 //
 // usage: bench_server [--server PATH] [--dir DIR]
 // Both servers run as child processes with two I/O threads, so their memory is measured apart.
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +49,10 @@ constexpr int FanOutListeners = 1000;
 constexpr int FanOutRounds = 100;
 constexpr std::size_t FanOutReaders = 4;
 constexpr int WantedIdleConnections = 10000;
+constexpr int QueryLocationChildren = 1000;
+constexpr int ListensPerConnection = 1000;
+constexpr int MaxLatencyWrites = 300;
+constexpr auto LatencyBudget = std::chrono::seconds(3); // per figure: a slow server gives fewer samples
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -56,15 +65,15 @@ struct Target {
     std::uint16_t port() const { return process->port(); }
 };
 
-Target startDatabase(const fs::path& program, const fs::path& work)
+Target startDatabase(const fs::path& program, const fs::path& work, const std::string& extraConfig = "")
 {
     static int instance = 0;
     fs::path data = work / ("server-" + std::to_string(++instance));
     fs::create_directories(data);
-    fs::path config = work / "server.toml";
+    fs::path config = work / ("server-" + std::to_string(instance) + ".toml");
     // Idle connections must outlive the measurement without answering pings.
     std::ofstream(config) << "log_level = \"warning\"\nio_threads = " << IoThreads
-                          << "\n[net]\nidle_timeout_seconds = 3600\n";
+                          << "\n[net]\nidle_timeout_seconds = 3600\n" << extraConfig;
     Target target;
     target.database = true;
     target.process = std::make_unique<ChildProcess>(
@@ -243,6 +252,93 @@ double pushesToListeners(boost::asio::io_context& io, const Target& target)
     return double(FanOutListeners) * FanOutRounds / seconds;
 }
 
+struct LatencyFigure {
+    double medianMicroseconds = 0;
+    double p99Microseconds = 0;
+    std::size_t samples = 0;
+};
+
+LatencyFigure summarize(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 99 / 100)],
+            samples.size()};
+}
+
+// Acknowledged set latency of one connection, up to MaxLatencyWrites writes or LatencyBudget.
+LatencyFigure writeLatency(BenchConnection& writer, const Target& target, const std::function<std::string(int)>& path)
+{
+    std::vector<double> samples;
+    auto begin = Clock::now();
+    for (int i = 0; i < MaxLatencyWrites && (samples.size() < 3 || Clock::now() - begin < LatencyBudget); ++i) {
+        auto start = Clock::now();
+        writer.send(setFrame(10 + i, path(i), i));
+        if (target.database)
+            awaitReply(writer, 10 + i);
+        else
+            (void)writer.receive();
+        samples.push_back(secondsSince(start) * 1e6);
+    }
+    return summarize(std::move(samples));
+}
+
+std::string equalToListen(int r, int tag, int user)
+{
+    const std::string id = "u" + std::to_string(user);
+    return R"({"t":"d","d":{"r":)" + std::to_string(r) + R"(,"a":"q","b":{"p":"/bench/q","q":{"sp":")" + id +
+           R"(","sin":true,"ep":")" + id + R"(","ein":true,"i":"Id"},"t":)" + std::to_string(tag) + R"(,"h":""}}})";
+}
+
+struct QueryLoad {
+    LatencyFigure elsewhere; // a write elsewhere while another client writes to /bench/q
+    LatencyFigure same;      // a write to /bench/q
+};
+
+// `listeners` tagged equalTo queries on /bench/q (1,000 children), each matching one child.
+QueryLoad writesBesideTaggedListeners(boost::asio::io_context& io, const fs::path& program, const fs::path& work,
+                                      int listeners)
+{
+    Target target = startDatabase(program, work);
+    auto writers = openConnections(io, target, 2);
+    nlohmann::json children = nlohmann::json::object();
+    for (int i = 0; i < QueryLocationChildren; ++i)
+        children["g" + std::to_string(i)] = {{"Id", "u" + std::to_string(i)}, {"nombre", "Grupo"}};
+    writers[0].send(nlohmann::json{{"t", "d"}, {"d", {{"r", 5}, {"a", "p"}, {"b", {{"p", "/bench/q"}, {"d", children}}}}}}.dump());
+    awaitReply(writers[0], 5);
+
+    auto listening = openConnections(io, target, (listeners + ListensPerConnection - 1) / ListensPerConnection);
+    for (int i = 0; i < listeners; ++i)
+        listening[std::size_t(i / ListensPerConnection)].send(equalToListen(100 + i % ListensPerConnection, i + 1, i % QueryLocationChildren));
+    for (std::size_t c = 0; c < listening.size(); ++c)
+        awaitReply(listening[c], 100 + std::min(ListensPerConnection, listeners - int(c) * ListensPerConnection) - 1);
+
+    QueryLoad load;
+    // Another client keeps writing to the listened location meanwhile.
+    std::atomic<bool> stop = false;
+    std::thread busy([&] {
+        for (int i = 0; !stop; ++i) {
+            writers[1].send(setFrame(1'000'000 + i, "/bench/q/g" + std::to_string(i % QueryLocationChildren) + "/n", i));
+            awaitReply(writers[1], 1'000'000 + i);
+        }
+    });
+    load.elsewhere = writeLatency(writers[0], target, [](int i) { return "/bench/elsewhere/" + std::to_string(i); });
+    stop = true;
+    busy.join();
+    load.same = writeLatency(writers[0], target, [](int i) {
+        return "/bench/q/g" + std::to_string((i * 7) % QueryLocationChildren) + "/m";
+    });
+    return load;
+}
+
+void printLatency(const std::string& what, const LatencyFigure& server, const LatencyFigure& baseline,
+                  const LatencyFigure& echo)
+{
+    std::printf("%-60s %10.0f us median %10.0f us p99 (%3zu)  /0 listeners %8.2f  server/echo %8.2f\n", what.c_str(),
+                server.medianMicroseconds, server.p99Microseconds, server.samples,
+                server.medianMicroseconds / baseline.medianMicroseconds,
+                server.medianMicroseconds / echo.medianMicroseconds);
+}
+
 // Resident bytes each open, idle connection adds to the server, over one warm connection.
 double memoryPerIdleConnection(boost::asio::io_context& io, const Target& target, int count)
 {
@@ -342,8 +438,46 @@ int main(int argc, char** argv)
         printRate("pushes/s to 1,000 listeners of one location", pushesToListeners(io, database),
                   pushesToListeners(io, echo), "/s");
 
-        // Fresh processes, so the idle figure is not mixed with what the runs above left behind.
+
+        // The same writes acknowledged once the operating system has them, not the disk.
+        Target osDatabase;
+        try {
+            osDatabase = startDatabase(program, work, "[storage]\ndurability = \"os\"\n");
+        } catch (const std::runtime_error& error) {
+            std::printf("durability os: the server does not start with it (%s)\n", error.what());
+        }
+        if (osDatabase.process) {
+            const double fsyncSequential = sequentialWrites(io, database), osSequential = sequentialWrites(io, osDatabase);
+            const double fsyncPipelined = pipelinedWrites(io, database), osPipelined = pipelinedWrites(io, osDatabase);
+            const double echoSequential = sequentialWrites(io, echo);
+            std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f  os/echo %.3f\n",
+                        "writes/s, sequential, durability os", osSequential, "/s", fsyncSequential, "/s",
+                        osSequential / fsyncSequential, osSequential / echoSequential);
+            std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f\n", "writes/s, pipelined (256), durability os",
+                        osPipelined, "/s", fsyncPipelined, "/s", osPipelined / fsyncPipelined);
+        }
+        osDatabase = Target();
+
+        // Tagged listeners: each count on a fresh server.
         database = Target();
+        {
+            auto echoConnections = openConnections(io, echo, 1);
+            const LatencyFigure echoLatency =
+                writeLatency(echoConnections[0], echo, [](int i) { return "/bench/echo/" + std::to_string(i); });
+            std::optional<QueryLoad> baseline;
+            for (int listeners : {0, 1000, 10000}) {
+                const QueryLoad load = writesBesideTaggedListeners(io, program, work, listeners);
+                if (!baseline)
+                    baseline = load;
+                const std::string count = listeners == 0 ? "0" : std::to_string(listeners / 1000) + ",000";
+                printLatency("write latency, " + count + " tagged listeners elsewhere (busy there)", load.elsewhere,
+                             baseline->elsewhere, echoLatency);
+                printLatency("write latency, " + count + " tagged listeners on the same location", load.same,
+                             baseline->same, echoLatency);
+            }
+        }
+
+        // Fresh processes, so the idle figure is not mixed with what the runs above left behind.
         echo = Target();
         Target idleDatabase = startDatabase(program, work);
         double serverBytes = memoryPerIdleConnection(io, idleDatabase, idleCount);

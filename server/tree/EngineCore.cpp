@@ -96,12 +96,16 @@ void EngineCore::set(ConnectionId connection, const Identity& who, std::string_v
                      std::optional<std::string> expectedHash, WriteCallback done)
 {
     done = orNothing(std::move(done));
-    std::unique_lock lock(_mutex);
     PreparedWrite write;
-    // After a failed commit every write is refused.
+    // After a failed commit every write is refused. What needs no tree is done before the lock.
     Status status = _committer->status();
     if (status.ok())
-        status = prepareSet(path, std::move(value), {_tree, _options.limits, _options.clock()}, write);
+        status = startSet(path, std::move(value), _options.limits, write);
+    std::unique_lock lock(_mutex);
+    if (status.ok())
+        status = _committer->status();
+    if (status.ok())
+        status = finishWrite(write, {_tree, _options.limits, _options.clock()});
     if (status.ok())
         status = checkWriteRules(who, write);
     if (status.ok() && expectedHash) {
@@ -136,11 +140,15 @@ void EngineCore::merge(ConnectionId, const Identity& who, std::string_view path,
                        WriteCallback done)
 {
     done = orNothing(std::move(done));
-    std::unique_lock lock(_mutex);
     PreparedWrite write;
     Status status = _committer->status();
     if (status.ok())
-        status = prepareMerge(path, std::move(children), {_tree, _options.limits, _options.clock()}, write);
+        status = startMerge(path, std::move(children), _options.limits, write);
+    std::unique_lock lock(_mutex);
+    if (status.ok())
+        status = _committer->status();
+    if (status.ok())
+        status = finishWrite(write, {_tree, _options.limits, _options.clock()});
     if (status.ok())
         status = checkWriteRules(who, write);
     if (!status.ok()) {
@@ -152,8 +160,8 @@ void EngineCore::merge(ConnectionId, const Identity& who, std::string_view path,
 
 void EngineCore::commit(PreparedWrite write, WriteCallback done)
 {
-    // Serialize for the log first, so the values can move into the tree instead of being copied.
-    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, logEntry(write)};
+    // Serialized for the log before the values move into the tree (instead of being copied).
+    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, std::move(write.log)};
     TaggedPlan tagged = planTagged(write);
     for (auto& [path, value] : write.entries)
         _tree.write(path, std::move(value));

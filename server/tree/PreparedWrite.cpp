@@ -20,17 +20,51 @@ Status tooBigString(const nlohmann::json& value, std::size_t limit)
     return Status::success();
 }
 
-// Normalizes and checks one value to be written at `path`.
-Status prepareValue(const common::TreePath& path, nlohmann::json& value, const WriteContext& context)
+bool hasServerValues(const nlohmann::json& value)
 {
-    value = common::normalizedTreeValue(std::move(value));
-    if (std::string problem = resolveServerValues(value, path, context.tree, context.nowMs); !problem.empty())
-        return {StatusCode::InvalidData, problem};
+    if (!value.is_object())
+        return false;
+    if (value.contains(".sv"))
+        return true;
+    for (const auto& child : value)
+        if (hasServerValues(child))
+            return true;
+    return false;
+}
+
+// Checks one value in stored form, with its server values resolved, to be written at `path`.
+Status checkValue(const common::TreePath& path, const nlohmann::json& value, const EngineLimits& limits)
+{
     if (std::string problem = common::treeValueError(value, common::kMaxTreeDepth - path.depth()); !problem.empty()) {
         const bool depth = problem.find("deeper") != std::string::npos;
         return {depth ? StatusCode::InvalidData : StatusCode::InvalidKey, "invalid value at " + path.toString() + ": " + problem};
     }
-    return tooBigString(value, context.limits.maxStringBytes);
+    return tooBigString(value, limits.maxStringBytes);
+}
+
+// What is written once every value is final.
+void complete(PreparedWrite& out)
+{
+    if (out.isMerge) {
+        out.written = nlohmann::json::object();
+        for (const auto& [path, value] : out.entries)
+            out.written[out.path.relativeTo(path).toString().substr(1)] = value;
+    } else {
+        out.written = out.entries.front().second;
+    }
+    out.log = logEntry(out);
+    out.finished = true;
+}
+
+// Normalizes one value; a value without server values is checked at once.
+Status startValue(const common::TreePath& path, nlohmann::json& value, const EngineLimits& limits, bool& pending)
+{
+    value = common::normalizedTreeValue(std::move(value));
+    if (hasServerValues(value)) {
+        pending = true;
+        return Status::success();
+    }
+    return checkValue(path, value, limits);
 }
 
 Status parsePath(std::string_view text, common::TreePath& out)
@@ -70,23 +104,25 @@ Status checkSize(const nlohmann::json& value, const EngineLimits& limits)
 
 } // namespace
 
-Status prepareSet(std::string_view path, nlohmann::json value, const WriteContext& context, PreparedWrite& out)
+Status startSet(std::string_view path, nlohmann::json value, const EngineLimits& limits, PreparedWrite& out)
 {
     out = {};
     if (Status status = parsePath(path, out.path); !status.ok())
         return status;
     if (Status status = checkDepth(value, out.path); !status.ok())
         return status;
-    if (Status status = checkSize(value, context.limits); !status.ok())
+    if (Status status = checkSize(value, limits); !status.ok())
         return status;
-    if (Status status = prepareValue(out.path, value, context); !status.ok())
+    bool pending = false;
+    if (Status status = startValue(out.path, value, limits, pending); !status.ok())
         return status;
-    out.written = value;
     out.entries.emplace_back(out.path, std::move(value));
+    if (!pending)
+        complete(out);
     return Status::success();
 }
 
-Status prepareMerge(std::string_view path, nlohmann::json children, const WriteContext& context, PreparedWrite& out)
+Status startMerge(std::string_view path, nlohmann::json children, const EngineLimits& limits, PreparedWrite& out)
 {
     out = {};
     out.isMerge = true;
@@ -97,10 +133,10 @@ Status prepareMerge(std::string_view path, nlohmann::json children, const WriteC
     // Each child's own depth is checked against its path below; this only bounds the walks.
     if (common::nestedDeeperThan(children, common::kMaxTreeDepth + 1))
         return {StatusCode::InvalidData, "invalid value at " + out.path.toString() + ": value is nested deeper than 32 keys"};
-    if (Status status = checkSize(children, context.limits); !status.ok())
+    if (Status status = checkSize(children, limits); !status.ok())
         return status;
-    out.written = nlohmann::json::object();
     std::vector<common::TreePath> relatives;
+    bool pending = false;
     for (auto& [key, value] : children.items()) {
         common::TreePath relative;
         if (Status status = parsePath(key, relative); !status.ok())
@@ -110,10 +146,9 @@ Status prepareMerge(std::string_view path, nlohmann::json children, const WriteC
         common::TreePath absolute = out.path.concat(relative);
         if (absolute.depth() > common::kMaxTreeDepth)
             return {StatusCode::InvalidPath, "path is deeper than 32 keys"};
-        if (Status status = prepareValue(absolute, value, context); !status.ok())
+        if (Status status = startValue(absolute, value, limits, pending); !status.ok())
             return status;
         relatives.push_back(relative);
-        out.written[relative.toString().substr(1)] = value;
         out.entries.emplace_back(std::move(absolute), std::move(value));
     }
     // One update may not write a path and a path inside it: the result would depend on order.
@@ -123,7 +158,39 @@ Status prepareMerge(std::string_view path, nlohmann::json children, const WriteC
         if (relatives[i - 1].isAncestorOrSelf(relatives[i]))
             return {StatusCode::InvalidData, "update paths " + relatives[i - 1].toString() + " and " +
                                                  relatives[i].toString() + " overlap"};
+    if (!pending)
+        complete(out);
     return Status::success();
+}
+
+Status finishWrite(PreparedWrite& write, const WriteContext& context)
+{
+    if (write.finished)
+        return Status::success();
+    for (auto& [path, value] : write.entries) {
+        if (!hasServerValues(value))
+            continue;
+        if (std::string problem = resolveServerValues(value, path, context.tree, context.nowMs); !problem.empty())
+            return {StatusCode::InvalidData, problem};
+        if (Status status = checkValue(path, value, context.limits); !status.ok())
+            return status;
+    }
+    complete(write);
+    return Status::success();
+}
+
+Status prepareSet(std::string_view path, nlohmann::json value, const WriteContext& context, PreparedWrite& out)
+{
+    if (Status status = startSet(path, std::move(value), context.limits, out); !status.ok())
+        return status;
+    return finishWrite(out, context);
+}
+
+Status prepareMerge(std::string_view path, nlohmann::json children, const WriteContext& context, PreparedWrite& out)
+{
+    if (Status status = startMerge(path, std::move(children), context.limits, out); !status.ok())
+        return status;
+    return finishWrite(out, context);
 }
 
 std::string logEntry(const PreparedWrite& write)
