@@ -1,6 +1,14 @@
-// What one addition to the message cache costs with 100, 1,000 and 10,000 messages cached: every
-// addition rewrites the whole file durably. The baseline is the same durable write of a file holding
-// one message, measured in the same run.
+// What a received message costs the GUI thread in the message cache, with 100, 1,000 and 10,000
+// messages cached.
+//
+// - BM_FormerAddition: the addition as it was, every save on the caller's thread (the whole list
+//   turned into JSON, logged, and written durably before AddMessage returned).
+// - BM_CacheAddition: AddMessage now, which hands the save to the cache's writer thread; this is
+//   the GUI thread's cost per message.
+// - BM_CacheAdditionUntilWritten: AddMessage followed by Flush(), the time until that message is
+//   durably in the file (not spent on the GUI thread).
+// The baseline is the same durable write of a file holding one message, measured in the same run;
+// the program ends with each figure as a ratio of it.
 #include "common/Log.h"
 #include "messaging/cache/CacheFile.h"
 #include "messaging/cache/CacheMessages.h"
@@ -9,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -46,34 +57,113 @@ void prefill(const fs::path& folder, int count)
     std::ofstream(folder / "messages.json", std::ios::binary) << quorrel::records::ToJson(list);
 }
 
-void BM_CacheAddition(benchmark::State& state)
+// The addition as the cache made it before its writer thread, step for step.
+void BM_FormerAddition(benchmark::State& state)
 {
-    auto cached = static_cast<int>(state.range(0));
-    fs::path folder = freshFolder("cache-" + std::to_string(cached));
-    prefill(folder, cached);
-    quorrel::log::Capture quiet; // the cache logs every saved text
-    CacheMessages cache(folder);
+    const auto cached = static_cast<int>(state.range(0));
+    const fs::path folder = freshFolder("former-" + std::to_string(cached));
+    std::unordered_map<std::string, std::shared_ptr<const Message>> map;
+    std::vector<std::shared_ptr<const Message>> list;
+    for (int i = 0; i < cached; ++i) {
+        list.push_back(std::make_shared<const Message>(sampleMessage(i)));
+        map.emplace(list.back()->id, list.back());
+    }
     int next = cached;
-    for (auto _ : state)
-        cache.AddMessage(sampleMessage(next++));
-    state.counters["file_bytes"] = double(fs::file_size(folder / "messages.json"));
+    for (auto _ : state) {
+        auto shared = std::make_shared<const Message>(sampleMessage(next++));
+        map.emplace(shared->id, shared);
+        list.push_back(std::move(shared));
+        const std::string json = quorrel::records::MessagesListToJson(list);
+        quorrel::log::debug(json);
+        benchmark::DoNotOptimize(quorrel::cache::WriteFileAtomically(folder / "messages.json", json));
+    }
     fs::remove_all(folder);
 }
-// A fixed, small number of additions, so the cache grows by at most 20 while measured.
-BENCHMARK(BM_CacheAddition)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormerAddition)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_CacheAddition(benchmark::State& state)
+{
+    const auto cached = static_cast<int>(state.range(0));
+    const fs::path folder = freshFolder("cache-" + std::to_string(cached));
+    prefill(folder, cached);
+    {
+        CacheMessages cache(folder);
+        int next = cached;
+        for (auto _ : state)
+            cache.AddMessage(sampleMessage(next++));
+        cache.Flush(); // after the timed loop: not counted
+    }
+    fs::remove_all(folder);
+}
+// Back to back, as a chat's backlog arrives; the cache grows by at most 200 while measured.
+BENCHMARK(BM_CacheAddition)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_CacheAdditionUntilWritten(benchmark::State& state)
+{
+    const auto cached = static_cast<int>(state.range(0));
+    const fs::path folder = freshFolder("written-" + std::to_string(cached));
+    prefill(folder, cached);
+    {
+        CacheMessages cache(folder);
+        int next = cached;
+        for (auto _ : state) {
+            cache.AddMessage(sampleMessage(next++));
+            benchmark::DoNotOptimize(cache.Flush());
+        }
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CacheAdditionUntilWritten)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineDurableWriteOfOneMessage(benchmark::State& state)
 {
-    fs::path folder = freshFolder("baseline");
+    const fs::path folder = freshFolder("baseline");
     MessagesList one;
     one.messagesList.push_back(sampleMessage(0));
-    std::string text = quorrel::records::ToJson(one);
+    const std::string text = quorrel::records::ToJson(one);
     for (auto _ : state)
         benchmark::DoNotOptimize(quorrel::cache::WriteFileAtomically(folder / "messages.json", text));
     fs::remove_all(folder);
 }
 BENCHMARK(BM_BaselineDurableWriteOfOneMessage)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The console report, then every figure as a ratio of the baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0) // seconds per iteration, whatever unit the console shows
+                _times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto baseline = _times.find("BM_BaselineDurableWriteOfOneMessage/iterations:20");
+        if (baseline == _times.end() || baseline->second <= 0)
+            return;
+        std::printf("\nPer message, as a ratio of one durable write of a one-message file (%.3f ms):\n",
+                    baseline->second * 1e3);
+        for (const auto& [name, time] : _times)
+            std::printf("  %-55s %12.3g\n", name.c_str(), time / baseline->second);
+    }
+
+private:
+    std::map<std::string, double> _times;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As a normal run logs: the debug lines are not written (nor, for the cache, built).
+    quorrel::log::setMinimumLevel(quorrel::log::Level::Info);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

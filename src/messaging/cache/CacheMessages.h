@@ -1,13 +1,20 @@
 #pragma once
 // The device's lasting copy of every message it has received, kept in "messages.json" in the app's
-// data folder and rewritten whole after every addition. Contents stay enciphered.
+// data folder and rewritten whole after additions. Contents stay enciphered.
 //
-// The file is replaced atomically (temporary file, fsync, rename), so a crash never leaves it torn.
+// Lookups and additions answer from memory at once; the file is written by a writer thread of the
+// cache's own, so a received message never waits for the disk. Additions that arrive while a
+// write is under way are coalesced into the next write, which holds every message added so far.
+// Each write replaces the file atomically (temporary file, fsync, rename), so a crash never leaves
+// it torn, and the file always holds the messages in the order they were added. Destroying the
+// cache writes what is still pending first.
+//
 // A file that exists but cannot be read or parsed is renamed aside ("messages.json.corrupt-…"),
 // logged, and the cache starts empty; when it cannot even be moved aside the cache stays in memory
-// only, so the file is never overwritten. A failed save is logged and the in-memory cache keeps working.
+// only, so the file is never overwritten. A failed save is logged, the in-memory cache keeps
+// working, and the next addition (or the final write) tries again.
 //
-// Not synchronised: use one instance from one thread (the main loop).
+// Threads: call from one thread (the main loop); the writer thread is internal.
 
 #include "records/MessagesList.h"
 
@@ -21,13 +28,20 @@ class CacheMessages {
 public:
     // Loads "messages.json" from `dataFolder` (which need not exist yet).
     explicit CacheMessages(const std::filesystem::path& dataFolder);
+    // Writes what is pending, then stops the writer.
+    ~CacheMessages();
+    CacheMessages(const CacheMessages&) = delete;
+    CacheMessages& operator=(const CacheMessages&) = delete;
 
     // The cached message with this id, or null. The record is shared and never changed by the cache.
     [[nodiscard]] std::shared_ptr<const Message> GetMessage(const std::string& idMessage) const;
     [[nodiscard]] bool HasMessage(const std::string& idMessage) const;
-    // Adds the message and saves the file; logs "ADD MESSAGE:<id> is already in cache" and does
-    // nothing when the id is cached.
+    // Adds the message and hands the save to the writer; logs "ADD MESSAGE:<id> is already in
+    // cache" and does nothing when the id is cached.
     void AddMessage(const Message& message);
+    // Waits until every message added so far has been written (or its write has failed); true
+    // when the file holds them all. For tests, tools and an orderly stop; never needed for lookups.
+    bool Flush();
 
     // The cached messages in the order they were added.
     [[nodiscard]] const std::vector<std::shared_ptr<const Message>>& Messages() const { return _listMessages; }
@@ -36,11 +50,14 @@ public:
 
 private:
     void FillCacheFromJson();
-    void SaveCacheToJson();
+    void SaveCacheToJson(std::shared_ptr<const Message> added);
 
     std::unordered_map<std::string, std::shared_ptr<const Message>> _cacheMessages;
     // The file's order; shares its records with the map so each message is held once.
     std::vector<std::shared_ptr<const Message>> _listMessages;
     std::filesystem::path _ANDROID_PATH;
     bool _persist = true; // false when an unreadable file could not be moved aside
+
+    class Writer;
+    std::unique_ptr<Writer> _writer; // none when nothing is ever written
 };

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using quorrel::log::Capture;
@@ -66,6 +70,7 @@ TEST_F(CacheMessagesTest, FirstAdditionCreatesFileWithExactlyThatMessage)
     EXPECT_TRUE(log.has("JSON MESSAGES NULL"));
     Message m = message("m1");
     cache.AddMessage(m);
+    ASSERT_TRUE(cache.Flush());
     EXPECT_EQ(fileText(folder / "messages.json"), R"({"messagesList":[)" + quorrel::records::ToJson(m) + "]}");
     EXPECT_FALSE(fs::exists(folder / "messages.json.tmp"));
 }
@@ -74,6 +79,7 @@ TEST_F(CacheMessagesTest, DuplicateIsStoredOnceAndNotRewritten)
 {
     CacheMessages cache(folder);
     cache.AddMessage(message("m1"));
+    ASSERT_TRUE(cache.Flush());
     struct stat before{};
     ::stat((folder / "messages.json").c_str(), &before);
 
@@ -82,6 +88,7 @@ TEST_F(CacheMessagesTest, DuplicateIsStoredOnceAndNotRewritten)
     again.senderDisplayName = "otro";
     cache.AddMessage(again);
     EXPECT_TRUE(log.has(Level::Debug, "ADD MESSAGE:m1 is already in cache"));
+    ASSERT_TRUE(cache.Flush());
     struct stat after{};
     ::stat((folder / "messages.json").c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino); // every save renames a new file in
@@ -127,6 +134,7 @@ TEST_F(CacheMessagesTest, CorruptFileIsKeptAsideAndCacheStartsEmpty)
 
         cache.AddMessage(message("m1"));
         EXPECT_TRUE(cache.HasMessage("m1"));
+        ASSERT_TRUE(cache.Flush());
         EXPECT_EQ(CacheMessages(folder).Messages().size(), 1u);
         fs::remove(aside[0]);
         fs::remove(folder / "messages.json");
@@ -153,6 +161,7 @@ TEST_F(CacheMessagesTest, FileThatCannotBeMovedAsideIsNeverOverwritten)
     EXPECT_TRUE(log.contains("kept in memory only"));
     cache.AddMessage(message("m1"));
     EXPECT_TRUE(cache.HasMessage("m1"));
+    EXPECT_FALSE(cache.Flush());
     EXPECT_TRUE(fs::is_directory(folder / "messages.json" / "inside"));
 }
 
@@ -164,6 +173,7 @@ TEST_F(CacheMessagesTest, UnwritableFolderIsLoggedAndMemoryKeepsWorking)
     CacheMessages cache(notAFolder);
     cache.AddMessage(message("m1"));
     cache.AddMessage(message("m2"));
+    EXPECT_FALSE(cache.Flush());
     EXPECT_TRUE(log.contains("CACHE SAVE FAILED"));
     EXPECT_EQ(cache.GetMessage("m2")->id, "m2");
     EXPECT_EQ(fileText(notAFolder), "x");
@@ -174,5 +184,70 @@ TEST_F(CacheMessagesTest, LogShowsOnlyEncipheredContent)
     Capture log;
     CacheMessages cache(folder);
     cache.AddMessage(message("m1"));
+    ASSERT_TRUE(cache.Flush());
+    EXPECT_TRUE(log.contains(R"({"messagesList":[{"id":"m1")")) << "the save writes the JSON it writes";
     EXPECT_FALSE(log.contains("hola m1"));
+}
+
+// The writer's temporary file is a named pipe that nobody reads yet, so any write of the file
+// blocks until the pipe is opened: the additions and lookups must not wait for it.
+TEST_F(CacheMessagesTest, AdditionsAndLookupsDoNotWaitForTheFile)
+{
+    const fs::path pipe = folder / "messages.json.tmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> added{false};
+    std::atomic<bool> opened{false};
+    std::string seenInPipe;
+    // Opens the pipe once the additions are back, or after a while when they are stuck on it.
+    std::thread reader([&] {
+        for (int i = 0; i < 1000 && !added.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        opened = true;
+        int fd = ::open(pipe.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            seenInPipe.append(buffer, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    Capture log;
+    CacheMessages cache(folder);
+    const Message first = message("m1");
+    cache.AddMessage(first);
+    for (int i = 2; i <= 50; ++i)
+        cache.AddMessage(message("m" + std::to_string(i)));
+    EXPECT_EQ(cache.GetMessage("m50")->id, "m50");
+    const bool waitedForThePipe = opened.load();
+    added = true;
+    reader.join();
+    EXPECT_FALSE(waitedForThePipe) << "an addition waited for the file";
+
+    // The blocked write held the first message; a pipe cannot be synced, so that write failed
+    // and the file is written again with everything added meanwhile, coalesced.
+    EXPECT_EQ(seenInPipe.rfind(R"({"messagesList":[)" + quorrel::records::ToJson(first), 0), 0u) << seenInPipe;
+    cache.AddMessage(message("m51"));
+    ASSERT_TRUE(cache.Flush());
+    EXPECT_TRUE(log.contains("CACHE SAVE FAILED"));
+    CacheMessages restarted(folder);
+    ASSERT_EQ(restarted.Messages().size(), 51u);
+    for (std::size_t i = 0; i < 51; ++i)
+        EXPECT_EQ(restarted.Messages()[i]->id, "m" + std::to_string(i + 1));
+}
+
+TEST_F(CacheMessagesTest, DestroyingTheCacheWritesWhatIsPending)
+{
+    {
+        CacheMessages cache(folder);
+        for (int i = 1; i <= 200; ++i)
+            cache.AddMessage(message("m" + std::to_string(i), i % 2 ? "c1" : "c2"));
+    }
+    CacheMessages restarted(folder);
+    ASSERT_EQ(restarted.Messages().size(), 200u);
+    EXPECT_EQ(restarted.Messages().back()->id, "m200");
+    EXPECT_EQ(restarted.Messages().back()->idChat, "c2");
+    // A file loaded at start is kept whole by the next addition's write.
+    restarted.AddMessage(message("m201"));
+    ASSERT_TRUE(restarted.Flush());
+    EXPECT_EQ(CacheMessages(folder).Messages().size(), 201u);
 }
