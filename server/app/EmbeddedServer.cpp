@@ -27,4 +27,6 @@ std::string EmbeddedServer::operatorToken() const { return _server->operatorToke
 
 void EmbeddedServer::stop() { _server->stop(); }
 
+net::NetStats EmbeddedServer::netStats() const { return _server->netStats(); }
+
 } // namespace quorrel::server::app

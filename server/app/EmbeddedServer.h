@@ -7,6 +7,7 @@
 // idempotent and the destructor calls it.
 
 #include "server/app/ServerConfig.h"
+#include "server/net/NetStats.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,9 @@ public:
 
     // Graceful stop: stops accepting, finishes writes in flight, closes every connection.
     void stop();
+
+    // Connection slots in use and session objects alive, for leak checks.
+    [[nodiscard]] net::NetStats netStats() const;
 
 private:
     std::filesystem::path _dataDir;

@@ -101,6 +101,8 @@ std::uint16_t Server::port() const { return _parts->port; }
 
 const std::string& Server::operatorToken() const { return _parts->operatorToken; }
 
+net::NetStats Server::netStats() const { return _parts->net ? _parts->net->stats() : net::NetStats{}; }
+
 void Server::stop()
 {
     auto& parts = *_parts;

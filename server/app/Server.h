@@ -7,6 +7,7 @@
 // threads afterwards.
 
 #include "server/app/ServerConfig.h"
+#include "server/net/NetStats.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,9 @@ public:
     // Graceful: stop accepting, close connections (their onDisconnect operations run), wait for
     // every write taken to be durable. Idempotent.
     void stop();
+
+    // The network layer's connection slots and live session objects (zero before start).
+    [[nodiscard]] net::NetStats netStats() const;
 
 private:
     struct Parts;

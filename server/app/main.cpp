@@ -8,8 +8,35 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 
 using namespace quorrel;
+
+namespace {
+
+// Every connection takes a descriptor, and the usual soft limit (1024) is far below
+// max_connections; the hard limit is what the operator allows this process.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return;
+    }
+    const auto soft = limit.rlim_cur;
+    if (soft < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            log::warning("cannot raise the open-file limit from " + std::to_string(soft) + " to "
+                         + std::to_string(limit.rlim_max));
+            return;
+        }
+        log::info("open-file limit raised from " + std::to_string(soft) + " to " + std::to_string(limit.rlim_max));
+    } else {
+        log::info("open-file limit is " + std::to_string(soft));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,6 +52,7 @@ int main(int argc, char** argv)
         return 0;
     }
     server::app::installLogLevel(commandLine.config.logLevel);
+    raiseOpenFileLimit();
 
     // Block the stop signals in every thread, so the main thread alone receives them with sigwait.
     sigset_t stopSignals;

@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "server/net/Identification.h"
+#include "server/net/JsonNesting.h"
 #include "server/net/PushMessage.h"
 
 #include <random>
@@ -73,6 +74,11 @@ bool DatabaseConnection::acceptingInput() const { return _inFlight.load() < _sta
 
 void DatabaseConnection::onMessage(std::string text)
 {
+    // Checked on the text: a parsed value nested this deep would overflow the stack when copied.
+    if (jsonNestsDeeperThan(text)) {
+        refuse("message nested too deeply");
+        return;
+    }
     json message = json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object() || !message.contains("d") || !message["d"].is_object()) {
         refuse("malformed message");

@@ -66,6 +66,7 @@ private:
     tree::WriteCallback completion(const nlohmann::json& r, ApplyOrder::Step step);
 
     SharedState& _state;
+    SharedState::LiveObject _live{_state};
     tree::Engine& _engine;
     std::weak_ptr<OutgoingChannel> _channel;
     std::shared_ptr<OrderedOutbox> _outbox;

@@ -44,12 +44,18 @@ EventStreamSession::EventStreamSession(tcp::socket&& socket, SharedState& state)
 {
 }
 
-EventStreamSession::~EventStreamSession() { _state.leave(this); }
+EventStreamSession::~EventStreamSession()
+{
+    _state.leave(this);
+    _state.addUnsent(*this, -static_cast<std::ptrdiff_t>(_queuedBytes));
+}
 
 void EventStreamSession::run(http::HttpRequest request)
 {
     asio::dispatch(_stream.get_executor(), [self = shared_from_this(), request = std::move(request)] {
-        if (!self->_state.join(self.get(), self->weak_from_this())) {
+        beast::error_code ignored;
+        auto address = self->_stream.socket().remote_endpoint(ignored).address().to_string();
+        if (!self->_state.join(self.get(), self->weak_from_this(), address)) {
             self->refuse(errorResponse(ErrorKind::Unavailable, "server busy"));
             return;
         }
@@ -131,18 +137,18 @@ void EventStreamSession::queue(std::string chunk, bool closeAfter)
             return;
         }
         _queuedBytes += chunk.size();
+        _state.addUnsent(*this, static_cast<std::ptrdiff_t>(chunk.size()));
         _queue.push_back(std::move(chunk));
         _closeAfterQueue = closeAfter;
         if (_queuedBytes > _state.limits().maxOutgoingQueueBytes) {
             log::warning("closing an event stream: outgoing queue limit exceeded");
-            _closed = true;
-            _queue.clear();
-            asio::post(_stream.get_executor(), [self = shared_from_this()] { self->finish(); });
+            dropAndFinishLocked();
             return;
         }
         start = !_writing;
         _writing = true;
     }
+    _state.enforceUnsentLimit();
     if (start) {
         asio::post(_stream.get_executor(), [self = shared_from_this()] { self->writeNext(); });
     }
@@ -163,6 +169,7 @@ void EventStreamSession::writeNext()
         *chunk = std::move(_queue.front());
         _queue.pop_front();
         _queuedBytes -= chunk->size();
+        _state.addUnsent(*this, -static_cast<std::ptrdiff_t>(chunk->size()));
     }
     asio::async_write(_stream.socket(), asio::buffer(*chunk),
                       [self = shared_from_this(), chunk](beast::error_code error, std::size_t) {
@@ -198,6 +205,23 @@ void EventStreamSession::scheduleKeepAlive()
     });
 }
 
+void EventStreamSession::shedUnsent()
+{
+    std::lock_guard lock(_mutex);
+    if (_queuedBytes > 0) {
+        dropAndFinishLocked();
+    }
+}
+
+void EventStreamSession::dropAndFinishLocked()
+{
+    _closed = true;
+    _state.addUnsent(*this, -static_cast<std::ptrdiff_t>(_queuedBytes));
+    _queue.clear();
+    _queuedBytes = 0;
+    asio::post(_stream.get_executor(), [self = shared_from_this()] { self->finish(); });
+}
+
 void EventStreamSession::shutdown()
 {
     asio::post(_stream.get_executor(), [self = shared_from_this()] { self->finish(); });
@@ -212,7 +236,9 @@ void EventStreamSession::finish()
     {
         std::lock_guard lock(_mutex);
         _closed = true;
+        _state.addUnsent(*this, -static_cast<std::ptrdiff_t>(_queuedBytes));
         _queue.clear();
+        _queuedBytes = 0;
     }
     if (_listening) {
         _state.applyOrder().run([&](ApplyOrder::Step) { _state.services().engine->connectionClosed(_connection); });

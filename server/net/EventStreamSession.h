@@ -25,6 +25,7 @@ public:
 
     void run(http::HttpRequest request);
     void shutdown() override;
+    void shedUnsent() override;
 
 private:
     void start(const http::HttpRequest& request);
@@ -35,9 +36,11 @@ private:
     void watchPeer();
     void scheduleKeepAlive();
     void finish();
+    void dropAndFinishLocked();
 
     beast::tcp_stream _stream;
     SharedState& _state;
+    SharedState::LiveObject _live{_state};
     asio::steady_timer _keepAlive;
     asio::steady_timer _expiry;
     std::uint64_t _connection;

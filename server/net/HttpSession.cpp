@@ -25,7 +25,7 @@ HttpSession::~HttpSession()
 void HttpSession::run()
 {
     asio::dispatch(_stream.get_executor(), [self = shared_from_this()] {
-        self->_joined = self->_state.join(self.get(), self->weak_from_this());
+        self->_joined = self->_state.join(self.get(), self->weak_from_this(), self->_remoteAddress);
         if (!self->_joined) {
             self->closeSocket();
             return;

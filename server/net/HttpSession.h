@@ -30,6 +30,7 @@ private:
 
     beast::tcp_stream _stream;
     SharedState& _state;
+    SharedState::LiveObject _live{_state};
     beast::flat_buffer _buffer;
     std::optional<bhttp::request_parser<bhttp::string_body>> _parser;
     std::shared_ptr<bhttp::response<bhttp::string_body>> _response;

@@ -13,6 +13,13 @@ struct NetLimits {
     std::size_t maxInFlightRequests = 1000;                 // unacknowledged writes before reading pauses
     std::size_t maxHttpBodyBytes = 16 * 1024 * 1024;
     std::size_t maxConnections = 20000;
+    // Open connections from one address; 0: no limit. Off by default: behind a reverse proxy or a
+    // carrier's NAT many clients share one address.
+    std::size_t maxConnectionsPerAddress = 0;
+    // Unsent bytes of all connections together; past it the connection holding the most is closed.
+    std::size_t maxTotalOutgoingQueueBytes = 1024 * 1024 * 1024;
+    // onDisconnect operations one connection may register (more are refused with too_big).
+    std::size_t maxOnDisconnectOperations = 1000;
     // A WebSocket that sends nothing (not even a pong) for this long is closed as dead; a ping
     // goes out after half of it without traffic.
     std::chrono::seconds idleTimeout{60};

@@ -57,6 +57,8 @@ void NetServer::run()
     }
 }
 
+NetStats NetServer::stats() const { return _impl->state.stats(); }
+
 void NetServer::stop()
 {
     if (_impl->stopped) {

@@ -7,6 +7,7 @@
 // I/O threads.
 
 #include "server/net/NetLimits.h"
+#include "server/net/NetStats.h"
 #include "server/net/Services.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     // Graceful stop: stops accepting, waits (up to the shutdown timeout) for acknowledgements of
     // writes already taken, then closes every connection and joins the I/O threads. Idempotent.
     void stop();
+
+    // Connection slots in use and session objects alive (thread-safe).
+    [[nodiscard]] NetStats stats() const;
 
 private:
     struct Impl;

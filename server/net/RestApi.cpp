@@ -3,6 +3,7 @@
 #include "common/ProtocolHash.h"
 #include "common/PushId.h"
 #include "server/net/ErrorReply.h"
+#include "server/net/JsonNesting.h"
 #include "server/net/RestRequest.h"
 #include "server/tree/Engine.h"
 
@@ -95,6 +96,10 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
     }
     json value;
     if (method != "DELETE") {
+        if (jsonNestsDeeperThan(request.body)) {
+            reply(errorResponse(ErrorKind::BadRequest, "Invalid data; the JSON value is nested too deeply."));
+            return;
+        }
         value = json::parse(request.body, nullptr, false);
         if (value.is_discarded()) {
             reply(errorResponse(ErrorKind::BadRequest, "Invalid data; couldn't parse JSON object, array, or value."));

@@ -1,5 +1,7 @@
 #include "server/net/RestRequest.h"
 
+#include "server/net/JsonNesting.h"
+
 #include <map>
 
 namespace quorrel::server::net {
@@ -40,6 +42,11 @@ std::optional<RestTarget> readRestTarget(const Services& services, const http::H
 
     std::map<std::string, std::string> params;
     for (const auto& [name, value] : request.query) {
+        // Query values are JSON; refused on the text, before anything parses and copies them.
+        if (jsonNestsDeeperThan(value)) {
+            error = "Invalid query parameter " + name + ": the JSON value is nested too deeply.";
+            return std::nullopt;
+        }
         params.emplace(name, value);
     }
     error.clear();

@@ -1,5 +1,7 @@
 #include "server/net/SharedState.h"
 
+#include "common/Log.h"
+
 #include <vector>
 
 namespace quorrel::server::net {
@@ -11,20 +13,81 @@ SharedState::SharedState(Services services, NetLimits limits)
 
 SharedState::~SharedState() { joinBlockingPool(); }
 
-bool SharedState::join(const Closable* key, std::weak_ptr<Closable> session)
+bool SharedState::join(const Closable* key, std::weak_ptr<Closable> session, const std::string& address)
 {
     std::lock_guard lock(_mutex);
     if (_stopping || _sessions.size() >= _limits.maxConnections) {
         return false;
     }
-    _sessions[key] = std::move(session);
+    if (_sessions.count(key) > 0) {
+        return true;
+    }
+    std::size_t& fromAddress = _perAddress[address];
+    if (_limits.maxConnectionsPerAddress > 0 && fromAddress >= _limits.maxConnectionsPerAddress) {
+        if (fromAddress == 0) {
+            _perAddress.erase(address);
+        }
+        return false;
+    }
+    ++fromAddress;
+    _sessions.emplace(key, Member{std::move(session), address});
     return true;
 }
 
 void SharedState::leave(const Closable* key)
 {
     std::lock_guard lock(_mutex);
-    _sessions.erase(key);
+    auto it = _sessions.find(key);
+    if (it == _sessions.end()) {
+        return;
+    }
+    if (auto address = _perAddress.find(it->second.address); address != _perAddress.end() && --address->second == 0) {
+        _perAddress.erase(address);
+    }
+    _sessions.erase(it);
+}
+
+void SharedState::addUnsent(Closable& session, std::ptrdiff_t bytes)
+{
+    session._unsentBytes.fetch_add(static_cast<std::size_t>(bytes), std::memory_order_relaxed);
+    _totalUnsent.fetch_add(static_cast<std::size_t>(bytes));
+}
+
+void SharedState::enforceUnsentLimit()
+{
+    if (_totalUnsent.load() <= _limits.maxTotalOutgoingQueueBytes) {
+        return;
+    }
+    std::unique_lock shedding(_shedding, std::try_to_lock);
+    if (!shedding.owns_lock()) {
+        return; // another thread is already closing the biggest
+    }
+    while (_totalUnsent.load() > _limits.maxTotalOutgoingQueueBytes) {
+        std::weak_ptr<Closable> biggest;
+        std::size_t most = 0;
+        {
+            // A key still in the map belongs to a session whose destructor has not passed `leave`,
+            // so its counter (a base-class member) is alive.
+            std::lock_guard lock(_mutex);
+            for (const auto& [key, member] : _sessions) {
+                if (std::size_t unsent = key->unsentBytes(); unsent > most) {
+                    most = unsent;
+                    biggest = member.session;
+                }
+            }
+        }
+        auto victim = biggest.lock();
+        if (!victim) {
+            return; // what is left is not held by any session we could close
+        }
+        log::warning("closing the connection with the most unsent data (" + std::to_string(most)
+                     + " bytes): all connections together hold more than "
+                     + std::to_string(_limits.maxTotalOutgoingQueueBytes));
+        victim->shedUnsent();
+        if (victim->unsentBytes() >= most) {
+            return; // it could not drop anything; do not spin on it
+        }
+    }
 }
 
 std::size_t SharedState::sessionCount() const
@@ -33,6 +96,8 @@ std::size_t SharedState::sessionCount() const
     return _sessions.size();
 }
 
+NetStats SharedState::stats() const { return {sessionCount(), _liveObjects.load()}; }
+
 void SharedState::shutdownAll()
 {
     _stopping = true;
@@ -40,8 +105,8 @@ void SharedState::shutdownAll()
     {
         std::lock_guard lock(_mutex);
         sessions.reserve(_sessions.size());
-        for (auto& [key, session] : _sessions) {
-            sessions.push_back(session);
+        for (auto& [key, member] : _sessions) {
+            sessions.push_back(member.session);
         }
     }
     for (auto& weak : sessions) {

@@ -8,12 +8,14 @@
 #include "server/net/ApplyOrder.h"
 #include "server/net/Beast.h"
 #include "server/net/NetLimits.h"
+#include "server/net/NetStats.h"
 #include "server/net/Services.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace quorrel::server::net {
@@ -23,6 +25,16 @@ class Closable {
 public:
     virtual ~Closable() = default;
     virtual void shutdown() = 0;
+    // Drops what it has not sent yet and closes, because the server holds too much unsent data
+    // and this session the most. Called from any thread, never with the session's own locks held.
+    virtual void shedUnsent() {}
+
+    // Bytes queued for the peer and not yet sent; kept by the session (see SharedState::addUnsent).
+    [[nodiscard]] std::size_t unsentBytes() const { return _unsentBytes.load(std::memory_order_relaxed); }
+
+private:
+    friend class SharedState;
+    std::atomic<std::size_t> _unsentBytes{0};
 };
 
 class SharedState {
@@ -33,10 +45,31 @@ public:
     [[nodiscard]] const Services& services() const { return _services; }
     [[nodiscard]] const NetLimits& limits() const { return _limits; }
 
-    // False when the connection cap is reached or the server is stopping.
-    [[nodiscard]] bool join(const Closable* key, std::weak_ptr<Closable> session);
+    // False when the connection cap (in all, or for `address`) is reached or the server is stopping.
+    [[nodiscard]] bool join(const Closable* key, std::weak_ptr<Closable> session, const std::string& address);
     void leave(const Closable* key);
+
+    // Accounts for bytes a session queued for its peer (positive) or sent or dropped (negative).
+    // May be called under the session's own lock; see `enforceUnsentLimit`.
+    void addUnsent(Closable& session, std::ptrdiff_t bytes);
+    // Past the limit of unsent bytes of all sessions, closes the sessions holding the most until
+    // the total is below it again. Call after `addUnsent`, with no session lock held.
+    void enforceUnsentLimit();
+    [[nodiscard]] std::size_t totalUnsentBytes() const { return _totalUnsent.load(); }
     [[nodiscard]] std::size_t sessionCount() const;
+    [[nodiscard]] NetStats stats() const;
+
+    // Counts one object from its construction to its destruction (a member of each session).
+    class LiveObject {
+    public:
+        explicit LiveObject(SharedState& state) : _count(state._liveObjects) { ++_count; }
+        ~LiveObject() { --_count; }
+        LiveObject(const LiveObject&) = delete;
+        LiveObject& operator=(const LiveObject&) = delete;
+
+    private:
+        std::atomic<std::size_t>& _count;
+    };
 
     // Marks the server as stopping and asks every session to close.
     void shutdownAll();
@@ -55,8 +88,16 @@ public:
 private:
     Services _services;
     NetLimits _limits;
-    mutable std::mutex _mutex;
-    std::unordered_map<const Closable*, std::weak_ptr<Closable>> _sessions;
+    struct Member {
+        std::weak_ptr<Closable> session;
+        std::string address;
+    };
+    mutable std::mutex _mutex; // guards the two maps
+    std::unordered_map<const Closable*, Member> _sessions;
+    std::unordered_map<std::string, std::size_t> _perAddress;
+    std::atomic<std::size_t> _totalUnsent{0};
+    std::mutex _shedding; // one thread closes sessions for memory at a time
+    std::atomic<std::size_t> _liveObjects{0};
     std::atomic<bool> _stopping{false};
     std::atomic<std::uint64_t> _lastConnectionId{0};
     ApplyOrder _applyOrder;

@@ -7,17 +7,27 @@ namespace quorrel::server::net {
 
 namespace {
 constexpr std::string_view kBearerPrefix = "Bearer ";
+// A close we start must be over by then, answered or not.
+constexpr std::chrono::seconds kCloseDeadline{5};
 }
 
 WebsocketSession::WebsocketSession(tcp::socket&& socket, SharedState& state)
-    : _ws(std::move(socket)), _state(state), _assembler(state.limits().maxMessageBytes)
+    : _executor(socket.get_executor()),
+      _closeDeadline(_executor),
+      _ws(std::in_place, std::move(socket)),
+      _state(state),
+      _assembler(state.limits().maxMessageBytes)
 {
     beast::error_code ignored;
-    auto endpoint = beast::get_lowest_layer(_ws).socket().remote_endpoint(ignored);
+    auto endpoint = beast::get_lowest_layer(*_ws).socket().remote_endpoint(ignored);
     _remoteAddress = endpoint.address().to_string();
 }
 
-WebsocketSession::~WebsocketSession() { _state.leave(this); }
+WebsocketSession::~WebsocketSession()
+{
+    _state.leave(this);
+    dropQueueLocked(); // nothing else can hold the lock now
+}
 
 void WebsocketSession::run(BeastRequest request)
 {
@@ -30,17 +40,17 @@ void WebsocketSession::run(BeastRequest request)
     if (auto it = request.find(bhttp::field::host); it != request.end()) {
         _host = std::string(it->value());
     }
-    beast::get_lowest_layer(_ws).expires_never();
+    beast::get_lowest_layer(*_ws).expires_never();
     websocket::stream_base::timeout timeout{};
-    timeout.handshake_timeout = std::chrono::seconds(30);
+    timeout.handshake_timeout = kCloseDeadline; // also bounds the closing handshake
     // Beast pings after half the idle time without traffic and drops a peer that never answers.
     timeout.idle_timeout = _state.limits().idleTimeout;
     timeout.keep_alive_pings = true;
-    _ws.set_option(timeout);
-    _ws.read_message_max(_state.limits().maxMessageBytes);
-    _ws.set_option(websocket::stream_base::decorator(
+    _ws->set_option(timeout);
+    _ws->read_message_max(_state.limits().maxMessageBytes);
+    _ws->set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(bhttp::field::server, "quorrel-server"); }));
-    _ws.async_accept(request, beast::bind_front_handler(&WebsocketSession::onAccept, shared_from_this()));
+    _ws->async_accept(request, beast::bind_front_handler(&WebsocketSession::onAccept, shared_from_this()));
 }
 
 void WebsocketSession::onAccept(beast::error_code error)
@@ -49,7 +59,7 @@ void WebsocketSession::onAccept(beast::error_code error)
         log::debug("websocket upgrade failed: " + error.message());
         return;
     }
-    if (!_state.join(this, weak_from_this())) {
+    if (!_state.join(this, weak_from_this(), _remoteAddress)) {
         log::warning("refusing a database connection from " + _remoteAddress
                      + ": connection limit reached or server stopping");
         closeNow(websocket::close_code::try_again_later);
@@ -77,12 +87,12 @@ void WebsocketSession::readNext()
         return;
     }
     _reading = true;
-    _ws.async_read(_buffer, beast::bind_front_handler(&WebsocketSession::onRead, shared_from_this()));
+    _ws->async_read(_buffer, beast::bind_front_handler(&WebsocketSession::onRead, shared_from_this()));
 }
 
 void WebsocketSession::resumeReading()
 {
-    asio::post(_ws.get_executor(), [self = shared_from_this()] {
+    asio::post(_executor, [self = shared_from_this()] {
         self->_selfWhilePaused.reset();
         if (!self->_reading) {
             self->readNext();
@@ -93,6 +103,9 @@ void WebsocketSession::resumeReading()
 void WebsocketSession::onRead(beast::error_code error, std::size_t)
 {
     _reading = false;
+    if (_finished) {
+        return;
+    }
     if (error) {
         if (error == websocket::error::message_too_big) {
             log::warning("closing database connection from " + _remoteAddress + ": message too large");
@@ -102,7 +115,7 @@ void WebsocketSession::onRead(beast::error_code error, std::size_t)
         finish();
         return;
     }
-    if (!_ws.got_text()) {
+    if (!_ws->got_text()) {
         log::warning("closing database connection from " + _remoteAddress + ": binary frame");
         _buffer.consume(_buffer.size());
         closeNow(websocket::close_code::bad_payload);
@@ -134,32 +147,34 @@ void WebsocketSession::send(std::string message)
         if (_closing) {
             return;
         }
+        std::size_t added = 0;
         for (auto& frame : frames) {
-            _queuedBytes += frame.size();
+            added += frame.size();
             _queue.push_back(std::move(frame));
         }
+        _queuedBytes += added;
+        _state.addUnsent(*this, static_cast<std::ptrdiff_t>(added));
         if (_queuedBytes > _state.limits().maxOutgoingQueueBytes) {
             // A peer that does not read would make us buffer without bound; drop it.
-            _closing = true;
-            _queue.clear();
-            _queuedBytes = 0;
             log::warning("closing database connection from " + _remoteAddress
                          + ": outgoing queue limit exceeded");
-            asio::post(_ws.get_executor(), [self = shared_from_this()] {
-                beast::get_lowest_layer(self->_ws).socket().close();
-            });
+            dropAndCloseLocked();
             return;
         }
         startWriting = !_writing;
         _writing = true;
     }
+    _state.enforceUnsentLimit();
     if (startWriting) {
-        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->writeNext(); });
+        asio::post(_executor, [self = shared_from_this()] { self->writeNext(); });
     }
 }
 
 void WebsocketSession::writeNext()
 {
+    if (_finished) {
+        return;
+    }
     std::string frame;
     {
         std::lock_guard lock(_queueMutex);
@@ -172,6 +187,7 @@ void WebsocketSession::writeNext()
             frame = std::move(_queue.front());
             _queue.pop_front();
             _queuedBytes -= frame.size();
+            _state.addUnsent(*this, -static_cast<std::ptrdiff_t>(frame.size()));
         }
     }
     if (frame.empty()) {
@@ -179,8 +195,8 @@ void WebsocketSession::writeNext()
         return;
     }
     auto buffer = std::make_shared<std::string>(std::move(frame));
-    _ws.text(true);
-    _ws.async_write(asio::buffer(*buffer),
+    _ws->text(true);
+    _ws->async_write(asio::buffer(*buffer),
                     [self = shared_from_this(), buffer](beast::error_code error, std::size_t bytes) {
                         self->onWrite(error, bytes);
                     });
@@ -195,20 +211,61 @@ void WebsocketSession::onWrite(beast::error_code error, std::size_t)
     writeNext();
 }
 
+void WebsocketSession::shedUnsent()
+{
+    std::lock_guard lock(_queueMutex);
+    if (_queuedBytes > 0) {
+        dropAndCloseLocked();
+    }
+}
+
+void WebsocketSession::dropQueueLocked()
+{
+    _state.addUnsent(*this, -static_cast<std::ptrdiff_t>(_queuedBytes));
+    _queue.clear();
+    _queuedBytes = 0;
+}
+
+void WebsocketSession::dropAndCloseLocked()
+{
+    _closing = true;
+    dropQueueLocked();
+    asio::post(_executor, [self = shared_from_this()] {
+        if (!self->_finished) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(*self->_ws).socket().close(ignored);
+        }
+    });
+}
+
 void WebsocketSession::close()
 {
-    asio::post(_ws.get_executor(),
+    asio::post(_executor,
                [self = shared_from_this()] { self->closeNow(websocket::close_code::normal); });
 }
 
 void WebsocketSession::shutdown()
 {
-    asio::post(_ws.get_executor(),
+    asio::post(_executor,
                [self = shared_from_this()] { self->closeNow(websocket::close_code::going_away); });
 }
 
 void WebsocketSession::closeNow(websocket::close_code code)
 {
+    if (_finished) {
+        return;
+    }
+    if (!_pendingClose) {
+        // Beast's operations can wait for each other for good (a read failing the connection, say
+        // on invalid UTF-8, while our close or write waits for that read), so a close we start
+        // has a deadline.
+        _closeDeadline.expires_after(kCloseDeadline);
+        _closeDeadline.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error) {
+                self->finish();
+            }
+        });
+    }
     {
         std::lock_guard lock(_queueMutex);
         _closing = true;
@@ -225,11 +282,11 @@ void WebsocketSession::closeNow(websocket::close_code code)
 
 void WebsocketSession::startClose()
 {
-    if (_finished || !_ws.is_open()) {
+    if (_finished || !_ws->is_open()) {
         finish();
         return;
     }
-    _ws.async_close(*_pendingClose, [self = shared_from_this()](beast::error_code) { self->finish(); });
+    _ws->async_close(*_pendingClose, [self = shared_from_this()](beast::error_code) { self->finish(); });
 }
 
 void WebsocketSession::finish()
@@ -242,15 +299,17 @@ void WebsocketSession::finish()
     {
         std::lock_guard lock(_queueMutex);
         _closing = true;
-        _queue.clear();
-        _queuedBytes = 0;
+        dropQueueLocked();
     }
     _state.leave(this);
     if (_connection) {
         _connection->onClosed();
     }
+    _closeDeadline.cancel();
     beast::error_code ignored;
-    beast::get_lowest_layer(_ws).socket().close(ignored);
+    beast::get_lowest_layer(*_ws).socket().close(ignored);
+    // Destroying the stream drops any operation of it still waiting, and the session it holds.
+    asio::post(_executor, [self = shared_from_this()] { self->_ws.reset(); });
 }
 
 } // namespace quorrel::server::net

@@ -34,6 +34,7 @@ public:
     void send(std::string message) override;
     void close() override;
     void shutdown() override;
+    void shedUnsent() override;
 
 private:
     void onAccept(beast::error_code error);
@@ -45,9 +46,15 @@ private:
     void closeNow(websocket::close_code code);
     void startClose();
     void finish();
+    void dropQueueLocked();
+    void dropAndCloseLocked();
 
-    websocket::stream<beast::tcp_stream> _ws;
+    asio::any_io_executor _executor; // the session's strand
+    asio::steady_timer _closeDeadline;
+    std::optional<websocket::stream<beast::tcp_stream>> _ws; // gone once finished
+
     SharedState& _state;
+    SharedState::LiveObject _live{_state};
     beast::flat_buffer _buffer;
     FrameAssembler _assembler;
     std::shared_ptr<DatabaseConnection> _connection;
