@@ -1,6 +1,10 @@
 #include "automation/AutomationChannel.h"
 
 #include "common/Log.h"
+#include "platform/clipboard/ClipboardExtension.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ItemList.h"
+#include "platform/ui/Text.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -37,6 +41,38 @@ void sendKey(QWindow& window, int key, Qt::KeyboardModifiers modifiers, const QS
     QGuiApplication::sendEvent(&window, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QGuiApplication::sendEvent(&window, &release);
+}
+
+// The item list a shown QML list shows, or null.
+quorrel::ui::ItemList* listModel(QQuickItem& list)
+{
+    return qobject_cast<quorrel::ui::ItemList*>(list.property("model").value<QObject*>());
+}
+
+// The delegate that shows `row`: a ListView's (scrolled into view first) or a Repeater's.
+QQuickItem* delegateOf(QQuickItem& list, int row)
+{
+    QQuickItem* delegate = nullptr;
+    const QMetaObject& meta = *list.metaObject();
+    if (meta.indexOfMethod("itemAtIndex(int)") >= 0) {
+        // ListView.Contain: the least scrolling that brings the whole row into view.
+        constexpr int kContain = 4;
+        QMetaObject::invokeMethod(&list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, kContain));
+        QMetaObject::invokeMethod(&list, "forceLayout");
+        QMetaObject::invokeMethod(&list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate), Q_ARG(int, row));
+    } else if (meta.indexOfMethod("itemAt(int)") >= 0) {
+        QMetaObject::invokeMethod(&list, "itemAt", Q_RETURN_ARG(QQuickItem*, delegate), Q_ARG(int, row));
+    }
+    return delegate;
+}
+
+QQuickItem* descendantNamed(QQuickItem& root, const QString& name)
+{
+    QQuickItem* found = nullptr;
+    forEachItem(&root, [&](QQuickItem& item) {
+        if (!found && item.objectName() == name) found = &item;
+    });
+    return found;
 }
 
 } // namespace
@@ -90,7 +126,15 @@ QJsonObject AutomationChannel::answer(const QByteArray& line)
     const QJsonObject request = document.object();
     const QString action = request.value("do").toString();
     const QString name = request.value("name").toString();
+    if (action == "click" && request.contains("row")) {
+        const QJsonValue row = request.value("row");
+        if (!row.isDouble() || row.toDouble() != double(row.toInt()))
+            return refused(QStringLiteral("row must be a whole number"));
+        return clickRow(name, row.toInt(), request.value("part").toString());
+    }
     if (action == "click") return click(name);
+    if (action == "items") return items(name);
+    if (action == "clipboard") return clipboard();
     if (action == "type") return type(name, request.value("text").toString());
     if (action == "text") return text(name);
     if (action == "visible") return visibleItems();
@@ -132,6 +176,56 @@ QJsonObject AutomationChannel::click(const QString& name)
     pressAt(*item);
     return done();
 }
+
+QJsonObject AutomationChannel::clickRow(const QString& name, int row, const QString& part)
+{
+    QString error;
+    QQuickItem* list = shownItem(name, error);
+    if (!list) return refused(error);
+    quorrel::ui::ItemList* model = listModel(*list);
+    if (!model) return refused(name + QStringLiteral(" is not an item list"));
+    if (row < 0 || row >= model->count())
+        return refused(QStringLiteral("%1 has no row %2 (%3 items)").arg(name).arg(row).arg(model->count()));
+    QString partName = part;
+    if (partName.isEmpty()) {
+        for (QObject* child : model->at(row)->children()) {
+            if (auto* button = qobject_cast<quorrel::ui::Button*>(child)) {
+                partName = button->objectName();
+                break;
+            }
+        }
+        if (partName.isEmpty()) return refused(QStringLiteral("the items of %1 have no button").arg(name));
+    }
+    QQuickItem* delegate = delegateOf(*list, row);
+    if (!delegate) return refused(QStringLiteral("%1 shows no item for row %2").arg(name).arg(row));
+    QQuickItem* target = descendantNamed(*delegate, partName);
+    if (!target) return refused(QStringLiteral("row %1 of %2 has no %3").arg(row).arg(name, partName));
+    if (!target->isVisible()) return refused(QStringLiteral("%1 of row %2 is not shown").arg(partName).arg(row));
+    if (!target->isEnabled()) return refused(QStringLiteral("%1 of row %2 is disabled").arg(partName).arg(row));
+    pressAt(*target);
+    return done();
+}
+
+QJsonObject AutomationChannel::items(const QString& name)
+{
+    QString error;
+    QQuickItem* list = shownItem(name, error);
+    if (!list) return refused(error);
+    quorrel::ui::ItemList* model = listModel(*list);
+    if (!model) return refused(name + QStringLiteral(" is not an item list"));
+    QJsonArray rows;
+    for (int row = 0; row < model->count(); ++row) {
+        QObject* item = model->at(row);
+        QJsonArray texts;
+        for (QObject* child : item->children())
+            if (auto* text = qobject_cast<quorrel::ui::Text*>(child)) texts.append(text->text());
+        const auto* element = qobject_cast<quorrel::ui::Element*>(item);
+        rows.append(QJsonObject{{"texts", texts}, {"visible", element ? element->visible() : true}});
+    }
+    return {{"ok", true}, {"items", rows}};
+}
+
+QJsonObject AutomationChannel::clipboard() { return {{"ok", true}, {"text", Utils::ClipboardExtension::Text()}}; }
 
 QJsonObject AutomationChannel::type(const QString& name, const QString& text)
 {

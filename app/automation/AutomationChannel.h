@@ -8,6 +8,13 @@
 //   {"do":"type","name":"EmailText","text":"a@b"}  focus the field, clear it, type the text key by key
 //   {"do":"text","name":"TextMessage"}             -> {"ok":true,"text":"..."}
 //   {"do":"visible"}                                -> {"ok":true,"visible":["PanelLogin",...]}
+//   {"do":"items","name":"GridGroups"}             -> {"ok":true,"items":[{"texts":[...],"visible":true},...]}
+//   {"do":"click","name":"GridGroups","row":2}     press the covering button of the list's third item
+//   {"do":"click","name":"GridPlayers","row":1,"part":"_btDelete"}   press a named part of an item
+//   {"do":"clipboard"}                              -> {"ok":true,"text":"..."}
+// An item list is the shown QML list (ListView or Repeater) of that objectName whose model is an
+// ItemList. An item's texts are its text fields in declaration order; its covering button is its
+// first button. A click on a row first scrolls a ListView so that the row is in view.
 // Items are found by their objectName (the element names of the main screen). Every answer has
 // "ok"; a refused request has "error" too (unknown item, hidden or disabled item, bad JSON).
 //
@@ -38,6 +45,9 @@ private:
     void readRequests(QLocalSocket& client);
     [[nodiscard]] QJsonObject answer(const QByteArray& line);
     [[nodiscard]] QJsonObject click(const QString& name);
+    [[nodiscard]] QJsonObject clickRow(const QString& name, int row, const QString& part);
+    [[nodiscard]] QJsonObject items(const QString& name);
+    [[nodiscard]] QJsonObject clipboard();
     [[nodiscard]] QJsonObject type(const QString& name, const QString& text);
     [[nodiscard]] QJsonObject text(const QString& name);
     [[nodiscard]] QJsonObject visibleItems();

@@ -1,0 +1,46 @@
+#include "screens/items/ChatUI.h"
+
+#include "common/Log.h"
+
+using namespace quorrel::ui;
+
+ChatUI::ChatUI(quorrel::screens::ChatIcons icons, std::string signedInUserId, NameLookup visiblePlayerName,
+               QObject* parent)
+    : Element(QStringLiteral("ChatUI"), parent)
+    , TextChat(new Text(QStringLiteral("TextChat"), this))
+    , Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None))
+    , ImageChat(new Image(QStringLiteral("ImageChat"), this))
+    , _icons(std::move(icons))
+    , _signedInUserId(std::move(signedInUserId))
+    , _visiblePlayerNameLookup(std::move(visiblePlayerName))
+{
+}
+
+ChatUI::~ChatUI() { _lifetime.end(); }
+
+QCoro::Task<> ChatUI::SetUI(Chat chat)
+{
+    quorrel::log::debug("CHAT TYPE=" + chat.Type);
+    QString title;
+    if (chat.Type == ChatTypeName(ChatType::All)) {
+        ImageChat->setPicture(_icons.chatGroupSprite);
+        title = tr("CHAT DE GRUPO");
+    } else if (chat.isUserVisible(_signedInUserId)) {
+        // The hidden giver is never named.
+        ImageChat->setPicture(_icons.chatVisibleSprite);
+        title = tr("CHAT CON TU VELMORA");
+    } else {
+        const auto guard = _lifetime.guard();
+        const std::string name = co_await _visiblePlayerNameLookup(chat);
+        quorrel::clock::checkAlive(guard);
+        _visiblePlayerName = QString::fromStdString(name);
+        ImageChat->setPicture(_icons.chatInvisibleSprite);
+        title = tr("CHAT ANÓNIMO CON ") + _visiblePlayerName;
+    }
+    TextChat->setText(title);
+    _chat = std::move(chat);
+    Button->removeAllListeners();
+    Button->addListener([this] {
+        if (ClickChatAction) ClickChatAction(_chat);
+    });
+}
