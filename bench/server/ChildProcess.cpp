@@ -48,10 +48,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::chrono::se
             if (auto at = line.find(marker); at != std::string::npos) {
                 auto colon = line.rfind(':');
                 _port = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
+                // The servers run at log level "warning": what they still say goes to our stderr.
                 _drain = std::thread([fd = _stderr] {
                     char buffer[4096];
-                    while (::read(fd, buffer, sizeof buffer) > 0) {
-                    }
+                    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                        (void)!::write(STDERR_FILENO, buffer, std::size_t(n));
                 });
                 return;
             }
