@@ -109,6 +109,11 @@ bool MessageListModel::SetPlayedShare(const std::string& id, double share)
         id, [share](MessageUI& item) { item.SoundWaveImageFilled = std::clamp(share, 0.0, 1.0); }, {ProgressRole});
 }
 
+bool MessageListModel::SetWaveform(const std::string& id, const QString& imageSource)
+{
+    return changeMessage(id, [&imageSource](MessageUI& item) { item.waveform = imageSource; }, {WaveformRole});
+}
+
 int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const
@@ -134,6 +139,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
             return false;
         case ProgressRole:
             return 0.0;
+        case WaveformRole:
+            return QString();
         default:
             return {};
         }
@@ -159,6 +166,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         return item.SoundWaveImage;
     case ProgressRole:
         return item.SoundWaveImageFilled;
+    case WaveformRole:
+        return item.waveform;
     default:
         return {};
     }
@@ -170,7 +179,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const
         {KindRole, "kind"},       {MessageIdRole, "messageId"}, {SenderRole, "sender"},
         {TextRole, "text"},       {TimeRole, "time"},           {OwnRole, "own"},
         {AudioRole, "audio"},     {SystemRole, "system"},       {PlayingRole, "playing"},
-        {ProgressRole, "progress"},
+        {ProgressRole, "progress"}, {WaveformRole, "waveform"},
     };
 }
 

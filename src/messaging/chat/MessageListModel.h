@@ -23,6 +23,7 @@
 //   system      a notice of the system sender (joins and leaves)
 //   playing     a voice message is playing (its wave picture replaces the play button)
 //   progress    played share of a voice message, 0..1
+//   waveform    picture of a voice message's waveform (an image source; empty until painted)
 //
 // Use on the main thread only.
 
@@ -62,6 +63,7 @@ public:
         SystemRole,
         PlayingRole,
         ProgressRole,
+        WaveformRole,
     };
     Q_ENUM(Role)
 
@@ -91,6 +93,7 @@ public:
     bool ActivateSoundWaveImage(const std::string& id);
     bool DeactivateSoundWaveImage(const std::string& id);
     bool SetPlayedShare(const std::string& id, double share);
+    bool SetWaveform(const std::string& id, const QString& imageSource);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

@@ -1,0 +1,240 @@
+#include "messaging/chat/ChatHandler.h"
+
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "platform/clock/Clock.h"
+#include "platform/clock/Detached.h"
+#include "presentation/MessageController.h"
+
+#include <exception>
+
+using quorrel::backend::BackendError;
+using quorrel::chat::MessageListModel;
+using MessageType = Controllers::MessageController::MessageType;
+
+namespace {
+// The position the view reports when the person is at the newest message.
+constexpr double kBottom = 0.999;
+} // namespace
+
+ChatHandler::ChatHandler(Companions companions)
+    : _view(companions.view), _backend(companions.backend), _clock(companions.clock),
+      _messageController(companions.messageController)
+{
+    const auto guard = _lifetime.guard();
+    _view._textMessage->addSubmitListener([this, guard](const QString& text) {
+        if (guard.alive())
+            SendTextMessage(text);
+    });
+    _view._textMessage->addSelectListener([this, guard](const QString& text) {
+        if (guard.alive())
+            OpenKeyboard(text);
+    });
+    _view.BtSend->addListener([this, guard] {
+        if (guard.alive())
+            SendTextMessage(_view._textMessage->text());
+    });
+    _view.BtNewMessages->addListener([this, guard] {
+        if (guard.alive())
+            ScrollToNewest();
+    });
+    _view.addPlayAudioListener([this, guard](const QString& idMessage) {
+        if (guard.alive())
+            GetMessageAndPlay(idMessage.toStdString());
+    });
+    // Back at the bottom by hand: nothing new is left unseen.
+    QObject::connect(_view.ScrollMessages, &quorrel::ui::ScrollView::positionChanged, _view.BtNewMessages,
+                     [this, guard] {
+                         if (guard.alive() && !ReadingOlder())
+                             _view.BtNewMessages->setVisible(false);
+                     });
+}
+
+ChatHandler::~ChatHandler() { _lifetime.end(); }
+
+void ChatHandler::InitListening(const Chat& chat)
+{
+    // A newer opening wins over an older one still waiting for the connection.
+    const std::uint64_t opening = ++_opening;
+    quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"));
+}
+
+QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening)
+{
+    for (;;) {
+        Grid().Clear();
+        _view.BtNewMessages->setVisible(false);
+        _view.ScrollMessages->setPosition(1);
+        co_await _clock.seconds(kRetrySeconds, _lifetime);
+        if (opening != _opening)
+            co_return;
+        if (_backend.ConnectionOK)
+            break;
+    }
+    _currentChat = chat;
+    // Rows delivered meanwhile by the previous chat's listener go with the old opening.
+    Grid().Clear();
+    const auto guard = _lifetime.guard();
+    _backend.ListenForMessages(
+        [this, guard, opening](std::shared_ptr<const Message> message) {
+            if (guard.alive() && opening == _opening)
+                AddMessage(std::move(message));
+        },
+        [this, guard](const BackendError& error) {
+            if (guard.alive())
+                ListeningError(error);
+        },
+        chat);
+}
+
+void ChatHandler::AddMessage(std::shared_ptr<const Message> message)
+{
+    if (!message || Grid().HasMessage(message->id))
+        return;
+    CheckMessageDate(message->dateTime);
+    if (message->type == "text")
+        InstantiateTextMessage(message);
+    else
+        InstantiateAudioMessage(message);
+    StartScroll();
+}
+
+void ChatHandler::CheckMessageDate(const std::string& dateTime)
+{
+    const auto reading = quorrel::chat::ReadMessageDateTime(dateTime);
+    if (!reading.value) {
+        const QString text = QStringLiteral("Excepción CheckMessageDate:") + QString::fromStdString(dateTime) +
+                             QStringLiteral(" : ") + reading.error;
+        quorrel::log::error(text.toStdString());
+        _messageController.PublishMessage(text, MessageType::Error);
+        return;
+    }
+    if (Grid().HasDay(reading.value->date))
+        return;
+    // "Hoy" is decided now and stays, even when the separator is still shown tomorrow.
+    const QString day = reading.value->dayText();
+    MessageDayUI separator;
+    separator.SetText(day == quorrel::chat::DayText(_clock.currentDateTime().date()) ? QStringLiteral("Hoy") : day);
+    separator.SetDateTime(*reading.value);
+    Grid().AddDay(std::move(separator));
+}
+
+void ChatHandler::InstantiateTextMessage(std::shared_ptr<const Message> message)
+{
+    MessageUI item;
+    item.SetMessage(std::move(message));
+    item.own = item.senderId() == _backend.userApp.Id;
+    OrderMessagesGO(std::move(item));
+}
+
+void ChatHandler::InstantiateAudioMessage(std::shared_ptr<const Message> message)
+{
+    // The play button reaches GetMessageAndPlay through the view (clickPlayAudio with the row's id).
+    InstantiateTextMessage(std::move(message));
+}
+
+void ChatHandler::OrderMessagesGO(MessageUI item)
+{
+    // The model inserts the row at its place, directly below its day's separator.
+    Grid().AddMessage(std::move(item));
+}
+
+bool ChatHandler::ReadingOlder() const { return _view.ScrollMessages->position() < kBottom; }
+
+void ChatHandler::StartScroll()
+{
+    // One scroll per frame however many messages arrive in it.
+    if (_scrollPending)
+        return;
+    _scrollPending = true;
+    quorrel::clock::startDetached(ScrollToBottom(), QStringLiteral("ChatHandler scroll"));
+}
+
+QCoro::Task<> ChatHandler::ScrollToBottom()
+{
+    co_await _clock.endOfFrame(_lifetime);
+    _scrollPending = false;
+    if (ReadingOlder()) {
+        _view.BtNewMessages->setVisible(true);
+        co_return;
+    }
+    emit _view.scrollToEndRequested();
+}
+
+void ChatHandler::ScrollToNewest()
+{
+    _view.BtNewMessages->setVisible(false);
+    _view.ScrollMessages->setPosition(1);
+    emit _view.scrollToEndRequested();
+}
+
+void ChatHandler::ListeningError(const BackendError& error)
+{
+    quorrel::log::debug("LISTENING ERROR:" + error.message);
+}
+
+void ChatHandler::SendTextMessage(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    Send(text.toStdString(), "text", 0, 0);
+    _view._textMessage->setText(QString());
+    // Whoever sends wants to see the message arrive, even after reading older ones.
+    ScrollToNewest();
+}
+
+void ChatHandler::SendAudioMessage(const std::string& audio, std::int32_t filterSelected, float audioPitch)
+{
+    Send(audio, "audio", filterSelected, audioPitch);
+}
+
+void ChatHandler::Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch)
+{
+    if (!_currentChat || !_backend.user) {
+        quorrel::log::error("Message not sent: no chat open or nobody signed in");
+        return;
+    }
+    const auto& user = *_backend.user;
+    Message message;
+    try {
+        message = Message(content, user.uid.toStdString(), user.displayName.toStdString(),
+                          _clock.currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString(),
+                          _currentChat->IdChat, type);
+    } catch (const std::exception& error) {
+        quorrel::log::error(std::string("Message not sent: ") + error.what());
+        return;
+    }
+    message.audioFilter = filter;
+    message.audioPitch = pitch;
+    _backend.SendMessage(
+        std::move(message), [] { quorrel::log::debug("Message SEND OK"); },
+        [](const BackendError& error) { quorrel::log::debug(error.message); });
+}
+
+void ChatHandler::HideMicrophoneButton() { _view._btAudioRecorder->setVisible(false); }
+
+void ChatHandler::ShowMicrophoneButton() { _view._btAudioRecorder->setVisible(true); }
+
+void ChatHandler::OpenKeyboard(const QString&) { emit _view.openKeyboardRequested(); }
+
+void ChatHandler::GetMessageAndPlay(const std::string& idMessage)
+{
+    const MessageUI* item = Grid().FindMessage(idMessage);
+    if (!item || !item->isAudio() || !item->message())
+        return;
+    quorrel::log::debug("Playing audio..");
+    std::string content;
+    try {
+        content = item->message()->GetContent();
+    } catch (const std::exception& error) {
+        quorrel::log::error("Voice message " + idMessage + " cannot be deciphered: " + error.what());
+        _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"), MessageType::Error);
+        return;
+    }
+    quorrel::log::debug("Action del button: PlayAudioMessage");
+    if (!PlayAudio) {
+        quorrel::log::error("No voice player for message " + idMessage);
+        return;
+    }
+    PlayAudio(idMessage, content, item->_audioPitch, item->_audioFilter);
+}
