@@ -200,6 +200,10 @@ void readAuth(TableReader& r, auth::AuthSettings& auth)
     r.path("mail_folder", auth.mailFolder);
     r.text("public_base_url", auth.publicBaseUrl);
     r.integer("max_concurrent_hashes", auth.maxConcurrentHashes, 1, 64);
+    r.integer("max_sign_ups_per_address", auth.maxSignUpsPerAddress, 1);
+    r.duration("sign_up_window_seconds", auth.signUpWindow);
+    r.integer("max_queued_hashes", auth.maxQueuedHashes, 1, 100000);
+    r.duration("max_hash_wait_ms", auth.maxHashWait);
 }
 
 } // namespace

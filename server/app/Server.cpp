@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "server/app/OperatorToken.h"
 #include "server/auth/AuthService.h"
+#include "server/net/IdentityWatch.h"
 #include "server/net/NetServer.h"
 #include "server/tree/Engine.h"
 
@@ -20,6 +21,7 @@ struct Server::Parts {
     std::unique_ptr<auth::AuthService> auth;
     // Set once the port is known (verification links name it); requests before that get 503.
     std::atomic<auth::AuthService*> liveAuth{nullptr};
+    std::shared_ptr<net::IdentityWatch> identityWatch;
     std::unique_ptr<net::NetServer> net;
     std::uint16_t port = 0;
     bool stopped = false;
@@ -71,16 +73,22 @@ std::uint16_t Server::start()
         auto* auth = parts.liveAuth.load();
         return auth ? auth->verifyIdToken(token) : auth::TokenVerdict{};
     };
-    services.authHttp = [&parts](const http::HttpRequest& request) -> std::optional<http::HttpResponse> {
+    services.authHttp = [&parts](http::HttpRequest request, net::Services::AuthReply reply) {
         auto* auth = parts.liveAuth.load();
         if (!auth) {
             http::HttpResponse busy;
             busy.status = 503;
             busy.body = R"({"error":"starting"})";
-            return busy;
+            reply(std::move(busy));
+            return;
         }
-        return auth->handle(request);
+        auth->handleAsync(std::move(request), std::move(reply));
     };
+    parts.identityWatch = std::make_shared<net::IdentityWatch>([&parts](std::int64_t& cursor) {
+        auto* auth = parts.liveAuth.load();
+        return auth ? auth->revocationsAfter(cursor) : std::vector<auth::AccountRevocation>{};
+    });
+    services.identityWatch = parts.identityWatch;
     parts.net = std::make_unique<net::NetServer>(std::move(services), parts.config.limits, parts.config.ioThreads);
     parts.port = parts.net->bind(parts.config.listenHost, parts.config.listenPort);
 
@@ -110,13 +118,18 @@ void Server::stop()
         return;
     }
     parts.stopped = true;
+    if (parts.identityWatch) {
+        parts.identityWatch->stop(); // it reads the sign-in service, which goes below
+    }
     if (parts.net) {
         parts.net->stop(); // closes connections; their onDisconnect writes enter the engine
     }
     parts.engine->flush();
-    parts.net.reset();
+    // The sign-in service before the network: its hashing threads answer through the network's
+    // executor, which must outlive them. No network thread calls it any more.
     parts.liveAuth = nullptr;
     parts.auth.reset();
+    parts.net.reset();
 }
 
 } // namespace quorrel::server::app

@@ -152,7 +152,7 @@ void AuthService::handleAsync(http::HttpRequest request, Responder done)
     auto call = std::make_shared<std::pair<http::HttpRequest, Responder>>(std::move(request), std::move(done));
     _impl->hashLane.submit([this, call] { call->second(handle(call->first)); },
                            [call] {
-                               log::warning("Sign-in request from " + call->first.remoteAddress
+                               log::debug("Sign-in request from " + call->first.remoteAddress
                                             + " refused: too many waiting for a password hash");
                                call->second(errorReply(tooManyAttemptsError()));
                            });

@@ -1,6 +1,7 @@
 #include "server/net/DatabaseConnection.h"
 
 #include "common/Log.h"
+#include "common/TreePath.h"
 #include "server/net/Identification.h"
 #include "server/net/JsonNesting.h"
 #include "server/net/PushMessage.h"
@@ -42,18 +43,21 @@ std::optional<std::int64_t> tagOf(const json& body)
 } // namespace
 
 std::shared_ptr<DatabaseConnection> DatabaseConnection::create(SharedState& state,
-                                                               std::weak_ptr<OutgoingChannel> channel, Origin origin)
+                                                               std::weak_ptr<OutgoingChannel> channel, Origin origin,
+                                                               Dispatch dispatch)
 {
-    return std::make_shared<DatabaseConnection>(state, std::move(channel), std::move(origin));
+    return std::make_shared<DatabaseConnection>(state, std::move(channel), std::move(origin), std::move(dispatch));
 }
 
-DatabaseConnection::DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin)
+DatabaseConnection::DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin,
+                                       Dispatch dispatch)
     : _state(state),
       _engine(*state.services().engine),
       _channel(channel),
       _outbox(std::make_shared<OrderedOutbox>(std::move(channel), state.limits().maxOutgoingQueueBytes)),
       _origin(std::move(origin)),
-      _id(state.nextConnectionId())
+      _id(state.nextConnectionId()),
+      _dispatch(std::move(dispatch))
 {
 }
 
@@ -64,8 +68,7 @@ void DatabaseConnection::start()
     if (!_origin.bearerToken.empty()) {
         auto identification = identify(_state.services(), _origin.bearerToken);
         if (identification.identity) {
-            _identity = *identification.identity;
-            _expiresAtMs = identification.expiresAtMs;
+            adoptIdentity(identification, _origin.bearerToken);
         }
     }
 }
@@ -74,6 +77,9 @@ bool DatabaseConnection::acceptingInput() const { return _inFlight.load() < _sta
 
 void DatabaseConnection::onMessage(std::string text)
 {
+    if (_ending) {
+        return; // a disabled account's connection is closing: nothing more is read or written
+    }
     // Checked on the text: a parsed value nested this deep would overflow the stack when copied.
     if (jsonNestsDeeperThan(text)) {
         refuse("message nested too deeply");
@@ -122,8 +128,7 @@ void DatabaseConnection::handleRequest(const json& r, const std::string& action,
     } else if (action == "auth" || action == "gauth") {
         authenticate(r, body);
     } else if (action == "unauth") {
-        _identity = tree::Identity::anonymous();
-        _expiresAtMs.reset();
+        adoptIdentity(Identification{}, {});
         reply(r, tree::Status::success());
     } else if (action == "p" || action == "m") {
         write(r, action, body);
@@ -146,13 +151,11 @@ void DatabaseConnection::authenticate(const json& r, const json& body)
     auto identification = identify(_state.services(), credential ? *credential : std::string_view());
     if (!identification.identity) {
         // A refused token leaves the connection signed out, never with the previous identity.
-        _identity = tree::Identity::anonymous();
-        _expiresAtMs.reset();
+        adoptIdentity(identification, {});
         send({{"t", "d"}, {"d", {{"r", r}, {"b", {{"s", "invalid_token"}, {"d", identification.refusal}}}}}});
         return;
     }
-    _identity = *identification.identity;
-    _expiresAtMs = identification.expiresAtMs;
+    adoptIdentity(identification, credential ? *credential : std::string());
     json data = json::object();
     if (_identity.kind == tree::Identity::Kind::User) {
         data = {{"auth", _identity.authVariable()}, {"expires", _expiresAtMs ? *_expiresAtMs / 1000 : 0}};
@@ -163,10 +166,86 @@ void DatabaseConnection::authenticate(const json& r, const json& body)
 void DatabaseConnection::revokeExpiredAuth()
 {
     if (_expiresAtMs && _engine.serverTimeMs() >= *_expiresAtMs) {
-        _identity = tree::Identity::anonymous();
-        _expiresAtMs.reset();
-        // The client refreshes its token and authenticates again.
-        send({{"t", "d"}, {"d", {{"a", "ac"}, {"b", {{"s", "expired_token"}, {"d", "Auth token is expired."}}}}}});
+        // The client refreshes its token and authenticates again. The SDK closes the socket on this
+        // push, so the cancels that follow reach only clients that stay (and keep their listeners
+        // for the reconnect).
+        const json notice = {{"t", "d"}, {"d", {{"a", "ac"}, {"b", {{"s", "expired_token"}, {"d", "Auth token is expired."}}}}}};
+        adoptIdentity(Identification{}, {}, &notice);
+    }
+}
+
+void DatabaseConnection::recheckIdentity()
+{
+    std::weak_ptr<DatabaseConnection> weak = weak_from_this();
+    _dispatch([weak] {
+        if (auto self = weak.lock()) {
+            self->reviewIdentity();
+        }
+    });
+}
+
+void DatabaseConnection::reviewIdentity()
+{
+    if (_closed || _ending || _identity.kind != tree::Identity::Kind::User) {
+        return;
+    }
+    revokeExpiredAuth();
+    if (_identity.kind != tree::Identity::Kind::User) {
+        return;
+    }
+    const auto identification = identify(_state.services(), _token);
+    if (identification.identity) {
+        if (_expiresAtMs && _state.services().identityWatch) {
+            // Poked early (clocks differ): wait for the expiry again.
+            _state.services().identityWatch->watch(_identity.uid, _expiresAtMs, weak_from_this());
+        }
+        return;
+    }
+    const bool disabled = identification.rejection == auth::TokenRejection::AccountDisabled
+                       || identification.rejection == auth::TokenRejection::UnknownAccount;
+    log::info("database connection from " + _origin.remoteAddress + ": signed out, " + identification.refusal);
+    const json notice = {{"t", "d"}, {"d", {{"a", "ac"}, {"b", {{"s", "invalid_token"}, {"d", identification.refusal}}}}}};
+    adoptIdentity(Identification{}, {}, &notice);
+    if (disabled) {
+        _ending = true;
+        if (auto out = _channel.lock()) {
+            out->close();
+        }
+    }
+}
+
+void DatabaseConnection::adoptIdentity(const Identification& identification, std::string token, const json* notice)
+{
+    // In one apply step: no write's push can reach a listener between the change and its cancel.
+    _state.applyOrder().run([&](ApplyOrder::Step) {
+        if (notice) {
+            send(*notice);
+        }
+        _identity = identification.identity.value_or(tree::Identity::anonymous());
+        _expiresAtMs = identification.identity ? identification.expiresAtMs : std::nullopt;
+        _token = std::move(token);
+        cancelUnreadableListens();
+    });
+    if (_identity.kind == tree::Identity::Kind::User && _state.services().identityWatch) {
+        _state.services().identityWatch->watch(_identity.uid, _expiresAtMs, weak_from_this());
+    }
+}
+
+void DatabaseConnection::cancelUnreadableListens()
+{
+    for (auto it = _listens.begin(); it != _listens.end();) {
+        const auto& [key, listen] = *it;
+        if (_engine.checkRead(_identity, key.first).ok()) {
+            ++it;
+            continue;
+        }
+        _engine.unlisten(_id, key.first, key.second);
+        json body = {{"p", listen.path}};
+        if (!listen.query.is_null()) {
+            body["q"] = json::array({listen.query});  // the SDK finds the listener by its query
+        }
+        send({{"t", "d"}, {"d", {{"a", "c"}, {"b", std::move(body)}}}});
+        it = _listens.erase(it);
     }
 }
 
@@ -238,6 +317,7 @@ void DatabaseConnection::listen(const json& r, const json& body)
     std::weak_ptr<OrderedOutbox> outbox = _outbox;
     ApplyOrder& order = _state.applyOrder();
     tree::Status status;
+    const auto normalized = common::TreePath::parse(*path);
     order.run([&](ApplyOrder::Step) {
         status = _engine.listen(_id, _identity, request, [outbox, &order](const tree::ListenerEvent& event) {
             if (auto out = outbox.lock()) {
@@ -245,6 +325,14 @@ void DatabaseConnection::listen(const json& r, const json& body)
             }
         });
     });
+    if (status.ok() && normalized) {
+        json query = json();
+        if (request.tag) {
+            auto q = body.find("q");
+            query = q != body.end() ? *q : json();
+        }
+        _listens[{normalized->toString(), request.tag}] = ActiveListen{*path, std::move(query)};
+    }
     reply(r, status);
 }
 
@@ -256,6 +344,9 @@ void DatabaseConnection::unlisten(const json& r, const json& body)
         return;
     }
     _engine.unlisten(_id, *path, tagOf(body));
+    if (const auto normalized = common::TreePath::parse(*path)) {
+        _listens.erase({normalized->toString(), tagOf(body)});
+    }
     reply(r, tree::Status::success());
 }
 

@@ -10,8 +10,17 @@
 // OrderedOutbox keeps pushes of later writes behind the acknowledgement of an earlier one.
 //
 // Threads: `start`, `onMessage` and `onClosed` run on the connection's strand. Engine sinks and
-// write completions run on other threads and only queue messages. `acceptingInput` is thread-safe.
+// write completions run on other threads and only queue messages. `acceptingInput` and
+// `recheckIdentity` are thread-safe.
+//
+// Identity: whenever it changes or ends (`auth` as someone else, a refused `auth`, `unauth`, the
+// token's expiry, its account's sessions revoked), every listener is checked against the rules
+// for the new identity and those it may no longer hold are cancelled (`c`), in one step that no
+// write's push can come between; later requests run as the new identity. A disabled account's
+// connection is told (`ac`) and closed.
 
+#include "server/net/IdentityWatch.h"
+#include "server/net/Identification.h"
 #include "server/net/OrderedOutbox.h"
 #include "server/net/OutgoingChannel.h"
 #include "server/net/SharedState.h"
@@ -19,14 +28,18 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace quorrel::server::net {
 
-class DatabaseConnection : public std::enable_shared_from_this<DatabaseConnection> {
+class DatabaseConnection : public std::enable_shared_from_this<DatabaseConnection>, public IdentityHolder {
 public:
+    // Runs a call on the connection's strand, later.
+    using Dispatch = std::function<void(std::function<void()>)>;
+
     struct Origin {
         std::string remoteAddress;
         std::string host;         // the upgrade request's Host header, echoed in the hello
@@ -34,7 +47,7 @@ public:
     };
 
     static std::shared_ptr<DatabaseConnection> create(SharedState& state, std::weak_ptr<OutgoingChannel> channel,
-                                                      Origin origin);
+                                                      Origin origin, Dispatch dispatch);
 
     // Sends the hello (and takes the bearer token, when valid, as the first authentication).
     void start();
@@ -47,7 +60,10 @@ public:
     // Called (from any thread) when input may resume after `acceptingInput` was false.
     void setCapacityCallback(std::function<void()> callback) { _onCapacity = std::move(callback); }
 
-    DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin);
+    // From the identity watch: the token may have expired or been revoked.
+    void recheckIdentity() override;
+
+    DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin, Dispatch dispatch);
 
 private:
     void handleControl(const nlohmann::json& body);
@@ -59,6 +75,11 @@ private:
     void get(const nlohmann::json& r, const nlohmann::json& body);
     void onDisconnect(const nlohmann::json& r, const std::string& action, const nlohmann::json& body);
     void revokeExpiredAuth();
+    void reviewIdentity();
+    // Takes `identification`'s identity (anonymous when refused) with its token; `notice` (an
+    // `ac` push) goes first. Cancels the listeners the new identity may not hold.
+    void adoptIdentity(const Identification& identification, std::string token, const nlohmann::json* notice = nullptr);
+    void cancelUnreadableListens();
     void reply(const nlohmann::json& r, const tree::Status& status, nlohmann::json data = nlohmann::json::object());
     static nlohmann::json replyMessage(const nlohmann::json& r, const tree::Status& status, nlohmann::json data);
     void send(const nlohmann::json& message);
@@ -72,9 +93,19 @@ private:
     std::shared_ptr<OrderedOutbox> _outbox;
     Origin _origin;
     tree::ConnectionId _id;
+    Dispatch _dispatch;
     tree::Identity _identity;                 // strand only
+    std::string _token;                       // strand only: the credential of `_identity`
     std::optional<std::int64_t> _expiresAtMs; // strand only
+    // The active listens, by normalized path and tag, with the path and query as the client sent
+    // them (a cancel names them so). Strand only.
+    struct ActiveListen {
+        std::string path;
+        nlohmann::json query;  // null for an untagged listen
+    };
+    std::map<std::pair<std::string, std::optional<std::int64_t>>, ActiveListen> _listens;
     bool _closed = false;                     // strand only
+    bool _ending = false;                     // strand only: closing for a disabled account
     std::atomic<std::size_t> _inFlight{0};
     std::function<void()> _onCapacity;
 };

@@ -4,6 +4,7 @@
 #include "common/TreePath.h"
 #include "server/net/ErrorReply.h"
 #include "server/net/HttpConversion.h"
+#include "server/net/Identification.h"
 #include "server/net/RestRequest.h"
 #include "server/tree/Engine.h"
 
@@ -101,6 +102,10 @@ void EventStreamSession::start(const http::HttpRequest& request)
         return;
     }
     _listening = true;
+    if (target->identity.kind == tree::Identity::Kind::User && _state.services().identityWatch) {
+        _token = restToken(request);
+        _state.services().identityWatch->watch(target->identity.uid, std::nullopt, weak_from_this());
+    }
     scheduleKeepAlive();
     if (target->expiresAtMs) {
         auto left = std::chrono::milliseconds(*target->expiresAtMs - _state.services().engine->serverTimeMs());
@@ -220,6 +225,22 @@ void EventStreamSession::dropAndFinishLocked()
     _queue.clear();
     _queuedBytes = 0;
     asio::post(_stream.get_executor(), [self = shared_from_this()] { self->finish(); });
+}
+
+void EventStreamSession::recheckIdentity()
+{
+    asio::post(_stream.get_executor(), [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->_finished || self->_token.empty()) {
+            return;
+        }
+        auto identification = identify(self->_state.services(), self->_token);
+        if (!identification.identity) {
+            log::info("ending an event stream: " + identification.refusal);
+            self->_token.clear();
+            self->queue(eventText("auth_revoked", "\"credential is no longer valid\""), true);
+        }
+    });
 }
 
 void EventStreamSession::shutdown()

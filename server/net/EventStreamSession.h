@@ -5,10 +5,12 @@
 // Event data is `{"path": <relative path>, "data": <value>}`.
 //
 // Runs on its own strand; events are queued from engine sinks (any thread) with the same bounded
-// queue as WebSockets. A client that goes away frees its listener at once.
+// queue as WebSockets. A client that goes away frees its listener at once. A stream whose token is
+// revoked (a password change, a disabled account) ends with `auth_revoked` as on expiry.
 
 #include "server/http/HttpMessage.h"
 #include "server/net/Beast.h"
+#include "server/net/IdentityWatch.h"
 #include "server/net/SharedState.h"
 #include "server/tree/ListenerEvent.h"
 
@@ -18,7 +20,9 @@
 
 namespace quorrel::server::net {
 
-class EventStreamSession : public std::enable_shared_from_this<EventStreamSession>, public Closable {
+class EventStreamSession : public std::enable_shared_from_this<EventStreamSession>,
+                           public Closable,
+                           public IdentityHolder {
 public:
     EventStreamSession(tcp::socket&& socket, SharedState& state);
     ~EventStreamSession() override;
@@ -26,6 +30,7 @@ public:
     void run(http::HttpRequest request);
     void shutdown() override;
     void shedUnsent() override;
+    void recheckIdentity() override;
 
 private:
     void start(const http::HttpRequest& request);
@@ -45,6 +50,7 @@ private:
     asio::steady_timer _expiry;
     std::uint64_t _connection;
     std::string _path;
+    std::string _token;        // strand only: the credential of a signed-in stream
     std::array<char, 256> _peerBuffer{};
     bool _listening = false;   // strand only
     bool _finished = false;    // strand only

@@ -19,6 +19,7 @@ Identification identify(const Services& services, std::string_view token)
     }
     auto verdict = services.verifyIdToken(token);
     if (!verdict.ok()) {
+        result.rejection = verdict.rejection;
         result.refusal = std::string(auth::rejectionText(verdict.rejection));
         return result;
     }

@@ -15,6 +15,7 @@ namespace quorrel::server::net {
 struct Identification {
     std::optional<tree::Identity> identity;  // nullopt: the token was refused
     std::string refusal;                      // why, when refused
+    std::optional<auth::TokenRejection> rejection;  // the verifier's reason, when it refused
     std::optional<std::int64_t> expiresAtMs;  // a user token's `exp`
 };
 

@@ -4,6 +4,9 @@
 #include "server/net/ErrorReply.h"
 #include "server/net/RestApi.h"
 
+#include <atomic>
+#include <memory>
+
 namespace quorrel::server::net {
 
 namespace {
@@ -39,15 +42,20 @@ void route(SharedState& state, http::HttpRequest request, Reply reply)
         reply(errorResponse(ErrorKind::NotFound, "not found"));
         return;
     }
-    state.runBlocking([&state, request = std::move(request), reply = std::move(reply)] {
-        std::optional<http::HttpResponse> response;
+    state.runBlocking([&state, request = std::move(request), reply = std::move(reply)]() mutable {
+        // Answered once, whether the service answers or throws.
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto answer = [reply, answered](std::optional<http::HttpResponse> response) {
+            if (!answered->exchange(true)) {
+                reply(response ? std::move(*response) : errorResponse(ErrorKind::NotFound, "not found"));
+            }
+        };
         try {
-            response = state.services().authHttp(request);
+            state.services().authHttp(std::move(request), answer);
         } catch (const std::exception& error) {
             log::error(std::string("sign-in service failed: ") + error.what());
-            response = errorResponse(ErrorKind::Internal, "internal error");
+            answer(errorResponse(ErrorKind::Internal, "internal error"));
         }
-        reply(response ? std::move(*response) : errorResponse(ErrorKind::NotFound, "not found"));
     });
 }
 

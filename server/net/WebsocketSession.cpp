@@ -66,7 +66,12 @@ void WebsocketSession::onAccept(beast::error_code error)
         return;
     }
     std::weak_ptr<WebsocketSession> weak = weak_from_this();
-    _connection = DatabaseConnection::create(_state, weak_from_this(), {_remoteAddress, _host, _bearerToken});
+    _connection = DatabaseConnection::create(_state, weak_from_this(), {_remoteAddress, _host, _bearerToken},
+                                             [weak](std::function<void()> call) {
+                                                 if (auto self = weak.lock()) {
+                                                     asio::post(self->_executor, std::move(call));
+                                                 }
+                                             });
     _connection->setCapacityCallback([weak] {
         if (auto self = weak.lock()) {
             self->resumeReading();

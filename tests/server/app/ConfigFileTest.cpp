@@ -18,6 +18,9 @@ idle_timeout_seconds = 20
 project_id = "santa"
 google_client_ids = ["a", "b"]
 email_enumeration_protection = false
+max_sign_ups_per_address = 7
+max_queued_hashes = 9
+max_hash_wait_ms = 500
 [storage]
 durability = "os"
 [limits]
@@ -33,6 +36,9 @@ max_listeners_per_location = 500
     EXPECT_EQ(config.auth.projectId, "santa");
     EXPECT_EQ(config.auth.googleClientIds, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(config.auth.emailEnumerationProtection);
+    EXPECT_EQ(config.auth.maxSignUpsPerAddress, 7);
+    EXPECT_EQ(config.auth.maxQueuedHashes, 9u);
+    EXPECT_EQ(config.auth.maxHashWait, std::chrono::milliseconds(500));
     EXPECT_EQ(config.limits.maxMessageBytes, quorrel::server::net::NetLimits{}.maxMessageBytes);
     EXPECT_EQ(config.durability, quorrel::server::storage::Durability::Os);
     EXPECT_EQ(config.engineLimits.maxListensPerLocation, 500u);

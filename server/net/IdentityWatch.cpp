@@ -1,0 +1,136 @@
+#include "server/net/IdentityWatch.h"
+
+#include <algorithm>
+
+
+namespace quorrel::server::net {
+
+namespace {
+constexpr auto kPollInterval = std::chrono::milliseconds(250);
+constexpr auto kPasswordChangeGrace = std::chrono::seconds(1);
+constexpr std::size_t kSweepEvery = 240;  // polls, about a minute
+
+bool sameHolder(const std::weak_ptr<IdentityHolder>& a, const std::weak_ptr<IdentityHolder>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+} // namespace
+
+IdentityWatch::IdentityWatch(RevocationSource source) : _source(std::move(source))
+{
+    if (_source)
+        _thread = std::thread([this] { run(); });
+}
+
+IdentityWatch::~IdentityWatch() { stop(); }
+
+void IdentityWatch::stop()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id())
+        _thread.join();
+}
+
+void IdentityWatch::watch(const std::string& uid, std::optional<std::int64_t> expiresAtMs,
+                          std::weak_ptr<IdentityHolder> holder)
+{
+    std::lock_guard lock(_mutex);
+    if (_stopping)
+        return;
+    bool known = false;
+    auto [first, last] = _byAccount.equal_range(uid);
+    for (auto it = first; it != last;) {
+        if (it->second.expired()) {
+            it = _byAccount.erase(it);
+            continue;
+        }
+        known = known || sameHolder(it->second, holder);
+        ++it;
+    }
+    if (!known)
+        _byAccount.emplace(uid, holder);
+    if (expiresAtMs) {
+        const auto at = Clock::time_point(std::chrono::milliseconds(*expiresAtMs));
+        const bool earliest = _expiries.empty() || at < _expiries.begin()->first;
+        _expiries.emplace(at, std::move(holder));
+        if (earliest)
+            _wake.notify_all();
+    }
+}
+
+void IdentityWatch::pokeAccount(const std::string& uid)
+{
+    std::vector<std::shared_ptr<IdentityHolder>> holders;
+    {
+        std::lock_guard lock(_mutex);
+        auto [first, last] = _byAccount.equal_range(uid);
+        for (auto it = first; it != last; ++it)
+            if (auto holder = it->second.lock())
+                holders.push_back(std::move(holder));
+    }
+    for (auto& holder : holders)
+        holder->recheckIdentity();
+}
+
+void IdentityWatch::sweep()
+{
+    std::lock_guard lock(_mutex);
+    std::erase_if(_byAccount, [](const auto& entry) { return entry.second.expired(); });
+    std::erase_if(_expiries, [](const auto& entry) { return entry.second.expired(); });
+}
+
+void IdentityWatch::run()
+{
+    std::int64_t cursor = -1;
+    std::size_t polls = 0;
+    auto nextPoll = Clock::now();
+    for (;;) {
+        std::vector<std::shared_ptr<IdentityHolder>> due;
+        std::vector<std::string> dueAccounts;
+        {
+            std::unique_lock lock(_mutex);
+            auto wakeAt = nextPoll;
+            if (!_expiries.empty())
+                wakeAt = std::min(wakeAt, _expiries.begin()->first);
+            if (!_delayedAccounts.empty())
+                wakeAt = std::min(wakeAt, _delayedAccounts.begin()->first);
+            _wake.wait_until(lock, wakeAt, [&] { return _stopping; });
+            if (_stopping)
+                return;
+            const auto now = Clock::now();
+            while (!_expiries.empty() && _expiries.begin()->first <= now) {
+                if (auto holder = _expiries.begin()->second.lock())
+                    due.push_back(std::move(holder));
+                _expiries.erase(_expiries.begin());
+            }
+            while (!_delayedAccounts.empty() && _delayedAccounts.begin()->first <= now) {
+                dueAccounts.push_back(std::move(_delayedAccounts.begin()->second));
+                _delayedAccounts.erase(_delayedAccounts.begin());
+            }
+        }
+        for (auto& holder : due)
+            holder->recheckIdentity();
+        for (const auto& uid : dueAccounts)
+            pokeAccount(uid);
+
+        if (Clock::now() < nextPoll)
+            continue;
+        nextPoll = Clock::now() + kPollInterval;
+        for (const auto& revocation : _source(cursor)) {
+            if (revocation.disabled) {
+                pokeAccount(revocation.uid);
+            } else {
+                std::lock_guard lock(_mutex);
+                _delayedAccounts.emplace(Clock::now() + kPasswordChangeGrace, revocation.uid);
+            }
+        }
+        if (++polls % kSweepEvery == 0)
+            sweep();
+    }
+}
+
+} // namespace quorrel::server::net

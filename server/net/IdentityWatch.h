@@ -1,0 +1,72 @@
+#pragma once
+// Ends identities from outside their connections: when a token expires, and when its account's
+// sessions are revoked (a password change or a disable, by this server or by quorrelctl on the
+// same data folder). Sessions register every signed-in identity they take; the watch only pokes
+// them, and each re-checks its own identity on its own strand.
+//
+// A password change pokes after a grace of one second: the client that made it re-authenticates
+// with its new token at once and keeps its listeners, while every other session of the old password
+// loses its identity. A disable pokes at the next poll (every 250 ms), so those sessions end
+// within a second.
+//
+// Thread-safety: thread-safe. One thread of its own polls the revocations and times the pokes.
+
+#include "server/auth/Account.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace quorrel::server::net {
+
+// A session whose identity can end from outside.
+class IdentityHolder {
+public:
+    virtual ~IdentityHolder() = default;
+    // Called on the watch's thread: post to the session's strand and re-check there; never block.
+    virtual void recheckIdentity() = 0;
+};
+
+class IdentityWatch {
+public:
+    // Revocations after `cursor`, advancing it (see auth::AuthService::revocationsAfter).
+    using RevocationSource = std::function<std::vector<auth::AccountRevocation>(std::int64_t& cursor)>;
+
+    explicit IdentityWatch(RevocationSource source);
+    ~IdentityWatch();
+    IdentityWatch(const IdentityWatch&) = delete;
+    IdentityWatch& operator=(const IdentityWatch&) = delete;
+
+    // `holder` now holds the account `uid`, with a token that expires at `expiresAtMs` (ms since
+    // the epoch; none: never pokes for expiry). Registering the same holder again is harmless.
+    void watch(const std::string& uid, std::optional<std::int64_t> expiresAtMs, std::weak_ptr<IdentityHolder> holder);
+
+    // Stops polling and poking (before the revocation source goes away). Idempotent.
+    void stop();
+
+private:
+    using Clock = std::chrono::system_clock;
+    void run();
+    void pokeAccount(const std::string& uid);
+    void sweep();
+
+    RevocationSource _source;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stopping = false;
+    std::unordered_multimap<std::string, std::weak_ptr<IdentityHolder>> _byAccount;
+    std::multimap<Clock::time_point, std::weak_ptr<IdentityHolder>> _expiries;
+    std::multimap<Clock::time_point, std::string> _delayedAccounts;  // password changes in their grace
+    std::thread _thread;
+};
+
+} // namespace quorrel::server::net
