@@ -51,6 +51,11 @@ Engine::Opened Engine::open(EngineOptions options)
     return {std::unique_ptr<Engine>(new Engine(std::move(core))), Status::success()};
 }
 
+PreparedRequest::PreparedRequest() = default;
+PreparedRequest::~PreparedRequest() = default;
+PreparedRequest::PreparedRequest(PreparedRequest&&) noexcept = default;
+PreparedRequest& PreparedRequest::operator=(PreparedRequest&&) noexcept = default;
+
 Engine::Engine(std::unique_ptr<EngineCore> core) : _core(std::move(core)) {}
 
 Engine::~Engine() { _core->flush(); }
@@ -77,6 +82,43 @@ void Engine::merge(ConnectionId connection, const Identity& who, std::string_vie
                    WriteCallback done)
 {
     _core->merge(connection, who, path, std::move(children), std::move(done));
+}
+
+PreparedRequest Engine::prepareSet(std::string_view path, nlohmann::json value) const
+{
+    PreparedRequest request;
+    request._write = std::make_unique<PreparedWrite>();
+    request._status = _core->start(path, std::move(value), false, *request._write);
+    return request;
+}
+
+PreparedRequest Engine::prepareMerge(std::string_view path, nlohmann::json children) const
+{
+    PreparedRequest request;
+    request._write = std::make_unique<PreparedWrite>();
+    request._status = _core->start(path, std::move(children), true, *request._write);
+    return request;
+}
+
+void Engine::set(ConnectionId connection, const Identity& who, PreparedRequest request,
+                 std::optional<std::string> expectedHash, WriteCallback done)
+{
+    if (!request._write) { // moved from, or never prepared
+        if (done)
+            done({{StatusCode::InvalidData, "the request was not prepared"}, nullptr});
+        return;
+    }
+    _core->set(connection, who, std::move(*request._write), request._status, std::move(expectedHash), std::move(done));
+}
+
+void Engine::merge(ConnectionId connection, const Identity& who, PreparedRequest request, WriteCallback done)
+{
+    if (!request._write) { // moved from, or never prepared
+        if (done)
+            done({{StatusCode::InvalidData, "the request was not prepared"}, nullptr});
+        return;
+    }
+    _core->merge(connection, who, std::move(*request._write), request._status, std::move(done));
 }
 
 Status Engine::listen(ConnectionId connection, const Identity& who, const ListenRequest& request, ListenerSink sink)

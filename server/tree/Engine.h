@@ -40,6 +40,7 @@
 namespace quorrel::server::tree {
 
 class EngineCore;
+struct PreparedWrite;
 
 using ConnectionId = std::uint64_t;
 
@@ -68,6 +69,20 @@ struct ListenRequest {
     std::optional<Query> query; // nullopt or a non-filtering query: a plain listen
     std::optional<std::int64_t> tag;
     std::string clientHash;     // hash of the client's cached data; "" when none
+};
+
+// A set or merge already parsed, checked and normalized (see Engine::prepareSet). Move-only.
+class PreparedRequest {
+public:
+    PreparedRequest();
+    ~PreparedRequest();
+    PreparedRequest(PreparedRequest&&) noexcept;
+    PreparedRequest& operator=(PreparedRequest&&) noexcept;
+
+private:
+    friend class Engine;
+    std::unique_ptr<PreparedWrite> _write;
+    Status _status;
 };
 
 class Engine {
@@ -102,6 +117,17 @@ public:
     // Writes each relative path of `children` (an object) under `path`; all or nothing.
     void merge(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json children,
                WriteCallback done);
+
+    // The same in two steps, for a caller that holds its own lock around its calls into the engine
+    // (to number them in apply order): what needs no shared state (parsing, size and depth checks,
+    // normalizing, serializing for the log; all of it for a value without server values) is done
+    // by prepareSet/prepareMerge on the calling thread, before that lock, and the set/merge given
+    // the result does only the rest. A refused request is reported by the set/merge as usual.
+    [[nodiscard]] PreparedRequest prepareSet(std::string_view path, nlohmann::json value) const;
+    [[nodiscard]] PreparedRequest prepareMerge(std::string_view path, nlohmann::json children) const;
+    void set(ConnectionId connection, const Identity& who, PreparedRequest request,
+             std::optional<std::string> expectedHash, WriteCallback done);
+    void merge(ConnectionId connection, const Identity& who, PreparedRequest request, WriteCallback done);
 
     // Starts a listener. Before returning Ok the sink has received the current data (unless it
     // hashes to `clientHash`); afterwards it receives every change. A filtering query's listener

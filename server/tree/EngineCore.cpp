@@ -92,16 +92,31 @@ ReadResult EngineCore::get(const Identity& who, std::string_view path, const std
     return {Status::success(), query ? query->apply(*node) : *node};
 }
 
+Status EngineCore::start(std::string_view path, nlohmann::json value, bool isMerge, PreparedWrite& write) const
+{
+    // After a failed commit every write is refused (checked again under the lock).
+    Status status = _committer->status();
+    if (status.ok())
+        status = isMerge ? startMerge(path, std::move(value), _options.limits, write)
+                         : startSet(path, std::move(value), _options.limits, write);
+    return status;
+}
+
 void EngineCore::set(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json value,
                      std::optional<std::string> expectedHash, WriteCallback done)
 {
-    done = orNothing(std::move(done));
     PreparedWrite write;
-    // After a failed commit every write is refused. What needs no tree is done before the lock.
-    Status status = _committer->status();
-    if (status.ok())
-        status = startSet(path, std::move(value), _options.limits, write);
+    const Status status = start(path, std::move(value), false, write);
+    set(connection, who, std::move(write), status, std::move(expectedHash), std::move(done));
+}
+
+void EngineCore::set(ConnectionId connection, const Identity& who, PreparedWrite write, Status status,
+                     std::optional<std::string> expectedHash, WriteCallback done)
+{
+    done = orNothing(std::move(done));
     std::unique_lock lock(_mutex);
+    if (status.ok() && write.isMerge)
+        status = {StatusCode::InvalidData, "an update was prepared, not a set"};
     if (status.ok())
         status = _committer->status();
     if (status.ok())
@@ -136,15 +151,20 @@ void EngineCore::set(ConnectionId connection, const Identity& who, std::string_v
     commit(std::move(write), std::move(done));
 }
 
-void EngineCore::merge(ConnectionId, const Identity& who, std::string_view path, nlohmann::json children,
+void EngineCore::merge(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json children,
                        WriteCallback done)
 {
-    done = orNothing(std::move(done));
     PreparedWrite write;
-    Status status = _committer->status();
-    if (status.ok())
-        status = startMerge(path, std::move(children), _options.limits, write);
+    const Status status = start(path, std::move(children), true, write);
+    merge(connection, who, std::move(write), status, std::move(done));
+}
+
+void EngineCore::merge(ConnectionId, const Identity& who, PreparedWrite write, Status status, WriteCallback done)
+{
+    done = orNothing(std::move(done));
     std::unique_lock lock(_mutex);
+    if (status.ok() && !write.isMerge)
+        status = {StatusCode::InvalidData, "a set was prepared, not an update"};
     if (status.ok())
         status = _committer->status();
     if (status.ok())

@@ -27,6 +27,11 @@ public:
              std::optional<std::string> expectedHash, WriteCallback done);
     void merge(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json children,
                WriteCallback done);
+    // The part of a write that needs no lock; `status` is what it gave.
+    Status start(std::string_view path, nlohmann::json value, bool isMerge, PreparedWrite& write) const;
+    void set(ConnectionId connection, const Identity& who, PreparedWrite write, Status status,
+             std::optional<std::string> expectedHash, WriteCallback done);
+    void merge(ConnectionId connection, const Identity& who, PreparedWrite write, Status status, WriteCallback done);
     Status listen(ConnectionId connection, const Identity& who, const ListenRequest& request, ListenerSink sink);
     void unlisten(ConnectionId connection, std::string_view path, std::optional<std::int64_t> tag);
     Status onDisconnect(ConnectionId connection, const Identity& who, std::string_view path, nlohmann::json data,

@@ -146,5 +146,34 @@ TEST_F(WritesAndReads, ChildrenFollowKeyOrder)
     EXPECT_EQ(last, R"({"2147483648":1,"a":1,"b":1})"_json);
 }
 
+// A request prepared ahead (outside the caller's own lock) is applied like a direct one: checks
+// and refusals are the same, and server values resolve when it is applied, not when prepared.
+TEST_F(WritesAndReads, PreparedRequestsApplyLikeDirectOnes)
+{
+    const auto apply = [&](PreparedRequest request, bool isMerge) {
+        std::promise<WriteResult> done;
+        const auto callback = [&done](WriteResult r) { done.set_value(std::move(r)); };
+        if (isMerge)
+            engine->merge(1, alice(), std::move(request), callback);
+        else
+            engine->set(1, alice(), std::move(request), std::nullopt, callback);
+        return done.get_future().get();
+    };
+    PreparedRequest stamped = engine->prepareSet("/p/when", R"({".sv":"timestamp"})"_json);
+    PreparedRequest plain = engine->prepareMerge("/p", R"({"a":[1,2],"b/c":"x"})"_json);
+    nowMs += 5000;
+    ASSERT_TRUE(apply(std::move(stamped), false).status.ok());
+    const WriteResult merged = apply(std::move(plain), true);
+    ASSERT_TRUE(merged.status.ok());
+    EXPECT_EQ(merged.value, R"({"a":{"0":1,"1":2},"b/c":"x"})"_json);
+    EXPECT_EQ(get("/p"), json({{"when", nowMs}, {"a", {{"0", 1}, {"1", 2}}}, {"b", {{"c", "x"}}}}));
+
+    EXPECT_EQ(apply(engine->prepareSet("/p/a.b", 1), false).status.code, StatusCode::InvalidPath);
+    EXPECT_EQ(apply(engine->prepareMerge("/p", R"({"x":1,"x/y":2})"_json), true).status.code, StatusCode::InvalidData);
+    EXPECT_EQ(apply(engine->prepareSet("/p", 1), true).status.code, StatusCode::InvalidData) << "a set given as an update";
+    EXPECT_EQ(apply(PreparedRequest(), false).status.code, StatusCode::InvalidData) << "nothing prepared";
+    EXPECT_EQ(get("/p/when"), nowMs) << "refused requests changed nothing";
+}
+
 } // namespace
 } // namespace quorrel::server::tree::testing
