@@ -78,7 +78,28 @@ void WebsocketSession::onAccept(beast::error_code error)
         }
     });
     _connection->start();
+    watch();
     readNext();
+}
+
+void WebsocketSession::watch()
+{
+    // Beast fails a connection (a protocol error from the peer) by closing it and reading until
+    // the peer closes too; a peer that keeps sending never does, so that is bounded here.
+    _closeDeadline.expires_after(kCloseDeadline);
+    _closeDeadline.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (error || self->_finished) {
+            return;
+        }
+        if (!self->_ws->is_open()) {
+            if (self->_seenClosing) {
+                self->finish();
+                return;
+            }
+            self->_seenClosing = true;
+        }
+        self->watch();
+    });
 }
 
 void WebsocketSession::readNext()

@@ -46,6 +46,7 @@ private:
     void closeNow(websocket::close_code code);
     void startClose();
     void finish();
+    void watch();
     void dropQueueLocked();
     void dropAndCloseLocked();
 
@@ -63,6 +64,7 @@ private:
     std::string _host;
     bool _reading = false;      // strand only
     bool _finished = false;     // strand only
+    bool _seenClosing = false;  // strand only: the watch found the stream closing
     // While reading waits for acknowledgements no socket operation holds the session; this does.
     std::shared_ptr<WebsocketSession> _selfWhilePaused; // strand only
 

@@ -36,6 +36,13 @@ quorrel::server::app::ServerConfig shortTimeouts()
 struct RawSocket {
     explicit RawSocket(std::uint16_t port) : socket(io) { socket.connect({asio::ip::make_address("127.0.0.1"), port}); }
     void send(const std::string& bytes) { asio::write(socket, asio::buffer(bytes)); }
+    // Reads the response head (after an upgrade request, the 101; frames may follow only then).
+    std::string readHead()
+    {
+        std::string head;
+        asio::read_until(socket, asio::dynamic_buffer(head), "\r\n\r\n");
+        return head;
+    }
     asio::io_context io;
     asio::ip::tcp::socket socket;
 };
@@ -163,6 +170,7 @@ TEST_F(SessionLifetimeTest, ServerInitiatedClosesAreReleasedEvenWhenThePeerNever
         // close frame and never reads.
         RawSocket raw(server.port());
         raw.send(upgradeRequest());
+        raw.readHead();
         raw.send(clientFrame("{x"));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(allReleased(std::chrono::seconds(10))) << "peer holds its socket open";
@@ -172,6 +180,7 @@ TEST_F(SessionLifetimeTest, ServerInitiatedClosesAreReleasedEvenWhenThePeerNever
         // (invalid UTF-8); the peer stays alive, sending pings, and never answers the close.
         RawSocket raw(server.port());
         raw.send(upgradeRequest());
+        raw.readHead();
         raw.send(clientFrame(R"({"t":"d","d":{"r":1,"a":"auth","b":{"cred":"not-a-token"}}})"));
         for (int i = 0; i < 3; ++i) {
             raw.send(clientFrame(R"({"t":"d","d":{"r":"x"}})"));
@@ -184,6 +193,21 @@ TEST_F(SessionLifetimeTest, ServerInitiatedClosesAreReleasedEvenWhenThePeerNever
             released = allReleased(std::chrono::milliseconds(250));
         }
         EXPECT_TRUE(released) << "close and failing read waiting for each other";
+    }
+    {
+        // Bytes that are no WebSocket frame (unmasked): Beast fails the connection and waits for
+        // the peer to close, which keeps sending instead.
+        RawSocket raw(server.port());
+        raw.send(upgradeRequest());
+        raw.readHead();
+        raw.send(std::string("\x81\x02{x", 4));
+        bool released = false;
+        for (int tick = 0; tick < 60 && !released; ++tick) {
+            boost::system::error_code ignored;
+            asio::write(raw.socket, asio::buffer(clientFrame("", 0x89)), ignored);
+            released = allReleased(std::chrono::milliseconds(250));
+        }
+        EXPECT_TRUE(released) << "failed connection whose peer keeps sending";
     }
     {
         // A slow reader closed for its full queue.
