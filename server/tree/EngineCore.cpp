@@ -220,13 +220,19 @@ EngineCore::TaggedPlan EngineCore::planTagged(const PreparedWrite& write)
     TaggedPlan plan;
     std::set<std::pair<const void*, std::string>> seen; // (location, child) already planned
     std::vector<std::pair<std::size_t, std::map<std::string, QueryGroup>*>> above;
+    std::vector<Listener*> below;
     for (const auto& [path, value] : write.entries) {
+        above.clear();
+        below.clear();
+        _listeners.collectGroupsAbove(path, above);
+        _listeners.collectTaggedAtOrBelow(path, below);
+        if (above.empty() && below.empty())
+            continue;
         // A write that leaves its node as it was changes no query's result.
         const nlohmann::json* current = _tree.find(path);
         if (current ? *current == value : value.is_null())
             continue;
-        above.clear();
-        _listeners.collectGroupsAbove(path, above);
+        plan.whole.insert(plan.whole.end(), below.begin(), below.end());
         for (const auto& [depth, groups] : above) {
             const std::string& child = path.keys()[depth];
             if (!seen.emplace(groups, child).second)
@@ -237,7 +243,6 @@ EngineCore::TaggedPlan EngineCore::planTagged(const PreparedWrite& write)
                 change.before.push_back(node ? std::optional(group.index.indexValueOf(*node)) : std::nullopt);
             plan.changes.push_back(std::move(change));
         }
-        _listeners.collectTaggedAtOrBelow(path, plan.whole);
     }
     return plan;
 }

@@ -77,8 +77,10 @@ void removeFromGroup(std::map<std::string, QueryGroup>& groups, Listener& listen
 std::string QueryGroup::equalityKey(const nlohmann::json& indexValue)
 {
     // Numbers compare as doubles (7 and 7.0 are one value); objects all tie.
-    if (indexValue.is_number())
-        return "n" + nlohmann::json(indexValue.get<double>()).dump();
+    if (indexValue.is_number()) {
+        const double number = indexValue.get<double>();
+        return "n" + nlohmann::json(number == 0 ? 0.0 : number).dump(); // -0 is 0
+    }
     if (indexValue.is_string())
         return "s" + indexValue.get_ref<const std::string&>();
     if (indexValue.is_boolean())

@@ -41,6 +41,7 @@ TEST_F(TaggedQueries, PushExactlyTheFreshResultWhenItChanges)
     std::vector<std::unique_ptr<Watched>> watched;
     for (const char* query : {
              R"({"sp":3,"sin":true,"ep":3,"ein":true,"i":"v"})",                   // equalTo(3)
+             R"({"sp":0,"sin":true,"ep":0,"ein":true,"i":"v"})",                   // equalTo(0), which -0.0 is
              R"({"sp":"b","sin":true,"ep":"b","ein":true,"i":"v"})",               // equalTo("b")
              R"({"sp":3,"sn":"k5","sin":true,"ep":3,"en":"k5","ein":true,"i":"v"})", // equalTo(3, "k5")
              R"({"sp":null,"sin":true,"ep":null,"ein":true,"i":"v"})",             // equalTo(null): v absent
@@ -61,12 +62,13 @@ TEST_F(TaggedQueries, PushExactlyTheFreshResultWhenItChanges)
     std::mt19937 random(20261225);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const auto someValue = [&]() -> json {
-        switch (pick(8)) {
+        switch (pick(9)) {
         case 0: return nullptr;
         case 1: return pick(2) == 0;
         case 2: return std::string(1, "abcd"[pick(4)]);
         case 3: return json{{"x", pick(3)}};
         case 4: return pick(7) + 0.5;
+        case 5: return pick(2) == 0 ? json(-0.0) : json(3.0);
         default: return pick(7);
         }
     };
