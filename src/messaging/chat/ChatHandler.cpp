@@ -21,30 +21,14 @@ ChatHandler::ChatHandler(Companions companions)
     : _view(companions.view), _backend(companions.backend), _clock(companions.clock),
       _messageController(companions.messageController)
 {
-    const auto guard = _lifetime.guard();
-    _view._textMessage->addSubmitListener([this, guard](const QString& text) {
-        if (guard.alive())
-            SendTextMessage(text);
-    });
-    _view._textMessage->addSelectListener([this, guard](const QString& text) {
-        if (guard.alive())
-            OpenKeyboard(text);
-    });
-    _view.BtSend->addListener([this, guard] {
-        if (guard.alive())
-            SendTextMessage(_view._textMessage->text());
-    });
-    _view.BtNewMessages->addListener([this, guard] {
-        if (guard.alive())
-            ScrollToNewest();
-    });
-    _view.addPlayAudioListener([this, guard](const QString& idMessage) {
-        if (guard.alive())
-            GetMessageAndPlay(idMessage.toStdString());
-    });
+    _view._textMessage->addSubmitListener(_lifetime, [this](const QString& text) { SendTextMessage(text); });
+    _view._textMessage->addSelectListener(_lifetime, [this](const QString& text) { OpenKeyboard(text); });
+    _view.BtSend->addListener(_lifetime, [this] { SendTextMessage(_view._textMessage->text()); });
+    _view.BtNewMessages->addListener(_lifetime, [this] { ScrollToNewest(); });
+    _view.addPlayAudioListener(_lifetime, [this](const QString& idMessage) { GetMessageAndPlay(idMessage.toStdString()); });
     // Back at the bottom by hand: nothing new is left unseen.
     QObject::connect(_view.ScrollMessages, &quorrel::ui::ScrollView::positionChanged, _view.BtNewMessages,
-                     [this, guard] {
+                     [this, guard = _lifetime.guard()] {
                          if (guard.alive() && !ReadingOlder())
                              _view.BtNewMessages->setVisible(false);
                      });

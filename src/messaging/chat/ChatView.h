@@ -60,7 +60,10 @@ public:
 
     // The play button of the voice row showing `messageId` (from QML or a test): runs the listeners.
     Q_INVOKABLE void clickPlayAudio(const QString& messageId);
-    void addPlayAudioListener(std::function<void(QString)> listener) { _playAudioListeners.add(std::move(listener)); }
+    void addPlayAudioListener(quorrel::ui::ListenerOwner owner, std::function<void(QString)> listener)
+    {
+        _playAudioListeners.add(std::move(owner), std::move(listener));
+    }
     void removeAllPlayAudioListeners() { _playAudioListeners.removeAll(); }
 
 signals:
