@@ -1,8 +1,12 @@
 #include "FaultInjectingVfs.h"
 
+#include "common/Log.h"
+#include "server/app/ConfigFile.h"
 #include "server/storage/GroupCommitter.h"
 #include "server/storage/TreeStore.h"
 #include "server/tree/Engine.h"
+
+#include "TestServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -368,6 +372,24 @@ TEST_F(Storage, FilesAreOwnerOnly)
         EXPECT_EQ(whole(*opened.engine), R"({"a":1,"b":2})"_json);
     }
     ::umask(umaskBefore);
+}
+
+// The configuration file's [storage] durability reaches the tree store of a real server.
+TEST_F(Storage, TheServerOpensTheTreeWithTheConfiguredDurability)
+{
+    const std::string osLine =
+        "durability \"os\": writes are acknowledged once the operating system has them; a crash of the machine may "
+        "lose the last ones";
+    struct Case {
+        const char* toml;
+        bool os;
+    };
+    for (const Case& c : {Case{"[storage]\ndurability = \"os\"\n", true}, Case{"[storage]\ndurability = \"fsync\"\n", false},
+                          Case{"", false}}) {
+        log::Capture capture;
+        const quorrel::test::TestServer server(app::parseConfig(c.toml, "test.toml", "/tmp"));
+        EXPECT_EQ(capture.has(log::Level::Info, osLine), c.os) << c.toml;
+    }
 }
 
 } // namespace
