@@ -163,6 +163,9 @@ void readNet(TableReader& r, net::NetLimits& limits)
     r.integer("max_in_flight_requests", limits.maxInFlightRequests, 1);
     r.integer("max_http_body_bytes", limits.maxHttpBodyBytes, 1024, big);
     r.integer("max_connections", limits.maxConnections, 1);
+    r.integer("max_connections_per_address", limits.maxConnectionsPerAddress, 0);
+    r.integer("max_total_outgoing_queue_bytes", limits.maxTotalOutgoingQueueBytes, 64 * 1024, big);
+    r.integer("max_on_disconnect_operations", limits.maxOnDisconnectOperations, 1);
     r.duration("idle_timeout_seconds", limits.idleTimeout, 2);
     r.duration("http_read_timeout_seconds", limits.httpReadTimeout);
     r.duration("event_stream_keepalive_seconds", limits.eventStreamKeepAlive);

@@ -378,6 +378,13 @@ void DatabaseConnection::onDisconnect(const json& r, const std::string& action, 
         reply(r, invalid("an onDisconnect operation needs \"p\" and \"d\""));
         return;
     }
+    const std::size_t limit = _state.limits().maxOnDisconnectOperations;
+    if (action != "oc" && _onDisconnectPaths.size() >= limit) {
+        // Each one is kept until the connection closes, and all of them run then.
+        reply(r, {tree::StatusCode::TooBig, "a connection may hold at most " + std::to_string(limit)
+                                                + " onDisconnect operations"});
+        return;
+    }
     tree::Status status;
     if (action == "o") {
         status = _engine.onDisconnectSet(_id, _identity, *path, *data);
@@ -386,6 +393,14 @@ void DatabaseConnection::onDisconnect(const json& r, const std::string& action, 
                                    : invalid("an onDisconnect merge needs an object");
     } else {
         status = _engine.onDisconnectCancel(_id, _identity, *path);
+    }
+    if (auto parsed = common::TreePath::parse(*path); status.ok() && parsed) {
+        // The same bookkeeping as the engine's: a cancel drops the operations at the path and below.
+        if (action == "oc") {
+            std::erase_if(_onDisconnectPaths, [&](const common::TreePath& p) { return parsed->isAncestorOrSelf(p); });
+        } else {
+            _onDisconnectPaths.push_back(std::move(*parsed));
+        }
     }
     reply(r, status);
 }

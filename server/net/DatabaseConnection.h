@@ -19,6 +19,7 @@
 // write's push can come between; later requests run as the new identity. A disabled account's
 // connection is told (`ac`) and closed.
 
+#include "common/TreePath.h"
 #include "server/net/IdentityWatch.h"
 #include "server/net/Identification.h"
 #include "server/net/OrderedOutbox.h"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorrel::server::net {
 
@@ -97,6 +99,7 @@ private:
     tree::Identity _identity;                 // strand only
     std::string _token;                       // strand only: the credential of `_identity`
     std::optional<std::int64_t> _expiresAtMs; // strand only
+    std::vector<common::TreePath> _onDisconnectPaths; // strand only: registered, for the cap
     // The active listens, by normalized path and tag, with the path and query as the client sent
     // them (a cancel names them so). Strand only.
     struct ActiveListen {

@@ -1,0 +1,89 @@
+// Limits across connections: per address, on unsent bytes of all connections together, and on the
+// onDisconnect operations one connection may hold.
+
+#include "ProtocolFixture.h"
+#include "server/app/EmbeddedServer.h"
+#include "server/net/client/RestClient.h"
+
+#include <thread>
+
+using namespace quorrel::test;
+using nlohmann::json;
+
+namespace {
+
+quorrel::server::app::ServerConfig limits()
+{
+    quorrel::server::app::ServerConfig config;
+    config.limits.maxConnectionsPerAddress = 4;
+    config.limits.maxOutgoingQueueBytes = 256 * 1024 * 1024;
+    config.limits.maxTotalOutgoingQueueBytes = 4 * 1024 * 1024;
+    config.limits.maxOnDisconnectOperations = 5;
+    return config;
+}
+
+class ConnectionLimitsTest : public ProtocolTest {
+protected:
+    ConnectionLimitsTest() : ProtocolTest(limits()) {}
+};
+
+} // namespace
+
+TEST_F(ConnectionLimitsTest, OneAddressHoldsAtMostItsShareOfConnections)
+{
+    std::vector<std::unique_ptr<RawDatabaseClient>> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(connect());
+    }
+    // The fifth from the same address is closed before its upgrade, as is a plain request.
+    EXPECT_THROW(connect(), std::exception);
+    EXPECT_EQ(quorrel::server::client::send({"GET", server.url() + "/health", "", {}}).status, 0);
+    clients.pop_back();
+    // A freed slot is usable again.
+    std::unique_ptr<RawDatabaseClient> again;
+    for (int attempt = 0; attempt < 100 && !again; ++attempt) {
+        try {
+            again = connect();
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_TRUE(again);
+}
+
+TEST_F(ConnectionLimitsTest, ASlowReaderIsClosedWhenAllTogetherHoldTooMuch)
+{
+    // A listener that stops reading, far below its own limit of unsent bytes.
+    auto sleeper = connectSignedIn();
+    EXPECT_EQ(call(*sleeper, "q", {{"p", "/datos"}, {"h", ""}})["s"], "ok");
+    auto writer = connectSignedIn();
+    const std::string chunk(16000, 'z');
+    const auto slots = server.server().netStats().usedSlots;
+    // Once the socket buffers are full, what the sleeper is sent passes the 4 MiB of all.
+    for (int i = 0; i < 3000 && server.server().netStats().usedSlots == slots; ++i) {
+        ASSERT_EQ(call(*writer, "p", {{"p", "/datos/" + std::to_string(i)}, {"d", chunk}})["s"], "ok");
+    }
+    EXPECT_TRUE(sleeper->waitClosed(std::chrono::seconds(10)));
+    EXPECT_EQ(call(*writer, "p", {{"p", "/otro"}, {"d", 1}})["s"], "ok");
+}
+
+TEST_F(ConnectionLimitsTest, OnDisconnectOperationsPerConnectionAreCapped)
+{
+    auto client = connectSignedIn();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(call(*client, "o", {{"p", "/presencia/" + std::to_string(i)}, {"d", "fuera"}})["s"], "ok");
+    }
+    auto refused = call(*client, "om", {{"p", "/presencia"}, {"d", {{"x", 1}}}});
+    EXPECT_EQ(refused["s"], "too_big") << refused.dump();
+    // A cancel frees room: the operations at the path and below it go.
+    EXPECT_EQ(call(*client, "oc", {{"p", "/presencia"}, {"d", nullptr}})["s"], "ok");
+    EXPECT_EQ(call(*client, "o", {{"p", "/presencia/0"}, {"d", "fuera"}})["s"], "ok");
+    client->close();
+    auto reader = connectSignedIn();
+    json seen;
+    for (int attempt = 0; attempt < 100 && seen != json{{"0", "fuera"}}; ++attempt) {
+        seen = call(*reader, "g", {{"p", "/presencia"}, {"q", json::object()}})["d"];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(seen, json({{"0", "fuera"}}));
+}
