@@ -103,12 +103,18 @@ describe('child listeners', () => {
     await set(ref(ana.db, 'sala'), { a: 1, b: 2 });
     const added = [];
     let sawC;
+    let sawExisting;
     const cAdded = new Promise((resolve) => { sawC = resolve; });
+    const existingReported = new Promise((resolve) => { sawExisting = resolve; });
     const unsubscribe = onChildAdded(ref(beto.db, 'sala'), (snapshot) => {
       added.push(snapshot.key);
+      if (snapshot.key === 'b') sawExisting();
       if (snapshot.key === 'c') sawC();
     });
     try {
+      // The removal goes over another connection: only once the listener has its first data is
+      // there an 'a' for it to have reported.
+      await existingReported;
       await remove(ref(ana.db, 'sala/a'));
       await set(ref(ana.db, 'sala/c'), 3);
       await cAdded;
