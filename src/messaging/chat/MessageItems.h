@@ -48,7 +48,8 @@ public:
     bool BtPlayAudio = false;          // play button shown (voice messages, when not playing)
     bool SoundWaveImage = false;       // wave picture shown (while playing)
     double SoundWaveImageFilled = 0;   // played share of the recording, 0..1
-    QString waveform;                  // image source of the waveform pictures; empty until painted
+    QString waveform;                  // image source of the whole waveform; empty until painted
+    QString waveformFilled;            // image source of the progress picture over it
     bool own = false;                  // sent by the signed-in user
     float _audioPitch = 0;
     std::int32_t _audioFilter = 0;

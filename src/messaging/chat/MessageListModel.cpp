@@ -109,9 +109,15 @@ bool MessageListModel::SetPlayedShare(const std::string& id, double share)
         id, [share](MessageUI& item) { item.SoundWaveImageFilled = std::clamp(share, 0.0, 1.0); }, {ProgressRole});
 }
 
-bool MessageListModel::SetWaveform(const std::string& id, const QString& imageSource)
+bool MessageListModel::SetWaveform(const std::string& id, const QString& baseSource, const QString& filledSource)
 {
-    return changeMessage(id, [&imageSource](MessageUI& item) { item.waveform = imageSource; }, {WaveformRole});
+    return changeMessage(
+        id,
+        [&](MessageUI& item) {
+            item.waveform = baseSource;
+            item.waveformFilled = filledSource;
+        },
+        {WaveformRole, WaveformFilledRole});
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -140,6 +146,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         case ProgressRole:
             return 0.0;
         case WaveformRole:
+        case WaveformFilledRole:
             return QString();
         default:
             return {};
@@ -168,6 +175,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         return item.SoundWaveImageFilled;
     case WaveformRole:
         return item.waveform;
+    case WaveformFilledRole:
+        return item.waveformFilled;
     default:
         return {};
     }
@@ -180,6 +189,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const
         {TextRole, "text"},       {TimeRole, "time"},           {OwnRole, "own"},
         {AudioRole, "audio"},     {SystemRole, "system"},       {PlayingRole, "playing"},
         {ProgressRole, "progress"}, {WaveformRole, "waveform"},
+        {WaveformFilledRole, "waveformFilled"},
     };
 }
 

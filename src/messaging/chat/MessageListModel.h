@@ -23,7 +23,8 @@
 //   system      a notice of the system sender (joins and leaves)
 //   playing     a voice message is playing (its wave picture replaces the play button)
 //   progress    played share of a voice message, 0..1
-//   waveform    picture of a voice message's waveform (an image source; empty until painted)
+//   waveform    the whole waveform picture of a voice message (an image source; empty until painted)
+//   waveformFilled  the progress picture, shown over it cut to `progress` of its width
 //
 // Use on the main thread only.
 
@@ -64,6 +65,7 @@ public:
         PlayingRole,
         ProgressRole,
         WaveformRole,
+        WaveformFilledRole,
     };
     Q_ENUM(Role)
 
@@ -93,7 +95,7 @@ public:
     bool ActivateSoundWaveImage(const std::string& id);
     bool DeactivateSoundWaveImage(const std::string& id);
     bool SetPlayedShare(const std::string& id, double share);
-    bool SetWaveform(const std::string& id, const QString& imageSource);
+    bool SetWaveform(const std::string& id, const QString& baseSource, const QString& filledSource = {});
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

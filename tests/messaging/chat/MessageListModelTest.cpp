@@ -194,7 +194,9 @@ TEST_F(MessageListModelTest, PlaybackStateChangesOneVoiceRow)
     EXPECT_DOUBLE_EQ(model.index(row).data(MessageListModel::ProgressRole).toDouble(), 1.0);
     EXPECT_TRUE(model.DeactivateSoundWaveImage("voice"));
     EXPECT_TRUE(model.messageAt(row)->BtPlayAudio);
-    ASSERT_EQ(changed.count(), 3);
+    EXPECT_TRUE(model.SetWaveform("voice", "data:white", "data:green"));
+    EXPECT_EQ(model.index(row).data(MessageListModel::WaveformFilledRole).toString(), "data:green");
+    ASSERT_EQ(changed.count(), 4);
     for (const auto& signal : changed)
         EXPECT_EQ(signal.at(0).toModelIndex().row(), row);
     EXPECT_FALSE(model.ActivateSoundWaveImage("text"));
