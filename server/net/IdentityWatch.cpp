@@ -54,12 +54,24 @@ void IdentityWatch::watch(const std::string& uid, std::optional<std::int64_t> ex
     if (!known)
         _byAccount.emplace(uid, holder);
     if (expiresAtMs) {
+        const auto strong = holder.lock();
+        if (!strong)
+            return;
+        if (auto previous = _expiryOf.find(strong.get()); previous != _expiryOf.end())
+            eraseExpiry(previous->second);
         const auto at = Clock::time_point(std::chrono::milliseconds(*expiresAtMs));
         const bool earliest = _expiries.empty() || at < _expiries.begin()->first;
-        _expiries.emplace(at, std::move(holder));
+        _expiryOf[strong.get()] = _expiries.emplace(at, Expiry{strong.get(), std::move(holder)});
         if (earliest)
             _wake.notify_all();
     }
+}
+
+void IdentityWatch::eraseExpiry(Expiries::iterator entry)
+{
+    if (auto indexed = _expiryOf.find(entry->second.key); indexed != _expiryOf.end() && indexed->second == entry)
+        _expiryOf.erase(indexed);
+    _expiries.erase(entry);
 }
 
 void IdentityWatch::pokeAccount(const std::string& uid)
@@ -80,7 +92,12 @@ void IdentityWatch::sweep()
 {
     std::lock_guard lock(_mutex);
     std::erase_if(_byAccount, [](const auto& entry) { return entry.second.expired(); });
-    std::erase_if(_expiries, [](const auto& entry) { return entry.second.expired(); });
+    for (auto it = _expiries.begin(); it != _expiries.end();) {
+        auto next = std::next(it);
+        if (it->second.holder.expired())
+            eraseExpiry(it);
+        it = next;
+    }
 }
 
 void IdentityWatch::run()
@@ -103,9 +120,9 @@ void IdentityWatch::run()
                 return;
             const auto now = Clock::now();
             while (!_expiries.empty() && _expiries.begin()->first <= now) {
-                if (auto holder = _expiries.begin()->second.lock())
+                if (auto holder = _expiries.begin()->second.holder.lock())
                     due.push_back(std::move(holder));
-                _expiries.erase(_expiries.begin());
+                eraseExpiry(_expiries.begin());
             }
             while (!_delayedAccounts.empty() && _delayedAccounts.begin()->first <= now) {
                 dueAccounts.push_back(std::move(_delayedAccounts.begin()->second));

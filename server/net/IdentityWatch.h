@@ -47,7 +47,8 @@ public:
     IdentityWatch& operator=(const IdentityWatch&) = delete;
 
     // `holder` now holds the account `uid`, with a token that expires at `expiresAtMs` (ms since
-    // the epoch; none: never pokes for expiry). Registering the same holder again is harmless.
+    // the epoch; none: never pokes for expiry). Registering the same holder again replaces its
+    // expiry; it stays poked for every account it has held (it re-checks what it holds now).
     void watch(const std::string& uid, std::optional<std::int64_t> expiresAtMs, std::weak_ptr<IdentityHolder> holder);
 
     // Stops polling and poking (before the revocation source goes away). Idempotent.
@@ -64,7 +65,15 @@ private:
     std::condition_variable _wake;
     bool _stopping = false;
     std::unordered_multimap<std::string, std::weak_ptr<IdentityHolder>> _byAccount;
-    std::multimap<Clock::time_point, std::weak_ptr<IdentityHolder>> _expiries;
+    struct Expiry {
+        const IdentityHolder* key;  // the holder's address, also once it is gone
+        std::weak_ptr<IdentityHolder> holder;
+    };
+    using Expiries = std::multimap<Clock::time_point, Expiry>;
+    Expiries _expiries;
+    // Each holder's one expiry entry: a new token's replaces the old one's.
+    std::unordered_map<const IdentityHolder*, Expiries::iterator> _expiryOf;
+    void eraseExpiry(Expiries::iterator entry);  // with its index entry; _mutex held
     std::multimap<Clock::time_point, std::string> _delayedAccounts;  // password changes in their grace
     std::thread _thread;
 };
