@@ -437,13 +437,14 @@ void DatabaseConnection::refuse(const std::string& why)
     }
 }
 
-void DatabaseConnection::onClosed()
+bool DatabaseConnection::onClosed()
 {
-    if (_closed) {
-        return;
-    }
     _closed = true;
-    _state.applyOrder().run([&](ApplyOrder::Step) { _engine.connectionClosed(_id); });
+    // A batch at a time, so thousands of operations do not stall every other connection's writes.
+    constexpr std::size_t kOperationsPerStep = 64;
+    bool more = false;
+    _state.applyOrder().run([&](ApplyOrder::Step) { more = _engine.closeConnectionStep(_id, kOperationsPerStep); });
+    return more;
 }
 
 } // namespace quorrel::server::net

@@ -54,8 +54,9 @@ public:
     // Sends the hello (and takes the bearer token, when valid, as the first authentication).
     void start();
     void onMessage(std::string text);
-    // Drops the listeners and runs the onDisconnect operations.
-    void onClosed();
+    // Drops the listeners and runs the onDisconnect operations, a batch per call: call again
+    // (after letting other work through) while it returns true.
+    [[nodiscard]] bool onClosed();
 
     // False while the connection has as many writes in flight as it may.
     [[nodiscard]] bool acceptingInput() const;

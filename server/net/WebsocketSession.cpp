@@ -327,15 +327,22 @@ void WebsocketSession::finish()
         _closing = true;
         dropQueueLocked();
     }
-    _state.leave(this);
-    if (_connection) {
-        _connection->onClosed();
-    }
     _closeDeadline.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(*_ws).socket().close(ignored);
     // Destroying the stream drops any operation of it still waiting, and the session it holds.
     asio::post(_executor, [self = shared_from_this()] { self->_ws.reset(); });
+    runDisconnectOperations();
+}
+
+void WebsocketSession::runDisconnectOperations()
+{
+    if (_connection && _connection->onClosed()) {
+        asio::post(_executor, [self = shared_from_this()] { self->runDisconnectOperations(); });
+        return;
+    }
+    // The slot is held until the operations have run, so a graceful stop waits for them.
+    _state.leave(this);
 }
 
 } // namespace quorrel::server::net

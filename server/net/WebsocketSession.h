@@ -47,6 +47,7 @@ private:
     void startClose();
     void finish();
     void watch();
+    void runDisconnectOperations();
     void dropQueueLocked();
     void dropAndCloseLocked();
 

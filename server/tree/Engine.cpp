@@ -150,6 +150,11 @@ Status Engine::onDisconnectCancel(ConnectionId connection, const Identity&, std:
 
 void Engine::connectionClosed(ConnectionId connection) { _core->connectionClosed(connection); }
 
+bool Engine::closeConnectionStep(ConnectionId connection, std::size_t maxOps)
+{
+    return _core->closeConnectionStep(connection, maxOps);
+}
+
 void Engine::flush() { _core->flush(); }
 
 std::int64_t Engine::serverTimeMs() const { return _core->now(); }

@@ -149,6 +149,10 @@ public:
     // Drops the connection's listeners and runs its onDisconnect operations, in the order they
     // were registered (each as a write, pushed to the remaining listeners).
     void connectionClosed(ConnectionId connection);
+    // The same in steps, so a connection with many operations does not hold the engine for long:
+    // drops the listeners and runs at most `maxOps` of the operations; true while some are left
+    // (call again, letting other work through in between).
+    [[nodiscard]] bool closeConnectionStep(ConnectionId connection, std::size_t maxOps);
 
     // Blocks until every write applied so far is durable or has failed.
     void flush();

@@ -409,9 +409,17 @@ void EngineCore::connectionClosed(ConnectionId connection)
     applyDisconnectOps(connection);
 }
 
-void EngineCore::applyDisconnectOps(ConnectionId connection)
+bool EngineCore::closeConnectionStep(ConnectionId connection, std::size_t maxOps)
 {
-    for (DisconnectOp& op : _onDisconnect.take(connection)) {
+    std::lock_guard lock(_mutex);
+    _listeners.removeConnection(connection);
+    applyDisconnectOps(connection, maxOps);
+    return _onDisconnect.has(connection);
+}
+
+void EngineCore::applyDisconnectOps(ConnectionId connection, std::size_t maxOps)
+{
+    for (DisconnectOp& op : _onDisconnect.take(connection, maxOps)) {
         if (!_committer->status().ok())
             return;
         PreparedWrite write;

@@ -38,6 +38,7 @@ public:
                         bool isMerge);
     Status onDisconnectCancel(ConnectionId connection, std::string_view path);
     void connectionClosed(ConnectionId connection);
+    bool closeConnectionStep(ConnectionId connection, std::size_t maxOps);
     void flush() { _committer->flush(); }
     std::int64_t now() const { return _options.clock(); }
     Status storageStatus() const { return _committer->status(); }
@@ -65,7 +66,7 @@ private:
     void deliverTagged(TaggedPlan plan);
     void deliver(const PreparedWrite& write);
     void pushResult(Listener& listener, bool always);
-    void applyDisconnectOps(ConnectionId connection);
+    void applyDisconnectOps(ConnectionId connection, std::size_t maxOps = SIZE_MAX);
 
     EngineOptions _options;
     rules::RuleSet _rules;

@@ -3,6 +3,7 @@
 // Not thread-safe: the engine guards it.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -33,19 +34,28 @@ public:
             _ops.erase(it);
     }
 
-    // Removes and returns the connection's operations.
-    [[nodiscard]] std::vector<DisconnectOp> take(std::uint64_t connection)
+    // Removes and returns the connection's first `maxOps` operations.
+    [[nodiscard]] std::vector<DisconnectOp> take(std::uint64_t connection, std::size_t maxOps = SIZE_MAX)
     {
         std::vector<DisconnectOp> ops;
         if (const auto it = _ops.find(connection); it != _ops.end()) {
-            ops = std::move(it->second);
-            _ops.erase(it);
+            auto& queued = it->second;
+            const std::size_t count = std::min(maxOps, queued.size());
+            ops.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                ops.push_back(std::move(queued.front()));
+                queued.pop_front();
+            }
+            if (queued.empty())
+                _ops.erase(it);
         }
         return ops;
     }
 
+    [[nodiscard]] bool has(std::uint64_t connection) const { return _ops.count(connection) > 0; }
+
 private:
-    std::map<std::uint64_t, std::vector<DisconnectOp>> _ops;
+    std::map<std::uint64_t, std::deque<DisconnectOp>> _ops;
 };
 
 } // namespace quorrel::server::tree

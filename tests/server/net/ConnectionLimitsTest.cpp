@@ -87,3 +87,61 @@ TEST_F(ConnectionLimitsTest, OnDisconnectOperationsPerConnectionAreCapped)
     }
     EXPECT_EQ(seen, json({{"0", "fuera"}}));
 }
+
+namespace {
+
+quorrel::server::app::ServerConfig manyOperations()
+{
+    quorrel::server::app::ServerConfig config;
+    config.limits.maxOnDisconnectOperations = 20000;
+    return config;
+}
+
+class ManyOnDisconnectOperationsTest : public ProtocolTest {
+protected:
+    ManyOnDisconnectOperationsTest() : ProtocolTest(manyOperations()) {}
+};
+
+} // namespace
+
+TEST_F(ManyOnDisconnectOperationsTest, TheyRunInBatchesThatLetOtherWritesThrough)
+{
+    const int count = 20000;
+    auto leaving = connectSignedIn();
+    for (int i = 0; i < count; ++i) {
+        leaving->request("o", {{"p", "/ops/" + std::to_string(i)}, {"d", i}});
+    }
+    for (int i = 0; i < count; ++i) {
+        auto reply = leaving->readMessage();
+        ASSERT_TRUE(reply);
+        ASSERT_EQ((*reply)["d"]["b"]["s"], "ok");
+    }
+    auto observer = connectSignedIn();
+    EXPECT_EQ(call(*observer, "q", {{"p", "/ops"}, {"h", ""}})["s"], "ok");
+    auto writer = connectSignedIn();
+
+    // Another connection writes all the while; the observer sees the order things were applied in.
+    const int writes = 3000;
+    leaving->close();
+    for (int i = 0; i < writes; ++i) {
+        writer->request("p", {{"p", "/ops/w"}, {"d", i}});
+    }
+    int operations = 0;
+    int lastWrite = -1;
+    int switches = 0;
+    bool previousWasOperation = true;
+    while (operations < count || lastWrite < writes - 1) {
+        auto push = observer->readPush(std::chrono::seconds(20));
+        ASSERT_TRUE(push);
+        const bool operation = (*push)["b"]["p"] != "/ops/w";
+        if (operation) {
+            ++operations;
+        } else {
+            lastWrite = (*push)["b"]["d"].get<int>();
+        }
+        switches += operation != previousWasOperation ? 1 : 0;
+        previousWasOperation = operation;
+    }
+    // Run all at once, the operations would hold back every write until the last of them.
+    EXPECT_GT(switches, 2) << "writes and onDisconnect operations did not interleave";
+}
