@@ -60,12 +60,11 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     , _preferences(options.profile)
     , _credentials(platform::credentials::CredentialStore::serviceNameForProfile(options.profile))
     , _themes(presentation::builtInThemeCatalog(), _preferences)
-    , _messages(*_screen.PanelMessage, *_screen.TextMessage, _clock)
-    , _confirmations(*_screen.PanelConfirmation, *_screen.TextAction, *_screen.BtCancel, *_screen.BtConfirm)
+    , _messages(*_screen.notice, _clock)
+    , _confirmations(*_screen.confirmation)
 {
     _backend = new FirebaseController(backend::BackendSettings::FromConfig(config, _serverUrl, options.profile));
     _backend->OnEnable();
-    _backend->SetDebugErrorText(_screen.TextDebugError);
     _backend->SetErrorNotice([this](const std::string& text) {
         _messages.PublishMessage(QString::fromStdString(text), Controllers::MessageController::MessageType::Error);
     });

@@ -1,20 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorrel.Presentation
 
 // The confirmation panel (PanelConfirmation): a dimmed screen with the question and two answers.
 UiPanel {
-    id: view
+    id: page
 
-    required property QtObject screen
+    required property ConfirmationView view
 
-    element: screen.PanelConfirmation
+    element: page.view.PanelConfirmation
     anchors.fill: parent
 
     // Taps on the dimmed area must not reach the views below.
     TapHandler {}
 
     UiPanel {
-        element: view.screen.PanelConfirmationCard
+        element: page.view.PanelConfirmationCard
         anchors.centerIn: parent
         width: parent.width - 2 * Style.margin
         height: card.implicitHeight + 48
@@ -26,7 +27,7 @@ UiPanel {
             spacing: 22
 
             UiText {
-                element: view.screen.TextAction
+                element: page.view.TextAction
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
                 Layout.fillWidth: true
@@ -34,8 +35,8 @@ UiPanel {
             RowLayout {
                 spacing: 12
                 Layout.fillWidth: true
-                UiButton { element: view.screen.BtCancel; kind: "outline"; Layout.fillWidth: true }
-                UiButton { element: view.screen.BtConfirm; Layout.fillWidth: true }
+                UiButton { element: page.view.BtCancel; kind: "outline"; Layout.fillWidth: true }
+                UiButton { element: page.view.BtConfirm; Layout.fillWidth: true }
             }
         }
     }

@@ -1,30 +1,32 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorrel.Screens
 
 // The home view (PanelGroups): the header with the main menu button, the group list (empty until
 // the group screens arrive) and the drop-down main menu (PanelMenu).
 UiPanel {
-    id: view
+    id: page
 
-    required property QtObject screen
+    required property HomeView view
+    required property BackdropView backdrop
 
-    element: screen.PanelGroups
+    element: page.view.PanelGroups
     anchors.fill: parent
 
-    BackgroundPicture { anchors.fill: parent; element: view.screen.ImageBackground }
+    BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        element: view.screen.ImageHeader
+        element: page.backdrop.ImageHeader
 
         UiText {
-            element: view.screen.TextGroupsTitle
+            element: page.view.TextGroupsTitle
             anchors { left: parent.left; leftMargin: Style.margin; verticalCenter: parent.verticalCenter }
             font.bold: true
         }
         UiButton {
-            element: view.screen.BtMenu
+            element: page.view.BtMenu
             kind: "menu"
             anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
         }
@@ -40,16 +42,17 @@ UiPanel {
             implicitWidth: 220
             implicitHeight: 220
             radius: width / 2
-            color: Qt.tint(view.color, Style.withAlpha(view.screen.TextGroupsEmpty.color, 0.06))
+            color: Qt.tint(page.color, Style.withAlpha(page.view.TextGroupsEmpty.color, 0.06))
             Image {
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: -4
                 source: "images/empty-groups.svg"
-                sourceSize: Qt.size(170, 170)
+                sourceSize.width: 170
+                sourceSize.height: 170
             }
         }
         UiText {
-            element: view.screen.TextGroupsEmpty
+            element: page.view.TextGroupsEmpty
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
@@ -66,18 +69,17 @@ UiPanel {
 
     UiPanel {
         id: dropDown
-        element: view.screen.PanelMenu
+        element: page.view.PanelMenu
         anchors { right: parent.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
         width: 200
         height: menu.implicitHeight + 12
         radius: Style.radius
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.08)
-
         Column {
             id: menu
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
-            UiButton { element: view.screen.BtProfile; kind: "option"; width: parent.width }
+            UiButton { element: page.view.BtProfile; kind: "option"; width: parent.width }
         }
     }
 }

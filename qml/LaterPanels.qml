@@ -1,29 +1,28 @@
 import QtQuick
+import Quorrel.Screens
 
 // Panels of the screens still to come (chats, messages, group menu, joining, recorder, information,
 // settings, contacts): bound so that showing and hiding them works; their contents come later.
 Item {
     id: panels
 
-    required property QtObject screen
+    required property LaterPanelsView view
 
     anchors.fill: parent
 
-    Repeater {
-        model: ["PanelChats", "PanelMessages", "PanelMenuGroup", "PanelJoinGroup", "PanelAudioRecorder",
-                "PanelInfo", "PanelAjustes"]
-        UiPanel {
-            required property string modelData
-            element: panels.screen[modelData]
-            anchors.fill: parent
-        }
-    }
+    UiPanel { element: panels.view.PanelChats; anchors.fill: parent }
+    UiPanel { element: panels.view.PanelMessages; anchors.fill: parent }
+    UiPanel { element: panels.view.PanelMenuGroup; anchors.fill: parent }
+    UiPanel { element: panels.view.PanelJoinGroup; anchors.fill: parent }
+    UiPanel { element: panels.view.PanelAudioRecorder; anchors.fill: parent }
+    UiPanel { element: panels.view.PanelInfo; anchors.fill: parent }
+    UiPanel { element: panels.view.PanelAjustes; anchors.fill: parent }
 
     UiPanel {
-        element: panels.screen.PanelContacts
+        element: panels.view.PanelContacts
         anchors.fill: parent
         UiButton {
-            element: panels.screen.BtBackContacts
+            element: panels.view.BtBackContacts
             anchors { right: parent.right; bottom: parent.bottom; margins: Style.margin }
             width: 140
         }

@@ -15,13 +15,14 @@ Window {
     minimumHeight: 560
     visible: true
     title: qsTr("Quorrel")
-    color: screen.PanelTitle.background.color
+    color: screen.title.PanelTitle.background.color
 
-    TitleView { screen: root.screen; anchors.fill: parent }
+    TitlePage { view: root.screen.title; backdrop: root.screen.backdrop; login: root.screen.login; anchors.fill: parent }
     LoginSheet { view: root.screen.login }
-    HomeView { screen: root.screen }
-    ProfileView { screen: root.screen }
-    LaterPanels { screen: root.screen }
-    ConfirmationView { screen: root.screen }
-    NoticeBanner { screen: root.screen }
+    DebugNote { element: root.screen.title.TextDebugError }
+    HomePage { view: root.screen.home; backdrop: root.screen.backdrop }
+    ProfilePage { view: root.screen.profile; backdrop: root.screen.backdrop }
+    LaterPanels { view: root.screen.later }
+    ConfirmationDialog { view: root.screen.confirmation }
+    NoticeBanner { view: root.screen.notice }
 }

@@ -1,32 +1,34 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorrel.Screens
 
 // The profile and display-name panel (PanelDisplayName): the account's information card and the
 // name editor card; without its back button it is the mandatory name entry of a new account.
 UiPanel {
-    id: view
+    id: page
 
-    required property QtObject screen
-    readonly property color ink: screen.TextEmail.color
-    readonly property color accent: screen.BtAddDisplayName.background.color
+    required property ProfileView view
+    required property BackdropView backdrop
+    readonly property color ink: page.view.TextEmail.color
+    readonly property color accent: page.view.BtAddDisplayName.background.color
 
-    element: screen.PanelDisplayName
+    element: page.view.PanelDisplayName
     anchors.fill: parent
 
-    BackgroundPicture { anchors.fill: parent; element: view.screen.ImageBackground }
+    BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        element: view.screen.ImageHeader
+        element: page.backdrop.ImageHeader
 
         UiButton {
-            element: view.screen.BtBackDisplayName
+            element: page.view.BtBackDisplayName
             kind: "back"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
         }
         UiText {
-            element: view.screen.TextProfileTitle
+            element: page.view.TextProfileTitle
             anchors.centerIn: parent
             font.bold: true
         }
@@ -40,19 +42,19 @@ UiPanel {
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             width: 84; height: 84; radius: 42
-            color: view.accent
+            color: page.accent
             Text {
                 anchors.centerIn: parent
-                readonly property string name: view.screen.TextDisplayName.text
-                text: name.length > 0 && view.screen.PanelInfoDisplayName.visible ? name.charAt(0).toUpperCase() : ""
-                color: view.screen.BtAddDisplayName.label.color
+                readonly property string name: page.view.TextDisplayName.text
+                text: name.length > 0 && page.view.PanelInfoDisplayName.visible ? name.charAt(0).toUpperCase() : ""
+                color: page.view.BtAddDisplayName.label.color
                 font.family: Style.fontFamily
                 font.pixelSize: 38
                 font.bold: true
             }
             Image {
                 anchors.centerIn: parent
-                visible: !view.screen.PanelInfoDisplayName.visible || view.screen.TextDisplayName.text.length === 0
+                visible: !page.view.PanelInfoDisplayName.visible || page.view.TextDisplayName.text.length === 0
                 source: "images/logo.svg"
                 sourceSize.width: 52
                 sourceSize.height: 52
@@ -60,7 +62,7 @@ UiPanel {
         }
 
         UiPanel {
-            element: view.screen.PanelInfoDisplayName
+            element: page.view.PanelInfoDisplayName
             radius: Style.radius
             Layout.fillWidth: true
             implicitHeight: info.implicitHeight + 40
@@ -72,26 +74,26 @@ UiPanel {
 
                 Text {
                     text: qsTr("Correo electrónico")
-                    color: Style.withAlpha(view.ink, 0.6)
+                    color: Style.withAlpha(page.ink, 0.6)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                 }
-                UiText { element: view.screen.TextEmail; elide: Text.ElideMiddle; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                UiText { element: page.view.TextEmail; elide: Text.ElideMiddle; wrapMode: Text.NoWrap; Layout.fillWidth: true }
                 Item { Layout.preferredHeight: 8 }
                 Text {
                     text: qsTr("Nombre")
-                    color: Style.withAlpha(view.ink, 0.6)
+                    color: Style.withAlpha(page.ink, 0.6)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                 }
-                UiText { element: view.screen.TextDisplayName; font.bold: true; Layout.fillWidth: true }
+                UiText { element: page.view.TextDisplayName; font.bold: true; Layout.fillWidth: true }
                 Item { Layout.preferredHeight: 10 }
-                UiButton { element: view.screen.BtChangeDisplayName; Layout.fillWidth: true }
+                UiButton { element: page.view.BtChangeDisplayName; Layout.fillWidth: true }
             }
         }
 
         UiPanel {
-            element: view.screen.PanelChangeDisplayName
+            element: page.view.PanelChangeDisplayName
             radius: Style.radius
             Layout.fillWidth: true
             implicitHeight: editor.implicitHeight + 40
@@ -101,14 +103,14 @@ UiPanel {
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
                 spacing: 14
 
-                UiText { element: view.screen.TextChangeDisplayName; font.bold: true; Layout.fillWidth: true }
+                UiText { element: page.view.TextChangeDisplayName; font.bold: true; Layout.fillWidth: true }
                 UiField {
-                    element: view.screen.InputFieldDisplayName
-                    foreground: view.ink
-                    accent: view.accent
+                    element: page.view.InputFieldDisplayName
+                    foreground: page.ink
+                    accent: page.accent
                     Layout.fillWidth: true
                 }
-                UiButton { element: view.screen.BtAddDisplayName; Layout.fillWidth: true }
+                UiButton { element: page.view.BtAddDisplayName; Layout.fillWidth: true }
             }
         }
     }

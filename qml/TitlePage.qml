@@ -1,15 +1,19 @@
 import QtQuick
 import QtQuick.Shapes
+import Quorrel.Screens
 
-// The title screen (PanelTitle): logo, name and tagline while the app connects.
+// The title screen (PanelTitle): logo, name and tagline while the app connects. Its debug element
+// is drawn by DebugNote, above the sign-in sheet.
 UiPanel {
-    id: view
+    id: page
 
-    required property QtObject screen
+    required property TitleView view
+    required property BackdropView backdrop
+    required property LoginView login
 
-    element: screen.PanelTitle
+    element: page.view.PanelTitle
 
-    BackgroundPicture { anchors.fill: parent; element: view.screen.ImageBackground }
+    BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
     // A glow of the panel colour behind the brand keeps the background picture off the lettering.
     Shape {
@@ -18,16 +22,16 @@ UiPanel {
         anchors.centerIn: brand
         width: side
         height: side
-        visible: view.screen.ImageBackground.visible
+        visible: page.backdrop.ImageBackground.visible
         ShapePath {
             strokeColor: "transparent"
             fillGradient: RadialGradient {
                 centerX: glow.side / 2; centerY: glow.side / 2
                 focalX: glow.side / 2; focalY: glow.side / 2
                 centerRadius: glow.side / 2
-                GradientStop { position: 0.0; color: view.color }
-                GradientStop { position: 0.6; color: view.color }
-                GradientStop { position: 1.0; color: Style.withAlpha(view.color, 0) }
+                GradientStop { position: 0.0; color: page.color }
+                GradientStop { position: 0.6; color: page.color }
+                GradientStop { position: 1.0; color: Style.withAlpha(page.color, 0) }
             }
             PathLine { x: glow.side; y: 0 }
             PathLine { x: glow.side; y: glow.side }
@@ -39,8 +43,8 @@ UiPanel {
     Column {
         id: brand
         anchors.horizontalCenter: parent.horizontalCenter
-        readonly property bool besideSheet: view.screen.login.PanelLogin.visible
-        readonly property bool compact: Style.compact(view.height)
+        readonly property bool besideSheet: page.login.PanelLogin.visible
+        readonly property bool compact: Style.compact(page.height)
         y: besideSheet ? (compact ? 22 : 56) : parent.height * 0.28
         spacing: compact ? 8 : 14
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
@@ -49,18 +53,19 @@ UiPanel {
             readonly property int side: brand.besideSheet ? (brand.compact ? 64 : 96) : (brand.compact ? 120 : 150)
             anchors.horizontalCenter: parent.horizontalCenter
             source: "images/logo.svg"
-            sourceSize: Qt.size(side, side)
+            sourceSize.width: side
+            sourceSize.height: side
         }
         UiText {
             anchors.horizontalCenter: parent.horizontalCenter
-            element: view.screen.TextTitleName
+            element: page.view.TextTitleName
             font.pixelSize: brand.besideSheet ? (brand.compact ? 30 : 34) : 44
             font.bold: true
             font.letterSpacing: 1
         }
         UiText {
             anchors.horizontalCenter: parent.horizontalCenter
-            element: view.screen.TextTitleTagline
+            element: page.view.TextTitleTagline
             fallbackSize: Style.bodySize + 2
             opacity: 0.9
         }
@@ -69,30 +74,10 @@ UiPanel {
     // Waiting for the backend: three dots that breathe.
     Row {
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 120 }
-        visible: !view.screen.login.PanelLogin.visible
+        visible: !page.login.PanelLogin.visible
         spacing: 10
-        Repeater {
-            model: 3
-            Rectangle {
-                id: dot
-                required property int index
-                width: 10; height: 10; radius: 5
-                color: view.screen.TextTitleTagline.color
-                SequentialAnimation on opacity {
-                    loops: Animation.Infinite
-                    PauseAnimation { duration: dot.index * 180 }
-                    NumberAnimation { from: 0.25; to: 1; duration: 420 }
-                    NumberAnimation { from: 1; to: 0.25; duration: 420 }
-                    PauseAnimation { duration: (2 - dot.index) * 180 }
-                }
-            }
-        }
-    }
-
-    UiText {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
-        element: view.screen.TextDebugError
-        fallbackSize: 10
-        opacity: 0.7
+        BreathingDot { color: page.view.TextTitleTagline.color; index: 0 }
+        BreathingDot { color: page.view.TextTitleTagline.color; index: 1 }
+        BreathingDot { color: page.view.TextTitleTagline.color; index: 2 }
     }
 }

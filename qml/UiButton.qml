@@ -64,10 +64,9 @@ Item {
         anchors.centerIn: parent
         visible: button.kind === "menu"
         spacing: 4
-        Repeater {
-            model: 3
-            Rectangle { width: 22; height: 3; radius: 1.5; color: button.tint }
-        }
+        Rectangle { width: 22; height: 3; radius: 1.5; color: button.tint }
+        Rectangle { width: 22; height: 3; radius: 1.5; color: button.tint }
+        Rectangle { width: 22; height: 3; radius: 1.5; color: button.tint }
     }
 
     // A chevron pointing left: back.
@@ -76,15 +75,17 @@ Item {
         anchors.horizontalCenterOffset: -3
         width: 12; height: 20
         visible: button.kind === "back"
-        Repeater {
-            model: [-45, 45]
-            Rectangle {
-                required property int modelData
-                x: 0; y: 8.5; width: 14; height: 3; radius: 1.5
-                color: button.tint
-                transformOrigin: Item.Left
-                rotation: modelData
-            }
+        Rectangle {
+            x: 0; y: 8.5; width: 14; height: 3; radius: 1.5
+            color: button.tint
+            transformOrigin: Item.Left
+            rotation: -45
+        }
+        Rectangle {
+            x: 0; y: 8.5; width: 14; height: 3; radius: 1.5
+            color: button.tint
+            transformOrigin: Item.Left
+            rotation: 45
         }
     }
 

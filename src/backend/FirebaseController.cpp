@@ -7,7 +7,6 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/DependencyCheck.h"
 #include "platform/tree/Database.h"
-#include "platform/ui/Text.h"
 
 #include <exception>
 #include <string>
@@ -67,11 +66,6 @@ void FirebaseController::OnDisable()
 {
     if (inst == this)
         inst = nullptr;
-}
-
-void FirebaseController::SetDebugErrorText(quorrel::ui::Text* text)
-{
-    _textDebugError = text;
 }
 
 void FirebaseController::Start()

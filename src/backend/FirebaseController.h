@@ -30,7 +30,6 @@
 #include "records/User.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -47,9 +46,6 @@ class CredentialStore;
 }
 namespace quorrel::tree {
 class Database;
-}
-namespace quorrel::ui {
-class Text;
 }
 
 class FirebaseController : public QObject {
@@ -73,6 +69,10 @@ public:
     TextAction FirebaseRegisterOK;    ///< an account was created
     TextAction FirebaseRegisterKO;    ///< registration failed
     PlainAction UpdateDisplayNameOK;  ///< a display-name change was stored in the profile
+    /// A Google sign-in failure text for the screen's debug element (`TextDebugError`), on the main
+    /// loop: `replace` is true when it replaces what the element holds (a cancel), false when it is
+    /// one more text to add. The backend never writes into screen elements itself.
+    std::function<void(const std::string& text, bool replace)> DebugErrorText;
 
     bool ConnectionOK = false; ///< true once the services are ready
     /// The account of the last sign-in or registration, as the sign-in service reports it.
@@ -93,9 +93,7 @@ public:
     /// connection, sets ConnectionOK and raises FirebaseConnectionOK. Call once.
     void Start();
 
-    /// Design-time settings the composing screen supplies: the Google sign-in debug text and the
-    /// Error notice publisher. Both may stay unset.
-    void SetDebugErrorText(quorrel::ui::Text* text);
+    /// Design-time setting the composing screen supplies: the Error notice publisher. May stay unset.
     void SetErrorNotice(ErrorNotice notice) { _messageController = std::move(notice); }
 
     // --- Sign-in and registration (SignIn.cpp) ---
@@ -156,7 +154,7 @@ private:
     QCoro::Task<> UpdateDisplayNameAsync(std::string displayName);
     QCoro::Task<> UpdateDisplayNameInDatabase(std::string displayName);
     QCoro::Task<> InitializeUserApp(std::string userId, std::string displayName, std::string email);
-    void AppendDebugError(const QString& text, bool replace = false);
+    void ReportDebugError(const QString& text, bool replace = false);
 
     QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
     QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback);
@@ -198,5 +196,4 @@ private:
     std::unique_ptr<quorrel::platform::google::GoogleSignIn> _googleSignIn;
     std::unique_ptr<quorrel::platform::credentials::CredentialStore> _credentials;
     QString _googleToken;
-    QPointer<quorrel::ui::Text> _textDebugError;
 };

@@ -5,7 +5,6 @@
 #include "common/Log.h"
 #include "platform/auth/AuthClient.h"
 #include "platform/credentials/CredentialStore.h"
-#include "platform/ui/Text.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
@@ -22,6 +21,16 @@ const std::string kNotReadyText = "El servicio no está disponible todavía. Int
 
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// A failed Google account sign-in on the debug element: the message, then where it failed (we
+// have no stack trace; the failing step stands in for it), then each underlying error.
+QString googleFailureText(const quorrel::platform::google::GoogleSignInResult& result)
+{
+    QString text = result.message + QStringLiteral(" -STACKTRACE:") + result.step;
+    for (const QString& inner : result.innerErrors)
+        text += QStringLiteral(" -IE:") + inner;
+    return text;
+}
 } // namespace
 
 void FirebaseController::LoginFirebase(const std::string& username, const std::string& password)
@@ -101,26 +110,26 @@ void FirebaseController::LoginWithGoogle()
 QCoro::Task<> FirebaseController::GoogleSignInResponse()
 {
     if (!servicesReady()) {
-        AppendDebugError(qstr(kNotReadyText));
+        ReportDebugError(qstr(kNotReadyText));
         co_return;
     }
     const auto google = co_await Guard(_googleSignIn->signIn());
     quorrel::log::debug("GOOGLE CONTINUATION ACTION INIT");
     using Status = quorrel::platform::google::GoogleSignInResult::Status;
     if (google.status == Status::Failed) {
-        AppendDebugError(google.message);
+        ReportDebugError(googleFailureText(google));
         co_return;
     }
     if (google.status == Status::Cancelled) {
         if (!google.message.isEmpty())
-            AppendDebugError(google.message, true);
+            ReportDebugError(google.message, true);
         co_return;
     }
     _googleToken = google.idToken;
     const auto signedIn = co_await Guard(auth->signInWithGoogleIdToken(_googleToken));
     if (!signedIn.ok()) {
         // The client reports no cancellation of its own: every refusal is a fault.
-        AppendDebugError(QStringLiteral(" - ") + signedIn.error().message);
+        ReportDebugError(QStringLiteral(" - ") + signedIn.error().message);
         raise(_messageController, std::string("FIREBASE LOGIN FAULT"));
         co_return;
     }
@@ -134,11 +143,9 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse()
     raise(FirebaseLoginOK);
 }
 
-void FirebaseController::AppendDebugError(const QString& text, bool replace)
+void FirebaseController::ReportDebugError(const QString& text, bool replace)
 {
-    if (!_textDebugError)
-        return;
-    _textDebugError->setText(replace ? text : _textDebugError->text() + text);
+    raise(DebugErrorText, str(text), replace);
 }
 
 void FirebaseController::UpdateDisplayName(const std::string& displayName)

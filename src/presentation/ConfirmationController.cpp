@@ -1,24 +1,33 @@
 #include "presentation/ConfirmationController.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Panel.h"
-#include "platform/ui/Text.h"
+#include "presentation/ConfirmationView.h"
 
-ConfirmationController::ConfirmationController(quorrel::ui::Panel& panelConfirmation, quorrel::ui::Text& textAction,
-                                               quorrel::ui::Button& btCancel, quorrel::ui::Button& btConfirm)
-    : _panelConfirmation(panelConfirmation), _textAction(textAction) {
-    btCancel.addListener([this] { HideConfirmation(false); });
-    btConfirm.addListener([this] { HideConfirmation(true); });
+#include <cassert>
+#include <utility>
+
+ConfirmationController::ConfirmationController(quorrel::presentation::ConfirmationView& view) : _view(view) {
+    _view.BtCancel->addListener(_lifetime, [this] { HideConfirmation(false); });
+    _view.BtConfirm->addListener(_lifetime, [this] { HideConfirmation(true); });
 }
 
 void ConfirmationController::ShowConfirmation(const QString& textAction) {
-    _textAction.setText(textAction);
-    _panelConfirmation.setVisible(true);
+    ConfirmAction = nullptr;
+    _questionOpen = true;
+    ++_question;
+    _view.TextAction->setText(textAction);
+    _view.PanelConfirmation->setVisible(true);
 }
 
 void ConfirmationController::HideConfirmation(bool result) {
-    // A copy: the handler may assign a new handler (a follow-up question) while it runs.
-    if (const auto handler = ConfirmAction)
+    if (!_questionOpen)
+        return;
+    const auto answered = _question;
+    _questionOpen = false;
+    // Taken out first: the handler may ask a follow-up question and assign its own handler.
+    if (const auto handler = std::exchange(ConfirmAction, nullptr))
         handler(result);
-    _panelConfirmation.setVisible(false);
+    if (_question == answered) {
+        assert(!_questionOpen);
+        _view.PanelConfirmation->setVisible(false);
+    }
 }

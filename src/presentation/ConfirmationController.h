@@ -3,33 +3,41 @@
 //
 // A caller shows a question with ShowConfirmation and then assigns its answer handler to
 // ConfirmAction. The cancel button answers false and the confirm button true: the handler runs
-// first, then the panel hides. The handler stays assigned until the next caller replaces it; an
-// answer with no handler only closes the panel. Use on the main thread only.
+// first, then the panel hides. An answer runs only the handler of the question it answers: each
+// ShowConfirmation starts a new question with no handler yet, an answer uses its question's handler
+// once, and a tap while no question is open does nothing. A handler may ask a follow-up question;
+// the panel then stays up for it. An answer with no handler only closes the panel.
+// The buttons' listeners end with the controller. Use on the main thread only.
+
+#include "platform/clock/Lifetime.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
-namespace quorrel::ui {
-class Button;
-class Panel;
-class Text;
-} // namespace quorrel::ui
+namespace quorrel::presentation {
+class ConfirmationView;
+}
 
 class ConfirmationController {
 public:
-    // Wires `btCancel` and `btConfirm` to the answers.
-    ConfirmationController(quorrel::ui::Panel& panelConfirmation, quorrel::ui::Text& textAction,
-                           quorrel::ui::Button& btCancel, quorrel::ui::Button& btConfirm);
+    // Wires the view's BtCancel and BtConfirm to the answers.
+    explicit ConfirmationController(quorrel::presentation::ConfirmationView& view);
 
-    // Shows the panel with the question `textAction`; ConfirmAction is left as it is.
+    // Shows the panel with the question `textAction`, as a new question: a handler assigned to an
+    // earlier question does not receive this one's answer.
     void ShowConfirmation(const QString& textAction);
-    // Delivers `result` to ConfirmAction, then hides the panel.
+    // Delivers `result` to the open question's handler, then hides the panel (unless the handler
+    // asked another question). Does nothing while no question is open.
     void HideConfirmation(bool result);
 
+    // The open question's handler; ShowConfirmation clears it, an answer uses it up.
     std::function<void(bool)> ConfirmAction;
 
 private:
-    quorrel::ui::Panel& _panelConfirmation;
-    quorrel::ui::Text& _textAction;
+    quorrel::presentation::ConfirmationView& _view;
+    bool _questionOpen = false;
+    std::uint64_t _question = 0;
+    quorrel::clock::Lifetime _lifetime;
 };

@@ -2,17 +2,16 @@
 
 #include "common/Log.h"
 #include "platform/clock/Detached.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "presentation/NoticeView.h"
 
 #include <stdexcept>
 #include <utility>
 
 namespace Controllers {
 
-MessageController::MessageController(quorrel::ui::Image& panel, quorrel::ui::Text& messageText,
-                                     quorrel::clock::Clock& clock, Colours colours)
-    : _panel(panel), _messageText(messageText), _clock(clock), _colours(std::move(colours)) {}
+MessageController::MessageController(quorrel::presentation::NoticeView& view, quorrel::clock::Clock& clock,
+                                     Colours colours)
+    : _panel(*view.PanelMessage), _messageText(*view.TextMessage), _clock(clock), _colours(std::move(colours)) {}
 
 void MessageController::PublishMessage(const QString& text, MessageType type) {
     std::pair<QColor, QColor> scheme;

@@ -15,6 +15,9 @@
 
 #include <cstdint>
 
+namespace quorrel::presentation {
+class NoticeView;
+}
 namespace quorrel::ui {
 class Image;
 class Text;
@@ -40,9 +43,9 @@ public:
 
     static constexpr double kShowSeconds = 1.5;
 
-    // `panel` is the banner (its visibility is the banner's), `messageText` the text inside it.
-    MessageController(quorrel::ui::Image& panel, quorrel::ui::Text& messageText, quorrel::clock::Clock& clock,
-                      Colours colours = {});
+    // The view's PanelMessage is the banner (its visibility is the banner's), TextMessage the text
+    // inside it.
+    MessageController(quorrel::presentation::NoticeView& view, quorrel::clock::Clock& clock, Colours colours = {});
 
     // Shows `text` as a notice of kind `type`. A kind outside the three throws
     // std::invalid_argument("Tipo de mensaje no contemplado") and leaves the banner as it was.

@@ -3,10 +3,23 @@
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Detached.h"
 #include "presentation/ThemeManager.h"
 #include "screens/MainScreen.h"
 
 quorrel::presentation::ThemeChangeEvent Manager::OnClickedTheme;
+
+namespace {
+
+// The debug element shows the Google sign-in's failure texts, one per line, while it holds any.
+void showDebugError(quorrel::ui::Text& debugText, const QString& text, bool replace)
+{
+    const QString current = debugText.text();
+    debugText.setText(replace || current.isEmpty() ? text : current + QLatin1Char('\n') + text);
+    debugText.setVisible(!debugText.text().isEmpty());
+}
+
+} // namespace
 
 Manager::Manager(Companions companions)
     : _screen(companions.screen)
@@ -23,11 +36,16 @@ Manager::Manager(Companions companions)
     _backend.FirebaseLoginKO = [this](const std::string& error) { LoginKO(QString::fromStdString(error)); };
     _backend.FirebaseRegisterKO = [this](const std::string& error) { RegisterKO(QString::fromStdString(error)); };
     _backend.FirebaseRegisterOK = [this](const std::string& message) { RegisterOK(QString::fromStdString(message)); };
+    _backend.DebugErrorText = [this](const std::string& text, bool replace) {
+        showDebugError(*_screen.title->TextDebugError, QString::fromStdString(text), replace);
+    };
 
     // The theme is set before any element first shows, so the first frame already has its colours.
     _themeManager.ApplyStoredTheme();
 
-    _clock.scheduleEndOfFrame([this] { Start(); });
+    _clock.scheduleEndOfFrame([this, alive = _lifetime.guard()] {
+        if (alive.alive()) Start();
+    });
 }
 
 Manager::~Manager()
@@ -38,6 +56,7 @@ Manager::~Manager()
     _backend.FirebaseLoginKO = nullptr;
     _backend.FirebaseRegisterKO = nullptr;
     _backend.FirebaseRegisterOK = nullptr;
+    _backend.DebugErrorText = nullptr;
 }
 
 void Manager::Start()
@@ -47,19 +66,19 @@ void Manager::Start()
     _register.clear();
     _screen.login->PanelLogin->setVisible(false);
 
-    WaitFirebaseConnection();
+    quorrel::clock::startDetached(WaitFirebaseConnection(), QStringLiteral("WaitFirebaseConnection"));
     WireButtons();
 }
 
 void Manager::WireButtons()
 {
-    _screen.BtAddDisplayName->addListener([this] { AddDisplayName(); });
-    _screen.BtProfile->addListener([this] { ShowProfile(); });
-    _screen.BtBackDisplayName->addListener([this] { ActiveUI(); });
-    _screen.BtChangeDisplayName->addListener([this] { _screen.PanelChangeDisplayName->setVisible(true); });
-    _screen.BtBackContacts->addListener([this] { _screen.PanelContacts->setVisible(false); });
+    _screen.profile->BtAddDisplayName->addListener(_lifetime, [this] { AddDisplayName(); });
+    _screen.home->BtProfile->addListener(_lifetime, [this] { ShowProfile(); });
+    _screen.profile->BtBackDisplayName->addListener(_lifetime, [this] { ActiveUI(); });
+    _screen.profile->BtChangeDisplayName->addListener(_lifetime, [this] { _screen.profile->PanelChangeDisplayName->setVisible(true); });
+    _screen.later->BtBackContacts->addListener(_lifetime, [this] { _screen.later->PanelContacts->setVisible(false); });
     // The main menu of the home view opens and closes with its button.
-    _screen.BtMenu->addListener([this] { _screen.PanelMenu->setVisible(!_screen.PanelMenu->visible()); });
+    _screen.home->BtMenu->addListener(_lifetime, [this] { _screen.home->PanelMenu->setVisible(!_screen.home->PanelMenu->visible()); });
 }
 
 void Manager::FirebaseConnectionOK() { firebaseConnectionOK = true; }
@@ -91,11 +110,11 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
 
 void Manager::ActiveUI()
 {
-    for (auto* panel : {_screen.PanelTitle, _screen.login->PanelLogin, _screen.PanelChats, _screen.PanelMessages,
-                        _screen.PanelMenuGroup, _screen.PanelMenu, _screen.PanelJoinGroup, _screen.PanelDisplayName,
-                        _screen.PanelAudioRecorder, _screen.PanelInfo, _screen.PanelAjustes})
+    for (auto* panel : {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.later->PanelChats, _screen.later->PanelMessages,
+                        _screen.later->PanelMenuGroup, _screen.home->PanelMenu, _screen.later->PanelJoinGroup, _screen.profile->PanelDisplayName,
+                        _screen.later->PanelAudioRecorder, _screen.later->PanelInfo, _screen.later->PanelAjustes})
         panel->setVisible(false);
-    _screen.PanelGroups->setVisible(true);
+    _screen.home->PanelGroups->setVisible(true);
 }
 
 void Manager::ShowGroups()

@@ -3,6 +3,7 @@
 
 #include "backend/FirebaseController.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Detached.h"
 #include "presentation/MessageController.h"
 
 void Manager::RegisterNewUser(const QString& username, const QString& password)
@@ -12,7 +13,7 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
     _backend.RegisterNewUser(username.toStdString(), password.toStdString());
     userName = username;
     this->password = password;
-    WaitRegisterUser(attempt);
+    quorrel::clock::startDetached(WaitRegisterUser(attempt), QStringLiteral("WaitRegisterUser"));
 }
 
 QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)

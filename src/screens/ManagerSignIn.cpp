@@ -4,6 +4,7 @@
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Detached.h"
 #include "platform/credentials/CredentialStore.h"
 #include "presentation/MessageController.h"
 #include "screens/MainScreen.h"
@@ -38,7 +39,7 @@ QCoro::Task<> Manager::InitializeUI()
     if (storedUser && storedPassword) {
         quorrel::log::debug("Tenemos guardados user && password");
         _screen.login->PanelLogin->setVisible(false);
-        _screen.PanelGroups->setVisible(false);
+        _screen.home->PanelGroups->setVisible(false);
         userName = *storedUser;
         password = *storedPassword;
         Login(LOGIN_TYPE::Saved);
@@ -59,17 +60,17 @@ void Manager::WireSignInPanel()
     // Also reached after a failed saved sign-in; the buttons are wired once.
     if (_signInPanelWired) return;
     _signInPanelWired = true;
-    _screen.login->BtRegister->addListener([this] { RegisterNewUser(_screen.login->EmailText->text(), _screen.login->PasswordText->text()); });
-    _screen.login->BtLinkToLogin->addListener([this] { ChangePanelToLoginInfo(); });
-    _screen.login->BtLinkToRegister->addListener([this] { ChangePanelToRegisterInfo(); });
-    _screen.login->BtLogin->addListener([this] { Login(LOGIN_TYPE::Email); });
-    _screen.login->BtLoginGoogle->addListener([this] { Login(LOGIN_TYPE::Google); });
+    _screen.login->BtRegister->addListener(_lifetime, [this] { RegisterNewUser(_screen.login->EmailText->text(), _screen.login->PasswordText->text()); });
+    _screen.login->BtLinkToLogin->addListener(_lifetime, [this] { ChangePanelToLoginInfo(); });
+    _screen.login->BtLinkToRegister->addListener(_lifetime, [this] { ChangePanelToRegisterInfo(); });
+    _screen.login->BtLogin->addListener(_lifetime, [this] { Login(LOGIN_TYPE::Email); });
+    _screen.login->BtLoginGoogle->addListener(_lifetime, [this] { Login(LOGIN_TYPE::Google); });
 }
 
 void Manager::ShowLogin()
 {
     _screen.login->PanelLogin->setVisible(true);
-    _screen.PanelGroups->setVisible(false);
+    _screen.home->PanelGroups->setVisible(false);
     quorrel::log::debug("ShowLogin");
 }
 
@@ -114,7 +115,7 @@ void Manager::Login(LOGIN_TYPE login_type)
     case LOGIN_TYPE::Apple:
         return;
     }
-    WaitLogin(login_type, attempt);
+    quorrel::clock::startDetached(WaitLogin(login_type, attempt), QStringLiteral("WaitLogin"));
 }
 
 QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
@@ -141,7 +142,8 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
 
 void Manager::OnSignedIn(LOGIN_TYPE login_type)
 {
-    if (login_type == LOGIN_TYPE::Email) SaveCredentials();
+    if (login_type == LOGIN_TYPE::Email)
+        quorrel::clock::startDetached(SaveCredentials(), QStringLiteral("SaveCredentials"));
     const QString displayName = _backend.user ? _backend.user->displayName : QString();
     if (displayName.isEmpty()) {
         quorrel::log::debug("DisplayName empty:" + displayName.toStdString());
@@ -149,7 +151,7 @@ void Manager::OnSignedIn(LOGIN_TYPE login_type)
         return;
     }
     quorrel::log::debug("DisplayName NO empty:" + displayName.toStdString());
-    _screen.PanelDisplayName->setVisible(false);
+    _screen.profile->PanelDisplayName->setVisible(false);
     ShowGroups();
 }
 

@@ -2,12 +2,14 @@
 
 #include "Contrast.h"
 
+#include "common/Log.h"
 #include "platform/clock/TestClock.h"
 #include "presentation/MessageController.h"
 #include "screens/MainScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using Controllers::MessageController;
@@ -20,7 +22,7 @@ protected:
     MainScreen screen;
     quorrel::clock::TestClock clock;
     MessageController::Colours colours;
-    MessageController notices{*screen.PanelMessage, *screen.TextMessage, clock, colours};
+    MessageController notices{*screen.notice, clock, colours};
 };
 
 TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
@@ -36,10 +38,10 @@ TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
     };
     for (const Case& c : cases) {
         notices.PublishMessage("Sorteo publicado", c.type);
-        EXPECT_TRUE(screen.PanelMessage->visible());
-        EXPECT_EQ(screen.PanelMessage->color(), c.background);
-        EXPECT_EQ(screen.TextMessage->color(), c.text);
-        EXPECT_EQ(screen.TextMessage->text(), "Sorteo publicado");
+        EXPECT_TRUE(screen.notice->PanelMessage->visible());
+        EXPECT_EQ(screen.notice->PanelMessage->color(), c.background);
+        EXPECT_EQ(screen.notice->TextMessage->color(), c.text);
+        EXPECT_EQ(screen.notice->TextMessage->text(), "Sorteo publicado");
         EXPECT_GE(contrastRatio(c.background, c.text), 4.5) << c.background.name().toStdString();
     }
     // The design's three backgrounds are distinct, and every text reads on its background.
@@ -51,19 +53,19 @@ TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
 TEST_F(NoticeTest, HidesOneAndAHalfSecondsAfterPublishing) {
     notices.PublishMessage("Grupo actualizado correctamente", MessageType::Successfully);
     clock.advance(1.49);
-    EXPECT_TRUE(screen.PanelMessage->visible());
+    EXPECT_TRUE(screen.notice->PanelMessage->visible());
     clock.advance(0.01);
-    EXPECT_FALSE(screen.PanelMessage->visible());
+    EXPECT_FALSE(screen.notice->PanelMessage->visible());
 }
 
 TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneButTheOldTimerStillHides) {
     notices.PublishMessage("¡Sorteo completado!", MessageType::Successfully);
     clock.advance(1.0);
     notices.PublishMessage("El NOMBRE NO PUEDE SER VACÍO", MessageType::Error);
-    EXPECT_EQ(screen.TextMessage->text(), "El NOMBRE NO PUEDE SER VACÍO");
-    EXPECT_EQ(screen.PanelMessage->color(), colours._panelBackGroundError);
+    EXPECT_EQ(screen.notice->TextMessage->text(), "El NOMBRE NO PUEDE SER VACÍO");
+    EXPECT_EQ(screen.notice->PanelMessage->color(), colours._panelBackGroundError);
     clock.advance(0.5); // 1.5 s after the first publication
-    EXPECT_FALSE(screen.PanelMessage->visible());
+    EXPECT_FALSE(screen.notice->PanelMessage->visible());
     EXPECT_EQ(clock.pending(), 1u); // the second routine still runs and hides again later
 }
 
@@ -78,9 +80,25 @@ TEST_F(NoticeTest, UnknownKindIsRefusedAndShowsNothing) {
             }
         },
         std::invalid_argument);
-    EXPECT_FALSE(screen.PanelMessage->visible());
-    EXPECT_TRUE(screen.TextMessage->text().isEmpty());
+    EXPECT_FALSE(screen.notice->PanelMessage->visible());
+    EXPECT_TRUE(screen.notice->TextMessage->text().isEmpty());
     EXPECT_EQ(clock.pending(), 0u);
+}
+
+TEST(NoticeLifetime, ADestroyedControllerLeavesThePendingHideWithoutTouchingIt) {
+    // The hide routine must not resume into the gone controller (ASan would report it) nor change
+    // the banner afterwards: the banner is the view's, which lives on.
+    MainScreen screen;
+    quorrel::clock::TestClock clock;
+    quorrel::log::Capture log;
+    auto notices = std::make_unique<MessageController>(*screen.notice, clock);
+    notices->PublishMessage("Sorteo publicado", MessageType::Successfully);
+    clock.advance(1.0);
+    notices.reset();
+    clock.advance(1.0);
+    EXPECT_EQ(clock.pending(), 0u);
+    EXPECT_TRUE(screen.notice->PanelMessage->visible());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 } // namespace

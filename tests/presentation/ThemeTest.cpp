@@ -115,7 +115,7 @@ TEST_F(ThemedMainScreenTest, SwitchingToDarkRecoloursEveryThemedElementIncluding
 }
 
 TEST_F(ThemedMainScreenTest, BackgroundPictureHidesWithoutAValueAndReturnsWithOne) {
-    quorrel::ui::Image& background = *screen.ImageBackground;
+    quorrel::ui::Image& background = *screen.backdrop->ImageBackground;
     EXPECT_EQ(background.color().alphaF(), 1.0f);
     EXPECT_EQ(background.picture(), QUrl("qrc:/Quorrel/images/christmas-background.svg"));
 
@@ -133,7 +133,7 @@ TEST_F(ThemedMainScreenTest, BackgroundPictureHidesWithoutAValueAndReturnsWithOn
 TEST_F(ThemedMainScreenTest, TextsAreFittedToTheViewWidth) {
     EXPECT_EQ(screen.login->TextActionLogin->fontSize(), 30);
     EXPECT_EQ(screen.login->TextInfoLogin->fontSize(), 20);
-    EXPECT_EQ(screen.TextEmail->fontSize(), 24);
+    EXPECT_EQ(screen.profile->TextEmail->fontSize(), 24);
 }
 
 } // namespace

@@ -21,6 +21,16 @@ QString screenshotFolder() {
 // Element states as the screen controller leaves them in each view.
 void signIn(MainScreen& s) { s.login->PanelLogin->setVisible(true); }
 
+// Two failed Google sign-ins, one a line, as Manager leaves the debug element.
+void signInDebug(MainScreen& s) {
+    signIn(s);
+    s.title->TextDebugError->setText(
+        "No se ha podido abrir el navegador para iniciar sesión con Google. -STACKTRACE:opening the browser at the "
+        "authorization page\nGoogle no ha entregado el token de identidad: Malformed auth code. -STACKTRACE:exchanging "
+        "the code at https://oauth2.googleapis.com/token -IE:invalid_grant -IE:HTTP 400");
+    s.title->TextDebugError->setVisible(true);
+}
+
 void registration(MainScreen& s) {
     signIn(s);
     using Elements = std::initializer_list<quorrel::ui::Element*>;
@@ -33,35 +43,35 @@ void registration(MainScreen& s) {
 }
 
 void displayName(MainScreen& s) {
-    s.PanelDisplayName->setVisible(true);
-    s.PanelInfoDisplayName->setVisible(false);
-    s.PanelChangeDisplayName->setVisible(true);
-    s.BtBackDisplayName->setVisible(false);
+    s.profile->PanelDisplayName->setVisible(true);
+    s.profile->PanelInfoDisplayName->setVisible(false);
+    s.profile->PanelChangeDisplayName->setVisible(true);
+    s.profile->BtBackDisplayName->setVisible(false);
 }
 
 void profile(MainScreen& s) {
-    s.PanelDisplayName->setVisible(true);
-    s.PanelInfoDisplayName->setVisible(true);
-    s.PanelChangeDisplayName->setVisible(false);
-    s.BtBackDisplayName->setVisible(true);
-    s.TextEmail->setText("ana.garcia@ejemplo.es");
-    s.TextDisplayName->setText("Ana García");
+    s.profile->PanelDisplayName->setVisible(true);
+    s.profile->PanelInfoDisplayName->setVisible(true);
+    s.profile->PanelChangeDisplayName->setVisible(false);
+    s.profile->BtBackDisplayName->setVisible(true);
+    s.profile->TextEmail->setText("ana.garcia@ejemplo.es");
+    s.profile->TextDisplayName->setText("Ana García");
 }
 
 void home(MainScreen& s) {
-    s.PanelTitle->setVisible(false);
-    s.PanelGroups->setVisible(true);
+    s.title->PanelTitle->setVisible(false);
+    s.home->PanelGroups->setVisible(true);
 }
 
 void homeMenu(MainScreen& s) {
     home(s);
-    s.PanelMenu->setVisible(true);
+    s.home->PanelMenu->setVisible(true);
 }
 
 void confirmation(MainScreen& s) {
     home(s);
-    s.TextAction->setText("Abandonando grupo:Navidad en familia");
-    s.PanelConfirmation->setVisible(true);
+    s.confirmation->TextAction->setText("Abandonando grupo:Navidad en familia");
+    s.confirmation->PanelConfirmation->setVisible(true);
 }
 
 struct View {
@@ -72,6 +82,7 @@ struct View {
 const View views[] = {
     {"title", [](MainScreen&) {}},
     {"sign-in", signIn},
+    {"sign-in-debug", signInDebug},
     {"registration", registration},
     {"display-name", displayName},
     {"profile", profile},
@@ -132,7 +143,7 @@ TEST_P(ScreenshotTest, NoticeBannerInEachKind) {
     const QString theme = GetParam();
     load(theme);
     signIn(screen());
-    Controllers::MessageController notices(*screen().PanelMessage, *screen().TextMessage, clock);
+    Controllers::MessageController notices(*screen().notice, clock);
     notices.PublishMessage("Por favor, revisa tu bandeja de entrada y verifica tu email",
                            Controllers::MessageController::MessageType::Error);
     const QImage image = shoot(QStringLiteral("%1-notice.png").arg(theme));
@@ -154,7 +165,7 @@ TEST_P(ScreenshotTest, ThemeColoursReachThePixels) {
     const auto* header = themeManager.GetDetail(Scriptables::ThemeDetailObject::HEADER_BACKGROUND);
     EXPECT_EQ(image.pixelColor(QPoint(4, 4)), header->color);
     // The empty-group text is drawn in the theme's main font colour on its main background.
-    EXPECT_EQ(screen().TextGroupsEmpty->color(), themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_FONT)->color);
+    EXPECT_EQ(screen().home->TextGroupsEmpty->color(), themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_FONT)->color);
 }
 
 // The settings panel's theme change, while the home view shows: the loaded design repaints, and the

@@ -18,43 +18,43 @@ protected:
 
 TEST_F(ProfileTest, ShowsTheSignedInUserAndReturnsHome)
 {
-    EXPECT_FALSE(screen.PanelMenu->visible());
-    screen.BtMenu->click();
-    EXPECT_TRUE(screen.PanelMenu->visible());
-    screen.BtProfile->click();
-    EXPECT_FALSE(screen.PanelMenu->visible());
-    EXPECT_FALSE(screen.PanelGroups->visible());
-    EXPECT_TRUE(screen.PanelDisplayName->visible());
-    EXPECT_TRUE(screen.PanelInfoDisplayName->visible());
-    EXPECT_FALSE(screen.PanelChangeDisplayName->visible());
-    EXPECT_TRUE(screen.BtBackDisplayName->visible());
-    EXPECT_EQ(screen.TextEmail->text(), QString("ana@example.com"));
-    EXPECT_EQ(screen.TextDisplayName->text(), QString("Ana"));
+    EXPECT_FALSE(screen.home->PanelMenu->visible());
+    screen.home->BtMenu->click();
+    EXPECT_TRUE(screen.home->PanelMenu->visible());
+    screen.home->BtProfile->click();
+    EXPECT_FALSE(screen.home->PanelMenu->visible());
+    EXPECT_FALSE(screen.home->PanelGroups->visible());
+    EXPECT_TRUE(screen.profile->PanelDisplayName->visible());
+    EXPECT_TRUE(screen.profile->PanelInfoDisplayName->visible());
+    EXPECT_FALSE(screen.profile->PanelChangeDisplayName->visible());
+    EXPECT_TRUE(screen.profile->BtBackDisplayName->visible());
+    EXPECT_EQ(screen.profile->TextEmail->text(), QString("ana@example.com"));
+    EXPECT_EQ(screen.profile->TextDisplayName->text(), QString("Ana"));
 
-    screen.BtBackDisplayName->click();
+    screen.profile->BtBackDisplayName->click();
     EXPECT_TRUE(isHomeView());
 }
 
 TEST_F(ProfileTest, ANewNameReturnsHomeOneSecondLater)
 {
-    screen.BtMenu->click();
-    screen.BtProfile->click();
-    screen.BtChangeDisplayName->click();
-    EXPECT_TRUE(screen.PanelChangeDisplayName->visible());
-    EXPECT_EQ(screen.InputFieldDisplayName->text(), QString()) << "neither cleared nor prefilled";
-    screen.InputFieldDisplayName->setText("Ana María");
+    screen.home->BtMenu->click();
+    screen.home->BtProfile->click();
+    screen.profile->BtChangeDisplayName->click();
+    EXPECT_TRUE(screen.profile->PanelChangeDisplayName->visible());
+    EXPECT_EQ(screen.profile->InputFieldDisplayName->text(), QString()) << "neither cleared nor prefilled";
+    screen.profile->InputFieldDisplayName->setText("Ana María");
     logs.clear();
-    screen.BtAddDisplayName->click();
+    screen.profile->BtAddDisplayName->click();
     clock.advance(0.9);
-    EXPECT_TRUE(screen.PanelDisplayName->visible());
+    EXPECT_TRUE(screen.profile->PanelDisplayName->visible());
     clock.advance(0.1);
     EXPECT_TRUE(isHomeView());
     EXPECT_FALSE(logs.has("ShowGroups")) << "back home, not a new list";
     waitFor([this] { return backend->userApp.DisplayName == "Ana María"; }, "the stored name");
 
-    screen.BtMenu->click();
-    screen.BtProfile->click();
-    EXPECT_EQ(screen.TextDisplayName->text(), QString("Ana María"));
+    screen.home->BtMenu->click();
+    screen.home->BtProfile->click();
+    EXPECT_EQ(screen.profile->TextDisplayName->text(), QString("Ana María"));
 }
 
 } // namespace

@@ -21,16 +21,15 @@ ScreenFixture::ScreenFixture()
     credentials = std::make_unique<platform::credentials::CredentialStore>(
         QStringLiteral("QuorrelScreenTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     themeManager = std::make_unique<ThemeManager>(presentation::builtInThemeCatalog(), *preferences);
-    messageController = std::make_unique<Controllers::MessageController>(*screen.PanelMessage, *screen.TextMessage, clock);
-    confirmationController = std::make_unique<ConfirmationController>(*screen.PanelConfirmation, *screen.TextAction,
-                                                                      *screen.BtCancel, *screen.BtConfirm);
+    messageController = std::make_unique<Controllers::MessageController>(*screen.notice, clock);
+    confirmationController = std::make_unique<ConfirmationController>(*screen.confirmation);
     // Every publication sets the text; a repeated text shows again only after the banner hid.
     auto record = [this] {
-        if (screen.PanelMessage->visible())
-            notices.push_back({screen.TextMessage->text(), screen.PanelMessage->color()});
+        if (screen.notice->PanelMessage->visible())
+            notices.push_back({screen.notice->TextMessage->text(), screen.notice->PanelMessage->color()});
     };
-    QObject::connect(screen.TextMessage, &ui::Text::textChanged, record);
-    QObject::connect(screen.PanelMessage, &ui::Element::visibleChanged, record);
+    QObject::connect(screen.notice->TextMessage, &ui::Text::textChanged, record);
+    QObject::connect(screen.notice->PanelMessage, &ui::Element::visibleChanged, record);
 }
 
 ScreenFixture::~ScreenFixture()
@@ -110,8 +109,8 @@ bool ScreenFixture::noticeShown(const QString& text) const
 
 bool ScreenFixture::isHomeView() const
 {
-    return screen.PanelGroups->visible() && !screen.PanelTitle->visible() && !screen.login->PanelLogin->visible() &&
-           !screen.PanelDisplayName->visible();
+    return screen.home->PanelGroups->visible() && !screen.title->PanelTitle->visible() && !screen.login->PanelLogin->visible() &&
+           !screen.profile->PanelDisplayName->visible();
 }
 
 } // namespace quorrel::test

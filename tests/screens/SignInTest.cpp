@@ -33,7 +33,7 @@ TEST_F(SignInTest, AnEmailSignInStoresTheCredentials)
     clock.advance(0.1);
     EXPECT_TRUE(logs.has("Guardando credenciales:ana@example.com"));
     EXPECT_TRUE(isHomeView());
-    EXPECT_TRUE(screen.BtMenu->visible());
+    EXPECT_TRUE(screen.home->BtMenu->visible());
     waitFor([this] { return storedCredential(kPasswordKey).has_value(); }, "the stored password");
     EXPECT_EQ(storedCredential(kUserKey), QString("ana@example.com"));
     EXPECT_EQ(storedCredential(kPasswordKey), QString("secreto1"));
@@ -51,7 +51,7 @@ TEST_F(SignInTest, AFailedSignInStoresNothingAndARetryIsJudgedByItsOwnOutcome)
     EXPECT_TRUE(screen.login->PanelLogin->visible());
     EXPECT_EQ(storedCredential(kUserKey), std::nullopt);
     clock.advance(1.5);
-    EXPECT_FALSE(screen.PanelMessage->visible());
+    EXPECT_FALSE(screen.notice->PanelMessage->visible());
 
     signIn("ana@example.com", "secreto1");
     clock.advance(2);
@@ -103,6 +103,22 @@ TEST_F(SignInTest, TheControllerMayGoWhileTheCredentialsAreBeingStored)
     while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+TEST_F(SignInTest, GoogleSignInFailuresShowOnTheDebugElementOneALine)
+{
+    // This installation has no Google client id: the account sign-in fails at its first step.
+    const QString failure = QStringLiteral("El inicio de sesión con Google no está configurado en esta versión de "
+                                           "la app. -STACKTRACE:reading the Google client id (none configured)");
+    ui::Text& debug = *screen.title->TextDebugError;
+    EXPECT_FALSE(debug.visible()) << "hidden while it holds nothing";
+    screen.login->BtLoginGoogle->click();
+    waitFor([&] { return debug.visible(); }, "the debug text");
+    EXPECT_EQ(debug.text(), failure);
+    screen.login->BtLoginGoogle->click();
+    waitFor([&] { return debug.text().contains(QLatin1Char('\n')); }, "the second failure");
+    EXPECT_EQ(debug.text(), failure + QLatin1Char('\n') + failure);
+    EXPECT_TRUE(notices.empty()) << "an account sign-in failure is for the debug element only";
+}
+
 class DisplayNameEntryTest : public SignInTest {
 protected:
     void SetUp() override
@@ -117,36 +133,37 @@ protected:
 TEST_F(DisplayNameEntryTest, AnAccountWithoutANameMustEnterOne)
 {
     EXPECT_TRUE(logs.has("DisplayName empty:"));
-    EXPECT_TRUE(screen.PanelDisplayName->visible());
-    EXPECT_FALSE(screen.PanelInfoDisplayName->visible());
-    EXPECT_TRUE(screen.PanelChangeDisplayName->visible());
-    EXPECT_FALSE(screen.BtBackDisplayName->visible()) << "no way around the name";
-    EXPECT_FALSE(screen.PanelGroups->visible());
+    EXPECT_TRUE(screen.profile->PanelDisplayName->visible());
+    EXPECT_FALSE(screen.profile->PanelInfoDisplayName->visible());
+    EXPECT_TRUE(screen.profile->PanelChangeDisplayName->visible());
+    EXPECT_FALSE(screen.profile->BtBackDisplayName->visible()) << "no way around the name";
+    EXPECT_FALSE(screen.home->PanelGroups->visible());
 }
 
 TEST_F(DisplayNameEntryTest, AnEmptyNameIsRefused)
 {
     for (const QString& empty : {QString(), QString("   ")}) {
         notices.clear();
-        screen.InputFieldDisplayName->setText(empty);
-        screen.BtAddDisplayName->click();
+        screen.profile->InputFieldDisplayName->setText(empty);
+        screen.profile->BtAddDisplayName->click();
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices.front().text, QString("El NOMBRE NO PUEDE SER VACÍO"));
         clock.advance(2);
-        EXPECT_TRUE(screen.PanelDisplayName->visible());
+        EXPECT_TRUE(screen.profile->PanelDisplayName->visible());
     }
 }
 
 TEST_F(DisplayNameEntryTest, ANameLeadsToTheGroupListOneSecondLater)
 {
-    screen.InputFieldDisplayName->setText("Nuevo");
-    screen.BtAddDisplayName->click();
+    // Stored as typed: blanks around a name are the person's choice.
+    screen.profile->InputFieldDisplayName->setText(" Nuevo ");
+    screen.profile->BtAddDisplayName->click();
     clock.advance(0.9);
-    EXPECT_TRUE(screen.PanelDisplayName->visible());
+    EXPECT_TRUE(screen.profile->PanelDisplayName->visible());
     clock.advance(0.1);
     EXPECT_TRUE(isHomeView());
     EXPECT_TRUE(logs.has("ShowGroups"));
-    waitFor([this] { return backend->userApp.DisplayName == "Nuevo"; }, "the stored name");
+    waitFor([this] { return backend->userApp.DisplayName == " Nuevo "; }, "the stored name");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST_F(StartUpTest, TitleStaysWhileTheBackendIsNotReady)
     createApp(/*startBackend=*/false);
     EXPECT_FALSE(screen.login->PanelLogin->visible()); // hidden by the start
     clock.advance(30);
-    EXPECT_TRUE(screen.PanelTitle->visible());
+    EXPECT_TRUE(screen.title->PanelTitle->visible());
     EXPECT_FALSE(screen.login->PanelLogin->visible());
     EXPECT_EQ(clock.pending(), 1u) << "the connection poll keeps going";
     EXPECT_TRUE(notices.empty());
@@ -32,7 +32,7 @@ TEST_P(MissingCredentialsTest, ShowsTheSignInPanel)
     EXPECT_TRUE(logs.has("ShowLogin"));
     EXPECT_FALSE(logs.has("Haciendo LOGIN!!"));
     EXPECT_TRUE(screen.login->PanelLogin->visible());
-    EXPECT_FALSE(screen.PanelGroups->visible());
+    EXPECT_FALSE(screen.home->PanelGroups->visible());
     EXPECT_EQ(screen.login->BtLogin->listenerCount(), 1u);
 }
 
@@ -48,8 +48,8 @@ TEST_F(StartUpTest, SavedCredentialsSignInWithoutStoringAgain)
     startUp();
     EXPECT_TRUE(logs.has("Tenemos guardados user && password"));
     EXPECT_FALSE(screen.login->PanelLogin->visible());
-    EXPECT_FALSE(screen.PanelGroups->visible());
-    EXPECT_TRUE(screen.PanelTitle->visible());
+    EXPECT_FALSE(screen.home->PanelGroups->visible());
+    EXPECT_TRUE(screen.title->PanelTitle->visible());
 
     driveUntil([this] { return isHomeView(); }, "the home view");
     EXPECT_TRUE(logs.has("LoginOK"));

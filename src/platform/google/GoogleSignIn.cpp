@@ -28,9 +28,10 @@ const QString kCancelledKey = QStringLiteral("quorrel_cancelled");
 
 QString text(const char* spanish) { return QString::fromUtf8(spanish); }
 
-GoogleSignInResult failed(const QString& message)
+GoogleSignInResult failed(const QString& message, const QString& step, QStringList innerErrors = {})
 {
-    return GoogleSignInResult{GoogleSignInResult::Status::Failed, {}, message};
+    innerErrors.removeAll(QString());
+    return GoogleSignInResult{GoogleSignInResult::Status::Failed, {}, message, step, std::move(innerErrors)};
 }
 
 GoogleSignInResult cancelled()
@@ -115,11 +116,13 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     const BrowserOpener openBrowser = _openBrowser;
 
     if (settings.clientId.isEmpty())
-        co_return failed(text("El inicio de sesión con Google no está configurado en esta versión de la app."));
+        co_return failed(text("El inicio de sesión con Google no está configurado en esta versión de la app."),
+                         QStringLiteral("reading the Google client id (none configured)"));
 
     QOAuthHttpServerReplyHandler redirect(QHostAddress(QHostAddress::LocalHost), settings.redirectPort);
     if (!redirect.isListening())
-        co_return failed(text("No se ha podido preparar el inicio de sesión con Google en este dispositivo."));
+        co_return failed(text("No se ha podido preparar el inicio de sesión con Google en este dispositivo."),
+                         QStringLiteral("listening for the redirect on the loopback port %1").arg(settings.redirectPort));
     redirect.setCallbackText(text("Has vuelto a Quorrel. Ya puedes cerrar esta página."));
 
     const PkcePair pkce = makePkcePair();
@@ -143,7 +146,8 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
             [&wait] { wait.finish(QVariantMap{{kCancelledKey, true}}); });
 
     if (!openBrowser(authorizationPage))
-        co_return failed(text("No se ha podido abrir el navegador para iniciar sesión con Google."));
+        co_return failed(text("No se ha podido abrir el navegador para iniciar sesión con Google."),
+                         QStringLiteral("opening the browser at the authorization page"));
     if (!wait.outcome)
         co_await qCoro(&wait, &RedirectWait::ended);
     const QVariantMap answer = *wait.outcome;
@@ -154,13 +158,17 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     if (error == QLatin1String("access_denied"))
         co_return cancelled();
     if (!error.isEmpty())
-        co_return failed(text("Google no ha permitido el inicio de sesión: %1").arg(providerReason(answer)));
+        co_return failed(text("Google no ha permitido el inicio de sesión: %1").arg(providerReason(answer)),
+                         QStringLiteral("authorization at %1").arg(settings.authorizationUrl.host()),
+                         {error, answer.value(QStringLiteral("error_description")).toString()});
     // The state ties the redirect to this sign-in; anything else may be a forged request.
     if (decoded(answer.value(QStringLiteral("state"))) != flow.state())
-        co_return failed(text("La respuesta de Google no corresponde a este inicio de sesión."));
+        co_return failed(text("La respuesta de Google no corresponde a este inicio de sesión."),
+                         QStringLiteral("checking the state of the redirect"));
     const QString code = decoded(answer.value(QStringLiteral("code")));
     if (code.isEmpty())
-        co_return failed(text("Google no ha devuelto ningún código de autorización."));
+        co_return failed(text("Google no ha devuelto ningún código de autorización."),
+                         QStringLiteral("reading the authorization code of the redirect"));
 
     // The token exchange is done here rather than by the flow: Qt 6.4 drops token-endpoint
     // errors without a signal, which would leave the sign-in waiting forever.
@@ -188,18 +196,22 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     if (cancelledDuringExchange)
         co_return cancelled();
 
+    const QString exchangeStep = QStringLiteral("exchanging the code at %1").arg(settings.tokenUrl.toString(QUrl::RemoveQuery));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     if (!status.isValid())
-        co_return failed(networkFailureMessage());
+        co_return failed(networkFailureMessage(), exchangeStep, {reply->errorString()});
     const QVariantMap tokens = document.object().toVariantMap();
     if (tokens.contains(QStringLiteral("error")) || status.toInt() / 100 != 2) {
         const QString reason = tokens.isEmpty() ? reply->errorString() : providerReason(tokens);
-        co_return failed(text("Google no ha entregado el token de identidad: %1").arg(reason));
+        co_return failed(text("Google no ha entregado el token de identidad: %1").arg(reason), exchangeStep,
+                         {tokens.value(QStringLiteral("error")).toString(),
+                          QStringLiteral("HTTP %1").arg(status.toInt()), reply->errorString()});
     }
     const QString idToken = tokens.value(QStringLiteral("id_token")).toString();
     if (idToken.isEmpty())
-        co_return failed(text("La respuesta de Google no incluye el token de identidad."));
+        co_return failed(text("La respuesta de Google no incluye el token de identidad."),
+                         QStringLiteral("reading the token response"));
     co_return GoogleSignInResult{GoogleSignInResult::Status::Succeeded, idToken, {}};
 }
 

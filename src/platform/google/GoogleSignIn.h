@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -28,6 +29,11 @@ struct GoogleSignInResult {
     Status status = Status::Failed;
     QString idToken;  // set when Succeeded
     QString message;  // Spanish text for Cancelled and Failed
+    // For Failed: the step that failed ("exchanging the code at the token endpoint") and the
+    // underlying errors behind the message (the provider's error code, the network's text), for
+    // the debug text.
+    QString step;
+    QStringList innerErrors;
 
     [[nodiscard]] bool ok() const { return status == Status::Succeeded; }
 };

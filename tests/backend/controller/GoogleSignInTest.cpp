@@ -43,7 +43,10 @@ protected:
     FirebaseController& GoogleDevice()
     {
         FirebaseController& backend = NewBackend(_device.path().toStdString());
-        backend.SetDebugErrorText(&_debugText);
+        // What the screen's debug element would hold: a cancel replaces, a failure adds.
+        backend.DebugErrorText = [this](const std::string& text, bool replace) {
+            _debugText.setText((replace ? QString() : _debugText.text()) + QString::fromStdString(text));
+        };
         backend.SetErrorNotice([this](const std::string& text) { _notices.push_back(text); });
         backend.FirebaseLoginOK = [this] { ++_loginOK; };
         backend.FirebaseLoginKO = [this](const std::string& text) { _loginKO.push_back(text); };
@@ -110,6 +113,22 @@ TEST_F(GoogleSignInTest, DecliningInTheAccountChooserOnlyChangesTheDebugText)
     EXPECT_TRUE(_loginKO.empty());
     EXPECT_TRUE(_notices.empty());
     EXPECT_FALSE(Stored("users"));
+}
+
+TEST_F(GoogleSignInTest, AFailedAccountSignInPutsItsWholeFormOnTheDebugText)
+{
+    // The message, then where it failed in place of a stack trace, then each underlying error.
+    _provider.setRefuseCodes(true);
+    FirebaseController& backend = GoogleDevice();
+    backend.LoginWithGoogle();
+    ASSERT_TRUE(WaitFor([&] { return !_debugText.text().isEmpty(); }));
+    const QString expected = QStringLiteral("Google no ha entregado el token de identidad: Malformed auth code."
+                                            " -STACKTRACE:exchanging the code at %1 -IE:invalid_grant -IE:HTTP 400")
+                                 .arg(_provider.tokenUrl().toString());
+    EXPECT_TRUE(_debugText.text().startsWith(expected)) << _debugText.text().toStdString();
+    EXPECT_EQ(_debugText.text().count(QStringLiteral(" -IE:")), 3) << "the network's own text comes last";
+    EXPECT_EQ(_loginOK, 0);
+    EXPECT_TRUE(_notices.empty());
 }
 
 TEST_F(GoogleSignInTest, AnIdTokenTheServerRefusesGivesTheFaultNotice)

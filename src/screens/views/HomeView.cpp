@@ -1,0 +1,35 @@
+#include "screens/views/HomeView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::screens {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+using TextType = TextBestFit::TextType;
+
+HomeView::HomeView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("HomeView"));
+    PanelGroups = new Panel("PanelGroups", this, hidden);
+    TextGroupsTitle = textWith(new Text("TextGroupsTitle", PanelGroups), tr("Mis grupos"));
+    TextGroupsEmpty = textWith(new Text("TextGroupsEmpty", PanelGroups), tr("Todavía no tienes grupos de amigo invisible."));
+    BtMenu = new Button("BtMenu", PanelGroups, shown, Button::Label::None);
+    PanelMenu = new Panel("PanelMenu", PanelGroups, hidden);
+    BtProfile = buttonWith(new Button("BtProfile", PanelMenu), tr("Perfil"));
+
+    _design.themedElements = {
+        {PanelGroups, ThemeDetailObject::MAIN_BACKGROUND},
+        {TextGroupsTitle, ThemeDetailObject::HEADER_FONT},
+        {TextGroupsEmpty, ThemeDetailObject::MAIN_FONT},
+        {BtMenu, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {PanelMenu, ThemeDetailObject::MENU_BACKGROUND},
+        {BtProfile, ThemeDetailObject::MENU_BACKGROUND},
+        {BtProfile->label(), ThemeDetailObject::MENU_FONT},
+    };
+    _design.fittedTexts = {
+        {TextGroupsTitle, TextType::Header},
+        {TextGroupsEmpty, TextType::Info},
+    };
+}
+
+} // namespace quorrel::screens

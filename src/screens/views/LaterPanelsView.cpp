@@ -1,0 +1,28 @@
+#include "screens/views/LaterPanelsView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::screens {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+
+LaterPanelsView::LaterPanelsView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("LaterPanelsView"));
+    PanelChats = new Panel("PanelChats", this, hidden);
+    PanelMessages = new Panel("PanelMessages", this, hidden);
+    PanelMenuGroup = new Panel("PanelMenuGroup", this, hidden);
+    PanelJoinGroup = new Panel("PanelJoinGroup", this, hidden);
+    PanelAudioRecorder = new Panel("PanelAudioRecorder", this, hidden);
+    PanelInfo = new Panel("PanelInfo", this, hidden);
+    PanelAjustes = new Panel("PanelAjustes", this, hidden);
+    PanelContacts = new Panel("PanelContacts", this, hidden);
+    BtBackContacts = buttonWith(new Button("BtBackContacts", PanelContacts), tr("Cerrar"));
+
+    _design.themedElements = {
+        {PanelContacts, ThemeDetailObject::MAIN_BACKGROUND},
+        {BtBackContacts, ThemeDetailObject::BUTTON},
+    };
+}
+
+} // namespace quorrel::screens

@@ -1,0 +1,46 @@
+#include "screens/views/ProfileView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::screens {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+using TextType = TextBestFit::TextType;
+
+ProfileView::ProfileView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("ProfileView"));
+    PanelDisplayName = new Panel("PanelDisplayName", this, hidden);
+    TextProfileTitle = textWith(new Text("TextProfileTitle", PanelDisplayName), tr("Tu perfil"));
+    PanelInfoDisplayName = new Panel("PanelInfoDisplayName", PanelDisplayName);
+    TextEmail = new Text("TextEmail", PanelInfoDisplayName);
+    TextDisplayName = new Text("TextDisplayName", PanelInfoDisplayName);
+    BtChangeDisplayName = buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), tr("Cambiar nombre"));
+    PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
+    TextChangeDisplayName = textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName),
+                                     tr("¿Con qué nombre te verán tus amigos?"));
+    InputFieldDisplayName = fieldWith(new InputField("InputFieldDisplayName", PanelChangeDisplayName), tr("Tu nombre"));
+    BtAddDisplayName = buttonWith(new Button("BtAddDisplayName", PanelChangeDisplayName), tr("Guardar nombre"));
+    BtBackDisplayName = new Button("BtBackDisplayName", PanelDisplayName, shown, Button::Label::None);
+
+    _design.themedElements = {
+        {PanelDisplayName, ThemeDetailObject::MAIN_BACKGROUND},
+        {TextProfileTitle, ThemeDetailObject::HEADER_FONT},
+        {PanelInfoDisplayName, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextEmail, ThemeDetailObject::MAIN_FONT},
+        {TextDisplayName, ThemeDetailObject::MAIN_FONT},
+        {BtChangeDisplayName, ThemeDetailObject::BUTTON},
+        {PanelChangeDisplayName, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextChangeDisplayName, ThemeDetailObject::MAIN_FONT},
+        {BtAddDisplayName, ThemeDetailObject::BUTTON},
+        {BtBackDisplayName, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+    };
+    _design.fittedTexts = {
+        {TextProfileTitle, TextType::Header},
+        {TextEmail, TextType::Data},
+        {TextDisplayName, TextType::Data},
+        {TextChangeDisplayName, TextType::Info},
+    };
+}
+
+} // namespace quorrel::screens
