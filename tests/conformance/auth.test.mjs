@@ -11,7 +11,7 @@ import {
   createUserWithEmailAndPassword, GoogleAuthProvider, sendEmailVerification, signInWithCredential,
   signInWithEmailAndPassword, signOut, updatePassword, updateProfile,
 } from 'firebase/auth';
-import { get, ref, set } from 'firebase/database';
+import { equalTo, get, onValue, orderByChild, query, ref, set } from 'firebase/database';
 import { newClient } from './support/sdk.mjs';
 import { QuorrelServer } from './support/server.mjs';
 
@@ -185,6 +185,25 @@ describe('tokens', () => {
     const rest = await fetch(`${server.url}/conformance/${user.uid}.json?auth=${refreshed.token}`);
     assert.equal(rest.status, 200);
     assert.deepEqual(await rest.json(), { hola: 'mundo' });
+  });
+
+  test('signing out cancels the listeners the database no longer lets the client hold', { timeout: 15000 }, async () => {
+    const { auth, db } = client();
+    const { user } = await createUserWithEmailAndPassword(auth, newEmail(), 'secreto1');
+    await set(ref(db, `conformance/${user.uid}`), { lista: { a: { k: 'x' } }, otra: { b: { k: 'x' } } });
+    const listen = (target) => {
+      let loaded;
+      const firstValue = new Promise((resolve) => { loaded = resolve; });
+      const cancelled = new Promise((resolve) => onValue(target, () => loaded(), (error) => resolve(error.message)));
+      return { firstValue, cancelled };
+    };
+    // Apart, so that the query has a listen (and a tag) of its own on the server.
+    const plain = listen(ref(db, `conformance/${user.uid}/lista`));
+    const filtered = listen(query(ref(db, `conformance/${user.uid}/otra`), orderByChild('k'), equalTo('x')));
+    await Promise.all([plain.firstValue, filtered.firstValue]);
+    await signOut(auth);
+    for (const message of await Promise.all([plain.cancelled, filtered.cancelled]))
+      assert.match(message, /^permission_denied/);
   });
 
   test('the database refuses a forged token', async () => {
