@@ -352,6 +352,75 @@ double memoryPerIdleConnection(boost::asio::io_context& io, const Target& target
 }
 
 // The open-file limit raised to its hard limit; the connection count the bench can then hold.
+// 100,000 onDisconnect operations of one connection run when it closes, while another connection
+// writes one value at a time: that writer's worst and 99th-percentile latency during the close,
+// beside the same writes with no close going on; and the server's memory per operation held.
+struct Stall {
+    double p99Microseconds = 0;
+    double maxMicroseconds = 0;
+};
+
+struct DisconnectLoad {
+    Stall quiet;
+    Stall closing;
+    double bytesPerOperation = 0;
+    double closeSeconds = 0;
+};
+
+DisconnectLoad writesBesideAClosingConnection(boost::asio::io_context& io, const fs::path& program, const fs::path& work)
+{
+    constexpr int Operations = 100000;
+    Target target;
+    try {
+        target = startDatabase(program, work, "max_on_disconnect_operations = " + std::to_string(Operations) + "\n");
+    } catch (const std::runtime_error&) {
+        target = startDatabase(program, work); // a server without the setting (nor its limit)
+    }
+    auto connections = openConnections(io, target, 3);
+    auto& leaving = connections[0];
+    auto& writer = connections[1];
+    auto& watcher = connections[2];
+    DisconnectLoad load;
+    const double before = double(target.process->residentBytes());
+    for (int i = 0; i < Operations; ++i)
+        leaving.send(R"({"t":"d","d":{"r":)" + std::to_string(10 + i) + R"(,"a":"o","b":{"p":"/bench/presence/)" +
+                     std::to_string(i) + R"(","d":{"estado":"fuera","n":)" + std::to_string(i) + "}}}}");
+    for (int i = 0; i < Operations; ++i)
+        expectOk(leaving.receive());
+    load.bytesPerOperation = (double(target.process->residentBytes()) - before) / Operations;
+    // The watcher sees the last operation's value arrive.
+    watcher.send(R"({"t":"d","d":{"r":2,"a":"q","b":{"p":"/bench/presence/)" + std::to_string(Operations - 1) +
+                 R"(","h":""}}})");
+    awaitReply(watcher, 2);
+
+    auto timedWrites = [&](std::chrono::milliseconds span, const std::function<bool()>& more) {
+        std::vector<double> samples;
+        auto start = Clock::now();
+        for (int i = 0; Clock::now() - start < span || more(); ++i) {
+            auto sent = Clock::now();
+            writer.send(setFrame(1000000 + i, "/bench/other/" + std::to_string(i % 100), i));
+            expectOk(writer.receive());
+            samples.push_back(secondsSince(sent) * 1e6);
+        }
+        std::sort(samples.begin(), samples.end());
+        return Stall{samples[std::min(samples.size() - 1, samples.size() * 99 / 100)], samples.back()};
+    };
+    load.quiet = timedWrites(std::chrono::milliseconds(1000), [] { return false; });
+
+    std::atomic<bool> closed = false;
+    auto closeStart = Clock::now();
+    std::thread closer([&] {
+        leaving = BenchConnection(io, target.port()); // drops the old connection: its operations run
+        (void)leaving.receive();                       // the new one's hello
+        (void)watcher.receive();                       // the last operation reached the watcher
+        load.closeSeconds = secondsSince(closeStart);
+        closed = true;
+    });
+    load.closing = timedWrites(std::chrono::milliseconds(0), [&] { return !closed.load(); });
+    closer.join();
+    return load;
+}
+
 int idleConnectionCount()
 {
     rlimit limit{};
@@ -395,6 +464,7 @@ int main(int argc, char** argv)
     }
     fs::path program = QUORREL_SERVER_PROGRAM;
     fs::path work = fs::temp_directory_path();
+    bool onlyOnDisconnect = false;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
             std::cerr << "bench_server: " << args[i] << " needs a value\n";
@@ -404,8 +474,10 @@ int main(int argc, char** argv)
             program = args[i + 1];
         else if (args[i] == "--dir")
             work = args[i + 1];
+        else if (args[i] == "--only" && args[i + 1] == "on-disconnect")
+            onlyOnDisconnect = true;
         else {
-            std::cerr << "usage: bench_server [--server PATH] [--dir DIR]\n";
+            std::cerr << "usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect]\n";
             return 2;
         }
     }
@@ -421,6 +493,22 @@ int main(int argc, char** argv)
         std::printf("data folder %s on %s; %u cores; %u I/O threads in both servers\n\n", work.c_str(),
                     fileSystemOf(work).c_str(), std::thread::hardware_concurrency(), IoThreads);
 
+        {
+            // Its own server, so the stall it measures is not mixed with anything else.
+            const DisconnectLoad load = writesBesideAClosingConnection(io, program, work);
+            std::printf("%-52s %12.0f %-10s  quiet %11.0f %-10s  closing/quiet %.1f\n",
+                        "write latency while 100,000 onDisconnect ops run, max", load.closing.maxMicroseconds, "us",
+                        load.quiet.maxMicroseconds, "us", load.closing.maxMicroseconds / load.quiet.maxMicroseconds);
+            std::printf("%-52s %12.0f %-10s  quiet %11.0f %-10s  closing/quiet %.1f\n",
+                        "write latency while 100,000 onDisconnect ops run, p99", load.closing.p99Microseconds, "us",
+                        load.quiet.p99Microseconds, "us", load.closing.p99Microseconds / load.quiet.p99Microseconds);
+            std::printf("%-52s %12.0f %-10s  (all of them ran in %.2f s)\n", "memory per onDisconnect operation held",
+                        load.bytesPerOperation, "bytes", load.closeSeconds);
+        }
+        if (onlyOnDisconnect) {
+            fs::remove_all(work);
+            return 0;
+        }
         Target database = startDatabase(program, work);
         Target echo = startEcho(self);
         printRate("acknowledged durable writes/s, sequential", sequentialWrites(io, database),
