@@ -29,7 +29,8 @@ nlohmann::json accountInfoJson(const Account& account)
     nlohmann::json info = {{"localId", account.uid},
                            {"emailVerified", account.emailVerified},
                            {"providerUserInfo", providers},
-                           {"validSince", std::to_string(account.passwordUpdatedAtMs / 1000)},
+                           {"validSince", std::to_string(std::max(account.passwordUpdatedAtMs / 1000,
+                                                                  account.tokensValidSinceS))},
                            {"createdAt", std::to_string(account.createdAtMs)},
                            {"lastLoginAt", std::to_string(account.lastLoginAtMs)}};
     if (!account.email.empty())
