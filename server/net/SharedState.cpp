@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quorrel::server::net {
@@ -13,8 +14,25 @@ SharedState::SharedState(Services services, NetLimits limits)
 
 SharedState::~SharedState() { joinBlockingPool(); }
 
-bool SharedState::join(const Closable* key, std::weak_ptr<Closable> session, const std::string& address)
+std::string connectionAddressKey(const std::string& address)
 {
+    beast::error_code error;
+    auto parsed = asio::ip::make_address(address, error);
+    if (error || parsed.is_v4()) {
+        return address;
+    }
+    auto v6 = parsed.to_v6();
+    if (v6.is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
+    }
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+bool SharedState::join(const Closable* key, std::weak_ptr<Closable> session, const std::string& remoteAddress)
+{
+    const std::string address = connectionAddressKey(remoteAddress);
     std::lock_guard lock(_mutex);
     if (_stopping || _sessions.size() >= _limits.maxConnections) {
         return false;

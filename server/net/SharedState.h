@@ -37,6 +37,10 @@ private:
     std::atomic<std::size_t> _unsentBytes{0};
 };
 
+// The address a connection is counted under for the per-address cap: an IPv4 address as it is
+// (also when it comes mapped into IPv6), an IPv6 address by its /64, which one host usually holds.
+[[nodiscard]] std::string connectionAddressKey(const std::string& address);
+
 class SharedState {
 public:
     SharedState(Services services, NetLimits limits);
@@ -46,7 +50,7 @@ public:
     [[nodiscard]] const NetLimits& limits() const { return _limits; }
 
     // False when the connection cap (in all, or for `address`) is reached or the server is stopping.
-    [[nodiscard]] bool join(const Closable* key, std::weak_ptr<Closable> session, const std::string& address);
+    [[nodiscard]] bool join(const Closable* key, std::weak_ptr<Closable> session, const std::string& remoteAddress);
     void leave(const Closable* key);
 
     // Accounts for bytes a session queued for its peer (positive) or sent or dropped (negative).
