@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "common/Log.h"
 #include "platform/preferences/PreferencesStore.h"
 
 #include <QCommandLineParser>
@@ -31,11 +32,15 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                     QStringLiteral("URL"));
     const QCommandLineOption config("config", QStringLiteral("Read settings from the TOML file FILE."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption logLevel("log-level",
+                                      QStringLiteral("Write log lines from LEVEL up: debug, info (the default), "
+                                                     "warning or error."),
+                                      QStringLiteral("LEVEL"));
     const QCommandLineOption automation("automation",
                                         QStringLiteral("Open the automation channel on local socket NAME "
                                                        "(for end-to-end tests only)."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({help, profile, server, config, automation});
+    parser.addOptions({help, profile, server, config, logLevel, automation});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -70,6 +75,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
     }
     if (parser.isSet(config)) options.configFile = parser.value(config).toStdString();
+    if (parser.isSet(logLevel)) {
+        options.logLevel = parser.value(logLevel);
+        if (!log::parseLevel(options.logLevel->toStdString())) {
+            result.message = QStringLiteral("Invalid log level '%1': use debug, info, warning or error.").arg(*options.logLevel);
+            return result;
+        }
+    }
     if (parser.isSet(automation)) options.automationSocket = parser.value(automation);
     result.options = options;
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 // The quorrel program's command line.
 //
-//   quorrel [--profile NAME] [--server URL] [--config FILE] [--automation SOCKET]
+//   quorrel [--profile NAME] [--server URL] [--config FILE] [--log-level LEVEL] [--automation SOCKET]
 //
 // Plain values; parsing is reentrant.
 
@@ -17,6 +17,8 @@ struct AppOptions {
     QString profile;                              // empty: the default profile
     std::optional<QString> serverUrl;             // none: the configured one, else the embedded server
     std::optional<std::filesystem::path> configFile;
+    // "debug", "info", "warning" or "error"; none: the configuration's (info unless set).
+    std::optional<QString> logLevel;
     // Local socket name of the automation channel (tests only); empty: none. The environment
     // variable QUORREL_AUTOMATION gives it too.
     QString automationSocket;

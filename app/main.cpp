@@ -37,6 +37,9 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.serverUrl) config.serverUrl = options.serverUrl->toStdString();
+    // Before anything logs: the command line wins over the configuration (both checked already).
+    const std::string logLevel = options.logLevel ? options.logLevel->toStdString() : config.logLevel;
+    quorrel::log::setMinimumLevel(quorrel::log::parseLevel(logLevel).value_or(quorrel::log::Level::Info));
 
     try {
         quorrel::app::QuorrelApp app(options, config);

@@ -33,7 +33,17 @@ TEST(CommandLineTest, NoArgumentsMeanTheDefaultProfileAndNoServer)
     ASSERT_TRUE(parsed.options);
     EXPECT_TRUE(parsed.options->profile.isEmpty());
     EXPECT_FALSE(parsed.options->serverUrl);
+    EXPECT_FALSE(parsed.options->logLevel);
     EXPECT_TRUE(parsed.options->automationSocket.isEmpty());
+}
+
+TEST(CommandLineTest, LogLevelAsksForDebugLinesOrFewerLines)
+{
+    for (const char* level : {"debug", "info", "WARNING", "error"}) {
+        const auto parsed = ParseCommandLine(line({"--log-level", level}));
+        ASSERT_TRUE(parsed.options) << parsed.message.toStdString();
+        EXPECT_EQ(parsed.options->logLevel, QString::fromLatin1(level));
+    }
 }
 
 TEST(CommandLineTest, HelpIsNoError)
@@ -69,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"ServerNotAUrl", {"--server", "not a url"}, "Invalid server address"},
                     Refusal{"ServerWithoutValue", {"--server"}, "Missing value"},
                     Refusal{"UnknownOption", {"--colour", "red"}, "Unknown option"},
-                    Refusal{"PositionalArgument", {"extra"}, "Unexpected argument"}),
+                    Refusal{"PositionalArgument", {"extra"}, "Unexpected argument"},
+                    Refusal{"UnknownLogLevel", {"--log-level", "verbose"}, "Invalid log level 'verbose'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -52,6 +52,17 @@ std::string timestamp()
     return buffer;
 }
 
+// A JSON parser's message quotes the text where it stopped ("...; last read: '{\"id\":'"): keep
+// the reason, never the file's content.
+std::string withoutExcerpt(std::string why)
+{
+    const auto at = why.find("; last read: '");
+    const auto quote = why.rfind('\'');
+    if (at != std::string::npos && quote != std::string::npos && quote > at + 13)
+        why.erase(at, quote + 1 - at);
+    return why;
+}
+
 } // namespace
 
 CacheFileRead ReadCacheFile(const std::filesystem::path& file)
@@ -77,7 +88,7 @@ CacheFileRead ReadCacheFile(const std::filesystem::path& file)
         result.list = records::MessagesListFromJson(result.text);
         result.status = CacheFileRead::Status::Loaded;
     } catch (const records::JsonFormError& parseError) {
-        result.error = parseError.what();
+        result.error = withoutExcerpt(parseError.what());
     }
     return result;
 }

@@ -44,6 +44,7 @@ const std::vector<Setting>& settings()
         {"links", "store_details", "QUORREL_LINK_STORE_DETAILS", nullptr, &InfoLinks::storeDetails, CheckAnyAddress, false},
         {"links", "package_id", "QUORREL_PACKAGE_ID", nullptr, &InfoLinks::packageId, CheckPackageId, false},
         {nullptr, "server_url", "QUORREL_SERVER_URL", &AppConfig::serverUrl, nullptr, CheckServerUrl, false},
+        {nullptr, "log_level", "QUORREL_LOG_LEVEL", &AppConfig::logLevel, nullptr, CheckLogLevel, false},
     };
     return all;
 }

@@ -40,6 +40,7 @@ struct AppConfig {
     InfoLinks links;
     std::string serverUrl;                   // empty: run the embedded server
     std::filesystem::path dataFolder;        // this profile's data folder
+    std::string logLevel = "info";           // lowest level written: debug, info, warning or error
 };
 
 // Reads one environment variable; none when unset. Injectable for tests.

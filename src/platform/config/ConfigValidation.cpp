@@ -1,5 +1,6 @@
 #include "platform/config/ConfigValidation.h"
 
+#include "common/Log.h"
 #include "messaging/cipher/EncryptionUtil.h"
 
 #include <QUrl>
@@ -73,6 +74,13 @@ std::optional<std::string> CheckOptionalToken(const std::string& value)
         if (c < 0x21 || c > 0x7e)
             return "must be printable ASCII without spaces";
     return std::nullopt;
+}
+
+std::optional<std::string> CheckLogLevel(const std::string& value)
+{
+    if (quorrel::log::parseLevel(value))
+        return std::nullopt;
+    return "must be debug, info, warning or error";
 }
 
 } // namespace quorrel::config

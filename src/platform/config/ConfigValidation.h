@@ -21,6 +21,8 @@ std::optional<std::string> CheckAnyAddress(const std::string& value);
 std::optional<std::string> CheckServerUrl(const std::string& value);
 // A package identifier such as "org.example.app".
 std::optional<std::string> CheckPackageId(const std::string& value);
+// "debug", "info", "warning" or "error", in any case.
+std::optional<std::string> CheckLogLevel(const std::string& value);
 // Any single line of printable ASCII, or empty.
 std::optional<std::string> CheckOptionalToken(const std::string& value);
 

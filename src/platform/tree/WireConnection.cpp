@@ -149,16 +149,20 @@ void WireConnection::handleFrame(const QString& frame)
 void WireConnection::handleMessage(const QString& text)
 {
     const nlohmann::json message = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    // The text may hold record contents: only a debug line shows it.
     if (!message.is_object() || !message.contains("t") || !message.contains("d")) {
-        log::warning("Database: unreadable message from the server: " + excerpt(text));
+        log::warning("Database: unreadable message from the server");
+        log::debug("Database: unreadable message: " + excerpt(text));
         return;
     }
     if (message["t"] == "c")
         handleControl(message["d"]);
     else if (message["t"] == "d" && message["d"].is_object())
         _handlers.data(message["d"]);
-    else
-        log::warning("Database: unreadable message from the server: " + excerpt(text));
+    else {
+        log::warning("Database: unreadable message from the server");
+        log::debug("Database: unreadable message: " + excerpt(text));
+    }
 }
 
 void WireConnection::handleControl(const nlohmann::json& control)
@@ -188,7 +192,8 @@ void WireConnection::handleControl(const nlohmann::json& control)
         // Re-targeting to another host is refused: the app only talks to its configured server.
         log::warning("Database: ignored a redirect from the server");
     } else {
-        log::warning("Database: unknown control message from the server: " + control.dump());
+        log::warning("Database: unknown control message from the server");
+        log::debug("Database: unknown control message: " + control.dump());
     }
 }
 

@@ -128,6 +128,7 @@ TEST_F(CacheMessagesTest, CorruptFileIsKeptAsideAndCacheStartsEmpty)
         CacheMessages cache(folder);
         EXPECT_TRUE(cache.Messages().empty());
         EXPECT_TRUE(log.contains("CACHE FILE UNREADABLE"));
+        EXPECT_FALSE(log.contains("last read")) << "the error line quotes nothing of the file";
         auto aside = asideFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(fileText(aside[0]), corrupt);

@@ -130,3 +130,14 @@ TEST_F(AppConfigTest, FileErrorsNameTheFile)
     noFolder.dataFolder.clear();
     EXPECT_NE(errorOf(noFolder).find("data_folder: not set"), std::string::npos);
 }
+
+TEST_F(AppConfigTest, LogLevelIsInfoUnlessTheFileOrTheEnvironmentSaysOtherwise)
+{
+    EXPECT_EQ(LoadAppConfig(options("", false)).logLevel, "info");
+    EXPECT_EQ(LoadAppConfig(options("log_level = \"debug\"\n")).logLevel, "debug");
+    environment["QUORREL_LOG_LEVEL"] = "warning";
+    EXPECT_EQ(LoadAppConfig(options("log_level = \"debug\"\n")).logLevel, "warning");
+    environment["QUORREL_LOG_LEVEL"] = "chatty";
+    EXPECT_NE(errorOf(options("", false)).find("log_level \"chatty\": must be debug, info, warning or error"),
+              std::string::npos);
+}
