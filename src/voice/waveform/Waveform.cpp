@@ -1,5 +1,7 @@
 #include "voice/waveform/Waveform.h"
 
+#include <QBuffer>
+
 #include <cmath>
 #include <vector>
 
@@ -39,6 +41,19 @@ QImage PaintWaveformSpectrum(std::span<const float> audio, float /*saturation*/,
         }
     }
     return texture;
+}
+
+} // namespace quorrel::voice
+
+namespace quorrel::voice {
+
+QString WaveformSource(const QImage& texture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    texture.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 } // namespace quorrel::voice

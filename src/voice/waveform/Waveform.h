@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 
 #include <span>
 
@@ -19,5 +20,8 @@ inline constexpr float WaveformScale = 10.75f;
 // `saturation` plays no part (kept for the callers' sake). Format RGBA8888.
 [[nodiscard]] QImage PaintWaveformSpectrum(std::span<const float> audio, float saturation, int width, int height,
                                            const QColor& col);
+
+// The picture as an image source for QML: a PNG in a data URL, so no image provider is needed.
+[[nodiscard]] QString WaveformSource(const QImage& texture);
 
 } // namespace quorrel::voice

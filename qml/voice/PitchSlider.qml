@@ -1,0 +1,83 @@
+import QtQuick
+import Quorrel.Ui as Ui
+
+// The pitch slider: four stops (whole values 0 to 3), each named by the speed it plays at.
+Item {
+    id: slider
+
+    required property Ui.Slider element
+    required property color accent
+    required property color fontColor
+    readonly property var stops: ["0,7×", "1,3×", "1,7×", "2,2×"]
+    readonly property real span: element.maximum - element.minimum
+
+    objectName: element.objectName
+    visible: element.visible
+    enabled: element.interactable
+    opacity: enabled ? 1 : 0.45
+    implicitHeight: 64
+
+    function valueAt(x) {
+        const share = Math.max(0, Math.min(1, (x - track.x) / track.width))
+        return Math.round(element.minimum + share * span)
+    }
+
+    Rectangle {
+        id: track
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 14; margins: 14 }
+        height: 6
+        radius: 3
+        color: Style.withAlpha(slider.fontColor, 0.2)
+
+        Rectangle {
+            width: parent.width * (slider.element.value - slider.element.minimum) / slider.span
+            height: parent.height
+            radius: 3
+            color: slider.accent
+        }
+        Repeater {
+            model: slider.stops.length
+            Rectangle {
+                required property int index
+                x: parent.width * index / (slider.stops.length - 1) - width / 2
+                y: -3
+                width: 12; height: 12; radius: 6
+                color: index <= slider.element.value ? slider.accent : Style.withAlpha(slider.fontColor, 0.3)
+            }
+        }
+        Rectangle {
+            x: parent.width * (slider.element.value - slider.element.minimum) / slider.span - width / 2
+            y: -9
+            width: 24; height: 24; radius: 12
+            color: "white"
+            border.color: slider.accent
+            border.width: 3
+        }
+    }
+
+    Repeater {
+        model: slider.stops.length
+        Text {
+            required property int index
+            x: track.x + track.width * index / (slider.stops.length - 1) - width / 2
+            anchors.top: track.bottom
+            anchors.topMargin: 14
+            text: slider.stops[index]
+            color: slider.fontColor
+            opacity: index === slider.element.value ? 1 : 0.6
+            font.family: Style.fontFamily
+            font.pixelSize: Style.smallSize
+            font.bold: index === slider.element.value
+        }
+    }
+
+    TapHandler {
+        onTapped: (point) => slider.element.value = slider.valueAt(point.position.x)
+    }
+    DragHandler {
+        target: null
+        xAxis.enabled: true
+        yAxis.enabled: false
+        onCentroidChanged: if (active) slider.element.value = slider.valueAt(centroid.position.x)
+    }
+}
