@@ -11,8 +11,8 @@ UiPanel {
     element: page.view.PanelConfirmation
     anchors.fill: parent
 
-    // Taps on the dimmed area must not reach the views below.
-    TapHandler {}
+    // No tap on the dimmed area and no key reaches the views below.
+    ModalBlocker {}
 
     UiPanel {
         element: page.view.PanelConfirmationCard

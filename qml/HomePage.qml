@@ -9,6 +9,7 @@ UiPanel {
 
     required property HomeView view
     required property BackdropView backdrop
+    required property GroupListView groups
 
     element: page.view.PanelGroups
     anchors.fill: parent
@@ -32,7 +33,13 @@ UiPanel {
         }
     }
 
+    GroupList {
+        view: page.groups
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+    }
+
     ColumnLayout {
+        visible: page.groups.GridGroups.count === 0
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
         spacing: 18
 
@@ -71,15 +78,20 @@ UiPanel {
         id: dropDown
         element: page.view.PanelMenu
         anchors { right: parent.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
-        width: 200
+        width: 220
         height: menu.implicitHeight + 12
         radius: Style.radius
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.08)
+
+        ModalBlocker { keyboard: false }
+
         Column {
             id: menu
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
             UiButton { element: page.view.BtProfile; kind: "option"; width: parent.width }
+            UiButton { element: page.groups.BtJoinGroup; kind: "option"; width: parent.width }
+            UiButton { element: page.groups.BtStoredGroups; kind: "option"; width: parent.width }
         }
     }
 }

@@ -10,11 +10,6 @@ Item {
 
     anchors.fill: parent
 
-    UiPanel { element: panels.view.PanelChats; anchors.fill: parent }
-    UiPanel { element: panels.view.PanelMessages; anchors.fill: parent }
-    UiPanel { element: panels.view.PanelMenuGroup; anchors.fill: parent }
-    UiPanel { element: panels.view.PanelJoinGroup; anchors.fill: parent }
-    UiPanel { element: panels.view.PanelAudioRecorder; anchors.fill: parent }
     UiPanel { element: panels.view.PanelInfo; anchors.fill: parent }
     UiPanel { element: panels.view.PanelAjustes; anchors.fill: parent }
 

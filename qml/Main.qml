@@ -20,9 +20,15 @@ Window {
     TitlePage { view: root.screen.title; backdrop: root.screen.backdrop; login: root.screen.login; anchors.fill: parent }
     LoginSheet { view: root.screen.login }
     DebugNote { element: root.screen.title.TextDebugError }
-    HomePage { view: root.screen.home; backdrop: root.screen.backdrop }
+    HomePage { view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList }
+    StoredGroupsPage { view: root.screen.groupList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    GroupPage { view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     ProfilePage { view: root.screen.profile; backdrop: root.screen.backdrop }
     LaterPanels { view: root.screen.later }
+    PlayersPage { view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    PairsPage { view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    GroupMenu { view: root.screen.menuGroup }
+    JoinDialog { view: root.screen.joinGroup }
     ConfirmationDialog { view: root.screen.confirmation }
     NoticeBanner { view: root.screen.notice }
 }

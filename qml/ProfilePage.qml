@@ -15,6 +15,10 @@ UiPanel {
     element: page.view.PanelDisplayName
     anchors.fill: parent
 
+    // The name entry lies over the sign-in sheet: no tap or key may reach it (its Google button
+    // would skip the mandatory name).
+    ModalBlocker {}
+
     BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
     HeaderBar {

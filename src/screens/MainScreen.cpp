@@ -8,11 +8,21 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
     login = new LoginView(this);
     profile = new ProfileView(this);
     home = new HomeView(this);
+    groupList = new GroupListView(this);
+    groupScreen = new GroupScreenView(this);
+    menuGroup = new MenuGroupView(this);
+    raffleResult = new RaffleResultView(this);
+    joinGroup = new JoinGroupView(this);
+    players = new PlayersView(this);
     later = new LaterPanelsView(this);
+    chat = new quorrel::chat::ChatView(this);
+    recorder = new quorrel::voice::AudioRecorderView(this);
     confirmation = new ConfirmationView(this);
     notice = new NoticeView(this);
 
     for (const ScreenDesign* part : {&backdrop->design(), &title->design(), &login->design(), &profile->design(),
-                                     &home->design(), &later->design(), &confirmation->design(), &notice->design()})
+                                     &home->design(), &groupList->design(),
+                                     &groupScreen->design(), &menuGroup->design(), &raffleResult->design(),
+                                     &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(), &confirmation->design(), &notice->design()})
         _design.append(*part);
 }

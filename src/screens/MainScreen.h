@@ -19,11 +19,19 @@
 #include "presentation/NoticeView.h"
 #include "presentation/ScreenDesign.h"
 #include "screens/views/BackdropView.h"
+#include "screens/views/GroupListView.h"
+#include "screens/views/GroupScreenView.h"
 #include "screens/views/HomeView.h"
+#include "screens/views/JoinGroupView.h"
 #include "screens/views/LaterPanelsView.h"
 #include "screens/views/LoginView.h"
+#include "screens/views/MenuGroupView.h"
+#include "screens/views/PlayersView.h"
+#include "messaging/chat/ChatView.h"
 #include "screens/views/ProfileView.h"
+#include "screens/views/RaffleResultView.h"
 #include "screens/views/TitleView.h"
+#include "voice/recorder/AudioRecorderView.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -39,7 +47,15 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::screens::LoginView* login MEMBER login CONSTANT)
     Q_PROPERTY(quorrel::screens::ProfileView* profile MEMBER profile CONSTANT)
     Q_PROPERTY(quorrel::screens::HomeView* home MEMBER home CONSTANT)
+    Q_PROPERTY(quorrel::screens::GroupListView* groupList MEMBER groupList CONSTANT)
+    Q_PROPERTY(quorrel::screens::GroupScreenView* groupScreen MEMBER groupScreen CONSTANT)
+    Q_PROPERTY(quorrel::screens::MenuGroupView* menuGroup MEMBER menuGroup CONSTANT)
+    Q_PROPERTY(quorrel::screens::RaffleResultView* raffleResult MEMBER raffleResult CONSTANT)
+    Q_PROPERTY(quorrel::screens::JoinGroupView* joinGroup MEMBER joinGroup CONSTANT)
+    Q_PROPERTY(quorrel::screens::PlayersView* players MEMBER players CONSTANT)
     Q_PROPERTY(quorrel::screens::LaterPanelsView* later MEMBER later CONSTANT)
+    Q_PROPERTY(quorrel::chat::ChatView* chat MEMBER chat CONSTANT)
+    Q_PROPERTY(quorrel::voice::AudioRecorderView* recorder MEMBER recorder CONSTANT)
     Q_PROPERTY(quorrel::presentation::ConfirmationView* confirmation MEMBER confirmation CONSTANT)
     Q_PROPERTY(quorrel::presentation::NoticeView* notice MEMBER notice CONSTANT)
 
@@ -57,11 +73,20 @@ public:
     // Home view: the group list's panel, header and main menu.
     quorrel::screens::HomeView* home = nullptr;
     // The group lists (active and archived) and the main menu's entries that lead to them.
+    quorrel::screens::GroupListView* groupList = nullptr;
     // The group screen with its chat list, its drop-down menu, the pairs panel, the join panel
     // and the participants list.
+    quorrel::screens::GroupScreenView* groupScreen = nullptr;
+    quorrel::screens::MenuGroupView* menuGroup = nullptr;
+    quorrel::screens::RaffleResultView* raffleResult = nullptr;
+    quorrel::screens::JoinGroupView* joinGroup = nullptr;
+    quorrel::screens::PlayersView* players = nullptr;
     // Panels of later screens that the home view hides.
     quorrel::screens::LaterPanelsView* later = nullptr;
     // Chat screen: the open chat's messages, the text field and the microphone.
+    quorrel::chat::ChatView* chat = nullptr;
+    // The voice recorder over the chat screen.
+    quorrel::voice::AudioRecorderView* recorder = nullptr;
     // Confirmation panel (ConfirmationController) and notice banner (MessageController), over all.
     quorrel::presentation::ConfirmationView* confirmation = nullptr;
     quorrel::presentation::NoticeView* notice = nullptr;

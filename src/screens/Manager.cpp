@@ -42,6 +42,7 @@ Manager::Manager(Companions companions)
 
     // The theme is set before any element first shows, so the first frame already has its colours.
     _themeManager.ApplyStoredTheme();
+    SetItemTemplates();
 
     _clock.scheduleEndOfFrame([this, alive = _lifetime.guard()] {
         if (alive.alive()) Start();
@@ -79,6 +80,7 @@ void Manager::WireButtons()
     _screen.later->BtBackContacts->addListener(_lifetime, [this] { _screen.later->PanelContacts->setVisible(false); });
     // The main menu of the home view opens and closes with its button.
     _screen.home->BtMenu->addListener(_lifetime, [this] { _screen.home->PanelMenu->setVisible(!_screen.home->PanelMenu->visible()); });
+    WireGroupButtons();
 }
 
 void Manager::FirebaseConnectionOK() { firebaseConnectionOK = true; }
@@ -110,15 +112,10 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
 
 void Manager::ActiveUI()
 {
-    for (auto* panel : {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.later->PanelChats, _screen.later->PanelMessages,
-                        _screen.later->PanelMenuGroup, _screen.home->PanelMenu, _screen.later->PanelJoinGroup, _screen.profile->PanelDisplayName,
-                        _screen.later->PanelAudioRecorder, _screen.later->PanelInfo, _screen.later->PanelAjustes})
+    for (auto* panel : {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.groupScreen->PanelChats, _screen.chat->PanelMessages,
+                        _screen.menuGroup->PanelMenuGroup, _screen.home->PanelMenu, _screen.joinGroup->PanelJoinGroup, _screen.profile->PanelDisplayName,
+                        _screen.recorder->PanelAudioRecorder, _screen.later->PanelInfo, _screen.later->PanelAjustes})
         panel->setVisible(false);
     _screen.home->PanelGroups->setVisible(true);
-}
-
-void Manager::ShowGroups()
-{
-    quorrel::log::debug("ShowGroups");
-    ActiveUI();
+    ApplyKnownGroupStates();
 }

@@ -8,13 +8,19 @@
 // Waiting happens in timed routines on the given clock, so tests drive it with a TestClock.
 //
 // One file per concern implements it: Manager.cpp (creation, start, backend callbacks, home view),
-// ManagerSignIn.cpp, ManagerRegistration.cpp and ManagerProfile.cpp.
+// ManagerSignIn.cpp, ManagerRegistration.cpp and ManagerProfile.cpp; the group screens in
+// ManagerGroups.cpp (lists, group screen, menu), ManagerDraw.cpp, ManagerMembership.cpp and
+// ManagerChats.cpp (the group's chat list).
 //
 // Threads: create, call and destroy on the main loop. The backend callbacks only record an outcome
 // (AttemptOutcome is thread-safe); the timed routines act on it on the main loop.
 
+#include "backend/BackendError.h"
 #include "platform/clock/Lifetime.h"
 #include "presentation/ThemeChangeEvent.h"
+#include "records/Chat.h"
+#include "records/Group.h"
+#include "records/ListGroupState.h"
 #include "screens/AttemptOutcome.h"
 
 #include <QCoroTask>
@@ -22,9 +28,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+class ChatHandler;
 class FirebaseController;
 class MainScreen;
+namespace quorrel::ui {
+class ItemList;
+}
 
 namespace Controllers {
 class MessageController;
@@ -85,8 +99,67 @@ public:
     void RegisterNewUser(const QString& username, const QString& password);
     void ShowProfile();
     void AddDisplayName();
-    // The entry of the group list: for now the home view with an empty list.
+    // --- Group list and group screen (ManagerGroups.cpp) ---
+    // Rebuilds both group lists, subscribes to the user's groups and shows the home view.
     void ShowGroups();
+    void InstantiateGroup(const Group& group);
+    // Moves the last item of a group list to its place in name order (current culture).
+    void OrderGroups(quorrel::ui::ItemList& gridGroups);
+    void ListeningError(const quorrel::backend::BackendError& obj);
+    void ShowStoredGroups();
+    void ClickGroup(const Group& group);
+    void ConfigureMenuGroupButtons();
+    void ConfigureGroupIcon();
+    // Copies a group's code (its bare id) to the system clipboard.
+    void ShareLink(const std::string& idGroup);
+    void StoreGroup();
+    void StoreGroupConfirmed(bool result);
+    void ChangeCurrentGroupState(Group::GroupType groupType);
+    void ChangeGroupState(const Group& group, Group::GroupType groupType);
+    // The open group; empty before the first opening and after leaving it.
+    [[nodiscard]] const std::optional<Group>& GetCurrentGroup() const;
+
+    // --- Draw screens (ManagerDraw.cpp) ---
+    void Raffle();
+    void RaffleOK();
+    void RaffleKO(const QString& message);
+    void ClickStoredGroup(const Group& group);
+    // Fills the pairs panel; a later call stops an earlier one that still fills it.
+    QCoro::Task<> ShowCompleteRaffleResult(Group group);
+    void PublishRaffle();
+    void PublishRaffleConfirmed(bool result);
+
+    // --- Membership screens (ManagerMembership.cpp) ---
+    void ShowPanelJoinGroup();
+    void JoinGroup();
+    void JoinError(const QString& message);
+    void JoinSuccessfully(const QString& message);
+    void LeaveGroup();
+    void LeaveGroupConfirmed(bool result);
+    void LeaveGroupAction(bool result);
+    // Fills and then shows the participants list; a later call stops an earlier one.
+    QCoro::Task<> ShowPlayersGroup();
+
+    // --- Chat list (ManagerChats.cpp) ---
+    void InstantiateChat(const Chat& chat);
+    void ClickChat(const Chat& chat);
+    void BtBackMessagesOnclick();
+    void ShowRaffleResult();
+    // The chat screen's controller; until it is set, ClickChat shows the chat screen empty.
+    void SetChatHandler(ChatHandler* chatHandler);
+
+    // Points where other screens join in (each may stay unset): the group list was shown (the
+    // help tour's first-run check), a group report reached a list (the group editor), and a group
+    // was opened (its buttons are bound afresh then).
+    std::function<void()> GroupsShown;
+    std::function<void(const Group&)> GroupArrived;
+    std::function<void(const Group&)> GroupOpened;
+
+    // Template names of the item lists.
+    static constexpr const char* kGroupTemplate = "group";
+    static constexpr const char* kPairingTemplate = "pairing";
+    static constexpr const char* kParticipantTemplate = "participant";
+    static constexpr const char* kChatTemplate = "chat";
 
 private:
     // Start: runs once, at the end of the first frame.
@@ -102,6 +175,14 @@ private:
     QCoro::Task<> SaveCredentials();
     QCoro::Task<> FinishDisplayName(bool nameWasMissing, std::uint64_t attempt);
     void OnSignedIn(LOGIN_TYPE login_type);
+
+    // Group screens: item templates, buttons wired at start, the home view's second step.
+    void SetItemTemplates();
+    void WireGroupButtons();
+    void ApplyKnownGroupStates();
+    void AddGroupItem(quorrel::ui::ItemList& list, const Group& group);
+    void OpenChatList(const Group& group);
+    QCoro::Task<> CleanRaffleResultMessage();
 
     MainScreen& _screen;
     FirebaseController& _backend;
@@ -125,6 +206,16 @@ private:
     bool _signInPanelWired = false;
     // The display-name panel was opened because the account has no name (no way back).
     bool _displayNameRequired = false;
+    // Group screens.
+    std::optional<Group> _currentGroup;
+    Beans::ListGroupState _groupState;
+    std::vector<std::string> _currentChats;
+    std::optional<Group> _leavingGroup;
+    ChatHandler* _chatHandler = nullptr;
+    std::uint64_t _raffleOutcome = 0;   // the latest draw outcome's text is cleared by its own routine
+    std::uint64_t _raffleResultRun = 0; // the pairs list belongs to the latest ShowCompleteRaffleResult
+    std::uint64_t _playersRun = 0;      // the participants list belongs to the latest ShowPlayersGroup
+
     // The credential store answers over D-Bus, possibly after this controller is gone.
     quorrel::clock::Lifetime _lifetime;
 };

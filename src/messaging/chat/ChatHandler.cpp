@@ -6,6 +6,9 @@
 #include "platform/clock/Detached.h"
 #include "presentation/MessageController.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+
 #include <exception>
 
 using quorrel::backend::BackendError;
@@ -199,7 +202,13 @@ void ChatHandler::HideMicrophoneButton() { _view._btAudioRecorder->setVisible(fa
 
 void ChatHandler::ShowMicrophoneButton() { _view._btAudioRecorder->setVisible(true); }
 
-void ChatHandler::OpenKeyboard(const QString&) { emit _view.openKeyboardRequested(); }
+void ChatHandler::OpenKeyboard(const QString&)
+{
+    emit _view.openKeyboardRequested();
+    // The platform's on-screen keyboard where there is one (a desktop has none to show).
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        gui->inputMethod()->show();
+}
 
 void ChatHandler::GetMessageAndPlay(const std::string& idMessage)
 {

@@ -80,7 +80,7 @@ public:
     void SendAudioMessage(const std::string& audio, std::int32_t filterSelected, float audioPitch);
     void HideMicrophoneButton();
     void ShowMicrophoneButton();
-    // The field was selected: asks the view for the platform's on-screen keyboard.
+    // The field was selected: the field takes focus and the platform's on-screen keyboard opens.
     void OpenKeyboard(const QString& text);
 
     // The play button of a voice row (MessageUI.GetMessageAndPlay): deciphers and plays it.

@@ -8,13 +8,55 @@ MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent)
 
 MessageListModel::~MessageListModel() = default;
 
+namespace {
+// Rows per block: a split makes two of half this size.
+constexpr std::size_t kBlockRows = 512;
+} // namespace
+
+MessageListModel::Place MessageListModel::placeOf(const OrderKey& key) const
+{
+    if (_blocks.empty())
+        return {0, 0};
+    // The first block whose last row is not before `key`; past every block: the end of the last.
+    const auto block = std::partition_point(_blocks.begin(), _blocks.end(),
+                                            [&key](const Block& b) { return b.back()->key < key; });
+    if (block == _blocks.end())
+        return {_blocks.size() - 1, _blocks.back().size()};
+    const auto inBlock = std::lower_bound(block->begin(), block->end(), key,
+                                          [](const std::unique_ptr<Row>& row, const OrderKey& k) { return row->key < k; });
+    return {static_cast<std::size_t>(block - _blocks.begin()), static_cast<std::size_t>(inBlock - block->begin())};
+}
+
+MessageListModel::Row* MessageListModel::rowAt(int row) const
+{
+    if (row < 0 || row >= _count)
+        return nullptr;
+    const auto block = std::upper_bound(_starts.begin(), _starts.end(), row) - 1;
+    const auto b = static_cast<std::size_t>(block - _starts.begin());
+    return _blocks[b][static_cast<std::size_t>(row - *block)].get();
+}
+
 int MessageListModel::insertAt(OrderKey key, std::variant<MessageUI, MessageDayUI> content)
 {
-    const auto place = std::lower_bound(_rows.begin(), _rows.end(), key,
-                                        [](const std::unique_ptr<Row>& row, const OrderKey& k) { return row->key < k; });
-    const int row = static_cast<int>(place - _rows.begin());
+    const Place place = placeOf(key);
+    const int row = _blocks.empty() ? 0 : _starts[place.block] + static_cast<int>(place.offset);
     beginInsertRows({}, row, row);
-    _rows.insert(place, std::make_unique<Row>(Row{key, std::move(content)}));
+    if (_blocks.empty()) {
+        _blocks.emplace_back();
+        _starts.push_back(0);
+    }
+    Block& block = _blocks[place.block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.offset),
+                 std::make_unique<Row>(Row{key, std::move(content)}));
+    if (block.size() > kBlockRows) {
+        Block upper(std::make_move_iterator(block.begin() + kBlockRows / 2), std::make_move_iterator(block.end()));
+        block.erase(block.begin() + kBlockRows / 2, block.end());
+        _blocks.insert(_blocks.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(upper));
+        _starts.insert(_starts.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, 0);
+    }
+    ++_count;
+    for (std::size_t b = place.block + 1; b < _blocks.size(); ++b)
+        _starts[b] = _starts[b - 1] + static_cast<int>(_blocks[b - 1].size());
     endInsertRows();
     emit countChanged();
     return row;
@@ -41,10 +83,12 @@ bool MessageListModel::AddMessage(MessageUI item)
 
 void MessageListModel::Clear()
 {
-    if (_rows.empty())
+    if (_count == 0)
         return;
     beginRemoveRows({}, 0, count() - 1);
-    _rows.clear();
+    _blocks.clear();
+    _starts.clear();
+    _count = 0;
     _index.clear();
     _days.clear();
     endRemoveRows();
@@ -56,10 +100,11 @@ int MessageListModel::RowOf(const std::string& id) const
     const auto found = _index.find(id);
     if (found == _index.end())
         return -1;
-    const auto place =
-        std::lower_bound(_rows.begin(), _rows.end(), found->second,
-                         [](const std::unique_ptr<Row>& row, const OrderKey& k) { return row->key < k; });
-    return place != _rows.end() && (*place)->key == found->second ? static_cast<int>(place - _rows.begin()) : -1;
+    const Place place = placeOf(found->second);
+    if (_blocks.empty() || place.offset >= _blocks[place.block].size() ||
+        _blocks[place.block][place.offset]->key != found->second)
+        return -1;
+    return _starts[place.block] + static_cast<int>(place.offset);
 }
 
 MessageListModel::Kind MessageListModel::kindAt(int row) const
@@ -69,23 +114,22 @@ MessageListModel::Kind MessageListModel::kindAt(int row) const
 
 const MessageUI* MessageListModel::messageAt(int row) const
 {
-    if (row < 0 || row >= count())
-        return nullptr;
-    return std::get_if<MessageUI>(&_rows[static_cast<std::size_t>(row)]->content);
+    Row* found = rowAt(row);
+    return found ? std::get_if<MessageUI>(&found->content) : nullptr;
 }
 
 const MessageDayUI* MessageListModel::dayAt(int row) const
 {
-    if (row < 0 || row >= count())
-        return nullptr;
-    return std::get_if<MessageDayUI>(&_rows[static_cast<std::size_t>(row)]->content);
+    Row* found = rowAt(row);
+    return found ? std::get_if<MessageDayUI>(&found->content) : nullptr;
 }
 
 template <typename Change>
 bool MessageListModel::changeMessage(const std::string& id, Change change, QList<int> roles)
 {
     const int row = RowOf(id);
-    auto* item = row < 0 ? nullptr : std::get_if<MessageUI>(&_rows[static_cast<std::size_t>(row)]->content);
+    Row* found = rowAt(row);
+    auto* item = found ? std::get_if<MessageUI>(&found->content) : nullptr;
     if (!item || !item->isAudio())
         return false;
     change(*item);

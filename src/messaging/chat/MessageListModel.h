@@ -9,7 +9,8 @@
 //
 // Each new row is inserted straight at its place (a binary search over the rows' order keys) and
 // announced with beginInsertRows, so QML animates it and keeps what it shows; the model never
-// resets. Messages are indexed by id, so asking about a duplicate costs one hash lookup and a row
+// resets. Rows are kept in blocks of a few hundred, so an insertion moves at most one block's rows
+// and opening a long chat whose messages arrive in random order stays near-linear. Messages are indexed by id, so asking about a duplicate costs one hash lookup and a row
 // is found by id in logarithmic time.
 //
 // Roles (names as QML sees them):
@@ -74,7 +75,7 @@ public:
 
     [[nodiscard]] bool HasMessage(const std::string& id) const { return _index.contains(id); }
     [[nodiscard]] bool HasDay(const QDate& day) const { return _days.contains(day.toJulianDay()); }
-    [[nodiscard]] int count() const { return static_cast<int>(_rows.size()); }
+    [[nodiscard]] int count() const { return _count; }
 
     // Inserts a separator for the day of `day.GetDateTime()`; ignored when that day has one.
     void AddDay(MessageDayUI day);
@@ -119,11 +120,22 @@ private:
         std::variant<MessageUI, MessageDayUI> content;
     };
 
+    // Rows in order, in blocks; `_starts[i]` is the first row of block i.
+    using Block = std::vector<std::unique_ptr<Row>>;
+    struct Place {
+        std::size_t block;
+        std::size_t offset;
+    };
+    // Where a row of `key` stands or would go.
+    [[nodiscard]] Place placeOf(const OrderKey& key) const;
+    [[nodiscard]] Row* rowAt(int row) const;
     int insertAt(OrderKey key, std::variant<MessageUI, MessageDayUI> content);
     template <typename Change>
     bool changeMessage(const std::string& id, Change change, QList<int> roles);
 
-    std::vector<std::unique_ptr<Row>> _rows;
+    std::vector<Block> _blocks;
+    std::vector<int> _starts;
+    int _count = 0;
     std::unordered_map<std::string, OrderKey> _index; // message id -> its row's key
     std::unordered_set<std::int64_t> _days;          // Julian days that have a separator
     std::uint64_t _arrivals = 0;

@@ -5,8 +5,8 @@
 using namespace quorrel::ui;
 
 ChatUI::ChatUI(quorrel::screens::ChatIcons icons, std::string signedInUserId, NameLookup visiblePlayerName,
-               QObject* parent)
-    : Element(QStringLiteral("ChatUI"), parent)
+               quorrel::screens::ItemLook look, QObject* parent)
+    : ListItem(QStringLiteral("ChatUI"), look, parent)
     , TextChat(new Text(QStringLiteral("TextChat"), this))
     , Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None))
     , ImageChat(new Image(QStringLiteral("ImageChat"), this))

@@ -12,6 +12,7 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/items/ListItem.h"
 #include "records/Chat.h"
 
 #include <QCoroTask>
@@ -29,7 +30,7 @@ struct ChatIcons {
 };
 } // namespace quorrel::screens
 
-class ChatUI : public quorrel::ui::Element {
+class ChatUI : public quorrel::screens::ListItem {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Items belong to their list")
@@ -44,7 +45,7 @@ public:
 
     // `signedInUserId`: whose chat list this is.
     ChatUI(quorrel::screens::ChatIcons icons, std::string signedInUserId, NameLookup visiblePlayerName,
-           QObject* parent = nullptr);
+           quorrel::screens::ItemLook look, QObject* parent = nullptr);
     ~ChatUI() override;
 
     QCoro::Task<> SetUI(Chat chat);

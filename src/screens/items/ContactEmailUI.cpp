@@ -4,8 +4,9 @@
 
 using namespace quorrel::ui;
 
-ContactEmailUI::ContactEmailUI(std::string signedInUserId, LeaveGroupCall leaveGroup, QObject* parent)
-    : Element(QStringLiteral("ContactEmailUI"), parent)
+ContactEmailUI::ContactEmailUI(std::string signedInUserId, LeaveGroupCall leaveGroup, quorrel::screens::ItemLook look,
+                               QObject* parent)
+    : ListItem(QStringLiteral("ContactEmailUI"), look, parent)
     , _textName(new Text(QStringLiteral("_textName"), this))
     , _textEmail(new Text(QStringLiteral("_textEmail"), this))
     , _btDelete(new Button(QStringLiteral("_btDelete"), this, false, Button::Label::None))

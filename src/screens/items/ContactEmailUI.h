@@ -7,13 +7,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
+#include "screens/items/ListItem.h"
 #include "records/Group.h"
 #include "records/User.h"
 
 #include <functional>
 #include <string>
 
-class ContactEmailUI : public quorrel::ui::Element {
+class ContactEmailUI : public quorrel::screens::ListItem {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Items belong to their list")
@@ -26,7 +27,8 @@ public:
     using LeaveGroupCall = std::function<void(User user, Group group, std::function<void(bool)> done)>;
 
     // `signedInUserId`: whoever looks at the list, never offered a delete button for themself.
-    ContactEmailUI(std::string signedInUserId, LeaveGroupCall leaveGroup, QObject* parent = nullptr);
+    ContactEmailUI(std::string signedInUserId, LeaveGroupCall leaveGroup, quorrel::screens::ItemLook look,
+                   QObject* parent = nullptr);
     ~ContactEmailUI() override;
 
     // Shows `user`. The delete button shows only when `isAdmin`, not `isClosed`, and `user` is

@@ -20,8 +20,8 @@ QUrl GroupStateIcons::forState(int state) const
 
 } // namespace quorrel::screens
 
-GroupUI::GroupUI(quorrel::screens::GroupStateIcons icons, QObject* parent)
-    : Element(QStringLiteral("GroupUI"), parent)
+GroupUI::GroupUI(quorrel::screens::GroupStateIcons icons, quorrel::screens::ItemLook look, QObject* parent)
+    : ListItem(QStringLiteral("GroupUI"), look, parent)
     , _imageState(new Image(QStringLiteral("_imageState"), this))
     , _textName(new Text(QStringLiteral("_textName"), this))
     , _textDrawDate(new Text(QStringLiteral("_textDrawDate"), this))

@@ -10,6 +10,7 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/items/ListItem.h"
 #include "records/Group.h"
 
 #include <QUrl>
@@ -29,7 +30,7 @@ struct GroupStateIcons {
 };
 } // namespace quorrel::screens
 
-class GroupUI : public quorrel::ui::Element {
+class GroupUI : public quorrel::screens::ListItem {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Items belong to their list")
@@ -41,7 +42,7 @@ class GroupUI : public quorrel::ui::Element {
 public:
     using GroupAction = std::function<void(const Group&)>;
 
-    explicit GroupUI(quorrel::screens::GroupStateIcons icons, QObject* parent = nullptr);
+    GroupUI(quorrel::screens::GroupStateIcons icons, quorrel::screens::ItemLook look, QObject* parent = nullptr);
 
     // Shows `group`: its state icon, name and draw date; binds the button to the item's click,
     // replacing any earlier binding (setting an item again gives one click per touch).

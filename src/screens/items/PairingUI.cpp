@@ -1,7 +1,7 @@
 #include "screens/items/PairingUI.h"
 
-PairingUI::PairingUI(QObject* parent)
-    : Element(QStringLiteral("PairingUI"), parent)
+PairingUI::PairingUI(quorrel::screens::ItemLook look, QObject* parent)
+    : ListItem(QStringLiteral("PairingUI"), look, parent)
     , _playerSecretText(new quorrel::ui::Text(QStringLiteral("_playerSecretText"), this))
     , _playerVisibleText(new quorrel::ui::Text(QStringLiteral("_playerVisibleText"), this))
 {

@@ -4,8 +4,9 @@
 
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
+#include "screens/items/ListItem.h"
 
-class PairingUI : public quorrel::ui::Element {
+class PairingUI : public quorrel::screens::ListItem {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Items belong to their list")
@@ -13,7 +14,7 @@ class PairingUI : public quorrel::ui::Element {
     Q_PROPERTY(quorrel::ui::Text* _playerVisibleText MEMBER _playerVisibleText CONSTANT)
 
 public:
-    explicit PairingUI(QObject* parent = nullptr);
+    explicit PairingUI(quorrel::screens::ItemLook look, QObject* parent = nullptr);
 
     void SetPairing(const QString& playerSecretName, const QString& playerVisibleName);
 

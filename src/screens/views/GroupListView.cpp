@@ -19,8 +19,8 @@ GroupListView::GroupListView(QObject* parent) : QObject(parent) {
                                      tr("Aquí verás los grupos que archives."));
     GridStoredGroups = new ItemList("GridStoredGroups", PanelStoredGroups);
     BtBackStoredGroups = new Button("BtBackStoredGroups", PanelStoredGroups, shown, Button::Label::None);
-    ImageCard = new Image("ImageCard", this, shown, Qt::white);
-    TextCard = new Text("TextCard", this);
+    ImageGroupCard = new Image("ImageGroupCard", this, shown, Qt::white);
+    TextGroupCard = new Text("TextGroupCard", this);
 
     _design.themedElements = {
         {BtJoinGroup, ThemeDetailObject::MENU_BACKGROUND},
@@ -31,8 +31,8 @@ GroupListView::GroupListView(QObject* parent) : QObject(parent) {
         {TextStoredGroupsTitle, ThemeDetailObject::HEADER_FONT},
         {TextStoredGroupsEmpty, ThemeDetailObject::MAIN_FONT},
         {BtBackStoredGroups, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
-        {ImageCard, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextCard, ThemeDetailObject::MAIN_FONT},
+        {ImageGroupCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextGroupCard, ThemeDetailObject::MAIN_FONT},
     };
     _design.fittedTexts = {{TextStoredGroupsEmpty, TextType::Info}};
 }

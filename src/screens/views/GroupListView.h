@@ -3,7 +3,7 @@
 // (PanelStoredGroups with GridStoredGroups) and the main menu's entries that lead to them
 // (joining a group, the archived list). The home view's panel, header and menu are HomeView's.
 //
-// `ImageCard` and `TextCard` carry the theme's colours for the group items, which are made later
+// `ImageGroupCard` and `TextGroupCard` carry the theme's colours for the group items, which are made later
 // and follow the theme through them. Use on the main thread only.
 
 #include "platform/ui/Button.h"
@@ -32,8 +32,8 @@ class GroupListView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextStoredGroupsEmpty)
     QUORREL_VIEW_ELEMENT(ItemList, GridStoredGroups)
     QUORREL_VIEW_ELEMENT(Button, BtBackStoredGroups)
-    QUORREL_VIEW_ELEMENT(Image, ImageCard)
-    QUORREL_VIEW_ELEMENT(Text, TextCard)
+    QUORREL_VIEW_ELEMENT(Image, ImageGroupCard)
+    QUORREL_VIEW_ELEMENT(Text, TextGroupCard)
 
 public:
     explicit GroupListView(QObject* parent = nullptr);

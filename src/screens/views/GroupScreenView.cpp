@@ -29,8 +29,8 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent) {
     GlobalSlot = new ItemList("GlobalSlot", PanelChats);
     VisibleSlot = new ItemList("VisibleSlot", PanelChats, hidden);
     InvisibleSlot = new ItemList("InvisibleSlot", PanelChats, hidden);
-    ImageCard = new Image("ImageCard", PanelChats, shown, Qt::white);
-    TextCard = new Text("TextCard", PanelChats);
+    ImageChatCard = new Image("ImageChatCard", PanelChats, shown, Qt::white);
+    TextChatCard = new Text("TextChatCard", PanelChats);
 
     _design.themedElements = {
         {PanelChats, ThemeDetailObject::MAIN_BACKGROUND},
@@ -49,11 +49,10 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent) {
         {TextGroupPresupuesto, ThemeDetailObject::MAIN_FONT},
         {_raffleResultText, ThemeDetailObject::MAIN_FONT},
         {TextChatsTitle, ThemeDetailObject::MAIN_FONT},
-        {ImageCard, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextCard, ThemeDetailObject::MAIN_FONT},
+        {ImageChatCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextChatCard, ThemeDetailObject::MAIN_FONT},
     };
     _design.fittedTexts = {
-        {TextGroupName, TextType::Header},
         {TextGroupDrawDate, TextType::Data},
         {TextGroupGiftDate, TextType::Data},
         {TextGroupRealDrawDate, TextType::Data},

@@ -4,7 +4,7 @@
 // the chat with the user's hidden giver; the chat in which the user gives, hidden).
 //
 // The details show the stored texts as they are; the labels beside them are design-time texts.
-// `ImageCard` and `TextCard` carry the theme's colours for the chat items, which are made later
+// `ImageChatCard` and `TextChatCard` carry the theme's colours for the chat items, which are made later
 // and follow the theme through them. Use on the main thread only.
 
 #include "platform/ui/Button.h"
@@ -44,8 +44,8 @@ class GroupScreenView : public QObject {
     QUORREL_VIEW_ELEMENT(ItemList, GlobalSlot)
     QUORREL_VIEW_ELEMENT(ItemList, VisibleSlot)
     QUORREL_VIEW_ELEMENT(ItemList, InvisibleSlot)
-    QUORREL_VIEW_ELEMENT(Image, ImageCard)
-    QUORREL_VIEW_ELEMENT(Text, TextCard)
+    QUORREL_VIEW_ELEMENT(Image, ImageChatCard)
+    QUORREL_VIEW_ELEMENT(Text, TextChatCard)
 
 public:
     explicit GroupScreenView(QObject* parent = nullptr);

@@ -9,11 +9,6 @@ using Scriptables::ThemeDetailObject;
 
 LaterPanelsView::LaterPanelsView(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("LaterPanelsView"));
-    PanelChats = new Panel("PanelChats", this, hidden);
-    PanelMessages = new Panel("PanelMessages", this, hidden);
-    PanelMenuGroup = new Panel("PanelMenuGroup", this, hidden);
-    PanelJoinGroup = new Panel("PanelJoinGroup", this, hidden);
-    PanelAudioRecorder = new Panel("PanelAudioRecorder", this, hidden);
     PanelInfo = new Panel("PanelInfo", this, hidden);
     PanelAjustes = new Panel("PanelAjustes", this, hidden);
     PanelContacts = new Panel("PanelContacts", this, hidden);

@@ -20,11 +20,6 @@ class LaterPanelsView : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Views belong to the main screen")
 
-    QUORREL_VIEW_ELEMENT(Panel, PanelChats)
-    QUORREL_VIEW_ELEMENT(Panel, PanelMessages)
-    QUORREL_VIEW_ELEMENT(Panel, PanelMenuGroup)
-    QUORREL_VIEW_ELEMENT(Panel, PanelJoinGroup)
-    QUORREL_VIEW_ELEMENT(Panel, PanelAudioRecorder)
     QUORREL_VIEW_ELEMENT(Panel, PanelInfo)
     QUORREL_VIEW_ELEMENT(Panel, PanelAjustes)
     QUORREL_VIEW_ELEMENT(Panel, PanelContacts)

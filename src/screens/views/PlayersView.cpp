@@ -13,15 +13,15 @@ PlayersView::PlayersView(QObject* parent) : QObject(parent) {
     PlayerTitle = new Text("PlayerTitle", PanelPlayers);
     GridPlayers = new ItemList("GridPlayers", PanelPlayers);
     BtBackPlayers = new Button("BtBackPlayers", PanelPlayers, shown, Button::Label::None);
-    ImageCard = new Image("ImageCard", PanelPlayers, shown, Qt::white);
-    TextCard = new Text("TextCard", PanelPlayers);
+    ImagePlayerCard = new Image("ImagePlayerCard", PanelPlayers, shown, Qt::white);
+    TextPlayerCard = new Text("TextPlayerCard", PanelPlayers);
 
     _design.themedElements = {
         {PanelPlayers, ThemeDetailObject::MAIN_BACKGROUND},
         {PlayerTitle, ThemeDetailObject::HEADER_FONT},
         {BtBackPlayers, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
-        {ImageCard, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextCard, ThemeDetailObject::MAIN_FONT},
+        {ImagePlayerCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextPlayerCard, ThemeDetailObject::MAIN_FONT},
     };
 }
 

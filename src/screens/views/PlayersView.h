@@ -24,8 +24,8 @@ class PlayersView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, PlayerTitle)
     QUORREL_VIEW_ELEMENT(ItemList, GridPlayers)
     QUORREL_VIEW_ELEMENT(Button, BtBackPlayers)
-    QUORREL_VIEW_ELEMENT(Image, ImageCard)
-    QUORREL_VIEW_ELEMENT(Text, TextCard)
+    QUORREL_VIEW_ELEMENT(Image, ImagePlayerCard)
+    QUORREL_VIEW_ELEMENT(Text, TextPlayerCard)
 
 public:
     explicit PlayersView(QObject* parent = nullptr);

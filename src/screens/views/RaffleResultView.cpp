@@ -15,8 +15,8 @@ RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent) {
     TextLabelReceives = textWith(new Text("TextLabelReceives", _panelRaffleResult), tr("Recibe"));
     _gridPairings = new ItemList("_gridPairings", _panelRaffleResult);
     _btBackRaffleResult = new Button("_btBackRaffleResult", _panelRaffleResult, shown, Button::Label::None);
-    ImageCard = new Image("ImageCard", _panelRaffleResult, shown, Qt::white);
-    TextCard = new Text("TextCard", _panelRaffleResult);
+    ImagePairCard = new Image("ImagePairCard", _panelRaffleResult, shown, Qt::white);
+    TextPairCard = new Text("TextPairCard", _panelRaffleResult);
 
     _design.themedElements = {
         {_panelRaffleResult, ThemeDetailObject::MAIN_BACKGROUND},
@@ -24,8 +24,8 @@ RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent) {
         {TextLabelGives, ThemeDetailObject::MAIN_FONT},
         {TextLabelReceives, ThemeDetailObject::MAIN_FONT},
         {_btBackRaffleResult, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
-        {ImageCard, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextCard, ThemeDetailObject::MAIN_FONT},
+        {ImagePairCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextPairCard, ThemeDetailObject::MAIN_FONT},
     };
 }
 

@@ -26,8 +26,8 @@ class RaffleResultView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextLabelReceives)
     QUORREL_VIEW_ELEMENT(ItemList, _gridPairings)
     QUORREL_VIEW_ELEMENT(Button, _btBackRaffleResult)
-    QUORREL_VIEW_ELEMENT(Image, ImageCard)
-    QUORREL_VIEW_ELEMENT(Text, TextCard)
+    QUORREL_VIEW_ELEMENT(Image, ImagePairCard)
+    QUORREL_VIEW_ELEMENT(Text, TextPairCard)
 
 public:
     explicit RaffleResultView(QObject* parent = nullptr);

@@ -1,0 +1,52 @@
+import QtQuick
+
+// Makes the panel it is put in modal. Over the panel's whole area it takes every pointer event
+// (presses, taps, drags, the wheel, hovering), and while the panel shows it keeps the keyboard:
+// keys go to the panel's own fields or nowhere, never to a field beneath. Put it first in the
+// panel, under the panel's contents.
+MouseArea {
+    id: blocker
+
+    // Marks the panel this sits in as a modal one for the other blockers.
+    readonly property bool modalBlocker: true
+    // A full page over nothing that takes keys (a page, not a dialog) leaves the keyboard alone.
+    property bool keyboard: true
+
+    anchors.fill: parent
+    acceptedButtons: Qt.AllButtons
+    hoverEnabled: true
+    preventStealing: true
+    onWheel: (wheel) => { wheel.accepted = true }
+
+    Keys.onPressed: (event) => { event.accepted = true }
+    Keys.onReleased: (event) => { event.accepted = true }
+
+    // Whether `item` sits inside a shown modal panel (this one or another).
+    function insideModal(item) {
+        for (let node = item; node; node = node.parent) {
+            for (let i = 0; i < node.children.length; ++i) {
+                const child = node.children[i]
+                if (child.modalBlocker === true && child.keyboard === true && child.visible)
+                    return true
+            }
+        }
+        return false
+    }
+
+    function claimKeyboard() {
+        if (!blocker.visible || !blocker.keyboard)
+            return
+        const focused = blocker.Window.activeFocusItem
+        if (focused === null || !blocker.insideModal(focused))
+            blocker.forceActiveFocus()
+    }
+
+    onVisibleChanged: claimKeyboard()
+    Component.onCompleted: claimKeyboard()
+
+    Connections {
+        target: blocker.Window.window
+        // Tab or a script may move the focus beneath the panel: it comes back.
+        function onActiveFocusItemChanged() { blocker.claimKeyboard() }
+    }
+}

@@ -1,0 +1,152 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorrel
+import QtQuick.Layouts
+import Qt.labs.qmlmodels
+import Quorrel.Chat
+import Quorrel.Ui as Ui
+
+// The chat screen (ChatView, PanelMessages): header with back and the chat's title, the messages
+// under their day separators (GridMessages, one delegate per row kind), the "new messages" marker,
+// and the bar with the text field, the microphone (a hidden giver's) and the send button.
+UiPanel {
+    id: page
+
+    required property ChatView view
+    required property Ui.Image headerImage
+    required property Ui.Image backgroundImage
+
+    element: view.PanelMessages
+    anchors.fill: parent
+
+    // Nothing beneath takes a tap, a drag or the wheel that lands on the page.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => { wheel.accepted = true }
+    }
+
+    BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    HeaderBar {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        element: page.headerImage
+        z: 1
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 6; rightMargin: Style.margin }
+            spacing: 6
+            UiButton { element: page.view.BtBackMessages; kind: "back" }
+            // Group name and role: two lines at most, smaller rather than cut.
+            UiText {
+                element: page.view.TextChatName
+                font.bold: true
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                fontSizeMode: Text.Fit
+                minimumPixelSize: Style.smallSize
+                verticalAlignment: Text.AlignVCenter
+                lineHeight: 0.95
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+            }
+        }
+    }
+
+    ListView {
+        id: list
+
+        // What the person did last: at the newest message (1) or reading older ones (below 1).
+        function reportPosition() {
+            const range = contentHeight - height
+            page.view.ScrollMessages.position = atYEnd || range <= 0 ? 1 : Math.max(0, (contentY - originY) / range)
+        }
+
+        objectName: page.view.GridMessages.objectName
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: bar.top }
+        clip: true
+        model: page.view.GridMessages
+        spacing: 6
+        topMargin: 10
+        bottomMargin: 10
+        boundsBehavior: Flickable.StopAtBounds
+        onMovementEnded: reportPosition()
+        // A smaller view (the on-screen keyboard opening) keeps the newest message in sight.
+        onHeightChanged: if (page.view.ScrollMessages.position >= 0.999) list.positionViewAtEnd()
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 160 }
+        }
+
+        delegate: DelegateChooser {
+            role: "kind"
+            DelegateChoice {
+                roleValue: MessageListModel.DaySeparator
+                DaySeparator {
+                    width: list.width
+                    pill: page.view.ImageDayMessage
+                    label: page.view.TextDayMessage
+                }
+            }
+            DelegateChoice {
+                roleValue: MessageListModel.MessageItem
+                MessageBubble {
+                    width: list.width
+                    // A touch of the accent keeps the person's own bubbles apart in every theme.
+                    ownColour: Qt.tint(page.view.ImageMessageOwn.color, Style.withAlpha(page.view.BtSend.background.color, 0.16))
+                    otherColour: page.view.ImageMessageOther.color
+                    ink: page.view.TextMessageFont.color
+                    accent: page.view.BtSend.background.color
+                    onPlayRequested: (id) => page.view.clickPlayAudio(id)
+                }
+            }
+        }
+
+        Connections {
+            target: page.view
+            function onScrollToEndRequested() { list.positionViewAtEnd() }
+            function onOpenKeyboardRequested() { field.forceActiveFocus() }
+        }
+    }
+
+    UiButton {
+        element: page.view.BtNewMessages
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: bar.top; bottomMargin: 12 }
+        implicitHeight: 38
+        z: 2
+    }
+
+    Rectangle {
+        id: bar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: row.implicitHeight + 20
+        color: page.view.ImageMessageOther.color
+
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 1
+            color: Style.withAlpha(page.view.TextMessageFont.color, 0.12)
+        }
+
+        RowLayout {
+            id: row
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+            spacing: 8
+            UiField {
+                id: field
+                element: page.view._textMessage
+                foreground: page.view.TextMessageFont.color
+                accent: page.view.BtSend.background.color
+                Layout.fillWidth: true
+            }
+            ChatIconButton { element: page.view._btAudioRecorder; icon: "microphone" }
+            ChatIconButton { element: page.view.BtSend; icon: "send" }
+        }
+    }
+}

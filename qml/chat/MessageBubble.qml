@@ -1,0 +1,172 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorrel
+
+// A message row: a bubble on the right for the person's own messages and on the left for the
+// others', with the sender's name, the text (wrapped) or the voice message's play button and
+// waveform, and the time. The row's objectName is the message id.
+Item {
+    id: row
+
+    required property string messageId
+    required property string sender
+    required property string text
+    required property string time
+    required property bool own
+    required property bool audio
+    required property bool playing
+    required property real progress
+    required property string waveform
+    required property string waveformFilled
+    required property color ownColour
+    required property color otherColour
+    required property color ink
+    required property color accent
+
+    signal playRequested(string id)
+
+    readonly property real maxBubble: Math.max(120, width * 0.78)
+
+    objectName: messageId
+    implicitHeight: bubble.height
+
+    Rectangle {
+        id: bubble
+        anchors { right: row.own ? parent.right : undefined; left: row.own ? undefined : parent.left }
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        width: Math.min(row.maxBubble, Math.max(content.implicitWidth, 64) + 24)
+        height: content.implicitHeight + 16
+        radius: 16
+        color: row.own ? row.ownColour : row.otherColour
+        border.width: 1
+        border.color: Style.withAlpha(row.ink, 0.08)
+
+        // The corner next to the sender's side is sharp, as a speech bubble's tail.
+        Rectangle {
+            width: 16; height: 16
+            anchors { top: parent.top; left: row.own ? undefined : parent.left; right: row.own ? parent.right : undefined }
+            color: parent.color
+            border.width: 0
+        }
+
+        Column {
+            id: content
+            x: 12
+            y: 8
+            width: bubble.width - 24
+            spacing: 3
+
+            Text {
+                objectName: "Sender"
+                text: row.sender
+                width: Math.min(implicitWidth, row.maxBubble - 24)
+                color: row.own ? Style.withAlpha(row.ink, 0.65) : row.accent
+                font.family: Style.fontFamily
+                font.pixelSize: Style.smallSize
+                font.bold: true
+                elide: Text.ElideRight
+            }
+
+            Text {
+                objectName: "TextMessage"
+                visible: !row.audio
+                text: row.text
+                width: Math.min(implicitWidth, row.maxBubble - 24)
+                color: row.ink
+                font.family: Style.fontFamily
+                font.pixelSize: Style.bodySize
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+
+            Row {
+                visible: row.audio
+                spacing: 10
+                height: 40
+
+                // The play button, replaced by the waveform's progress while the message plays.
+                Rectangle {
+                    objectName: "BtPlayAudio"
+                    visible: !row.playing
+                    width: 40; height: 40
+                    radius: 20
+                    color: row.accent
+                    Canvas {
+                        anchors.fill: parent
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            ctx.fillStyle = "white"
+                            ctx.beginPath()
+                            ctx.moveTo(15, 11); ctx.lineTo(30, 20); ctx.lineTo(15, 29)
+                            ctx.closePath()
+                            ctx.fill()
+                        }
+                    }
+                    TapHandler { onTapped: row.playRequested(row.messageId) }
+                }
+
+                Item {
+                    objectName: "SoundWaveImage"
+                    width: 150; height: 40
+
+                    // The pictures are white and green: they sit on a dark strip in every theme.
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: row.waveform !== ""
+                        radius: 8
+                        color: Qt.rgba(0.12, 0.15, 0.2, 0.85)
+                    }
+                    Image {
+                        anchors.fill: parent
+                        visible: row.waveform !== ""
+                        source: row.waveform
+                        fillMode: Image.Stretch
+                        smooth: true
+                    }
+                    // The progress picture over it, cut to the played share.
+                    Item {
+                        objectName: "SoundWaveImageFilled"
+                        visible: row.waveform !== ""
+                        width: parent.width * row.progress
+                        height: parent.height
+                        clip: true
+                        Image {
+                            width: 150; height: 40
+                            source: row.waveformFilled
+                            fillMode: Image.Stretch
+                            smooth: true
+                        }
+                    }
+                    // Until the waveform is painted: even bars, filled as the message plays.
+                    Row {
+                        visible: row.waveform === ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        Repeater {
+                            model: 25
+                            Rectangle {
+                                required property int index
+                                width: 3
+                                height: 8 + ((index * 7 + row.messageId.length * 3) % 11) * 2.6
+                                radius: 1.5
+                                anchors.verticalCenter: parent.verticalCenter
+                                color: index / 25 < row.progress ? row.accent : Style.withAlpha(row.ink, 0.35)
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "DateTime"
+                anchors.right: parent.right
+                text: row.time
+                color: Style.withAlpha(row.ink, 0.6)
+                font.family: Style.fontFamily
+                font.pixelSize: Style.smallSize - 2
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorrel.Screens
+
+// One chat of the group screen (ChatUI): its icon and title; a touch anywhere opens it once the
+// title is there.
+Item {
+    id: row
+
+    required property ChatUI item
+    readonly property color card: item.card.color
+    readonly property color ink: item.ink.color
+
+    objectName: "ChatUI"
+    visible: item.visible
+    implicitHeight: 70
+
+    Rectangle {
+        id: face
+        anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
+        radius: Style.radius
+        color: tap.pressed ? Qt.darker(row.card, 1.06) : row.card
+        border.width: 1
+        border.color: Style.withAlpha(row.ink, 0.08)
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 12; rightMargin: 14 }
+            spacing: 12
+
+            Image {
+                objectName: row.item.ImageChat.objectName
+                visible: row.item.ImageChat.visible
+                source: row.item.ImageChat.picture
+                sourceSize.width: 44
+                sourceSize.height: 44
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+            }
+            Text {
+                objectName: row.item.TextChat.objectName
+                visible: row.item.TextChat.visible
+                text: row.item.TextChat.text
+                color: row.ink
+                font.family: Style.fontFamily
+                font.pixelSize: Style.bodySize
+                font.bold: true
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            Text {
+                text: "›"
+                color: Style.withAlpha(row.ink, 0.45)
+                font.pixelSize: 30
+            }
+        }
+    }
+
+    Item {
+        objectName: row.item.Button.objectName
+        anchors.fill: face
+        visible: row.item.Button.visible
+        enabled: row.item.Button.interactable
+        TapHandler {
+            id: tap
+            onTapped: row.item.Button.click()
+        }
+    }
+}

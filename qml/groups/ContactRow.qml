@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorrel.Screens
+
+// One member of the participants list (ContactEmailUI): an initial, the name and the address
+// (both elided when long) and, for the administrator, the delete button.
+Item {
+    id: row
+
+    required property ContactEmailUI item
+    readonly property color card: item.card.color
+    readonly property color ink: item.ink.color
+    property color danger: "#e04848"
+
+    objectName: "ContactEmailUI"
+    visible: item.visible
+    implicitHeight: 72
+
+    Rectangle {
+        anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
+        radius: Style.radius - 2
+        color: row.card
+        border.width: 1
+        border.color: Style.withAlpha(row.ink, 0.08)
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 14; rightMargin: 8 }
+            spacing: 12
+
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 20
+                color: Style.withAlpha(row.ink, 0.1)
+                Text {
+                    anchors.centerIn: parent
+                    text: row.item._textName.text.length > 0 ? row.item._textName.text.charAt(0).toUpperCase() : "?"
+                    color: row.ink
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.bodySize + 2
+                    font.bold: true
+                }
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Text {
+                    objectName: row.item._textName.objectName
+                    visible: row.item._textName.visible
+                    text: row.item._textName.text
+                    color: row.ink
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.bodySize + 1
+                    font.bold: true
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: row.item._textEmail.objectName
+                    visible: row.item._textEmail.visible
+                    text: row.item._textEmail.text
+                    color: Style.withAlpha(row.ink, 0.7)
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+            // Removes the member at once: a cross in a soft red disc.
+            Item {
+                objectName: row.item._btDelete.objectName
+                visible: row.item._btDelete.visible
+                enabled: row.item._btDelete.interactable
+                opacity: enabled ? 1 : 0.4
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: Style.withAlpha(row.danger, deleteTap.pressed ? 0.25 : 0.12)
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 18; height: 3; radius: 1.5
+                    color: row.danger
+                    rotation: 45
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 18; height: 3; radius: 1.5
+                    color: row.danger
+                    rotation: -45
+                }
+                TapHandler {
+                    id: deleteTap
+                    onTapped: row.item._btDelete.click()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorrel.Screens
+
+// One group of a group list (GroupUI): a card with the state icon, the name (elided when long)
+// and the draw date; a touch anywhere on it presses the item's covering button.
+Item {
+    id: row
+
+    required property GroupUI item
+    readonly property color card: item.card.color
+    readonly property color ink: item.ink.color
+
+    objectName: "GroupUI"
+    visible: item.visible
+    implicitHeight: 76
+
+    Rectangle {
+        id: face
+        anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 5; bottomMargin: 5 }
+        radius: Style.radius
+        color: tap.pressed ? Qt.darker(row.card, 1.06) : row.card
+        border.width: 1
+        border.color: Style.withAlpha(row.ink, 0.08)
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
+            spacing: 14
+
+            Image {
+                objectName: row.item._imageState.objectName
+                visible: row.item._imageState.visible
+                source: row.item._imageState.picture
+                sourceSize.width: 44
+                sourceSize.height: 44
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+            }
+            ColumnLayout {
+                spacing: 3
+                Layout.fillWidth: true
+                Text {
+                    objectName: row.item._textName.objectName
+                    visible: row.item._textName.visible
+                    text: row.item._textName.text
+                    color: row.ink
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.bodySize + 2
+                    font.bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.fillWidth: true
+                }
+                RowLayout {
+                    spacing: 5
+                    visible: row.item._textDrawDate.visible && row.item._textDrawDate.text.length > 0
+                    Layout.fillWidth: true
+                    Text {
+                        text: qsTr("Sorteo")
+                        color: Style.withAlpha(row.ink, 0.6)
+                        font.family: Style.fontFamily
+                        font.pixelSize: Style.smallSize
+                    }
+                    Text {
+                        objectName: row.item._textDrawDate.objectName
+                        text: row.item._textDrawDate.text
+                        color: Style.withAlpha(row.ink, 0.8)
+                        font.family: Style.fontFamily
+                        font.pixelSize: Style.smallSize
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+            // A chevron: the card opens something.
+            Text {
+                text: "›"
+                color: Style.withAlpha(row.ink, 0.45)
+                font.pixelSize: 30
+            }
+        }
+    }
+
+    // The covering button: presses the item's own button element.
+    Item {
+        objectName: row.item._button.objectName
+        anchors.fill: face
+        visible: row.item._button.visible
+        enabled: row.item._button.interactable
+        TapHandler {
+            id: tap
+            onTapped: row.item._button.click()
+        }
+    }
+}

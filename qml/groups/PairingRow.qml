@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorrel.Screens
+
+// One pair of the draw (PairingUI): the giver, an arrow, the receiver; long names elide.
+Item {
+    id: row
+
+    required property PairingUI item
+    readonly property color card: item.card.color
+    readonly property color ink: item.ink.color
+    property color accent: "seagreen"
+
+    objectName: "PairingUI"
+    visible: item.visible
+    implicitHeight: 60
+
+    Rectangle {
+        anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
+        radius: Style.radius - 2
+        color: row.card
+        border.width: 1
+        border.color: Style.withAlpha(row.ink, 0.08)
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
+            spacing: 10
+
+            Text {
+                objectName: row.item._playerSecretText.objectName
+                visible: row.item._playerSecretText.visible
+                text: row.item._playerSecretText.text
+                color: row.ink
+                font.family: Style.fontFamily
+                font.pixelSize: Style.bodySize
+                font.bold: true
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+            }
+            // The gift goes from the first name to the second.
+            Text {
+                text: "→"
+                color: row.accent
+                font.pixelSize: 22
+                font.bold: true
+            }
+            Text {
+                objectName: row.item._playerVisibleText.objectName
+                visible: row.item._playerVisibleText.visible
+                text: row.item._playerVisibleText.text
+                color: row.ink
+                font.family: Style.fontFamily
+                font.pixelSize: Style.bodySize
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignRight
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,322 @@
+// The group lists (active and archived), the group screen with its menu, sharing a group's code,
+// archiving, and the map of group states learnt during the run.
+#include "screens/Manager.h"
+
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "platform/clipboard/ClipboardExtension.h"
+#include "platform/clock/Detached.h"
+#include "presentation/ConfirmationController.h"
+#include "presentation/MessageController.h"
+#include "screens/GroupStateNames.h"
+#include "screens/MainScreen.h"
+#include "screens/items/ChatUI.h"
+#include "screens/items/ContactEmailUI.h"
+#include "screens/items/GroupUI.h"
+#include "screens/items/PairingUI.h"
+#include "screens/views/DesignIcons.h"
+
+#include <QCollator>
+
+using quorrel::ui::ItemList;
+using MessageType = Controllers::MessageController::MessageType;
+using GroupType = Group::GroupType;
+
+namespace {
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+GroupUI* findGroupItem(const ItemList& list, const std::string& idGroup)
+{
+    for (int row = 0; row < list.count(); ++row)
+        if (auto* item = list.itemAt<GroupUI>(row); item && item->GetIdGroup() == idGroup) return item;
+    return nullptr;
+}
+
+} // namespace
+
+void Manager::SetItemTemplates()
+{
+    using quorrel::screens::ItemLook;
+    const auto icons = quorrel::screens::groupStateIcons();
+    const ItemLook groupLook{_screen.groupList->ImageGroupCard, _screen.groupList->TextGroupCard};
+    const auto makeGroup = [icons, groupLook] { return new GroupUI(icons, groupLook); };
+    _screen.groupList->GridGroups->setTemplate(kGroupTemplate, makeGroup);
+    _screen.groupList->GridStoredGroups->setTemplate(kGroupTemplate, makeGroup);
+    const ItemLook pairLook{_screen.raffleResult->ImagePairCard, _screen.raffleResult->TextPairCard};
+    _screen.raffleResult->_gridPairings->setTemplate(kPairingTemplate, [pairLook] { return new PairingUI(pairLook); });
+    // The signed-in user is read when an item is made: the lists are filled after sign-in.
+    const ItemLook playerLook{_screen.players->ImagePlayerCard, _screen.players->TextPlayerCard};
+    _screen.players->GridPlayers->setTemplate(kParticipantTemplate, [this, playerLook, guard = _lifetime.guard()] {
+        auto leave = [this, guard](User user, Group group, std::function<void(bool)> done) {
+            if (guard.alive()) _backend.LeaveGroup(std::move(user), std::move(group), std::move(done));
+        };
+        return new ContactEmailUI(_backend.userApp.Id, std::move(leave), playerLook);
+    });
+    const ItemLook chatLook{_screen.groupScreen->ImageChatCard, _screen.groupScreen->TextChatCard};
+    const auto makeChat = [this, chatLook, guard = _lifetime.guard()] {
+        auto lookup = [this, guard](Chat chat) -> QCoro::Task<std::string> {
+            quorrel::clock::checkAlive(guard);
+            return _backend.GetDisplayNameVisiblePlayer(std::move(chat));
+        };
+        return new ChatUI(quorrel::screens::chatIcons(), _backend.userApp.Id, std::move(lookup), chatLook);
+    };
+    for (auto* slot : {_screen.groupScreen->GlobalSlot, _screen.groupScreen->VisibleSlot, _screen.groupScreen->InvisibleSlot})
+        slot->setTemplate(kChatTemplate, makeChat);
+}
+
+void Manager::WireGroupButtons()
+{
+    auto& lists = *_screen.groupList;
+    auto& group = *_screen.groupScreen;
+    lists.BtStoredGroups->addListener(_lifetime, [this] { ShowStoredGroups(); });
+    lists.BtBackStoredGroups->addListener(_lifetime, [this] { _screen.groupList->PanelStoredGroups->setVisible(false); });
+    group.BtMenuGroup->addListener(_lifetime, [this] {
+        auto* menu = _screen.menuGroup->PanelMenuGroup;
+        menu->setVisible(!menu->visible());
+    });
+    group.BtBackGroup->addListener(_lifetime, [this] { ActiveUI(); });
+    // The draw button is bound once: it always draws the group open at the time.
+    _screen.menuGroup->BtRaffle->addListener(_lifetime, [this] { Raffle(); });
+    _screen.raffleResult->_btBackRaffleResult->addListener(
+        _lifetime, [this] { _screen.raffleResult->_panelRaffleResult->setVisible(false); });
+    lists.BtJoinGroup->addListener(_lifetime, [this] { ShowPanelJoinGroup(); });
+    _screen.joinGroup->BtRealJoinGroup->addListener(_lifetime, [this] { JoinGroup(); });
+    _screen.joinGroup->BtBackJoinGroup->addListener(_lifetime, [this] { ActiveUI(); });
+    _screen.players->BtBackPlayers->addListener(_lifetime, [this] { _screen.players->PanelPlayers->setVisible(false); });
+}
+
+void Manager::ShowGroups()
+{
+    quorrel::log::debug("ShowGroups");
+    _screen.groupList->GridGroups->clear();
+    _screen.groupList->GridStoredGroups->clear();
+    // The backend ends the subscription of the previous call, so the lists are filled once.
+    _backend.ListenForGroups(
+        [this, guard = _lifetime.guard()](const Group& group) {
+            if (guard.alive()) InstantiateGroup(group);
+        },
+        [this, guard = _lifetime.guard()](const FirebaseController::BackendError& error) {
+            if (guard.alive()) ListeningError(error);
+        });
+    ActiveUI();
+    if (GroupsShown) GroupsShown();
+}
+
+void Manager::InstantiateGroup(const Group& group)
+{
+    if (findGroupItem(*_screen.groupList->GridGroups, group.IdGroup) ||
+        findGroupItem(*_screen.groupList->GridStoredGroups, group.IdGroup))
+        return;
+    quorrel::log::debug("InstantiateGroup");
+    ChangeGroupState(group, group.State);
+    ItemList& list = group.State == GroupType::archivado ? *_screen.groupList->GridStoredGroups
+                                                         : *_screen.groupList->GridGroups;
+    quorrel::log::debug("GroupID:" + group.IdGroup);
+    AddGroupItem(list, group);
+    if (GroupArrived) GroupArrived(group);
+    OrderGroups(list);
+}
+
+void Manager::AddGroupItem(ItemList& list, const Group& group)
+{
+    auto* item = qobject_cast<GroupUI*>(list.instantiate(kGroupTemplate));
+    Q_ASSERT(item);
+    item->SetGroupUI(group);
+    item->ClickGroupAction = [this, guard = _lifetime.guard()](const Group& clicked) {
+        if (guard.alive()) ClickGroup(clicked);
+    };
+    item->ClickStoredGroupAction = [this, guard = _lifetime.guard()](const Group& clicked) {
+        if (guard.alive()) ClickStoredGroup(clicked);
+    };
+}
+
+void Manager::OrderGroups(ItemList& gridGroups)
+{
+    const int count = gridGroups.count();
+    if (count < 2) return;
+    // Names compare as people of the current culture sort them ("Ángel" beside "Ana", "ñ" after "n").
+    const QCollator collator;
+    const QString name = qstr(gridGroups.itemAt<GroupUI>(count - 1)->GetGroupName());
+    for (int i = count - 1;; --i) {
+        const QString before = qstr(gridGroups.itemAt<GroupUI>(i - 1)->GetGroupName());
+        // Equal names keep their order of arrival: the new item stops behind the last equal one.
+        if (collator.compare(before, name) <= 0) {
+            gridGroups.move(count - 1, i);
+            return;
+        }
+        if (i - 1 == 0) {
+            gridGroups.move(count - 1, 0);
+            return;
+        }
+    }
+}
+
+void Manager::ListeningError(const FirebaseController::BackendError& obj) { quorrel::log::error(obj.message); }
+
+void Manager::ShowStoredGroups()
+{
+    _screen.groupList->PanelStoredGroups->setVisible(true);
+    _screen.home->PanelMenu->setVisible(false);
+}
+
+void Manager::ClickGroup(const Group& clicked)
+{
+    // `clicked` may be the open group itself (back from the chat screen), which is replaced below.
+    const Group group = clicked;
+    quorrel::log::debug("Manager - ClickGroup:" + group.IdGroup + "," + quorrel::screens::groupStateName(group.State));
+    _currentGroup = group;
+
+    auto& view = *_screen.groupScreen;
+    _screen.home->PanelGroups->setVisible(false);
+    view.TextGroupName->setText(qstr(group.GroupName));
+    view.TextGroupDrawDate->setText(qstr(group.DrawDate));
+    view.TextGroupGiftDate->setText(qstr(group.GiftDate));
+    view.TextGroupRealDrawDate->setText(qstr(group.RealDrawDate));
+    // Before the draw there is no draw time: its line leaves the details.
+    view.TextGroupRealDrawDate->setVisible(!group.RealDrawDate.empty());
+    view.TextLabelRealDrawDate->setVisible(!group.RealDrawDate.empty());
+    view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
+    ConfigureGroupIcon();
+    view.PanelChats->setVisible(true);
+    _screen.chat->PanelMessages->setVisible(false);
+
+    OpenChatList(group);
+
+    // Every binding is made afresh, so one touch runs one action for the group open now.
+    auto& menu = *_screen.menuGroup;
+    const auto rebind = [this](quorrel::ui::Button* button, std::function<void()> action) {
+        button->removeAllListeners();
+        button->addListener(_lifetime, std::move(action));
+    };
+    rebind(menu.BtShareLink, [this] {
+        if (_currentGroup) ShareLink(_currentGroup->IdGroup);
+    });
+    rebind(menu.BtStoreGroup, [this] { StoreGroup(); });
+    rebind(_screen.chat->BtBackMessages, [this] { BtBackMessagesOnclick(); });
+    rebind(menu.BtRaffleResult, [this] { ShowRaffleResult(); });
+    rebind(menu.BtShowPlayers, [this] { quorrel::clock::startDetached(ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup")); });
+    rebind(menu.BtLeaveGroup, [this] { LeaveGroup(); });
+    rebind(menu.BtPublishRaffle, [this] { PublishRaffle(); });
+    rebind(menu.BtShowRaffleResult, [this] {
+        if (_currentGroup)
+            quorrel::clock::startDetached(ShowCompleteRaffleResult(*_currentGroup), QStringLiteral("ShowCompleteRaffleResult"));
+    });
+    if (GroupOpened) GroupOpened(group);
+
+    ConfigureMenuGroupButtons();
+}
+
+void Manager::ConfigureGroupIcon()
+{
+    if (!_currentGroup) return;
+    quorrel::log::debug("ConfigureGroupIcon:" + quorrel::screens::groupStateName(_currentGroup->State));
+    const QUrl icon = quorrel::screens::groupStateIcons().forState(static_cast<int>(_currentGroup->State));
+    if (!icon.isEmpty()) _screen.groupScreen->ImageGroupState->setPicture(icon);
+}
+
+void Manager::ConfigureMenuGroupButtons()
+{
+    if (!_currentGroup) return;
+    auto& menu = *_screen.menuGroup;
+    const GroupType state = _currentGroup->State;
+    const bool open = state != GroupType::cerrado && state != GroupType::publicado && state != GroupType::archivado;
+    const bool drawn = !open;
+    const bool pairsPublic = state == GroupType::publicado || state == GroupType::archivado;
+
+    menu.BtShowPlayers->setVisible(true);
+    menu.BtLeaveGroup->setVisible(open);
+    menu.BtShareLink->setVisible(open);
+    menu.BtRaffleResult->setVisible(drawn);
+    menu.BtShowRaffleResult->setVisible(pairsPublic);
+
+    const std::string& admin = _currentGroup->AdminUser;
+    const bool isAdmin = admin == _backend.userApp.Id;
+    if (isAdmin)
+        quorrel::log::debug("SOY ADMIN:" + admin);
+    else
+        quorrel::log::debug("NO SOY ADMIN:" + admin + " != " + _backend.userApp.Id);
+    menu.BtRaffle->setVisible(isAdmin && open);
+    menu.BtEditGroup->setVisible(isAdmin && open);
+    menu.BtPublishRaffle->setVisible(isAdmin && state == GroupType::cerrado);
+    menu.BtStoreGroup->setVisible(isAdmin && state == GroupType::publicado);
+}
+
+void Manager::ShareLink(const std::string& idGroup)
+{
+    quorrel::log::debug("SHARE LINK FOR GROUP: " + idGroup);
+    // Only the bare code: the invited person types it into the join panel.
+    Utils::ClipboardExtension::CopyToClipboard(qstr(idGroup));
+    _messageController.PublishMessage(QStringLiteral("Código del grupo copiado en el portapapeles"), MessageType::Standard);
+    _screen.menuGroup->PanelMenuGroup->setVisible(false);
+}
+
+void Manager::StoreGroup()
+{
+    _screen.menuGroup->PanelMenuGroup->setVisible(false);
+    if (!_currentGroup) return;
+    _confirmationController.ShowConfirmation(QStringLiteral("Archivar el grupo: ") + qstr(_currentGroup->GroupName));
+    _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
+        if (guard.alive()) StoreGroupConfirmed(result);
+    };
+}
+
+void Manager::StoreGroupConfirmed(bool result)
+{
+    if (!result || !_currentGroup) return;
+    _backend.UpdateGroupState(_currentGroup->IdGroup, GroupType::archivado);
+    _currentGroup->State = GroupType::archivado;
+    _messageController.PublishMessage(QStringLiteral("Grupo ") + qstr(_currentGroup->GroupName) +
+                                          QStringLiteral(" archivado"),
+                                      MessageType::Successfully);
+    ChangeCurrentGroupState(GroupType::archivado);
+    ConfigureMenuGroupButtons();
+    ConfigureGroupIcon();
+    ShowGroups();
+}
+
+void Manager::ChangeCurrentGroupState(GroupType groupType)
+{
+    if (!_currentGroup) return;
+    if (groupType == GroupType::cerrado &&
+        (_currentGroup->State == GroupType::publicado || _currentGroup->State == GroupType::archivado)) {
+        quorrel::log::debug("Nos llega estado cerrado pero está publicado o archivado -> No hacemos nada");
+        return;
+    }
+    _currentGroup->State = groupType;
+    ChangeGroupState(*_currentGroup, groupType);
+    ConfigureGroupIcon();
+    ConfigureMenuGroupButtons();
+}
+
+void Manager::ChangeGroupState(const Group& group, GroupType groupType)
+{
+    _groupState.ChangeGroupState(group.IdGroup, groupType);
+}
+
+void Manager::ApplyKnownGroupStates()
+{
+    ItemList& active = *_screen.groupList->GridGroups;
+    ItemList& stored = *_screen.groupList->GridStoredGroups;
+    // Removing a moved item brings the next one to the same row, so the row advances only past
+    // items that stay: neighbouring archived items all move in this one pass.
+    for (int row = 0; row < active.count();) {
+        auto* item = active.itemAt<GroupUI>(row);
+        const int state = _groupState.GetState(item->GetIdGroup());
+        if (state < 0) {
+            ++row;
+            continue;
+        }
+        item->SetState(static_cast<GroupType>(state));
+        if (state != static_cast<int>(GroupType::archivado)) {
+            ++row;
+            continue;
+        }
+        const Group group = item->group();
+        active.remove(row);
+        AddGroupItem(stored, group);
+        OrderGroups(stored);
+    }
+}
+
+const std::optional<Group>& Manager::GetCurrentGroup() const { return _currentGroup; }

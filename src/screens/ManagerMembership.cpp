@@ -1,0 +1,133 @@
+// The membership screens: joining a group by its code, leaving the open group, and its
+// participants list, from which the administrator may remove members.
+#include "screens/Manager.h"
+
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "platform/clock/Detached.h"
+#include "presentation/ConfirmationController.h"
+#include "presentation/MessageController.h"
+#include "screens/MainScreen.h"
+#include "screens/items/ContactEmailUI.h"
+#include "screens/items/GroupUI.h"
+
+#include <QPointer>
+
+using MessageType = Controllers::MessageController::MessageType;
+using GroupType = Group::GroupType;
+
+void Manager::ShowPanelJoinGroup()
+{
+    _screen.joinGroup->PanelJoinGroup->setVisible(true);
+    _screen.home->PanelMenu->setVisible(false);
+    _screen.joinGroup->IFCodeJoinGroup->setText(QString());
+}
+
+void Manager::JoinGroup()
+{
+    const QString code = _screen.joinGroup->IFCodeJoinGroup->text();
+    quorrel::log::debug("Nos intentamos unir al grupo:" + code.toStdString());
+    // The code goes as typed; the backend refuses one that is no group's id.
+    _backend.JoinToGroup(
+        code.toStdString(),
+        [this, guard = _lifetime.guard()](const std::string& message) {
+            if (guard.alive()) JoinSuccessfully(QString::fromStdString(message));
+        },
+        [this, guard = _lifetime.guard()](const std::string& message) {
+            if (guard.alive()) JoinError(QString::fromStdString(message));
+        });
+}
+
+void Manager::JoinSuccessfully(const QString& message)
+{
+    quorrel::log::debug("JOIN SUCCESSFULLY:" + message.toStdString());
+    _screen.joinGroup->IFCodeJoinGroup->setText(QString());
+    _screen.joinGroup->PanelJoinGroup->setVisible(false);
+    _messageController.PublishMessage(message, MessageType::Successfully);
+}
+
+void Manager::JoinError(const QString& message)
+{
+    quorrel::log::debug("JOIN ERROR:" + message.toStdString());
+    _screen.joinGroup->IFCodeJoinGroup->setText(QString());
+    _screen.joinGroup->PanelJoinGroup->setVisible(false);
+    _messageController.PublishMessage(message, MessageType::Error);
+}
+
+void Manager::LeaveGroup()
+{
+    _screen.menuGroup->PanelMenuGroup->setVisible(false);
+    if (!_currentGroup) return;
+    _confirmationController.ShowConfirmation(QStringLiteral("Abandonando grupo:") + QString::fromStdString(_currentGroup->GroupName));
+    _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
+        if (guard.alive()) LeaveGroupConfirmed(result);
+    };
+}
+
+void Manager::LeaveGroupConfirmed(bool result)
+{
+    if (!result || !_currentGroup) return;
+    // The outcome speaks of the group left, even if another one is open by the time it arrives.
+    _leavingGroup = *_currentGroup;
+    _backend.LeaveGroup(_backend.userApp, *_currentGroup, [this, guard = _lifetime.guard()](bool left) {
+        if (guard.alive()) LeaveGroupAction(left);
+    });
+}
+
+void Manager::LeaveGroupAction(bool result)
+{
+    if (!result) {
+        _messageController.PublishMessage(
+            QStringLiteral("Ha habido un problema al abandonar el grupo. Inténtalo más tarde"), MessageType::Error);
+        return;
+    }
+    const Group left = _leavingGroup.value_or(_currentGroup.value_or(Group{}));
+    _messageController.PublishMessage(QStringLiteral("Has abandonado el grupo: ") + QString::fromStdString(left.GroupName),
+                                      MessageType::Successfully);
+    auto& active = *_screen.groupList->GridGroups;
+    for (int row = 0; row < active.count(); ++row) {
+        if (active.itemAt<GroupUI>(row)->GetIdGroup() == left.IdGroup) {
+            active.remove(row);
+            break;
+        }
+    }
+    if (_currentGroup && _currentGroup->IdGroup == left.IdGroup) _currentGroup.reset();
+    _leavingGroup.reset();
+    ActiveUI();
+}
+
+QCoro::Task<> Manager::ShowPlayersGroup()
+{
+    if (!_currentGroup) co_return;
+    // A later opening takes the list over: this one stops at its next step.
+    const std::uint64_t run = ++_playersRun;
+    const auto guard = _lifetime.guard();
+    const std::string idGroup = _currentGroup->IdGroup;
+    const auto isStill = [&] { return run == _playersRun && _currentGroup && _currentGroup->IdGroup == idGroup; };
+
+    const auto fresh = co_await _backend.GetGroup(idGroup);
+    quorrel::clock::checkAlive(guard);
+    if (!isStill()) co_return;
+    // The draw screens use the pairs of the record read here.
+    if (fresh) _currentGroup = *fresh;
+    const Group group = *_currentGroup;
+
+    auto& view = *_screen.players;
+    view.PlayerTitle->setText(QString::fromStdString(group.GroupName) + QStringLiteral(" - Participantes"));
+    view.GridPlayers->clear();
+    const bool isAdmin = group.AdminUser == _backend.userApp.Id;
+    const bool isClosed = group.State == GroupType::cerrado;
+    for (const std::string& id : group.Members) {
+        const auto user = co_await _backend.GetUser(id);
+        quorrel::clock::checkAlive(guard);
+        if (!isStill()) co_return;
+        if (!user) {
+            quorrel::log::error("ShowPlayersGroup: no user record for a member of group " + idGroup);
+            continue;
+        }
+        auto* item = qobject_cast<ContactEmailUI*>(view.GridPlayers->instantiate(kParticipantTemplate));
+        item->SetContact(*user, group, isAdmin, isClosed);
+    }
+    view.PanelPlayers->setVisible(true);
+    _screen.menuGroup->PanelMenuGroup->setVisible(false);
+}

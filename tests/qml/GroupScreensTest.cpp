@@ -1,0 +1,349 @@
+// The group screens' design: each view in each theme (screenshots to look at), long names that
+// elide, nothing clipped on a small phone, and overlays that let no tap or key through.
+
+#include "DesignFixture.h"
+
+#include "platform/clock/Detached.h"
+#include "platform/ui/View.h"
+#include "screens/items/ChatUI.h"
+#include "screens/items/ContactEmailUI.h"
+#include "screens/items/GroupUI.h"
+#include "screens/items/PairingUI.h"
+#include "screens/views/DesignIcons.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <functional>
+
+namespace {
+
+using GroupType = Group::GroupType;
+using quorrel::ui::ItemList;
+
+QString screenshotFolder() {
+    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
+    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
+}
+
+// Keys one by one, as a person types (QTest types strings into widgets only).
+void typeText(QWindow* window, const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+}
+
+const char* const kLongName = "Amigo invisible de la familia García-Fernández de Villanueva del Arzobispo";
+
+// The item templates, as Manager makes them (without a backend: names come from a table).
+void setTemplates(MainScreen& s) {
+    using quorrel::screens::ItemLook;
+    const auto icons = quorrel::screens::groupStateIcons();
+    const ItemLook groupLook{s.groupList->ImageGroupCard, s.groupList->TextGroupCard};
+    for (ItemList* list : {s.groupList->GridGroups, s.groupList->GridStoredGroups})
+        list->setTemplate("group", [icons, groupLook] { return new GroupUI(icons, groupLook); });
+    const ItemLook pairLook{s.raffleResult->ImagePairCard, s.raffleResult->TextPairCard};
+    s.raffleResult->_gridPairings->setTemplate("pairing", [pairLook] { return new PairingUI(pairLook); });
+    const ItemLook playerLook{s.players->ImagePlayerCard, s.players->TextPlayerCard};
+    s.players->GridPlayers->setTemplate("participant", [playerLook] {
+        return new ContactEmailUI("ana", [](User, Group, std::function<void(bool)> done) { done(false); }, playerLook);
+    });
+    const ItemLook chatLook{s.groupScreen->ImageChatCard, s.groupScreen->TextChatCard};
+    for (ItemList* slot : {s.groupScreen->GlobalSlot, s.groupScreen->VisibleSlot, s.groupScreen->InvisibleSlot})
+        slot->setTemplate("chat", [chatLook] {
+            return new ChatUI(quorrel::screens::chatIcons(), "ana",
+                              [](Chat) -> QCoro::Task<std::string> { co_return "Carlos Martínez"; }, chatLook);
+        });
+}
+
+Group group(const std::string& id, const std::string& name, GroupType state) {
+    Group g(name, {"ana", "bea", "carlos"}, "20/12/2026", "24/12/2026", "25 €", "ana");
+    g.IdGroup = id;
+    g.State = state;
+    return g;
+}
+
+void addGroup(ItemList& list, const Group& g) {
+    qobject_cast<GroupUI*>(list.instantiate("group"))->SetGroupUI(g);
+}
+
+void home(MainScreen& s) {
+    s.title->PanelTitle->setVisible(false);
+    s.home->PanelGroups->setVisible(true);
+    addGroup(*s.groupList->GridGroups, group("a", "Amigos del barrio", GroupType::abierto));
+    addGroup(*s.groupList->GridGroups, group("b", kLongName, GroupType::cerrado));
+    addGroup(*s.groupList->GridGroups, group("c", "Navidad en la oficina", GroupType::publicado));
+    addGroup(*s.groupList->GridGroups, group("d", "Reyes 2027", GroupType::abierto));
+    for (int i = 0; i < 6; ++i)
+        addGroup(*s.groupList->GridGroups, group("e" + std::to_string(i), "Grupo " + std::to_string(i + 1), GroupType::abierto));
+}
+
+void homeMenu(MainScreen& s) {
+    home(s);
+    s.home->PanelMenu->setVisible(true);
+}
+
+void archived(MainScreen& s) {
+    home(s);
+    s.groupList->PanelStoredGroups->setVisible(true);
+    addGroup(*s.groupList->GridStoredGroups, group("x", "Navidad 2024", GroupType::archivado));
+    addGroup(*s.groupList->GridStoredGroups, group("y", "Navidad 2025", GroupType::archivado));
+}
+
+void addChat(ItemList& slot, const Chat& chat) {
+    auto* item = qobject_cast<ChatUI*>(slot.instantiate("chat"));
+    quorrel::clock::startDetached(item->SetUI(chat), "SetUI");
+}
+
+void groupScreen(MainScreen& s, GroupType state, bool drawn) {
+    s.title->PanelTitle->setVisible(false);
+    auto& v = *s.groupScreen;
+    v.PanelChats->setVisible(true);
+    v.TextGroupName->setText("Navidad en familia");
+    v.TextGroupDrawDate->setText("20/12/2026");
+    v.TextGroupGiftDate->setText("24/12/2026");
+    v.TextGroupRealDrawDate->setText(drawn ? "20/12/2026 21:14:03" : "");
+    v.TextGroupRealDrawDate->setVisible(drawn);
+    v.TextLabelRealDrawDate->setVisible(drawn);
+    v.TextGroupPresupuesto->setText("25 €");
+    v.ImageGroupState->setPicture(quorrel::screens::groupStateIcons().forState(static_cast<int>(state)));
+    addChat(*v.GlobalSlot, Chat("c1", "g", {{"ana", true}, {"bea", true}, {"carlos", true}}));
+    if (drawn) {
+        v.VisibleSlot->setVisible(true);
+        v.InvisibleSlot->setVisible(true);
+        addChat(*v.VisibleSlot, Chat("c2", "g", {{"bea", false}, {"ana", true}}, "Personal"));
+        addChat(*v.InvisibleSlot, Chat("c3", "g", {{"ana", false}, {"carlos", true}}, "Personal"));
+    }
+}
+
+void groupOpen(MainScreen& s) {
+    groupScreen(s, GroupType::abierto, false);
+    s.groupScreen->_raffleResultText->setText("El grupo debe tener más de 2 personas");
+}
+
+void groupDrawn(MainScreen& s) { groupScreen(s, GroupType::cerrado, true); }
+
+void groupMenu(MainScreen& s) {
+    groupScreen(s, GroupType::abierto, false);
+    auto& m = *s.menuGroup;
+    m.PanelMenuGroup->setVisible(true);
+    for (quorrel::ui::Button* entry : m.entries()) entry->setVisible(false);
+    for (quorrel::ui::Button* entry : {m.BtShowPlayers, m.BtShareLink, m.BtRaffle, m.BtEditGroup, m.BtLeaveGroup})
+        entry->setVisible(true);
+}
+
+void pairs(MainScreen& s) {
+    groupDrawn(s);
+    s.raffleResult->_panelRaffleResult->setVisible(true);
+    const std::pair<const char*, const char*> names[] = {
+        {"Ana", "Bea"}, {"Bea", "Carlos Martínez"}, {"Carlos Martínez", kLongName}, {kLongName, "Dani"}, {"Dani", "Ana"}};
+    for (const auto& [giver, receiver] : names)
+        qobject_cast<PairingUI*>(s.raffleResult->_gridPairings->instantiate("pairing"))->SetPairing(giver, receiver);
+}
+
+void join(MainScreen& s) {
+    home(s);
+    s.joinGroup->PanelJoinGroup->setVisible(true);
+    s.joinGroup->IFCodeJoinGroup->setText("-OkX3pQz81bVc_9Lm2Rt");
+}
+
+void players(MainScreen& s) {
+    groupDrawn(s);
+    auto& v = *s.players;
+    v.PanelPlayers->setVisible(true);
+    v.PlayerTitle->setText("Navidad en familia - Participantes");
+    Group g = group("g", "Navidad en familia", GroupType::abierto);
+    const std::pair<const char*, const char*> people[] = {{"Ana", "ana@ejemplo.es"},
+                                                         {"Bea", "bea.lopez@ejemplo.es"},
+                                                         {"Carlos Martínez", "carlos.martinez.de.la.fuente.y.gomez@correo-muy-largo.es"},
+                                                         {kLongName, "dani@ejemplo.es"}};
+    int n = 0;
+    for (const auto& [name, email] : people) {
+        const std::string id = n++ == 0 ? "ana" : "u" + std::to_string(n);
+        qobject_cast<ContactEmailUI*>(v.GridPlayers->instantiate("participant"))->SetContact(User(id, name, email), g, true, false);
+    }
+}
+
+struct View {
+    const char* name;
+    std::function<void(MainScreen&)> show;
+};
+
+const View views[] = {
+    {"groups", home},          {"groups-menu", homeMenu}, {"groups-archived", archived},
+    {"group-open", groupOpen}, {"group-drawn", groupDrawn}, {"group-menu", groupMenu},
+    {"group-pairs", pairs},    {"group-join", join},        {"group-players", players},
+};
+
+class GroupScreensFixture : public DesignFixture {
+protected:
+    void show(const View& view, const QString& theme = quorrel::presentation::kDefaultTheme) {
+        load(theme);
+        setTemplates(screen());
+        view.show(screen());
+        // The chat titles arrive one routine step later.
+        for (int i = 0; i < 5; ++i) settle();
+    }
+    QImage shoot(const QString& file) {
+        settle();
+        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
+        QImage image = window->grabWindow();
+        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
+        return image;
+    }
+    QPoint centreOf(QQuickItem* item) const {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+};
+
+class GroupScreensInTheme : public GroupScreensFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GroupScreensInTheme, RendersEveryView) {
+    const QString theme = GetParam();
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        show(view, theme);
+        const QImage image = shoot(QStringLiteral("%1-%2.png").arg(theme, view.name));
+        EXPECT_EQ(image.size(), QSize(400, 800) * window->devicePixelRatio());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, GroupScreensInTheme, ::testing::Values("christmas", "light", "dark"));
+
+// Every shown item of the group views (elements and list rows) lies inside a small phone's screen,
+// and texts too long for their place elide instead of running out.
+TEST_F(GroupScreensFixture, SmallPhoneKeepsEverythingInsideAndLongNamesElide) {
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        load();
+        window->resize(360, 640);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->size() == QSizeF(360, 640); }));
+        setTemplates(screen());
+        view.show(screen());
+        for (int i = 0; i < 5; ++i) settle();
+        shoot(QStringLiteral("small-%1.png").arg(view.name));
+        const QRectF inside(QPointF(0, 0), window->size());
+        // Rows of a scrolling list show through the list, which is itself checked.
+        std::function<void(QQuickItem*, bool)> visit = [&](QQuickItem* item, bool inScroller) {
+            if (!item->isVisible()) return;
+            const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (!inScroller && !item->objectName().isEmpty() && item->width() > 0)
+                EXPECT_TRUE(inside.contains(bounds)) << item->objectName().toStdString();
+            const QString name = item->objectName();
+            if (name == "_textName" || name == "_playerSecretText" || name == "_playerVisibleText" || name == "PlayerTitle") {
+                if (item->property("text").toString().contains(kLongName))
+                    EXPECT_TRUE(item->property("truncated").toBool()) << "a long name elides: " << name.toStdString();
+            }
+            for (QQuickItem* child : item->childItems()) visit(child, inScroller || item->clip());
+        };
+        visit(window->contentItem(), false);
+    }
+}
+
+// What lies beneath an overlay: the sign-in sheet with its fields and buttons, and the home view's
+// group rows. Each overlay shown over them must let no tap and no key through.
+struct Overlay {
+    const char* name;
+    std::function<void(MainScreen&)> show;
+    bool fullScreen; // covers the whole window (else a drop-down over part of it)
+};
+
+const Overlay overlays[] = {
+    {"confirmation", [](MainScreen& s) { s.confirmation->TextAction->setText("Archivar el grupo: Navidad"); s.confirmation->PanelConfirmation->setVisible(true); }, true},
+    {"display-name", [](MainScreen& s) {
+         s.profile->PanelDisplayName->setVisible(true);
+         s.profile->PanelInfoDisplayName->setVisible(false);
+         s.profile->PanelChangeDisplayName->setVisible(true);
+         s.profile->BtBackDisplayName->setVisible(false);
+     }, true},
+    {"join", [](MainScreen& s) { s.joinGroup->PanelJoinGroup->setVisible(true); }, true},
+    {"participants", [](MainScreen& s) { s.players->PanelPlayers->setVisible(true); }, true},
+    {"pairs", [](MainScreen& s) { s.raffleResult->_panelRaffleResult->setVisible(true); }, true},
+    {"archived", [](MainScreen& s) { s.groupList->PanelStoredGroups->setVisible(true); }, true},
+    {"group-screen", [](MainScreen& s) { s.groupScreen->PanelChats->setVisible(true); }, true},
+    {"group-menu", [](MainScreen& s) { s.menuGroup->PanelMenuGroup->setVisible(true); }, false},
+    {"main-menu", [](MainScreen& s) { s.home->PanelMenu->setVisible(true); }, false},
+};
+
+class OverlayTest : public GroupScreensFixture, public ::testing::WithParamInterface<Overlay> {};
+
+TEST_P(OverlayTest, TakesEveryTapAndKeyOverItsArea) {
+    const Overlay& overlay = GetParam();
+    load();
+    setTemplates(screen());
+    auto& s = screen();
+    // Beneath: the sign-in sheet (fields and buttons) and, for the drop-downs, group rows.
+    s.title->PanelTitle->setVisible(true);
+    s.login->PanelLogin->setVisible(true);
+    if (!overlay.fullScreen) {
+        home(s);
+        s.login->PanelLogin->setVisible(false);
+    }
+    settle();
+    int pressedBeneath = 0;
+    for (quorrel::ui::Button* button : {s.login->BtLogin, s.login->BtLoginGoogle, s.login->BtLinkToRegister, s.home->BtMenu})
+        button->addListener([&] { ++pressedBeneath; });
+    for (int row = 0; row < s.groupList->GridGroups->count(); ++row)
+        s.groupList->GridGroups->itemAt<GroupUI>(row)->ClickGroupAction = [&](const Group&) { ++pressedBeneath; };
+    if (overlay.fullScreen) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem("EmailText")));
+        typeText(window, "ana");
+        ASSERT_EQ(s.login->EmailText->text(), "ana") << "the field beneath takes keys before the overlay";
+    }
+
+    overlay.show(s);
+    settle();
+
+    // Taps: where the buttons and rows beneath are, and over the overlay's empty parts.
+    std::vector<QPoint> taps;
+    if (overlay.fullScreen) {
+        for (const char* name : {"BtLogin", "BtLoginGoogle", "BtLinkToRegister", "EmailText", "PasswordText"})
+            taps.push_back(centreOf(findItem(name)));
+        taps.push_back(QPoint(window->width() / 2, window->height() - 6));
+    } else {
+        QQuickItem* panel = findItem(overlay.name == std::string("group-menu") ? "PanelMenuGroup" : "PanelMenu");
+        ASSERT_NE(panel, nullptr);
+        // The drop-down's inner margin, off its entries.
+        taps.push_back(panel->mapToScene(QPointF(panel->width() / 2, panel->height() - 2)).toPoint());
+        taps.push_back(panel->mapToScene(QPointF(2, panel->height() / 2)).toPoint());
+    }
+    for (const QPoint& at : taps) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    }
+    typeText(window, "xyz");
+    QTest::keyClick(window, Qt::Key_Tab);
+    typeText(window, "q");
+    QTest::keyClick(window, Qt::Key_Backtab);
+    typeText(window, "w");
+    QTest::keyClick(window, Qt::Key_Return);
+    settle();
+
+    EXPECT_EQ(pressedBeneath, 0);
+    EXPECT_EQ(s.login->EmailText->text(), overlay.fullScreen ? QString("ana") : QString());
+    EXPECT_EQ(s.login->PasswordText->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, OverlayTest, ::testing::ValuesIn(overlays),
+                         [](const ::testing::TestParamInfo<Overlay>& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// The join panel's own field takes the code, and its buttons work through the overlay.
+TEST_F(GroupScreensFixture, TheJoinPanelTakesItsOwnCode) {
+    load();
+    auto& s = screen();
+    s.title->PanelTitle->setVisible(false);
+    s.home->PanelGroups->setVisible(true);
+    s.joinGroup->PanelJoinGroup->setVisible(true);
+    settle();
+    int joins = 0;
+    s.joinGroup->BtRealJoinGroup->addListener([&] { ++joins; });
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem("IFCodeJoinGroup")));
+    typeText(window, "-Ok3_x");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem("BtRealJoinGroup")));
+    EXPECT_EQ(s.joinGroup->IFCodeJoinGroup->text(), "-Ok3_x");
+    EXPECT_EQ(joins, 1);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The draw screens: the draw's outcome, the pairs panel, publishing.
+#include "GroupsFixture.h"
+
+#include "screens/items/GroupUI.h"
+#include "platform/clock/Detached.h"
+#include "screens/items/PairingUI.h"
+
+namespace quorrel::test {
+namespace {
+
+using GroupType = Group::GroupType;
+
+class DrawScreenTest : public GroupsFixture {
+protected:
+    void SetUp() override
+    {
+        ana = &SignedIn("Ana");
+        bea = &SignedIn("Bea");
+    }
+    std::vector<std::pair<QString, QString>> ListedPairs()
+    {
+        std::vector<std::pair<QString, QString>> pairs;
+        auto& grid = *ana->screen.raffleResult->_gridPairings;
+        for (int row = 0; row < grid.count(); ++row) {
+            auto* item = grid.itemAt<PairingUI>(row);
+            pairs.emplace_back(item->findChild<ui::Text*>("_playerSecretText")->text(),
+                               item->findChild<ui::Text*>("_playerVisibleText")->text());
+        }
+        return pairs;
+    }
+    std::vector<std::pair<QString, QString>> StoredPairs(const std::string& idGroup)
+    {
+        std::vector<std::pair<QString, QString>> pairs;
+        const auto stored = StoredGroup(*ana, idGroup);
+        for (const Pairing& pairing : stored->Pairings)
+            pairs.emplace_back(NameOf(pairing.Secret), NameOf(pairing.Visible));
+        return pairs;
+    }
+    QString NameOf(const std::string& id)
+    {
+        for (const auto& person : people)
+            if (person->id == id) return person->name;
+        return {};
+    }
+
+    Person* ana = nullptr;
+    Person* bea = nullptr;
+};
+
+TEST_F(DrawScreenTest, ADrawOfTwoShowsItsFailureForOneAndAHalfSeconds)
+{
+    const Group group = MakeGroup(*ana, "Pareja", {bea});
+    OpenGroup(*ana, "Pareja");
+    ana->screen.groupScreen->BtMenuGroup->click();
+    ana->screen.menuGroup->BtRaffle->click();
+    EXPECT_FALSE(ana->screen.menuGroup->PanelMenuGroup->visible());
+    auto& text = *ana->screen.groupScreen->_raffleResultText;
+    waitFor([&] { return !text.text().isEmpty(); }, "the draw's answer");
+    EXPECT_EQ(text.text(), QString("El grupo debe tener más de 2 personas"));
+    EXPECT_FALSE(ana->noticeShown("¡Sorteo completado!"));
+    clock.advance(1.4);
+    EXPECT_FALSE(text.text().isEmpty());
+    clock.advance(0.1);
+    EXPECT_TRUE(text.text().isEmpty());
+    EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->State, GroupType::abierto);
+    EXPECT_EQ(ana->manager->GetCurrentGroup()->State, GroupType::abierto);
+}
+
+TEST_F(DrawScreenTest, ADrawClosesTheGroupAndThePairsShowInTheirOrderOncePublished)
+{
+    Person& carla = SignedIn("Carla");
+    Person& dani = SignedIn("Dani");
+    const Group group = MakeGroup(*ana, "Navidad", {bea, &carla, &dani});
+    OpenGroup(*ana, "Navidad");
+    ana->screen.groupScreen->BtMenuGroup->click();
+    ana->screen.menuGroup->BtRaffle->click();
+    waitFor([&] { return ana->noticeShown("¡Sorteo completado!"); }, "the draw");
+    // The personal chats arrive and close the group: icon and menu follow.
+    waitFor([&] { return ana->manager->GetCurrentGroup()->State == GroupType::cerrado; }, "the closed state");
+    EXPECT_EQ(ana->screen.groupScreen->ImageGroupState->picture().fileName(), QString("state-closed.svg"));
+    EXPECT_TRUE(ana->screen.menuGroup->BtPublishRaffle->visible());
+    EXPECT_FALSE(ana->screen.menuGroup->BtRaffle->visible());
+    EXPECT_FALSE(ana->screen.menuGroup->BtEditGroup->visible());
+    EXPECT_FALSE(ana->screen.menuGroup->BtShowRaffleResult->visible());
+
+    // Declining the question changes nothing.
+    ana->screen.menuGroup->BtPublishRaffle->click();
+    ana->screen.confirmation->BtCancel->click();
+    EXPECT_EQ(ana->manager->GetCurrentGroup()->State, GroupType::cerrado);
+    EXPECT_FALSE(ana->noticeShown("Sorteo publicado"));
+
+    ana->screen.menuGroup->BtPublishRaffle->click();
+    ana->screen.confirmation->BtConfirm->click();
+    ASSERT_TRUE(ana->screen.menuGroup->BtShowRaffleResult->visible());
+    // The participants list reads the stored group, pairs included, for the pairs panel.
+    ana->screen.menuGroup->BtShowPlayers->click();
+    waitFor([&] { return ana->screen.players->PanelPlayers->visible(); }, "the participants");
+    ana->screen.players->BtBackPlayers->click();
+    ana->screen.menuGroup->BtShowRaffleResult->click();
+    EXPECT_TRUE(ana->screen.raffleResult->_panelRaffleResult->visible());
+    const auto expected = StoredPairs(group.IdGroup);
+    ASSERT_EQ(expected.size(), 4u);
+    waitFor([&] { return ListedPairs() == expected; }, "the four pairs, giver first, in their stored order");
+
+    ana->screen.raffleResult->_btBackRaffleResult->click();
+    EXPECT_FALSE(ana->screen.raffleResult->_panelRaffleResult->visible());
+    EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->State, GroupType::publicado);
+}
+
+TEST_F(DrawScreenTest, ASecondFillingOfThePairsStopsTheFirst)
+{
+    Person& carla = SignedIn("Carla");
+    const Group made = MakeGroup(*ana, "Navidad", {bea, &carla});
+    Draw(*ana, made.IdGroup);
+    const Group drawn = *StoredGroup(*ana, made.IdGroup);
+    const auto expected = StoredPairs(made.IdGroup);
+    for (int call = 0; call < 3; ++call)
+        quorrel::clock::startDetached(ana->manager->ShowCompleteRaffleResult(drawn), "test");
+    waitFor([&] { return ListedPairs() == expected; }, "the pairs of the last filling");
+    for (int i = 0; i < 100; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(ListedPairs(), expected) << "the earlier fillings added nothing";
+}
+
+} // namespace
+} // namespace quorrel::test
