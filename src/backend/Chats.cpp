@@ -2,6 +2,7 @@
 #include "backend/FirebaseController.h"
 
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
@@ -25,7 +26,8 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
                                  .onChildAdded(
                                      [this, callback](const QString&, const nlohmann::json& value) {
                                          if (value.is_string())
-                                             ReportChat(value.get<std::string>(), callback);
+                                             quorrel::clock::startDetached(ReportChat(value.get<std::string>(), callback),
+                                                                           QStringLiteral("ListenForChats"));
                                      },
                                      [fallback](const quorrel::tree::TreeError& error) {
                                          raise(fallback, BackendError{error.text().toStdString()});

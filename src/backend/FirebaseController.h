@@ -169,7 +169,8 @@ private:
 
     QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
     QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
-    QCoro::Task<> AppendMessageToChat(std::string idChat, std::string idMessage);
+    // Empty when the chat lists the message, else why not.
+    QCoro::Task<std::string> AppendMessageToChat(std::string idChat, std::string idMessage);
     QCoro::Task<> ReceiveMessage(std::string idMessage, Chat chat, MessageAction callback, ErrorAction fallback);
 
     [[nodiscard]] bool servicesReady() const { return ConnectionOK && _database; }

@@ -3,20 +3,20 @@
 //
 // Operations of the backend run as detached coroutines that resume after each database or
 // sign-in call. When the object is destroyed meanwhile, a guarded await ends the coroutine
-// (by unwinding it with ObjectGone) instead of letting it touch the dead object.
+// (by unwinding it with ObjectGone, the app layer's OwnerGone, which startDetached lets pass
+// silently) instead of letting it touch the dead object.
 //
 // Threads: the owner's thread only.
 
+#include "platform/clock/Lifetime.h"
+
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <memory>
 
 namespace quorrel::backend {
 
-struct ObjectGone : std::exception {
-    [[nodiscard]] const char* what() const noexcept override { return "backend object destroyed"; }
-};
+using ObjectGone = quorrel::clock::OwnerGone;
 
 class Lifetime {
 public:

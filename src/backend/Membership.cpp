@@ -3,6 +3,8 @@
 #include "backend/FirebaseController.h"
 
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
+#include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
 #include <QDateTime>
@@ -14,6 +16,7 @@
 namespace paths = quorrel::records::paths;
 using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::clock::startDetached;
 
 namespace {
 const std::string kNotAddedText = "No añadido. Usuario ya estaba en el grupo";
@@ -30,7 +33,8 @@ bool hasMember(const std::vector<std::string>& members, const std::string& id)
 
 void FirebaseController::JoinToGroup(const std::string& idGroup, TextAction JoinOK, TextAction JoinKO)
 {
-    JoinToGroupAsync(idGroup, std::move(JoinOK), std::move(JoinKO));
+    startDetached(JoinToGroupAsync(idGroup, std::move(JoinOK), JoinKO), QStringLiteral("JoinToGroup"),
+                  [JoinKO] { raise(JoinKO, kJoinFailedText); });
 }
 
 QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO)
@@ -119,11 +123,20 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextActi
 
 void FirebaseController::LeaveGroup(User user, Group group, std::function<void(bool)> LeaveGroupAction)
 {
-    // The leave's steps report a failure as `false`; the action hears exactly one outcome.
-    [](FirebaseController* self, User leaving, Group from, std::function<void(bool)> action) -> QCoro::Task<> {
+    // The leave's steps report a failure as `false`, and so does a step that throws; the action
+    // hears exactly one outcome.
+    auto reported = std::make_shared<bool>(false);
+    auto leave = [](FirebaseController* self, User leaving, Group from, std::function<void(bool)> action,
+                    std::shared_ptr<bool> done) -> QCoro::Task<> {
         const bool left = co_await self->LeaveGroupAsync(std::move(leaving), std::move(from));
+        *done = true;
         raise(action, left);
-    }(this, std::move(user), std::move(group), std::move(LeaveGroupAction));
+    };
+    startDetached(leave(this, std::move(user), std::move(group), LeaveGroupAction, reported), QStringLiteral("LeaveGroup"),
+                  [LeaveGroupAction, reported] {
+                      if (!*reported)
+                          raise(LeaveGroupAction, false);
+                  });
 }
 
 QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
@@ -133,6 +146,22 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
         co_return false;
     const std::string idGroup = group.IdGroup;
     const std::string leaver = leaving.Id;
+
+    // Nothing changes for a group that cannot be read now: its members and chat could not be
+    // kept consistent with the user record. A group that is gone is only taken off the user.
+    const auto current = co_await Guard(reference.child(qstr(paths::groupPath(idGroup))).getValue());
+    if (!current.ok()) {
+        quorrel::log::error("Error al obtener el grupo " + idGroup);
+        co_return false;
+    }
+    if (current.value() && !current.value()->is_null()) {
+        try {
+            (void)quorrel::records::GroupFromJsonValue(*current.value());
+        } catch (const quorrel::records::JsonFormError& error) {
+            quorrel::log::error("Error al obtener el grupo " + idGroup + ": " + error.what());
+            co_return false;
+        }
+    }
 
     leaving.RemoveGroup(idGroup);
     const User copy = leaving;

@@ -3,16 +3,19 @@
 #include "backend/FirebaseController.h"
 
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <map>
 
 namespace paths = quorrel::records::paths;
 using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::clock::startDetached;
 
 namespace {
 const std::string kSystemSender = "SYSTEM";
@@ -26,7 +29,8 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 void FirebaseController::SendMessage(Message message, PlainAction callback, ErrorAction fallback)
 {
-    SendMessageAsync(std::move(message), std::move(callback), std::move(fallback));
+    startDetached(SendMessageAsync(std::move(message), std::move(callback), fallback), QStringLiteral("SendMessage"),
+                  [fallback] { raise(fallback, BackendError{"SendMessage failed"}); });
 }
 
 QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback)
@@ -43,26 +47,42 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
         raise(fallback, BackendError{"Error al obtener el chat " + message.idChat});
         co_return;
     }
-    const auto written = co_await Guard(node.setJson(qstr(quorrel::records::ToJson(message))));
+
+    // The record and one reader entry per member land in one update, so nobody ever sees the
+    // record without its readers (and deletes it as read by all).
+    std::map<QString, nlohmann::json> changes;
+    const std::string recordPath = paths::messagePath(message.id);
+    const nlohmann::json record = nlohmann::json::parse(quorrel::records::ToJson(message));
+    for (const auto& [field, value] : record.items())
+        if (field != paths::child::RemainingReaders) // stored as the keyed entries below
+            changes[qstr(recordPath + "/" + field)] = value;
+    for (const Beans::MemberChat& member : chat->Members) {
+        if (!paths::IsValidKey(member.idUser)) {
+            quorrel::log::error("Reader " + member.idUser + " of chat " + message.idChat + " is not a valid key");
+            continue;
+        }
+        changes[qstr(paths::messageReaderPath(message.id, member.idUser))] = member.idUser;
+        quorrel::log::debug("Reader added: " + member.idUser + " to message " + message.id);
+    }
+    const auto written = co_await Guard(reference.update(changes));
     if (!written.ok()) {
         raise(fallback, BackendError{written.error().text().toStdString()});
         co_return;
     }
-    raise(callback);
-    for (const Beans::MemberChat& member : chat->Members) {
-        const auto reader = co_await Guard(
-            reference.child(qstr(paths::messageReaderPath(message.id, member.idUser))).setValue(member.idUser));
-        if (!reader.ok()) {
-            quorrel::log::error("Reader " + member.idUser + " not added to message " + message.id + ": " +
-                                reader.error().text().toStdString());
-            co_return;
-        }
-        quorrel::log::debug("Reader added: " + member.idUser + " to message " + message.id);
+    const std::string listed = co_await AppendMessageToChat(message.idChat, message.id);
+    if (!listed.empty()) {
+        // Unlisted, nobody would ever receive it, nor delete it as last reader.
+        const auto removed = co_await Guard(node.remove());
+        if (!removed.ok())
+            quorrel::log::error("Message " + message.id + " not listed and not removed: " +
+                                removed.error().text().toStdString());
+        raise(fallback, BackendError{listed});
+        co_return;
     }
-    co_await AppendMessageToChat(message.idChat, message.id);
+    raise(callback);
 }
 
-QCoro::Task<> FirebaseController::AppendMessageToChat(std::string idChat, std::string idMessage)
+QCoro::Task<std::string> FirebaseController::AppendMessageToChat(std::string idChat, std::string idMessage)
 {
     // Appended to the chat as stored, so a message sent by another device meanwhile, or a
     // member who joined, is kept.
@@ -75,8 +95,12 @@ QCoro::Task<> FirebaseController::AppendMessageToChat(std::string idChat, std::s
             return RecordChange::Write;
         });
     const auto outcome = co_await Guard(std::move(outcomeUpdate));
-    if (!outcome.ok || !outcome.committed)
-        quorrel::log::error("Message " + idMessage + " not added to chat " + idChat + ": " + outcome.error);
+    if (outcome.ok && outcome.committed)
+        co_return std::string();
+    const std::string failure = "Message " + idMessage + " not added to chat " + idChat + ": " +
+                                (outcome.ok ? std::string("the chat is gone") : outcome.error);
+    quorrel::log::error(failure);
+    co_return failure;
 }
 
 void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat)
@@ -90,8 +114,13 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
         reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
             .onChildAdded(
                 [this, callback, fallback, chat](const QString&, const nlohmann::json& value) {
-                    if (value.is_string())
-                        ReceiveMessage(value.get<std::string>(), chat, callback, fallback);
+                    if (!value.is_string())
+                        return;
+                    const std::string idMessage = value.get<std::string>();
+                    startDetached(ReceiveMessage(idMessage, chat, callback, fallback), QStringLiteral("ListenForMessages"),
+                                  [fallback, idMessage] {
+                                      raise(fallback, BackendError{"Mensaje no recibido: " + idMessage});
+                                  });
                 },
                 [fallback](const quorrel::tree::TreeError& error) {
                     raise(fallback, BackendError{error.text().toStdString()});
@@ -130,7 +159,7 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, Chat cha
     if (!message->senderDisplayName.empty()) {
         quorrel::log::debug("Sender name found: " + message->senderDisplayName);
         _cacheMessages->AddMessage(*message);
-        RemoveReader(idMessage, userApp.Id);
+        startDetached(RemoveReader(idMessage, userApp.Id), QStringLiteral("RemoveReader"));
     }
     auto shown = _cacheMessages->GetMessage(idMessage);
     raise(callback, shown ? std::move(shown) : std::make_shared<const Message>(std::move(*message)));
@@ -172,8 +201,10 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
     const auto readers = reference.child(qstr(paths::messageReadersPath(idMessage)));
     auto resultUpdate = readers.runTransaction(
         [idReader](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
-            if (!current || !current->is_object())
+            if (!current || current->is_null())
                 return nlohmann::json(nullptr);
+            if (!current->is_object())
+                return std::nullopt; // not reader entries: nobody can tell who is left
             nlohmann::json left = *current;
             left.erase(idReader);
             return left.empty() ? nlohmann::json(nullptr) : left;
@@ -184,6 +215,11 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
         co_return;
     }
     const auto& left = result.value().value;
+    if (!result.value().committed) {
+        quorrel::log::error("Error al obtener los readers del mensaje " + idMessage +
+                            ": the readers are not a set of entries; the message is kept");
+        co_return;
+    }
     const std::size_t count = left && left->is_object() ? left->size() : 0;
     quorrel::log::debug("Reader " + idReader + " removed from message " + idMessage + ", readers left: " +
                         std::to_string(count));
@@ -194,8 +230,13 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
 QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string senderId, std::string idChat)
 {
     const auto chat = co_await GetChat(idChat);
-    // A chat that cannot be read names nobody: the sender stays hidden.
-    if (!chat || !chat->isUserVisible(senderId)) {
+    // A chat that cannot be read now tells nothing about the sender: no name, so the message is
+    // neither cached under the hidden label nor marked as received, and the next delivery asks again.
+    if (!chat) {
+        quorrel::log::debug("Returning displayname:");
+        co_return std::string();
+    }
+    if (!chat->isUserVisible(senderId)) {
         quorrel::log::debug("Returning displayname: " + kHiddenLabel);
         co_return kHiddenLabel;
     }

@@ -1,8 +1,10 @@
 // The draw: pairs every member with a giver, opens one personal chat per pair and closes the group.
 #include "backend/FirebaseController.h"
 
+#include "backend/draw/DrawDate.h"
 #include "backend/draw/RealRaffle.h"
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
@@ -20,19 +22,11 @@ const std::string kReadFailedText = "No se ha podido leer el grupo. Inténtalo m
 const std::string kWriteFailedText = "No se ha podido guardar el sorteo. Inténtalo más tarde";
 const std::string kGoneText = "El grupo ya no existe";
 const std::string kKeepsChangingText = "El grupo ha cambiado durante el sorteo. Inténtalo de nuevo";
+const std::string kFailedText = "No se ha podido completar el sorteo. Inténtalo más tarde";
 // Each round redraws on the members as stored; a group that changes this often is left alone.
 constexpr int kMaxDrawRounds = 5;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-
-// The device's general date-and-time pattern: short date and long time.
-std::string generalDateTime(const QDateTime& when)
-{
-    const QLocale locale = QLocale::system();
-    return (locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-            when.time().toString(QStringLiteral("HH:mm:ss")))
-        .toStdString();
-}
 
 std::vector<Pairing> drawPairings(const std::vector<std::string>& members)
 {
@@ -54,7 +48,8 @@ std::vector<Pairing> drawPairings(const std::vector<std::string>& members)
 
 void FirebaseController::Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO)
 {
-    RaffleAsync(idGroup, std::move(RaffleOK), std::move(RaffleKO));
+    quorrel::clock::startDetached(RaffleAsync(idGroup, std::move(RaffleOK), RaffleKO), QStringLiteral("Raffle"),
+                                  [RaffleKO] { raise(RaffleKO, kFailedText); });
 }
 
 QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO)
@@ -74,7 +69,8 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
             quorrel::log::debug("RAFFLE MEMBER: " + member);
         const std::vector<std::string> drawn = group->Members;
         const std::vector<Pairing> pairings = drawPairings(drawn);
-        const std::string drawDate = generalDateTime(QDateTime::currentDateTime());
+        // The device's culture (the process default, which follows the system unless set).
+        const std::string drawDate = quorrel::draw::GeneralDateTime(QDateTime::currentDateTime(), QLocale());
         std::vector<std::string> personalChats;
         for (const Pairing& pairing : pairings)
             personalChats.push_back(CreatePersonalChat(

@@ -3,6 +3,7 @@
 #include "backend/FirebaseController.h"
 
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
@@ -11,6 +12,7 @@
 namespace paths = quorrel::records::paths;
 using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::clock::startDetached;
 
 namespace {
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
@@ -74,7 +76,7 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
                                       [this, callback](const QString&, const nlohmann::json& value) {
                                           const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
                                           quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
-                                          ReportGroup(groupId, callback);
+                                          startDetached(ReportGroup(groupId, callback), QStringLiteral("ListenForGroups"));
                                       },
                                       [fallback](const quorrel::tree::TreeError& error) {
                                           raise(fallback, BackendError{error.text().toStdString()});
@@ -90,7 +92,8 @@ QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function
 
 void FirebaseController::CreateGroup(Group group, TextAction callback, ErrorAction fallback)
 {
-    CreateGroupAsync(std::move(group), std::move(callback), std::move(fallback));
+    startDetached(CreateGroupAsync(std::move(group), callback, fallback), QStringLiteral("CreateGroup"),
+                  [fallback] { raise(fallback, BackendError{"CreateGroup failed"}); });
 }
 
 QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback)
@@ -113,7 +116,7 @@ QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callb
     quorrel::log::debug("GROUP MEMBERS COUNT:" + std::to_string(group.Members.size()));
     for (const std::string& member : group.Members) {
         quorrel::log::debug("Adding group to user:" + member);
-        AddGroupToUser(member, key);
+        startDetached(AddGroupToUser(member, key), QStringLiteral("AddGroupToUser"));
     }
     raise(callback, key);
 }
@@ -154,26 +157,39 @@ QCoro::Task<std::optional<Group>> FirebaseController::GetGroup(std::string group
 
 void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK)
 {
-    UpdateGroupAsync(std::move(group), std::move(UpdateOK));
+    startDetached(UpdateGroupAsync(std::move(group), std::move(UpdateOK)), QStringLiteral("UpdateGroup"));
 }
 
 QCoro::Task<> FirebaseController::UpdateGroupAsync(Group group, PlainAction UpdateOK)
 {
-    const std::string json = quorrel::records::ToJson(group);
-    quorrel::log::debug("GroupJson:" + json);
-    if (!servicesReady() || !paths::IsValidKey(group.IdGroup))
-        co_return;
-    const auto written = co_await Guard(reference.child(qstr(paths::groupPath(group.IdGroup))).setJson(qstr(json)));
-    if (!written.ok()) {
-        quorrel::log::error("UpdateGroup failed: " + written.error().text().toStdString());
+    if (!servicesReady() || !paths::IsValidKey(group.IdGroup)) {
+        quorrel::log::error("UpdateGroup failed: no group " + group.IdGroup);
         co_return;
     }
+    // Only what the group editor edits is taken from the caller's copy, onto the group as stored:
+    // a join, a leave or the draw made since the copy was read stays.
+    auto storedUpdate = quorrel::backend::updateRecord<Group>(
+        reference.child(qstr(paths::groupPath(group.IdGroup))), [edited = group](std::optional<Group>& stored) {
+            if (!stored)
+                return RecordChange::Abort;
+            stored->GroupName = edited.GroupName;
+            stored->DrawDate = edited.DrawDate;
+            stored->GiftDate = edited.GiftDate;
+            stored->Presupuesto = edited.Presupuesto;
+            return RecordChange::Write;
+        });
+    const auto stored = co_await Guard(std::move(storedUpdate));
+    if (!stored.ok || !stored.committed) {
+        quorrel::log::error("UpdateGroup failed: " + (stored.ok ? std::string("the group is gone or unreadable") : stored.error));
+        co_return;
+    }
+    quorrel::log::debug("GroupJson:" + quorrel::records::ToJson(*stored.record));
     raise(UpdateOK);
 }
 
 void FirebaseController::UpdateGroupState(const std::string& idGroup, Group::GroupType groupType)
 {
-    UpdateGroupStateAsync(idGroup, groupType);
+    startDetached(UpdateGroupStateAsync(idGroup, groupType), QStringLiteral("UpdateGroupState"));
 }
 
 QCoro::Task<> FirebaseController::UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType)

@@ -23,6 +23,22 @@ void EnsureApplication()
 }
 } // namespace
 
+nlohmann::json FaultRules()
+{
+    const auto guarded = [](const std::string& variable) {
+        return nlohmann::json{
+            {".read", "auth != null && !root.child('unreadable').child(" + variable + ").exists()"},
+            {".write", "auth != null && !root.child('frozen').child(" + variable + ").exists()"}};
+    };
+    nlohmann::json chat = guarded("$chatId");
+    chat["Messages"] = {{".read", "auth != null"}};
+    return {{"rules",
+             {{"users", {{"$uid", guarded("$uid")}}},
+              {"groups", {{"$groupId", guarded("$groupId")}}},
+              {"chats", {{"$chatId", chat}}},
+              {"messages", {{".read", "auth != null"}, {".write", "auth != null"}}}}}};
+}
+
 BackendTest::BackendTest()
 {
     EnsureApplication();
@@ -205,6 +221,16 @@ std::optional<nlohmann::json> BackendTest::Stored(const std::string& path)
     if (!read.ok())
         return std::nullopt;
     return read.value();
+}
+
+std::shared_ptr<ChildReports> BackendTest::WatchChildren(const std::string& path)
+{
+    auto reports = std::make_shared<ChildReports>();
+    // Stays attached until the inspector goes with the fixture.
+    Inspector().reference(QString::fromStdString(path)).onChildAdded([reports](const QString& key, const nlohmann::json& value) {
+        reports->children.emplace_back(key.toStdString(), value);
+    });
+    return reports;
 }
 
 std::optional<Group> BackendTest::StoredGroup(const std::string& groupId)

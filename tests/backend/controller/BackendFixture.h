@@ -37,6 +37,17 @@ struct Person {
     [[nodiscard]] const std::string& id() const { return backend->userApp.Id; }
 };
 
+/// Rules that let a case make reads fail and writes be refused, record by record: a read of
+/// users/{id}, groups/{id} or chats/{id} (the chat's Messages list stays readable) is refused
+/// while "unreadable/{id}" exists, a write there while "frozen/{id}" exists. Messages are open
+/// to every signed-in user. Queries over "users" are refused (nothing grants a read of it whole).
+nlohmann::json FaultRules();
+
+/// Children reported by a listener of the operator's, in order, each with its value then.
+struct ChildReports {
+    std::vector<std::pair<std::string, nlohmann::json>> children;
+};
+
 /// What one message listener delivered, in order.
 struct Received {
     std::vector<std::shared_ptr<const Message>> messages;
@@ -96,6 +107,8 @@ protected:
     std::optional<Group> StoredGroup(const std::string& groupId);
     std::optional<Chat> StoredChat(const std::string& chatId);
     std::optional<User> StoredUser(const std::string& userId);
+    /// Listens, as the operator, to the children added under `path` from now on (and those there).
+    std::shared_ptr<ChildReports> WatchChildren(const std::string& path);
 
     /// Applied to the settings of every backend object this fixture makes.
     std::function<void(quorrel::backend::BackendSettings&)> _adjustSettings;
@@ -109,6 +122,15 @@ private:
     tree::Database& Inspector();
     std::unique_ptr<tree::Database> _inspector;
     int _accounts = 0;
+};
+
+/// A server with FaultRules(), and the switches they offer.
+class FaultyServerTest : public BackendTest {
+protected:
+    FaultyServerTest() : BackendTest(FaultRules()) {}
+    void MakeUnreadable(const std::string& id) { Write("unreadable/" + id, true); }
+    void MakeReadable(const std::string& id) { Write("unreadable/" + id, nullptr); }
+    void Freeze(const std::string& id) { Write("frozen/" + id, true); }
 };
 
 } // namespace quorrel::test

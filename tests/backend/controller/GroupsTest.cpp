@@ -110,5 +110,48 @@ TEST_F(GroupsTest, LookupsByIdPhoneNumberAndVisibleMember)
     EXPECT_FALSE(capture.contains("USERJSON OBTENIDO")) << "no query for a larger chat";
 }
 
+// The editor's copy was read before a join and the draw; saving the edit changes what the editor
+// edits and keeps the member and the draw.
+TEST_F(GroupsTest, AnEditKeepsAJoinAndADrawMadeSinceItsCopyWasRead)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    Person& carla = SignedIn("Carla");
+    Person& dani = SignedIn("Dani");
+    Group edited = CreateGroup({&ana, &bea, &carla});
+    ASSERT_EQ(Join(dani, edited.IdGroup), "OK:Bienvenido al grupo 'Amigos'");
+    ASSERT_EQ(RunRaffle(ana, edited.IdGroup), "OK");
+    const Group meanwhile = *StoredGroup(edited.IdGroup);
+
+    edited.GroupName = "Amigos del barrio";
+    edited.DrawDate = "20/12/2026";
+    edited.GiftDate = "06/01/2027";
+    edited.Presupuesto = "30 €";
+    bool updated = false;
+    ana.backend->UpdateGroup(edited, [&updated] { updated = true; });
+    ASSERT_TRUE(WaitFor([&] { return updated; }));
+
+    Group expected = meanwhile;
+    expected.GroupName = edited.GroupName;
+    expected.DrawDate = edited.DrawDate;
+    expected.GiftDate = edited.GiftDate;
+    expected.Presupuesto = edited.Presupuesto;
+    EXPECT_EQ(StoredGroup(edited.IdGroup), expected);
+}
+
+TEST_F(GroupsTest, AnEditOfAGroupThatIsGoneStoresNothingAndIsNotConfirmed)
+{
+    Person& ana = SignedIn("Ana");
+    Group edited = CreateGroup({&ana});
+    Write("groups/" + edited.IdGroup, nullptr);
+    edited.GroupName = "Otra";
+    bool updated = false;
+    log::Capture capture;
+    ana.backend->UpdateGroup(edited, [&updated] { updated = true; });
+    ASSERT_TRUE(WaitFor([&] { return capture.contains("UpdateGroup failed"); }));
+    EXPECT_FALSE(updated);
+    EXPECT_FALSE(Stored("groups/" + edited.IdGroup));
+}
+
 } // namespace
 } // namespace quorrel::test

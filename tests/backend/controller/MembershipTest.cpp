@@ -168,5 +168,30 @@ TEST_F(MembershipTest, LastMemberLeavingRemovesGroupChatAndItsMessages)
     EXPECT_TRUE(StoredUser(ana.id())->Groups.empty());
 }
 
+// A step that throws half-way (here a stored group chat whose own id cannot name a path) ends
+// the join with JoinKO instead of leaving the screen waiting for ever.
+TEST_F(MembershipTest, AJoinThatFailsHalfWayEndsInJoinKO)
+{
+    Person& ana = SignedIn("Ana");
+    Person& dani = SignedIn("Dani");
+    const Group group = CreateGroup({&ana});
+    Write("chats/" + group.Chats.front() + "/IdChat", "no/es/una/clave");
+    log::Capture capture;
+    EXPECT_EQ(Join(dani, group.IdGroup), "KO:No se ha podido completar la unión al grupo. Inténtalo más tarde");
+    EXPECT_TRUE(capture.contains("JoinToGroup: "));
+}
+
+// Leaving a group whose stored record cannot be read changes nothing and says so.
+TEST_F(MembershipTest, ALeaveWhoseGroupCannotBeReadReportsFalseAndChangesNothing)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    const Group group = CreateGroup({&ana, &bea});
+    Write("groups/" + group.IdGroup + "/Members", "roto");
+    const auto before = Stored("");
+    EXPECT_EQ(Leave(*bea.backend, bea.backend->userApp, group), false);
+    EXPECT_EQ(Stored(""), before);
+}
+
 } // namespace
 } // namespace quorrel::test

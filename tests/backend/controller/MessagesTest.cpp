@@ -1,6 +1,7 @@
 // Chats and messages: reader entries, naming, the cache, deletion by the last reader, the
 // repeated reads and the listeners.
 #include "BackendFixture.h"
+#include "ServerProxy.h"
 
 #include <algorithm>
 
@@ -65,6 +66,22 @@ TEST_F(MessagesTest, EveryChatMemberIsAReaderOfANewMessage)
     EXPECT_EQ(stored.idChat, personal.IdChat);
 }
 
+// Another device never sees the record without its readers: the first report of the record
+// under "messages" already holds every member's entry, and no chat lists it before that.
+TEST_F(MessagesTest, TheRecordArrivesWithItsReadersBeforeTheChatListsIt)
+{
+    SetUpDrawnGroup();
+    const auto records = WatchChildren("messages");
+    const auto listed = WatchChildren("chats/" + groupChat.IdChat + "/Messages");
+    const std::string id = Send(*bea, groupChat.IdChat, "todo junto");
+    ASSERT_TRUE(WaitFor([&] { return !records->children.empty() && !listed->children.empty(); }));
+    const auto& [key, first] = records->children.front();
+    EXPECT_EQ(key, id);
+    EXPECT_EQ(first.value("remainingReaders", nlohmann::json()),
+              nlohmann::json({{ana->id(), ana->id()}, {bea->id(), bea->id()}, {carla->id(), carla->id()}}));
+    EXPECT_EQ(records::MessageFromJsonValue(first).GetContent(), "todo junto");
+}
+
 TEST_F(MessagesTest, NamesShowTheReceiverAndHideTheGiverOnBothDevices)
 {
     SetUpDrawnGroup();
@@ -97,7 +114,7 @@ TEST_F(MessagesTest, NamesShowTheReceiverAndHideTheGiverOnBothDevices)
         {ana->id(), personal.IdChat, "Ana"},
         {bea->id(), groupChat.IdChat, "Bea"},
         {"someoneWhoLeft", groupChat.IdChat, "QUORREL"},
-        {ana->id(), "-NoSuchChat", "QUORREL"},
+        {ana->id(), "-NoSuchChat", ""}, // names nobody: the message is tried again later
     };
     for (const Case& c : cases)
         EXPECT_EQ(Await(carla->backend->GetDisplayName(c.sender, c.chat)), c.name) << c.sender << " in " << c.chat;
@@ -175,17 +192,21 @@ TEST_F(MessagesTest, AMessageForAChatThatCannotBeReadIsNotStored)
     EXPECT_FALSE(Stored("messages"));
 }
 
+// The reads are counted where they arrive: at a proxy in front of the server.
 TEST_F(MessagesTest, AMessageThatCannotBeReadFailsAfter26Reads)
 {
     SetUpDrawnGroup();
     Write("chats/" + groupChat.IdChat + "/Messages", nlohmann::json::array({"-GoneMessage"}));
-    log::Capture capture;
-    const auto received = Listen(*ana->backend, groupChat);
+    ServerProxy proxy(_server->port());
+    _adjustSettings = [&proxy](quorrel::backend::BackendSettings& settings) {
+        settings.serverUrl = QUrl(QString::fromStdString(proxy.url()));
+    };
+    FirebaseController& tablet = SecondDevice(*ana);
+    const auto received = Listen(tablet, groupChat);
     ASSERT_TRUE(WaitFor([&] { return !received->errors.empty(); }));
     EXPECT_EQ(received->errors, std::vector<std::string>{"Mensaje no recuperado de RealTimeDatabase:-GoneMessage"});
     EXPECT_TRUE(received->messages.empty());
-    EXPECT_TRUE(capture.has("Reading message -GoneMessage again, attempt 26"));
-    EXPECT_FALSE(capture.has("Reading message -GoneMessage again, attempt 27"));
+    EXPECT_EQ(proxy.reads("messages/-GoneMessage"), 26);
 }
 
 TEST_F(MessagesTest, ASenderWithoutReadableNameIsLookedUp20TimesAndNotMarkedReceived)
@@ -193,14 +214,36 @@ TEST_F(MessagesTest, ASenderWithoutReadableNameIsLookedUp20TimesAndNotMarkedRece
     SetUpDrawnGroup();
     Write("users/" + bea->id() + "/DisplayName", nullptr);
     const std::string id = Send(*bea, groupChat.IdChat, "sin nombre");
+    ServerProxy proxy(_server->port());
+    _adjustSettings = [&proxy](quorrel::backend::BackendSettings& settings) {
+        settings.serverUrl = QUrl(QString::fromStdString(proxy.url()));
+    };
+    FirebaseController& tablet = SecondDevice(*ana);
+    const auto received = Listen(tablet, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 1; }));
+    EXPECT_EQ(received->messages.front()->senderDisplayName, "");
+    // Each lookup reads the chat, then the visible sender's name.
+    EXPECT_EQ(proxy.reads("users/" + bea->id() + "/DisplayName"), 20);
+    EXPECT_EQ(proxy.reads("chats/" + groupChat.IdChat), 20);
+    EXPECT_FALSE(tablet.Cache().HasMessage(id));
+    EXPECT_TRUE(Readers(id)->contains(ana->id()));
+}
+
+// A reader node that is there but holds no keyed reader entries (here a list, as the record's
+// own form writes readers) tells nothing about who is left: the message stays in the tree.
+TEST_F(MessagesTest, AReaderNodeThatIsNotASetOfEntriesKeepsTheMessage)
+{
+    SetUpDrawnGroup();
+    const std::string id = Send(*bea, groupChat.IdChat, "lectores raros");
+    const nlohmann::json listed = nlohmann::json::array({ana->id(), bea->id()});
+    Write("messages/" + id + "/remainingReaders", listed);
     log::Capture capture;
     const auto received = Listen(*ana->backend, groupChat);
     ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 1; }));
-    EXPECT_EQ(received->messages.front()->senderDisplayName, "");
-    EXPECT_TRUE(capture.has("Looking up sender name of " + id + ", attempt 20"));
-    EXPECT_FALSE(capture.has("Looking up sender name of " + id + ", attempt 21"));
-    EXPECT_FALSE(ana->backend->Cache().HasMessage(id));
-    EXPECT_TRUE(Readers(id)->contains(ana->id()));
+    ASSERT_TRUE(WaitFor([&] { return capture.contains("Error al obtener los readers del mensaje " + id); }));
+    EXPECT_TRUE(ana->backend->Cache().HasMessage(id));
+    EXPECT_EQ(Readers(id), listed);
+    EXPECT_TRUE(Stored("messages/" + id + "/content"));
 }
 
 TEST_F(MessagesTest, OpeningAnotherChatReplacesTheMessageListener)
@@ -239,6 +282,34 @@ TEST_F(MessagesTest, TheChatListenerReportsOnlyTheUsersOwnChats)
     Send(dani, created.Chats.front(), "hola");
     EXPECT_EQ(reported->size(), 3u);
     EXPECT_EQ(std::count_if(reported->begin(), reported->end(), [](const Chat& c) { return c.Type == "Personal"; }), 2);
+}
+
+// A chat that cannot be read at the moment a message arrives: the sender cannot be named, so the
+// message is shown without a name, neither cached under the hidden label nor marked as received,
+// and the next delivery names it.
+class UnreadableChatTest : public FaultyServerTest {};
+
+TEST_F(UnreadableChatTest, AMessageWhoseChatCannotBeReadIsNotCachedUnderTheHiddenLabel)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    const Group group = CreateGroup({&ana, &bea});
+    const Chat chat = *StoredChat(group.Chats.front());
+    const std::string id = Send(bea, chat.IdChat, "¿me lees?");
+
+    MakeUnreadable(chat.IdChat);
+    const auto meanwhile = Listen(*ana.backend, chat);
+    ASSERT_TRUE(WaitFor([&] { return meanwhile->messages.size() == 1; }));
+    EXPECT_EQ(meanwhile->messages.front()->senderDisplayName, "");
+    EXPECT_FALSE(ana.backend->Cache().HasMessage(id));
+    EXPECT_TRUE(Stored("messages/" + id + "/remainingReaders")->contains(ana.id()));
+
+    MakeReadable(chat.IdChat);
+    const auto later = Listen(*ana.backend, chat);
+    ASSERT_TRUE(WaitFor([&] { return later->messages.size() == 1; }));
+    EXPECT_EQ(later->messages.front()->senderDisplayName, "Bea");
+    EXPECT_EQ(ana.backend->Cache().GetMessage(id)->senderDisplayName, "Bea");
+    ASSERT_TRUE(WaitFor([&] { return !Stored("messages/" + id + "/remainingReaders")->contains(ana.id()); }));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The draw as stored: pairings, personal chats, state and date, and its refusals.
 #include "BackendFixture.h"
 
+#include "backend/draw/DrawDate.h"
+
 #include <algorithm>
 #include <set>
 
@@ -59,6 +61,27 @@ TEST_F(RaffleTest, DrawStoresPairingsPersonalChatsAndClosesTheGroup)
     rest.State = group.State;
     rest.RealDrawDate = group.RealDrawDate;
     EXPECT_EQ(rest, group);
+}
+
+// The moment of the draw reads in the device culture's general pattern, date and time alike.
+TEST_F(RaffleTest, TheDrawDateIsInTheCulturesGeneralPattern)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    Person& carla = SignedIn("Carla");
+    const QLocale before;
+    for (const char* culture : {"es_ES", "en_US"}) {
+        const QLocale locale{QString::fromLatin1(culture)};
+        QLocale::setDefault(locale);
+        const Group group = CreateGroup({&ana, &bea, &carla});
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        ASSERT_EQ(RunRaffle(ana, group.IdGroup), "OK");
+        const QDateTime end = QDateTime::currentDateTime().addSecs(1);
+        const QString text = QString::fromStdString(StoredGroup(group.IdGroup)->RealDrawDate);
+        const QDateTime read = locale.toDateTime(text, draw::GeneralDateTimeFormat(locale));
+        EXPECT_TRUE(read.isValid() && read >= start && read <= end) << culture << ": " << text.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(RaffleTest, ADrawOfAMissingGroupReachesRaffleKO)

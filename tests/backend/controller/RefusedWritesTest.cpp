@@ -64,5 +64,24 @@ TEST_F(RefusedWritesTest, AJoinWhoseGroupWriteIsRefusedWritesNothing)
     EXPECT_TRUE(StoredUser(dani.id())->Groups.empty());
 }
 
+// The chat refuses the new id: the send reports its failure and takes back the record and its
+// readers, which no chat would ever list.
+TEST_F(RefusedWritesTest, ASendWhoseChatRefusesTheIdFailsAndLeavesNoRecord)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    const Group group = CreateGroup({&ana, &bea});
+    const std::string chatId = group.Chats.front();
+    Freeze(chatId);
+    auto outcome = std::make_shared<std::optional<std::string>>();
+    ana.backend->SendMessage(Message("hola", ana.id(), "", "24/12/2026 10:00:00", chatId, "text"),
+                             [outcome] { *outcome = "OK"; },
+                             [outcome](const FirebaseController::BackendError& error) { *outcome = "KO:" + error.message; });
+    ASSERT_TRUE(WaitFor([&] { return outcome->has_value(); }));
+    EXPECT_TRUE((*outcome)->starts_with("KO:")) << **outcome;
+    EXPECT_FALSE(Stored("messages"));
+    EXPECT_TRUE(StoredChat(chatId)->Messages.empty());
+}
+
 } // namespace
 } // namespace quorrel::test

@@ -1,0 +1,164 @@
+#include "ServerProxy.h"
+
+#include <QTcpSocket>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace quorrel::test {
+
+namespace {
+
+// Follows the client's side of one connection: HTTP request heads until an upgrade, then the
+// WebSocket frames.
+class ClientStream {
+public:
+    // Takes the bytes the client sent; calls `onHead` with each complete HTTP request head and
+    // `onText` with each unmasked WebSocket text frame. Bodies are skipped by their length.
+    template <typename OnHead, typename OnText>
+    void feed(const QByteArray& bytes, OnHead onHead, OnText onText)
+    {
+        _buffer += bytes;
+        while (!_upgraded) {
+            if (_bodyLeft > 0) {
+                const qsizetype skipped = std::min<qsizetype>(_bodyLeft, _buffer.size());
+                _buffer.remove(0, skipped);
+                _bodyLeft -= skipped;
+                if (_bodyLeft > 0)
+                    return;
+            }
+            const auto end = _buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = _buffer.left(end);
+            _buffer.remove(0, end + 4);
+            onHead(head);
+            const QByteArray lower = head.toLower();
+            if (lower.contains("upgrade: websocket")) {
+                _upgraded = true;
+                break;
+            }
+            const auto length = lower.indexOf("content-length:");
+            if (length >= 0) {
+                const auto lineEnd = lower.indexOf("\r\n", length);
+                _bodyLeft = lower.mid(length + 15, lineEnd < 0 ? -1 : lineEnd - length - 15).trimmed().toLongLong();
+            }
+        }
+        for (;;) {
+            if (_buffer.size() < 2)
+                return;
+            const auto* data = reinterpret_cast<const unsigned char*>(_buffer.constData());
+            const int opcode = data[0] & 0x0f;
+            const bool masked = (data[1] & 0x80) != 0;
+            std::uint64_t length = data[1] & 0x7f;
+            qsizetype offset = 2;
+            if (length == 126) {
+                if (_buffer.size() < 4)
+                    return;
+                length = (std::uint64_t(data[2]) << 8) | data[3];
+                offset = 4;
+            } else if (length == 127) {
+                if (_buffer.size() < 10)
+                    return;
+                length = 0;
+                for (int i = 0; i < 8; ++i)
+                    length = (length << 8) | data[2 + i];
+                offset = 10;
+            }
+            const qsizetype maskOffset = offset;
+            if (masked)
+                offset += 4;
+            if (static_cast<std::uint64_t>(_buffer.size()) < static_cast<std::uint64_t>(offset) + length)
+                return;
+            QByteArray payload = _buffer.mid(offset, static_cast<qsizetype>(length));
+            if (masked)
+                for (qsizetype i = 0; i < payload.size(); ++i)
+                    payload[i] = static_cast<char>(payload[i] ^ _buffer[maskOffset + (i % 4)]);
+            _buffer.remove(0, offset + static_cast<qsizetype>(length));
+            if (opcode == 0x1)
+                onText(payload);
+        }
+    }
+
+private:
+    QByteArray _buffer;
+    bool _upgraded = false;
+    qint64 _bodyLeft = 0;
+};
+
+} // namespace
+
+ServerProxy::ServerProxy(std::uint16_t serverPort) : _serverPort(serverPort)
+{
+    connect(&_listener, &QTcpServer::newConnection, this, &ServerProxy::accept);
+    if (!_listener.listen(QHostAddress::LocalHost, 0))
+        qFatal("ServerProxy: cannot listen on loopback");
+}
+
+std::string ServerProxy::url() const
+{
+    return "http://127.0.0.1:" + std::to_string(_listener.serverPort());
+}
+
+int ServerProxy::reads(const std::string& path) const
+{
+    const auto found = _reads.find(path.starts_with('/') ? path.substr(1) : path);
+    return found == _reads.end() ? 0 : found->second;
+}
+
+void ServerProxy::accept()
+{
+    while (QTcpSocket* client = _listener.nextPendingConnection()) {
+        auto* server = new QTcpSocket(client);
+        auto stream = std::make_shared<ClientStream>();
+        auto pending = std::make_shared<QByteArray>(); // what the client sent before the server answered
+        connect(server, &QTcpSocket::connected, client, [server, pending] {
+            server->write(*pending);
+            pending->clear();
+        });
+        connect(client, &QTcpSocket::readyRead, this, [this, client, server, stream, pending] {
+            const QByteArray bytes = client->readAll();
+            bool cut = false;
+            stream->feed(
+                bytes,
+                [this, &cut](const QByteArray& head) { cut = cut || (!_cutOff.isEmpty() && head.contains(_cutOff)); },
+                [this](const QByteArray& text) { countFrom(text); });
+            if (cut) {
+                server->abort();
+                client->abort();
+                return;
+            }
+            if (server->state() == QAbstractSocket::ConnectedState)
+                server->write(bytes);
+            else
+                *pending += bytes;
+        });
+        connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+        connect(server, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+        connect(server, &QTcpSocket::errorOccurred, client, [client] { client->disconnectFromHost(); });
+        connect(client, &QTcpSocket::disconnected, client, [client, server] {
+            server->disconnectFromHost();
+            client->deleteLater();
+        });
+        server->connectToHost(QHostAddress::LocalHost, _serverPort);
+    }
+}
+
+void ServerProxy::countFrom(const QByteArray& payload)
+{
+    const auto message = nlohmann::json::parse(payload.toStdString(), nullptr, false);
+    if (!message.is_object() || message.value("t", "") != "d")
+        return;
+    const auto& data = message["d"];
+    if (!data.is_object() || data.value("a", "") != "g" || !data.contains("b") || !data["b"].is_object())
+        return;
+    const auto& path = data["b"]["p"];
+    if (!path.is_string())
+        return;
+    std::string key = path.get<std::string>();
+    ++_reads[key.starts_with('/') ? key.substr(1) : key];
+}
+
+} // namespace quorrel::test

@@ -1,0 +1,44 @@
+#pragma once
+// A loopback TCP proxy in front of the test server. Everything is forwarded unchanged (the
+// database's WebSocket and the sign-in service's HTTP requests alike), and:
+// - on a connection upgraded to the database's WebSocket, each client frame that is a read once
+//   (`"a":"g"`) is counted under its path, so a test counts what reaches the server rather than
+//   what the code under test says it did;
+// - an HTTP request whose head contains a given text can be cut off before it reaches the server,
+//   as a dropped network connection at that moment would.
+//
+// Runs on the Qt event loop of the thread that made it (the test's waits run it).
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace quorrel::test {
+
+class ServerProxy : public QObject {
+    Q_OBJECT
+public:
+    explicit ServerProxy(std::uint16_t serverPort);
+
+    [[nodiscard]] std::string url() const; // "http://127.0.0.1:PORT"
+    // Reads of this path that reached the server ("messages/-Abc"; a leading "/" is ignored).
+    [[nodiscard]] int reads(const std::string& path) const;
+    // From now on, closes the connection of every HTTP request whose head contains `text`
+    // ("accounts:update") instead of passing it on.
+    void cutOffRequestsContaining(QByteArray text) { _cutOff = std::move(text); }
+
+private:
+    void accept();
+    void countFrom(const QByteArray& payload);
+
+    QTcpServer _listener;
+    std::uint16_t _serverPort;
+    std::map<std::string, int> _reads;
+    QByteArray _cutOff;
+};
+
+} // namespace quorrel::test
