@@ -164,7 +164,9 @@ void ChatHandler::SendTextMessage(const QString& text)
 {
     if (text.isEmpty())
         return;
-    Send(text.toStdString(), "text", 0, 0);
+    // A text that could not even be handed to the backend stays in the field.
+    if (!Send(text.toStdString(), "text", 0, 0))
+        return;
     _view._textMessage->setText(QString());
     // Whoever sends wants to see the message arrive, even after reading older ones.
     ScrollToNewest();
@@ -175,11 +177,11 @@ void ChatHandler::SendAudioMessage(const std::string& audio, std::int32_t filter
     Send(audio, "audio", filterSelected, audioPitch);
 }
 
-void ChatHandler::Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch)
+bool ChatHandler::Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch)
 {
     if (!_currentChat || !_backend.user) {
         quorrel::log::error("Message not sent: no chat open or nobody signed in");
-        return;
+        return false;
     }
     const auto& user = *_backend.user;
     Message message;
@@ -189,13 +191,14 @@ void ChatHandler::Send(const std::string& content, const std::string& type, std:
                           _currentChat->IdChat, type);
     } catch (const std::exception& error) {
         quorrel::log::error(std::string("Message not sent: ") + error.what());
-        return;
+        return false;
     }
     message.audioFilter = filter;
     message.audioPitch = pitch;
     _backend.SendMessage(
         std::move(message), [] { quorrel::log::debug("Message SEND OK"); },
         [](const BackendError& error) { quorrel::log::debug(error.message); });
+    return true;
 }
 
 void ChatHandler::HideMicrophoneButton() { _view._btAudioRecorder->setVisible(false); }

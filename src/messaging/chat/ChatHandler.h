@@ -99,7 +99,8 @@ private:
     void StartScroll();
     QCoro::Task<> ScrollToBottom();
     void ScrollToNewest();
-    void Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch);
+    // False when nothing went to the backend (no chat open, nobody signed in, no cipher key).
+    bool Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch);
     [[nodiscard]] bool ReadingOlder() const;
 
     quorrel::chat::ChatView& _view;
