@@ -31,6 +31,10 @@ protected:
 
 TEST_F(ConnectionLimitsTest, OneAddressHoldsAtMostItsShareOfConnections)
 {
+    // The account's sign-up requests may still hold their slots for a moment.
+    for (int attempt = 0; attempt < 200 && server.server().netStats().usedSlots > 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::vector<std::unique_ptr<RawDatabaseClient>> clients;
     for (int i = 0; i < 4; ++i) {
         clients.push_back(connect());
