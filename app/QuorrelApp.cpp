@@ -63,7 +63,10 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     , _messages(*_screen.notice, _clock)
     , _confirmations(*_screen.confirmation)
 {
-    _backend = new FirebaseController(backend::BackendSettings::FromConfig(config, _serverUrl, options.profile));
+    // One owner of the credential store: the app's, which both Manager and the backend use.
+    auto settings = backend::BackendSettings::FromConfig(config, _serverUrl, options.profile);
+    settings.credentialStore = &_credentials;
+    _backend = new FirebaseController(std::move(settings));
     _backend->OnEnable();
     _backend->SetErrorNotice([this](const std::string& text) {
         _messages.PublishMessage(QString::fromStdString(text), Controllers::MessageController::MessageType::Error);

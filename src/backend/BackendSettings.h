@@ -15,6 +15,9 @@
 namespace quorrel::config {
 struct AppConfig;
 }
+namespace quorrel::platform::credentials {
+class CredentialStore;
+}
 
 namespace quorrel::backend {
 
@@ -24,6 +27,9 @@ struct BackendSettings {
     std::string cipherKey;                   // message cipher key; empty keeps the one installed
     std::filesystem::path dataFolder;        // holds the message cache "messages.json"
     QString credentialService;               // the protected store's service name for this profile
+    // The installation's protected store, owned by the app, which outlives the backend object; when
+    // null the backend opens its own under `credentialService` (tests with one backend per user).
+    platform::credentials::CredentialStore* credentialStore = nullptr;
     platform::google::GoogleSignInSettings google; // Google account sign-in (client id, endpoints)
     platform::google::GoogleSignIn::BrowserOpener googleBrowser; // shows the Google page; empty: the system browser
     tree::ConnectionOptions connection;      // database reconnect and keep-alive tunables

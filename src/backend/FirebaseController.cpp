@@ -102,7 +102,12 @@ void FirebaseController::OpenServices()
     connect(auth.get(), &quorrel::platform::auth::AuthClient::idTokenChanged, _database.get(),
             &quorrel::tree::Database::setIdToken);
     reference = _database->root();
-    _credentials = std::make_unique<quorrel::platform::credentials::CredentialStore>(_settings.credentialService);
+    if (_settings.credentialStore) {
+        _credentials = _settings.credentialStore;
+    } else {
+        _ownCredentials = std::make_unique<quorrel::platform::credentials::CredentialStore>(_settings.credentialService);
+        _credentials = _ownCredentials.get();
+    }
     _googleSignIn = std::make_unique<quorrel::platform::google::GoogleSignIn>(_googleSignInConfiguration);
     if (_settings.googleBrowser)
         _googleSignIn->setBrowserOpener(_settings.googleBrowser);

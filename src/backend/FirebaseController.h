@@ -195,6 +195,8 @@ private:
     QString _googleWebAPI;
     quorrel::platform::google::GoogleSignInSettings _googleSignInConfiguration;
     std::unique_ptr<quorrel::platform::google::GoogleSignIn> _googleSignIn;
-    std::unique_ptr<quorrel::platform::credentials::CredentialStore> _credentials;
+    // The protected store: the app's (BackendSettings::credentialStore), else _ownCredentials.
+    quorrel::platform::credentials::CredentialStore* _credentials = nullptr;
+    std::unique_ptr<quorrel::platform::credentials::CredentialStore> _ownCredentials;
     QString _googleToken;
 };

@@ -29,7 +29,7 @@ void ThemeObject::SetTheme() {
 }
 
 void ThemeObject::SetDetail(ThemeDetailObject newDetail) {
-    _clock.scheduleEndOfFrame([this, alive = std::weak_ptr<bool>(_alive), newDetail] {
+    _clock.scheduleEndOfFrame([this, alive = _lifetime.guard(), newDetail] {
         if (alive.expired())
             return;
         _detail = newDetail;

@@ -11,6 +11,7 @@
 // A destroyed element is left alone; destroying the ThemeObject removes its registrations.
 // Use on the main thread only.
 
+#include "platform/clock/Lifetime.h"
 #include "presentation/ThemeChangeEvent.h"
 #include "presentation/ThemeDetailObject.h"
 
@@ -56,5 +57,5 @@ private:
     quorrel::presentation::ThemeChangeEvent& _themeChanged;
     quorrel::clock::Clock& _clock;
     std::vector<quorrel::presentation::ThemeChangeEvent::Subscription> _subscriptions;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true); // lets a pending SetDetail see our end
+    quorrel::clock::Lifetime _lifetime; // lets a pending SetDetail see our end
 };

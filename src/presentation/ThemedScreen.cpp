@@ -4,11 +4,15 @@ namespace quorrel::presentation {
 
 ThemedScreen::ThemedScreen(const ScreenDesign& design, ThemeManager& themeManager, ThemeChangeEvent& themeChanged,
                            quorrel::clock::Clock& clock) {
-    for (const auto& setting : design.themedElements)
+    for (const auto& setting : design.themedElements) {
+        Q_ASSERT_X(setting.element, "ThemedScreen", "a themed element of the design is missing");
         _themeObjects.push_back(
             std::make_unique<ThemeObject>(*setting.element, setting.detail, themeManager, themeChanged, clock));
-    for (const auto& setting : design.fittedTexts)
+    }
+    for (const auto& setting : design.fittedTexts) {
+        Q_ASSERT_X(setting.text, "ThemedScreen", "a fitted text of the design is missing");
         _fittedTexts.emplace_back(*setting.text, setting.type);
+    }
 }
 
 void ThemedScreen::Start(int viewWidthPixels) {

@@ -5,6 +5,7 @@
 namespace quorrel::ui {
 
 Element::Element(const QString& name, QObject* parent, bool visible) : QObject(parent), _visible(visible) {
+    Q_ASSERT_X(!name.isEmpty(), "Element", "every element has its name (tests and QML find it by it)");
     setObjectName(name);
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,39 @@ TEST(Button, ListenerMayRewireTheButtonDuringAClick) {
     button.click(); // the click in progress runs the list it started with
     button.click();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "new"}));
+}
+
+TEST(Listeners, EndWithTheirOwner) {
+    // A listener added with an owner (a Lifetime or a QObject) is skipped and dropped once the
+    // owner is gone, also when an earlier listener of the same click destroys it.
+    Button button("BtLogin");
+    std::vector<std::string> ran;
+    auto lifetime = std::make_unique<quorrel::clock::Lifetime>();
+    auto object = std::make_unique<QObject>();
+    button.addListener([&] {
+        ran.push_back("own");
+        object.reset();
+    });
+    button.addListener(object.get(), [&] { ran.push_back("object"); });
+    button.addListener(*lifetime, [&] { ran.push_back("lifetime"); });
+    EXPECT_EQ(button.listenerCount(), 3u);
+    button.click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"own", "lifetime"}));
+    lifetime.reset();
+    ran.clear();
+    button.click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"own"}));
+    EXPECT_EQ(button.listenerCount(), 1u);
+
+    InputField field("EmailText");
+    std::string submitted;
+    {
+        quorrel::clock::Lifetime owner;
+        field.addSubmitListener(owner, [&](const QString& text) { submitted = text.toStdString(); });
+    }
+    field.setText("ana@example.com");
+    field.submit();
+    EXPECT_TRUE(submitted.empty());
 }
 
 TEST(Element, TreeGivesChildrenWithoutTheOwnBackground) {
