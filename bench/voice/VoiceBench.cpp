@@ -1,8 +1,10 @@
 // The voice path's costs: encoding and decoding a 10-second recording (what Finish and a play
-// press hand to the worker), and the effect chain per second of audio for each kind of effect,
-// each beside a memcpy of the same bytes in the same run. Read the figures as ratios to the memcpy.
+// press hand to the worker; before, encoding ran on the main loop), the effect chain per second of
+// audio for each kind of effect (on the audio thread), and painting the waveform pictures (on the
+// main loop), each beside a memcpy of the same bytes in the same run. Read them as ratios.
 #include "voice/codec/VoiceCodec.h"
 #include "voice/effects/PlaybackRenderer.h"
+#include "voice/waveform/Waveform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +100,17 @@ BENCHMARK_CAPTURE(effectChain, pitch_2_2, 0, 2.2f)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(effectChain, echo, 1, 1.3f)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(effectChain, echo_reverb_zone_111, 111, 1.7f)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(effectChain, deep_voice_1000, 1000, 0.8f)->Unit(benchmark::kMicrosecond);
+
+// The waveform pictures of a 10-second clip, white and green, as PNG image sources: the part of a
+// playback start that stays on the main loop (beside the 1.76 MB memcpy above).
+void BM_PaintWaveforms10s(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WaveformSource(PaintWaveformSpectrum(tenSeconds(), 0, WaveformWidth, WaveformHeight, Qt::white)));
+        benchmark::DoNotOptimize(WaveformSource(PaintWaveformSpectrum(tenSeconds(), 0, WaveformWidth, WaveformHeight, Qt::green)));
+    }
+}
+BENCHMARK(BM_PaintWaveforms10s)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

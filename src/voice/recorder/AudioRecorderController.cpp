@@ -12,6 +12,9 @@
 #include "voice/recorder/RecordingRules.h"
 #include "voice/waveform/Waveform.h"
 
+#include <QPointer>
+#include <QThreadPool>
+
 #include <charconv>
 
 using namespace quorrel::voice;
@@ -412,13 +415,29 @@ QCoro::Task<> AudioRecorderController::DeactivateSoundWaveImage(float time, std:
 
 void AudioRecorderController::FillSoundWave(std::shared_ptr<WaveformImages> target)
 {
-    static const std::vector<float> none;
-    const std::vector<float>& clip = _audioSource.clip() ? *_audioSource.clip() : none;
-    const QImage white = PaintWaveformSpectrum(clip, 0, WaveformWidth, WaveformHeight, White);
-    const QImage green = PaintWaveformSpectrum(clip, 0, WaveformWidth, WaveformHeight, Green);
-    target->SetWaveform(WaveformSource(white), WaveformSource(green));
     target->SetBaseFill(0);
-    _currentImageFilled = std::move(target);
+    _currentImageFilled = target;
+    const std::uint64_t painting = ++_paintings;
+    _latestPainting[target->identity()] = painting;
+    SharedSamples clip = _audioSource.clip();
+    // Painting and the PNG pictures take a few milliseconds: the worker pool does them.
+    auto pictures = std::make_shared<std::pair<QString, QString>>();
+    QPointer<QObject> jobs(&_jobs);
+    QThreadPool::globalInstance()->start([clip, pictures, jobs, target, painting, this] {
+        static const std::vector<float> none;
+        const std::vector<float>& samples = clip ? *clip : none;
+        pictures->first = WaveformSource(PaintWaveformSpectrum(samples, 0, WaveformWidth, WaveformHeight, White));
+        pictures->second = WaveformSource(PaintWaveformSpectrum(samples, 0, WaveformWidth, WaveformHeight, Green));
+        QMetaObject::invokeMethod(jobs.data(), [jobs, pictures, target, painting, this] {
+            if (!jobs)
+                return;
+            auto latest = _latestPainting.find(target->identity());
+            if (latest == _latestPainting.end() || latest->second != painting)
+                return; // a newer painting of the same pictures is under way
+            _latestPainting.erase(latest);
+            target->SetWaveform(pictures->first, pictures->second);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void AudioRecorderController::EnsureTicking()

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ChatHandler;
@@ -102,8 +103,8 @@ public:
                           std::int32_t filter);
     void PlayAudioMessage(std::vector<float> samples, float pitch, std::int32_t filters,
                           std::shared_ptr<quorrel::voice::VoiceMessageItem> messageUI);
-    // Paints the player's clip into `target` (white and green) and makes its green picture the
-    // progress picture.
+    // Makes `target`'s green picture the progress picture and paints the player's clip into it
+    // (white and green) on the worker pool; the pictures arrive on the main loop a moment later.
     void FillSoundWave(std::shared_ptr<quorrel::voice::WaveformImages> target);
 
     // State, for the screen and tests.
@@ -170,6 +171,8 @@ private:
     float _echoDarthVaderDelay = quorrel::voice::DeepVoiceEchoDelayMs;
     float _echoDarthVaderDecay = quorrel::voice::DeepVoiceEchoDecay;
     bool _ticking = false;
+    std::uint64_t _paintings = 0;
+    std::unordered_map<std::string, std::uint64_t> _latestPainting; // by WaveformImages::identity()
     QObject _jobs;                      // worker results come back through it, and die with it
     quorrel::clock::Lifetime _lifetime; // last: routines and listeners end with the controller
 };

@@ -18,6 +18,9 @@ namespace quorrel::voice {
 class WaveformImages {
 public:
     virtual ~WaveformImages() = default;
+    // Names the pictures drawn into (the recorder's pair, or one chat row), so a newer painting of
+    // the same pictures is not overwritten by an older one that finishes later.
+    [[nodiscard]] virtual std::string identity() const = 0;
     // The pictures (image sources) of FillSoundWave: white for the base, green for the progress.
     virtual void SetWaveform(const QString& baseSource, const QString& filledSource) = 0;
     virtual void SetBaseFill(double amount) = 0;
@@ -36,6 +39,7 @@ public:
 class ImageWaveform final : public WaveformImages {
 public:
     ImageWaveform(ui::Image& base, ui::Image& filled) : _base(&base), _filled(&filled) {}
+    [[nodiscard]] std::string identity() const override { return "images:" + _base->objectName().toStdString(); }
     void SetWaveform(const QString& baseSource, const QString& filledSource) override;
     void SetBaseFill(double amount) override;
     void SetProgress(double amount) override;
@@ -49,6 +53,7 @@ private:
 class ChatVoiceItem final : public VoiceMessageItem {
 public:
     ChatVoiceItem(chat::MessageListModel& grid, std::string idMessage) : _grid(&grid), _id(std::move(idMessage)) {}
+    [[nodiscard]] std::string identity() const override { return "row:" + _id; }
     void SetWaveform(const QString& baseSource, const QString& filledSource) override;
     void SetBaseFill(double) override {} // the row's base picture is always whole
     void SetProgress(double amount) override;

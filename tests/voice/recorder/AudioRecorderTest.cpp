@@ -38,6 +38,7 @@ struct NotedItem final : voice::VoiceMessageItem {
     int activations = 0, deactivations = 0;
     double progress = -1;
     QString base, filled;
+    [[nodiscard]] std::string identity() const override { return "noted:" + std::to_string(std::uintptr_t(this)); }
     void SetWaveform(const QString& b, const QString& f) override { base = b, filled = f; }
     void SetBaseFill(double) override {}
     void SetProgress(double amount) override { progress = amount; }
@@ -184,7 +185,8 @@ TEST_F(AudioRecorderTest, PagesAndButtonsThroughARecording)
     EXPECT_TRUE(log.has(log::Level::Debug, "Parando grabación.."));
     EXPECT_TRUE(v.BtStart->visible() && !v.BtStop->visible() && v.BtPlay->visible() && v.BtNext->visible());
     EXPECT_FALSE(v.SoundWaveImage->visible()) << "hidden until something plays";
-    EXPECT_TRUE(v.SoundWaveImage->picture().toString().startsWith("data:image/png;base64,"));
+    EXPECT_TRUE(WaitFor([&] { return v.SoundWaveImage->picture().toString().startsWith("data:image/png;base64,"); }))
+        << "painted on the worker pool";
     EXPECT_NE(v.SoundWaveImage->picture(), v.SoundWaveImageFilled->picture()) << "white and green";
 
     // Raw preview: every unit off, pitch 1, the recording as it is.
@@ -336,7 +338,7 @@ TEST_F(AudioRecorderTest, ProgressFillFollowsTheLatestPlaybackAndEachWaveformHid
     device.recorder.PlayAudioMessage(speech(4.0), 2.2f, 101, first);
     EXPECT_TRUE(log.has(log::Level::Debug, "PlayAudioMessage: samples:176400 - Pitch:2.2 - Filters:101"));
     EXPECT_TRUE(first->shown());
-    EXPECT_TRUE(first->base.startsWith("data:image/png;base64,"));
+    EXPECT_TRUE(WaitFor([&] { return first->base.startsWith("data:image/png;base64,"); }));
     device.settle();
     device.speaker->play(0.5); // 1.1 s of the clip at pitch 2.2
     clock.advance(0.02);
@@ -401,7 +403,10 @@ TEST_F(AudioRecorderTest, DisguisedVoiceMessageTravelsFromTheGiverAndPlaysOnTheR
     EXPECT_EQ(beaScreen.player.units(), expected);
     const MessageUI* row = beaScreen.handler.Grid().FindMessage(id);
     EXPECT_TRUE(row->SoundWaveImage && !row->BtPlayAudio);
-    EXPECT_TRUE(row->waveform.startsWith("data:image/png;base64,"));
+    EXPECT_TRUE(WaitFor([&] {
+        return beaScreen.handler.Grid().FindMessage(id)->waveform.startsWith("data:image/png;base64,");
+    }));
+    row = beaScreen.handler.Grid().FindMessage(id);
     beaScreen.settle();
     beaScreen.speaker->play(1.0);
     clock.advance(0.02);
