@@ -10,6 +10,7 @@ Q_IMPORT_QML_PLUGIN(QuorrelPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_PresentationPlugin)
+Q_IMPORT_QML_PLUGIN(Quorrel_ChatPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_VoicePlugin)
 
 namespace quorrel::design {

@@ -25,6 +25,7 @@ Window {
     GroupPage { view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     ProfilePage { view: root.screen.profile; backdrop: root.screen.backdrop }
     LaterPanels { view: root.screen.later }
+    ChatPage { view: root.screen.chat; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     RecorderSheet { view: root.screen.recorder }
     PlayersPage { view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PairsPage { view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }

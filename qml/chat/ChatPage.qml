@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quorrel
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Quorrel.Chat
@@ -68,7 +67,9 @@ UiPanel {
             page.view.ScrollMessages.position = atYEnd || range <= 0 ? 1 : Math.max(0, (contentY - originY) / range)
         }
 
-        objectName: page.view.GridMessages.objectName
+        // The list is the scroll view: it carries that element's name and visibility.
+        objectName: page.view.ScrollMessages.objectName
+        visible: page.view.ScrollMessages.visible
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: bar.top }
         clip: true
         model: page.view.GridMessages
@@ -90,8 +91,8 @@ UiPanel {
                 roleValue: MessageListModel.DaySeparator
                 DaySeparator {
                     width: list.width
-                    pill: page.view.ImageDayMessage
-                    label: page.view.TextDayMessage
+                    pill: page.view.templates.ImageDayMessage
+                    label: page.view.templates.TextDayMessage
                 }
             }
             DelegateChoice {
@@ -99,9 +100,9 @@ UiPanel {
                 MessageBubble {
                     width: list.width
                     // A touch of the accent keeps the person's own bubbles apart in every theme.
-                    ownColour: Qt.tint(page.view.ImageMessageOwn.color, Style.withAlpha(page.view.BtSend.background.color, 0.16))
-                    otherColour: page.view.ImageMessageOther.color
-                    ink: page.view.TextMessageFont.color
+                    ownColour: Qt.tint(page.view.templates.ImageMessageOwn.color, Style.withAlpha(page.view.BtSend.background.color, 0.16))
+                    otherColour: page.view.templates.ImageMessageOther.color
+                    ink: page.view.templates.TextMessageFont.color
                     accent: page.view.BtSend.background.color
                     onPlayRequested: (id) => page.view.clickPlayAudio(id)
                 }
@@ -126,12 +127,12 @@ UiPanel {
         id: bar
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: row.implicitHeight + 20
-        color: page.view.ImageMessageOther.color
+        color: page.view.templates.ImageMessageOther.color
 
         Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 1
-            color: Style.withAlpha(page.view.TextMessageFont.color, 0.12)
+            color: Style.withAlpha(page.view.templates.TextMessageFont.color, 0.12)
         }
 
         RowLayout {
@@ -141,7 +142,7 @@ UiPanel {
             UiField {
                 id: field
                 element: page.view._textMessage
-                foreground: page.view.TextMessageFont.color
+                foreground: page.view.templates.TextMessageFont.color
                 accent: page.view.BtSend.background.color
                 Layout.fillWidth: true
             }

@@ -1,5 +1,4 @@
 import QtQuick
-import Quorrel
 import Quorrel.Ui as Ui
 
 // A day separator row: the day ("Hoy" or "dd/MM/yyyy") on a pill, centred. It carries the tag

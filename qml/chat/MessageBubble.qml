@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quorrel
 
 // A message row: a bubble on the right for the person's own messages and on the left for the
 // others', with the sender's name, the text (wrapped) or the voice message's play button and

@@ -8,6 +8,16 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
+MessageTemplates::MessageTemplates(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("MessageTemplates"));
+    ImageMessageOwn = new Image("ImageMessageOwn", this);
+    ImageMessageOther = new Image("ImageMessageOther", this);
+    TextMessageFont = new Text("TextMessageFont", this);
+    ImageDayMessage = new Image("ImageDayMessage", this);
+    TextDayMessage = new Text("TextDayMessage", this);
+}
+
 ChatView::ChatView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("ChatView"));
@@ -22,12 +32,7 @@ ChatView::ChatView(QObject* parent) : QObject(parent)
     _textMessage = fieldWith(new InputField("_textMessage", PanelMessages), tr("Escribe un mensaje"));
     BtSend = new Button("BtSend", PanelMessages);
     _btAudioRecorder = new Button("_btAudioRecorder", PanelMessages, hidden);
-    // The item templates' colours: rows are values, so their look comes from these elements.
-    ImageMessageOwn = new Image("ImageMessageOwn", PanelMessages);
-    ImageMessageOther = new Image("ImageMessageOther", PanelMessages);
-    TextMessageFont = new Text("TextMessageFont", PanelMessages);
-    ImageDayMessage = new Image("ImageDayMessage", PanelMessages);
-    TextDayMessage = new Text("TextDayMessage", PanelMessages);
+    templates = new MessageTemplates(this);
 
     _design.themedElements = {
         {PanelMessages, ThemeDetailObject::MAIN_BACKGROUND},
@@ -36,11 +41,11 @@ ChatView::ChatView(QObject* parent) : QObject(parent)
         {BtNewMessages, ThemeDetailObject::BUTTON},
         {BtSend, ThemeDetailObject::BUTTON},
         {_btAudioRecorder, ThemeDetailObject::BUTTON},
-        {ImageMessageOwn, ThemeDetailObject::CHAT_MESSAGE_BACKGROUND},
-        {ImageMessageOther, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextMessageFont, ThemeDetailObject::MAIN_FONT},
-        {ImageDayMessage, ThemeDetailObject::MENU_BACKGROUND},
-        {TextDayMessage, ThemeDetailObject::MENU_FONT},
+        {templates->ImageMessageOwn, ThemeDetailObject::CHAT_MESSAGE_BACKGROUND},
+        {templates->ImageMessageOther, ThemeDetailObject::MAIN_BACKGROUND2},
+        {templates->TextMessageFont, ThemeDetailObject::MAIN_FONT},
+        {templates->ImageDayMessage, ThemeDetailObject::MENU_BACKGROUND},
+        {templates->TextDayMessage, ThemeDetailObject::MENU_FONT},
     };
     _design.fittedTexts = {
         {TextChatName, TextType::Header},

@@ -5,8 +5,9 @@
 // `GridMessages` is the list model of the rows (MessageListModel), which QML shows in a list whose
 // vertical position is `ScrollMessages` (0 top, 1 bottom: QML writes it back only as the person
 // scrolls). `BtNewMessages` is the "new messages" marker shown instead of jumping to the bottom
-// while the person reads older messages. The three pictures and the text below are the item
-// templates' themed colours: the person's own bubbles, the others' bubbles, the day separator.
+// while the person reads older messages. `templates` holds the item templates' themed colours
+// (the person's own bubbles, the others' bubbles and their text, the day separator): the rows
+// are values, so their look comes from these design-time elements, which no single item shows.
 //
 // Requests to QML go out as signals: `openKeyboardRequested` asks the field to take focus and the
 // platform's input method to open, `scrollToEndRequested` asks the list to show its last row.
@@ -31,6 +32,22 @@
 
 namespace quorrel::chat {
 
+// The themed colours of the row templates.
+class MessageTemplates : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Views belong to the main screen")
+
+    QUORREL_VIEW_ELEMENT(Image, ImageMessageOwn)
+    QUORREL_VIEW_ELEMENT(Image, ImageMessageOther)
+    QUORREL_VIEW_ELEMENT(Text, TextMessageFont)
+    QUORREL_VIEW_ELEMENT(Image, ImageDayMessage)
+    QUORREL_VIEW_ELEMENT(Text, TextDayMessage)
+
+public:
+    explicit MessageTemplates(QObject* parent = nullptr);
+};
+
 class ChatView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,17 +61,14 @@ class ChatView : public QObject {
     QUORREL_VIEW_ELEMENT(InputField, _textMessage)
     QUORREL_VIEW_ELEMENT(Button, BtSend)
     QUORREL_VIEW_ELEMENT(Button, _btAudioRecorder)
-    QUORREL_VIEW_ELEMENT(Image, ImageMessageOwn)
-    QUORREL_VIEW_ELEMENT(Image, ImageMessageOther)
-    QUORREL_VIEW_ELEMENT(Text, TextMessageFont)
-    QUORREL_VIEW_ELEMENT(Image, ImageDayMessage)
-    QUORREL_VIEW_ELEMENT(Text, TextDayMessage)
     Q_PROPERTY(quorrel::chat::MessageListModel* GridMessages MEMBER GridMessages CONSTANT)
+    Q_PROPERTY(quorrel::chat::MessageTemplates* templates MEMBER templates CONSTANT)
 
 public:
     explicit ChatView(QObject* parent = nullptr);
 
     MessageListModel* GridMessages = nullptr;
+    MessageTemplates* templates = nullptr;
 
     [[nodiscard]] const quorrel::presentation::ScreenDesign& design() const { return _design; }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,44 @@ TEST_F(MessageListModelTest, ThreeDaysReadTheSameInEveryArrivalOrder)
             Show(model, message, today);
         ASSERT_EQ(Rows(model), expected) << "round " << round;
     }
+}
+
+TEST_F(MessageListModelTest, ThousandsOfRowsInRandomOrderAcrossManyBlocks)
+{
+    // Times drawn from a few thousand minutes over ten days, so many are equal.
+    std::mt19937 random(2412);
+    std::uniform_int_distribution<int> minute(0, 10 * 24 * 60 - 1);
+    std::vector<std::pair<int, std::string>> sent; // minute, id; in arrival order
+    for (int i = 0; i < 3000; ++i) {
+        const int at = minute(random);
+        const QDateTime when = QDateTime(QDate(2026, 12, 10), QTime(0, 0)).addSecs(at * 60LL);
+        const std::string id = "m" + std::to_string(i);
+        sent.emplace_back(at, id);
+        Show(model, Record(id, when.toString("dd/MM/yyyy HH:mm:ss").toStdString()), today);
+    }
+    auto expected = sent;
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> messages;
+    int separators = 0;
+    int lastDay = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (const MessageUI* item = model.messageAt(row)) {
+            ASSERT_EQ(model.RowOf(item->id()), row);
+            messages.push_back(item->id());
+            continue;
+        }
+        // A separator: its day follows the last one and its first message is of that day.
+        const int day = static_cast<int>(QDate(2026, 12, 10).daysTo(model.dayAt(row)->GetDateTime().date));
+        EXPECT_GT(day, lastDay);
+        lastDay = day;
+        ++separators;
+        ASSERT_NE(model.messageAt(row + 1), nullptr);
+        EXPECT_EQ(model.messageAt(row + 1)->GetMessageDateTime()->date, model.dayAt(row)->GetDateTime().date);
+    }
+    EXPECT_EQ(separators, 10);
+    ASSERT_EQ(messages.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(messages[i], expected[i].second) << "row of message " << i;
 }
 
 TEST_F(MessageListModelTest, EqualTimesKeepArrivalOrder)

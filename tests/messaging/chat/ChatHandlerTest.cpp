@@ -1,0 +1,336 @@
+// The chat screen's controller with real backends against a real server: opening a chat, the order
+// of what arrives, sending, switching chats, the retry until connected, scrolling and the voice
+// path's hand-over. Each device has its own backend object, view and controller; the clock is a
+// TestClock, the database and its listeners run for real.
+#include "BackendFixture.h"
+#include "messaging/chat/ChatHandler.h"
+#include "platform/clock/TestClock.h"
+#include "presentation/MessageController.h"
+#include "presentation/NoticeView.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <random>
+
+namespace quorrel::test {
+namespace {
+
+using chat::MessageListModel;
+
+// One person's chat screen on one device.
+struct Device {
+    Device(FirebaseController& backend, clock::TestClock& clock)
+        : backend(backend), notices(banner, clock), handler({view, backend, clock, notices})
+    {
+    }
+    [[nodiscard]] MessageListModel& grid() const { return *view.GridMessages; }
+
+    FirebaseController& backend;
+    chat::ChatView view;
+    QAbstractItemModelTester tester{view.GridMessages, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    presentation::NoticeView banner;
+    Controllers::MessageController notices;
+    ChatHandler handler;
+};
+
+class ChatHandlerTest : public BackendTest {
+protected:
+    // Ana, Bea and Carla in one group (not drawn), with its group chat.
+    void SetUpGroup()
+    {
+        ana = &SignedIn("Ana");
+        bea = &SignedIn("Bea");
+        carla = &SignedIn("Carla");
+        group = CreateGroup({ana, bea, carla});
+        groupChat = *StoredChat(group.Chats.front());
+    }
+
+    Device& Screen(FirebaseController& backend)
+    {
+        _devices.push_back(std::make_unique<Device>(backend, clock));
+        return *_devices.back();
+    }
+
+    // Opens `chat` on `device` and waits until it shows `rows` rows.
+    void Open(Device& device, const Chat& chat, int rows)
+    {
+        device.handler.InitListening(chat);
+        clock.advance(ChatHandler::kRetrySeconds);
+        ASSERT_TRUE(WaitFor([&] { return device.grid().count() == rows; }))
+            << "shows " << device.grid().count() << " rows, not " << rows;
+    }
+
+    // Sends as `person` a text written at `dateTime`; the id once the chat lists it.
+    std::string SendAt(Person& person, const std::string& chatId, const std::string& text,
+                       const std::string& dateTime)
+    {
+        const std::size_t before = StoredChat(chatId).value_or(Chat()).Messages.size();
+        person.backend->SendMessage(Message(text, person.id(), person.name, dateTime, chatId, "text"), [] {},
+                                    [](const FirebaseController::BackendError& error) {
+                                        ADD_FAILURE() << "SendMessage failed: " << error.message;
+                                    });
+        EXPECT_TRUE(WaitFor([&] { return StoredChat(chatId).value_or(Chat()).Messages.size() > before; }));
+        return StoredChat(chatId).value_or(Chat()).Messages.back();
+    }
+
+    // One line per row: "== label" for a separator, "sender: text time" for a message.
+    static std::vector<std::string> Rows(const MessageListModel& model)
+    {
+        std::vector<std::string> rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            const auto text = [&](int role) { return index.data(role).toString().toStdString(); };
+            if (index.data(MessageListModel::KindRole).toInt() == MessageListModel::DaySeparator)
+                rows.push_back("== " + text(MessageListModel::TextRole));
+            else
+                rows.push_back(text(MessageListModel::SenderRole) + ": " + text(MessageListModel::TextRole) + " " +
+                               text(MessageListModel::TimeRole));
+        }
+        return rows;
+    }
+
+    clock::TestClock clock; // 24/12/2026 10:00 local time
+    Person* ana = nullptr;
+    Person* bea = nullptr;
+    Person* carla = nullptr;
+    Group group;
+    Chat groupChat;
+    std::vector<std::unique_ptr<Device>> _devices;
+};
+
+TEST_F(ChatHandlerTest, ThreeDaysSentInRandomOrderReadInTimeOrderUnderTheirDays)
+{
+    SetUpGroup();
+    struct Sent {
+        Person* sender;
+        std::string text;
+        std::string dateTime;
+    };
+    std::vector<Sent> corpus = {
+        {ana, "¿Quién trae el turrón?", "22/12/2026 19:00:00"},
+        {bea, "Yo", "22/12/2026 19:01:30"},
+        {carla, "Feliz Nochebuena", "24/12/2026 00:00:00"},
+        {ana, "Igualmente", "24/12/2026 09:45:00"},
+        {bea, "Hoy a las 9", "23/12/2026 12:00:00"},
+        {carla, "Vale", "23/12/2026 12:00:00"},
+    };
+    std::mt19937 shuffler(1224);
+    std::shuffle(corpus.begin(), corpus.end(), shuffler);
+    // Equal times keep their arrival order: Bea's comes before Carla's in the chat's list.
+    const auto beaAt12 = std::find_if(corpus.begin(), corpus.end(), [](const Sent& s) { return s.text == "Hoy a las 9"; });
+    const auto carlaAt12 = std::find_if(corpus.begin(), corpus.end(), [](const Sent& s) { return s.text == "Vale"; });
+    if (carlaAt12 < beaAt12)
+        std::iter_swap(beaAt12, carlaAt12);
+    for (const Sent& sent : corpus)
+        SendAt(*sent.sender, groupChat.IdChat, sent.text, sent.dateTime);
+
+    Device& screen = Screen(*bea->backend);
+    Open(screen, groupChat, 9);
+    EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{
+                                       "== 22/12/2026", "Ana: ¿Quién trae el turrón? 19:00", "Bea: Yo 19:01",
+                                       "== 23/12/2026", "Bea: Hoy a las 9 12:00", "Carla: Vale 12:00",
+                                       "== Hoy", "Carla: Feliz Nochebuena 00:00", "Ana: Igualmente 09:45"}));
+    // Bea's own messages are on her side, the others' on theirs.
+    for (int row = 0; row < screen.grid().count(); ++row) {
+        if (const MessageUI* item = screen.grid().messageAt(row)) {
+            EXPECT_EQ(item->own, item->Sender == "Bea") << item->TextMessage.toStdString();
+        }
+    }
+    EXPECT_EQ(screen.handler.CurrentChat()->IdChat, groupChat.IdChat);
+}
+
+TEST_F(ChatHandlerTest, ADuplicateDeliveryAndAnUnreadableTimeAndANamelessSender)
+{
+    SetUpGroup();
+    const std::string first = SendAt(*ana, groupChat.IdChat, "Hola", "24/12/2026 09:00:00");
+    // The same id listed twice is delivered twice.
+    Write("chats/" + groupChat.IdChat + "/Messages/1", first);
+    SendAt(*bea, groupChat.IdChat, "¿Cuándo?", "pasado mañana");
+    // Carla's name cannot be read: her message is shown under her id.
+    Write("users/" + carla->id() + "/DisplayName", nullptr);
+    SendAt(*carla, groupChat.IdChat, "Mañana", "24/12/2026 09:30:00");
+
+    log::Capture log;
+    Device& screen = Screen(*ana->backend);
+    Open(screen, groupChat, 4);
+    EXPECT_EQ(Rows(screen.grid()),
+              (std::vector<std::string>{"== Hoy", "Ana: Hola 09:00", carla->id() + ": Mañana 09:30",
+                                        "Bea: ¿Cuándo? pasado mañana"}));
+    const std::string notice = "Excepción CheckMessageDate:pasado mañana : "
+                               "La cadena no se reconoce como fecha y hora válidas (dd/MM/yyyy HH:mm:ss)";
+    EXPECT_TRUE(log.has(log::Level::Error, notice));
+    EXPECT_TRUE(screen.banner.PanelMessage->visible());
+    EXPECT_EQ(screen.banner.TextMessage->text().toStdString(), notice);
+    // Delivering a shown message again changes nothing.
+    QSignalSpy inserted(&screen.grid(), &QAbstractItemModel::rowsInserted);
+    screen.handler.AddMessage(ana->backend->Cache().GetMessage(first));
+    EXPECT_EQ(inserted.count(), 0);
+}
+
+TEST_F(ChatHandlerTest, SendingATextAndAVoiceMessageInTheirStoredForm)
+{
+    SetUpGroup();
+    Device& anaScreen = Screen(*ana->backend);
+    Device& beaScreen = Screen(*bea->backend);
+    Open(anaScreen, groupChat, 0);
+    Open(beaScreen, groupChat, 0);
+
+    log::Capture log;
+    anaScreen.view._textMessage->setText(QString());
+    anaScreen.view._textMessage->submit(); // an empty field sends nothing
+    anaScreen.view._textMessage->setText(QStringLiteral("¿Traigo el vino?"));
+    clock.advance(5); // 10:00:05
+    anaScreen.view._textMessage->submit();
+    EXPECT_EQ(anaScreen.view._textMessage->text(), QString());
+    anaScreen.handler.SendAudioMessage("AAAAAAAAgD8=", 101, 1.4f);
+    ASSERT_TRUE(WaitFor([&] { return beaScreen.grid().count() == 3 && anaScreen.grid().count() == 3; }));
+
+    const Chat stored = *StoredChat(groupChat.IdChat);
+    ASSERT_EQ(stored.Messages.size(), 2u) << "the empty text was sent";
+    const Message text = *ana->backend->Cache().GetMessage(stored.Messages[0]);
+    EXPECT_EQ(text.GetContent(), "¿Traigo el vino?");
+    EXPECT_EQ(text.senderid, ana->id());
+    EXPECT_EQ(text.dateTime, "24/12/2026 10:00:05");
+    EXPECT_EQ(text.idChat, groupChat.IdChat);
+    EXPECT_EQ(text.type, "text");
+    const Message voice = *ana->backend->Cache().GetMessage(stored.Messages[1]);
+    EXPECT_EQ(voice.type, "audio");
+    EXPECT_EQ(voice.audioFilter, 101);
+    EXPECT_FLOAT_EQ(voice.audioPitch, 1.4f);
+    EXPECT_TRUE(WaitFor([&] { return log.has(log::Level::Debug, "Message SEND OK"); }));
+    // The sender's name as it was sent, before the reader named it.
+    const auto sent = records::MessageFromJsonValue(*Stored("messages/" + stored.Messages[0]));
+    EXPECT_EQ(sent.senderDisplayName, "Ana");
+    EXPECT_TRUE(anaScreen.grid().FindMessage(stored.Messages[0])->own);
+    EXPECT_FALSE(beaScreen.grid().FindMessage(stored.Messages[0])->own);
+
+    // Bea plays the voice message: the player gets the deciphered recording and its settings.
+    std::vector<std::tuple<std::string, std::string, float, std::int32_t>> played;
+    beaScreen.handler.PlayAudio = [&](const std::string& id, const std::string& content, float pitch,
+                                      std::int32_t filter) { played.emplace_back(id, content, pitch, filter); };
+    beaScreen.view.clickPlayAudio(QString::fromStdString(stored.Messages[1]));
+    beaScreen.view.clickPlayAudio(QString::fromStdString(stored.Messages[0])); // a text has no player
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], std::make_tuple(stored.Messages[1], std::string("AAAAAAAAgD8="), 1.4f, 101));
+    EXPECT_TRUE(log.has(log::Level::Debug, "Playing audio.."));
+    EXPECT_TRUE(log.has(log::Level::Debug, "Action del button: PlayAudioMessage"));
+}
+
+TEST_F(ChatHandlerTest, ChatAThenChatBKeepsEveryMessageOfAOut)
+{
+    SetUpGroup();
+    const Group other = CreateGroup({ana, bea}, "Trabajo");
+    const Chat chatB = *StoredChat(other.Chats.front());
+    SendAt(*bea, groupChat.IdChat, "en A", "24/12/2026 09:00:00");
+    SendAt(*bea, chatB.IdChat, "en B", "24/12/2026 09:05:00");
+
+    Device& screen = Screen(*ana->backend);
+    Open(screen, groupChat, 2);
+    screen.handler.InitListening(chatB);
+    // While B opens, A's listener is still attached: what it delivers now stays out of the grid.
+    const std::string duringOpening = SendAt(*bea, groupChat.IdChat, "aún A", "24/12/2026 09:10:00");
+    ASSERT_TRUE(WaitFor([&] { return ana->backend->Cache().HasMessage(duringOpening); }));
+    EXPECT_EQ(screen.grid().count(), 0);
+    clock.advance(ChatHandler::kRetrySeconds);
+    ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 2; }));
+
+    // Once B is open, A's listener is gone: a later message of A does not even reach the device.
+    const std::string later = SendAt(*bea, groupChat.IdChat, "otra de A", "24/12/2026 09:20:00");
+    const std::string inB = SendAt(*bea, chatB.IdChat, "otra de B", "24/12/2026 09:21:00");
+    ASSERT_TRUE(WaitFor([&] { return screen.grid().HasMessage(inB); }));
+    EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{"== Hoy", "Bea: en B 09:05", "Bea: otra de B 09:21"}));
+    EXPECT_FALSE(ana->backend->Cache().HasMessage(later));
+}
+
+TEST_F(ChatHandlerTest, OpeningWaitsForTheConnectionAndALaterOpeningWins)
+{
+    SetUpGroup();
+    const Group other = CreateGroup({ana, bea}, "Trabajo");
+    const Chat chatB = *StoredChat(other.Chats.front());
+    SendAt(*bea, groupChat.IdChat, "en A", "24/12/2026 09:00:00");
+    SendAt(*bea, chatB.IdChat, "en B", "24/12/2026 09:05:00");
+
+    Device& screen = Screen(*ana->backend);
+    ana->backend->ConnectionOK = false;
+    screen.handler.InitListening(groupChat); // checks at 0.2, 0.4, ... 1.0, next at 1.2
+    clock.advance(1.05);
+    EXPECT_FALSE(screen.handler.CurrentChat());
+    screen.handler.InitListening(chatB); // the person taps another chat: checks at 1.25, 1.45, ...
+    clock.advance(0.17);
+    EXPECT_FALSE(screen.handler.CurrentChat());
+    // Connected between the first opening's check at 1.2 and the second's at 1.25: the second
+    // opens, and the first, which would check again at 1.4, has given up.
+    ana->backend->ConnectionOK = true;
+    clock.advance(0.2);
+    ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 2; }));
+    clock.advance(1.0);
+    QTest::qWait(200);
+    EXPECT_EQ(screen.handler.CurrentChat()->IdChat, chatB.IdChat);
+    EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{"== Hoy", "Bea: en B 09:05"}));
+}
+
+TEST_F(ChatHandlerTest, AMessageFromAnotherDeviceArrivesLiveWhileTheScreenIsHidden)
+{
+    SetUpGroup();
+    FirebaseController& anaPhone = SecondDevice(*ana);
+    Device& tablet = Screen(*ana->backend);
+    Device& phone = Screen(anaPhone);
+    Open(tablet, groupChat, 0);
+    Open(phone, groupChat, 0);
+    QSignalSpy scrolls(&tablet.view, &chat::ChatView::scrollToEndRequested);
+
+    // Leaving the chat screen stops nothing.
+    tablet.view.PanelMessages->setVisible(false);
+    phone.view._textMessage->setText(QStringLiteral("Desde el móvil"));
+    phone.view.BtSend->click();
+    ASSERT_TRUE(WaitFor([&] { return tablet.grid().count() == 2; }));
+    EXPECT_TRUE(tablet.grid().messageAt(1)->own);
+    EXPECT_EQ(tablet.grid().messageAt(1)->TextMessage, "Desde el móvil");
+    clock.endFrame();
+    EXPECT_EQ(scrolls.count(), 1);
+
+    // Reading older messages: the next one shows the marker instead of jumping.
+    tablet.view.ScrollMessages->setPosition(0.4);
+    SendAt(*bea, groupChat.IdChat, "¿Y el postre?", "24/12/2026 10:01:00");
+    ASSERT_TRUE(WaitFor([&] { return tablet.grid().count() == 3; }));
+    clock.endFrame();
+    EXPECT_EQ(scrolls.count(), 1);
+    EXPECT_TRUE(tablet.view.BtNewMessages->visible());
+    tablet.view.ScrollMessages->setPosition(1); // back at the bottom by hand
+    EXPECT_FALSE(tablet.view.BtNewMessages->visible());
+    tablet.view.ScrollMessages->setPosition(0.2);
+    SendAt(*carla, groupChat.IdChat, "Yo llevo flan", "24/12/2026 10:02:00");
+    ASSERT_TRUE(WaitFor([&] { return tablet.grid().count() == 4; }));
+    clock.endFrame();
+    tablet.view.BtNewMessages->click();
+    EXPECT_EQ(scrolls.count(), 2);
+    EXPECT_FALSE(tablet.view.BtNewMessages->visible());
+    EXPECT_DOUBLE_EQ(tablet.view.ScrollMessages->position(), 1.0);
+}
+
+TEST_F(ChatHandlerTest, MicrophoneKeyboardAndATextTypedBeforeAnyChatIsOpen)
+{
+    SetUpGroup();
+    Device& screen = Screen(*ana->backend);
+    // Nothing open yet: the text is not sent and stays where the person typed it.
+    log::Capture log;
+    screen.view._textMessage->setText(QStringLiteral("hola"));
+    screen.view.BtSend->click();
+    EXPECT_EQ(screen.view._textMessage->text(), "hola");
+    EXPECT_TRUE(log.has(log::Level::Error, "Message not sent: no chat open or nobody signed in"));
+
+    EXPECT_FALSE(screen.view._btAudioRecorder->visible());
+    screen.handler.ShowMicrophoneButton();
+    EXPECT_TRUE(screen.view._btAudioRecorder->visible());
+    screen.handler.HideMicrophoneButton();
+    EXPECT_FALSE(screen.view._btAudioRecorder->visible());
+    QSignalSpy keyboard(&screen.view, &chat::ChatView::openKeyboardRequested);
+    screen.view._textMessage->select();
+    EXPECT_EQ(keyboard.count(), 1);
+}
+
+} // namespace
+} // namespace quorrel::test
