@@ -8,7 +8,6 @@ Item {
     required property Ui.Slider element
     required property color accent
     required property color fontColor
-    readonly property var stops: ["0,7×", "1,3×", "1,7×", "2,2×"]
     readonly property real span: element.maximum - element.minimum
 
     objectName: element.objectName
@@ -35,15 +34,29 @@ Item {
             radius: 3
             color: slider.accent
         }
-        Repeater {
-            model: slider.stops.length
-            Rectangle {
-                required property int index
-                x: parent.width * index / (slider.stops.length - 1) - width / 2
-                y: -3
-                width: 12; height: 12; radius: 6
-                color: index <= slider.element.value ? slider.accent : Style.withAlpha(slider.fontColor, 0.3)
-            }
+        Rectangle {
+            x: track.width * 0 / 3 - width / 2
+            y: -3
+            width: 12; height: 12; radius: 6
+            color: 0 <= slider.element.value ? slider.accent : Style.withAlpha(slider.fontColor, 0.3)
+        }
+        Rectangle {
+            x: track.width * 1 / 3 - width / 2
+            y: -3
+            width: 12; height: 12; radius: 6
+            color: 1 <= slider.element.value ? slider.accent : Style.withAlpha(slider.fontColor, 0.3)
+        }
+        Rectangle {
+            x: track.width * 2 / 3 - width / 2
+            y: -3
+            width: 12; height: 12; radius: 6
+            color: 2 <= slider.element.value ? slider.accent : Style.withAlpha(slider.fontColor, 0.3)
+        }
+        Rectangle {
+            x: track.width * 3 / 3 - width / 2
+            y: -3
+            width: 12; height: 12; radius: 6
+            color: 3 <= slider.element.value ? slider.accent : Style.withAlpha(slider.fontColor, 0.3)
         }
         Rectangle {
             x: parent.width * (slider.element.value - slider.element.minimum) / slider.span - width / 2
@@ -55,20 +68,50 @@ Item {
         }
     }
 
-    Repeater {
-        model: slider.stops.length
-        Text {
-            required property int index
-            x: track.x + track.width * index / (slider.stops.length - 1) - width / 2
-            anchors.top: track.bottom
-            anchors.topMargin: 14
-            text: slider.stops[index]
-            color: slider.fontColor
-            opacity: index === slider.element.value ? 1 : 0.6
-            font.family: Style.fontFamily
-            font.pixelSize: Style.smallSize
-            font.bold: index === slider.element.value
-        }
+    // The stops' names (no Repeater: the linter cannot follow ids into its delegates).
+    Text {
+        x: track.x + track.width * 0 / 3 - width / 2
+        anchors.top: track.bottom
+        anchors.topMargin: 14
+        text: "0,7×"
+        color: slider.fontColor
+        opacity: slider.element.value === 0 ? 1 : 0.6
+        font.family: Style.fontFamily
+        font.pixelSize: Style.smallSize
+        font.bold: slider.element.value === 0
+    }
+    Text {
+        x: track.x + track.width * 1 / 3 - width / 2
+        anchors.top: track.bottom
+        anchors.topMargin: 14
+        text: "1,3×"
+        color: slider.fontColor
+        opacity: slider.element.value === 1 ? 1 : 0.6
+        font.family: Style.fontFamily
+        font.pixelSize: Style.smallSize
+        font.bold: slider.element.value === 1
+    }
+    Text {
+        x: track.x + track.width * 2 / 3 - width / 2
+        anchors.top: track.bottom
+        anchors.topMargin: 14
+        text: "1,7×"
+        color: slider.fontColor
+        opacity: slider.element.value === 2 ? 1 : 0.6
+        font.family: Style.fontFamily
+        font.pixelSize: Style.smallSize
+        font.bold: slider.element.value === 2
+    }
+    Text {
+        x: track.x + track.width * 3 / 3 - width / 2
+        anchors.top: track.bottom
+        anchors.topMargin: 14
+        text: "2,2×"
+        color: slider.fontColor
+        opacity: slider.element.value === 3 ? 1 : 0.6
+        font.family: Style.fontFamily
+        font.pixelSize: Style.smallSize
+        font.bold: slider.element.value === 3
     }
 
     TapHandler {
