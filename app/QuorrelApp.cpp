@@ -74,6 +74,8 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     // Manager applies the stored theme before the themed elements take their first colours.
     _manager = std::make_unique<Manager>(Manager::Companions{_screen, *_backend, _clock, _credentials, _themes,
                                                              _messages, _confirmations});
+    _chat = std::make_unique<ChatHandler>(ChatHandler::Companions{*_screen.chat, *_backend, _clock, _messages});
+    _manager->SetChatHandler(_chat.get());
     _themedScreen = std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme,
                                                                  _clock);
 }
@@ -82,6 +84,7 @@ QuorrelApp::~QuorrelApp()
 {
     _automation.reset();
     _manager.reset();
+    _chat.reset();
     delete _backend;
 }
 

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "automation/AutomationChannel.h"
+#include "messaging/chat/ChatHandler.h"
 #include "platform/clock/MainLoopClock.h"
 #include "platform/config/AppConfig.h"
 #include "platform/credentials/CredentialStore.h"
@@ -59,6 +60,7 @@ private:
     ConfirmationController _confirmations;
     FirebaseController* _backend = nullptr; // deleted by the destructor, after Manager
     std::unique_ptr<Manager> _manager;
+    std::unique_ptr<ChatHandler> _chat;
     std::unique_ptr<presentation::ThemedScreen> _themedScreen;
     QQmlApplicationEngine _engine;
     std::unique_ptr<AutomationChannel> _automation;
