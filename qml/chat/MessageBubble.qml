@@ -3,7 +3,9 @@ import QtQuick
 
 // A message row: a bubble on the right for the person's own messages and on the left for the
 // others', with the sender's name, the text (wrapped) or the voice message's play button and
-// waveform, and the time. The row's objectName is the message id.
+// waveform, and the time. The row's objectName is the message id, its parts "<id>/Sender",
+// "<id>/TextMessage", "<id>/DateTime" and "<id>/BtPlayAudio", so tests and the automation channel
+// read one row's texts.
 Item {
     id: row
 
@@ -57,7 +59,7 @@ Item {
             spacing: 3
 
             Text {
-                objectName: "Sender"
+                objectName: row.messageId + "/Sender"
                 text: row.sender
                 width: Math.min(implicitWidth, row.maxBubble - 24)
                 color: row.own ? Style.withAlpha(row.ink, 0.65) : row.accent
@@ -68,7 +70,7 @@ Item {
             }
 
             Text {
-                objectName: "TextMessage"
+                objectName: row.messageId + "/TextMessage"
                 visible: !row.audio
                 text: row.text
                 width: Math.min(implicitWidth, row.maxBubble - 24)
@@ -86,7 +88,7 @@ Item {
 
                 // The play button, replaced by the waveform's progress while the message plays.
                 Rectangle {
-                    objectName: "BtPlayAudio"
+                    objectName: row.messageId + "/BtPlayAudio"
                     visible: !row.playing
                     width: 40; height: 40
                     radius: 20
@@ -107,7 +109,7 @@ Item {
                 }
 
                 Item {
-                    objectName: "SoundWaveImage"
+                    objectName: row.messageId + "/SoundWaveImage"
                     width: 150; height: 40
 
                     // The pictures are white and green: they sit on a dark strip in every theme.
@@ -126,7 +128,7 @@ Item {
                     }
                     // The progress picture over it, cut to the played share.
                     Item {
-                        objectName: "SoundWaveImageFilled"
+                        objectName: row.messageId + "/SoundWaveImageFilled"
                         visible: row.waveform !== ""
                         width: parent.width * row.progress
                         height: parent.height
@@ -159,7 +161,7 @@ Item {
             }
 
             Text {
-                objectName: "DateTime"
+                objectName: row.messageId + "/DateTime"
                 anchors.right: parent.right
                 text: row.time
                 color: Style.withAlpha(row.ink, 0.6)

@@ -216,6 +216,10 @@ TEST_P(ChatScreenshotTest, OwnMessagesRightOthersLeftLongTextsWrapped)
     EXPECT_LE(longText.right(), width - 12);
     EXPECT_GT(longText.height(), 3 * other.height() / 2) << "the long text did not wrap";
     EXPECT_NE(findItem(QStringLiteral("DayMessage")), nullptr);
+    // Each row's texts carry the row's id, as the automation channel reads them.
+    EXPECT_EQ(findItem(QStringLiteral("g6/Sender"))->property("text").toString(), "Dani");
+    EXPECT_EQ(findItem(QStringLiteral("g7/TextMessage"))->property("text").toString(), "Jajaja vale");
+    EXPECT_EQ(findItem(QStringLiteral("g7/DateTime"))->property("text").toString(), "09:14");
 }
 
 // Every element of the chat view has its item, which follows the element's visibility, and every
