@@ -33,6 +33,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,12 +63,24 @@ public:
     /// The registered instance, or null.
     static FirebaseController* inst;
 
+    /// Each sign-in or registration is one attempt, numbered from 1 in the order they start. Every
+    /// outcome names the attempt it belongs to, so a screen can drop the late outcome of an
+    /// attempt it has replaced. An attempt that a newer one has replaced changes neither `user`
+    /// nor `userApp` when it ends (a sign-in then reports FirebaseLoginKO). Outcomes are never
+    /// raised inside the call that starts the attempt.
+    using Attempt = std::uint64_t;
+    using AttemptAction = std::function<void(Attempt attempt)>;
+    using AttemptTextAction = std::function<void(Attempt attempt, const std::string& text)>;
+
     // Result callbacks, attached by the screens.
-    PlainAction FirebaseConnectionOK; ///< the services are ready
-    PlainAction FirebaseLoginOK;      ///< a sign-in succeeded and `userApp` is loaded
-    TextAction FirebaseLoginKO;       ///< an email sign-in or a verification mail failed
-    TextAction FirebaseRegisterOK;    ///< an account was created
-    TextAction FirebaseRegisterKO;    ///< registration failed
+    PlainAction FirebaseConnectionOK;     ///< the services are ready
+    AttemptAction FirebaseLoginOK;        ///< a sign-in succeeded and `userApp` is loaded
+    AttemptTextAction FirebaseLoginKO;    ///< an email sign-in, its user record or a verification mail failed
+    AttemptTextAction FirebaseRegisterOK; ///< an account was created (its verification mail asked for)
+    AttemptTextAction FirebaseRegisterKO; ///< registration failed
+    /// A Google sign-in ended without signing in (failed, cancelled, or a step after the Google
+    /// page failed); its texts went to DebugErrorText and, for a fault, to the Error notice.
+    AttemptAction FirebaseLoginEnded;
     PlainAction UpdateDisplayNameOK;  ///< a display-name change was stored in the profile
     /// A Google sign-in failure text for the screen's debug element (`TextDebugError`), on the main
     /// loop: `replace` is true when it replaces what the element holds (a cancel), false when it is
@@ -97,9 +110,9 @@ public:
     void SetErrorNotice(ErrorNotice notice) { _messageController = std::move(notice); }
 
     // --- Sign-in and registration (SignIn.cpp) ---
-    void LoginFirebase(const std::string& username, const std::string& password);
-    void LoginWithGoogle();
-    void RegisterNewUser(const std::string& email, const std::string& password);
+    Attempt LoginFirebase(const std::string& username, const std::string& password);
+    Attempt LoginWithGoogle();
+    Attempt RegisterNewUser(const std::string& email, const std::string& password);
     void UpdateDisplayName(const std::string& displayName);
 
     // --- Users and groups (UsersGroups.cpp) ---
@@ -147,13 +160,16 @@ public:
 private:
     QCoro::Task<> StartFirebaseController();
     void OpenServices();
-    QCoro::Task<> LoginFirebaseAsync(std::string username, std::string password);
-    QCoro::Task<> SendEmailVerification();
-    QCoro::Task<> RegisterNewUserAsync(std::string email, std::string password);
-    QCoro::Task<> GoogleSignInResponse();
+    QCoro::Task<> LoginFirebaseAsync(Attempt attempt, std::string username, std::string password);
+    QCoro::Task<> SendEmailVerification(Attempt attempt);
+    QCoro::Task<> RegisterNewUserAsync(Attempt attempt, std::string email, std::string password);
+    QCoro::Task<> GoogleSignInResponse(Attempt attempt);
     QCoro::Task<> UpdateDisplayNameAsync(std::string displayName);
     QCoro::Task<> UpdateDisplayNameInDatabase(std::string displayName);
-    QCoro::Task<> InitializeUserApp(std::string userId, std::string displayName, std::string email);
+    // The stored user record, created when there is none; none when it cannot be read or written.
+    QCoro::Task<std::optional<User>> InitializeUserApp(std::string userId, std::string displayName, std::string email);
+    [[nodiscard]] bool Replaced(Attempt attempt) const { return attempt != _signInAttempt; }
+    void RaiseLater(std::function<void()> report);
     void ReportDebugError(const QString& text, bool replace = false);
 
     QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
@@ -182,6 +198,7 @@ private:
     }
 
     quorrel::backend::Lifetime _lifetime;
+    Attempt _signInAttempt = 0; // the latest attempt started
 
     quorrel::backend::BackendSettings _settings;
     std::unique_ptr<quorrel::platform::auth::AuthClient> auth;

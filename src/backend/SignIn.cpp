@@ -4,20 +4,30 @@
 #include "backend/RandomPassword.h"
 #include "common/Log.h"
 #include "platform/auth/AuthClient.h"
+#include "platform/clock/Detached.h"
 #include "platform/credentials/CredentialStore.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
+#include <QMetaObject>
 #include <QString>
+
+#include <variant>
 
 namespace paths = quorrel::records::paths;
 using quorrel::backend::raise;
+using quorrel::clock::startDetached;
+using quorrel::platform::auth::AuthUser;
 
 namespace {
 const std::string kVerifyEmailText = "Por favor, revisa tu bandeja de entrada y verifica tu email";
 const std::string kRegisteredText =
     "Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email";
 const std::string kNotReadyText = "El servicio no está disponible todavía. Inténtalo más tarde";
+const std::string kUserNotReadText = "No se han podido leer los datos de tu usuario. Inténtalo más tarde";
+const std::string kReplacedText = "Se ha empezado otro inicio de sesión. Inténtalo de nuevo";
+const std::string kSignInFailedText = "No se ha podido iniciar sesión. Inténtalo más tarde";
+const std::string kRegisterFailedText = "No se ha podido crear el usuario. Inténtalo más tarde";
 
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
@@ -33,16 +43,26 @@ QString googleFailureText(const quorrel::platform::google::GoogleSignInResult& r
 }
 } // namespace
 
-void FirebaseController::LoginFirebase(const std::string& username, const std::string& password)
+FirebaseController::Attempt FirebaseController::LoginFirebase(const std::string& username, const std::string& password)
 {
-    LoginFirebaseAsync(username, password);
+    const Attempt attempt = ++_signInAttempt;
+    startDetached(LoginFirebaseAsync(attempt, username, password), QStringLiteral("LoginFirebase"),
+                  [this, attempt] { raise(FirebaseLoginKO, attempt, kSignInFailedText); });
+    return attempt;
 }
 
-QCoro::Task<> FirebaseController::LoginFirebaseAsync(std::string username, std::string password)
+void FirebaseController::RaiseLater(std::function<void()> report)
+{
+    // An outcome is never raised inside the call that starts its attempt: the caller learns the
+    // attempt's number first.
+    QMetaObject::invokeMethod(this, std::move(report), Qt::QueuedConnection);
+}
+
+QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::string username, std::string password)
 {
     quorrel::log::debug("LoginFirebase:" + username);
     if (!servicesReady()) {
-        raise(FirebaseLoginKO, kNotReadyText);
+        RaiseLater([this, attempt] { raise(FirebaseLoginKO, attempt, kNotReadyText); });
         co_return;
     }
     const auto result = co_await Guard(auth->signInWithPassword(qstr(username), qstr(password)));
@@ -50,41 +70,57 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(std::string username, std::
         const auto& error = result.error();
         quorrel::log::debug("SignInWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": " +
                             str(error.message));
-        raise(FirebaseLoginKO, str(error.message));
+        raise(FirebaseLoginKO, attempt, str(error.message));
         co_return;
     }
-    user = result.value();
-    if (!user->emailVerified) {
-        raise(FirebaseLoginKO, kVerifyEmailText);
-        co_await SendEmailVerification();
+    if (!result.value().emailVerified) {
+        if (!Replaced(attempt))
+            user = result.value();
+        raise(FirebaseLoginKO, attempt, kVerifyEmailText);
+        co_await SendEmailVerification(attempt);
         co_return;
     }
-    // Unlike a bare start of the read, the caller learns of the sign-in once `userApp` is loaded,
-    // so no operation can run on the previous user's record.
-    co_await InitializeUserApp(str(user->uid), str(user->displayName), str(user->email));
+    const AuthUser account = result.value();
+    // The caller learns of the sign-in once the user record is there, so no operation can run on
+    // the previous user's record; without it the sign-in has failed and the next one tries again.
+    const auto record = co_await InitializeUserApp(str(account.uid), str(account.displayName), str(account.email));
+    if (!record) {
+        raise(FirebaseLoginKO, attempt, kUserNotReadText);
+        co_return;
+    }
+    if (Replaced(attempt)) {
+        quorrel::log::debug("Sign-in attempt " + std::to_string(attempt) + " replaced by a newer one");
+        raise(FirebaseLoginKO, attempt, kReplacedText);
+        co_return;
+    }
+    user = account;
+    userApp = *record;
     quorrel::log::debug("User signed in successfully: " + str(user->displayName) + " (" + str(user->uid) + ")");
-    raise(FirebaseLoginOK);
+    raise(FirebaseLoginOK, attempt);
 }
 
-QCoro::Task<> FirebaseController::SendEmailVerification()
+QCoro::Task<> FirebaseController::SendEmailVerification(Attempt attempt)
 {
     const auto sent = co_await Guard(auth->sendEmailVerification());
     if (!sent.ok()) {
-        raise(FirebaseLoginKO, str(sent.error().message));
+        raise(FirebaseLoginKO, attempt, str(sent.error().message));
         co_return;
     }
     quorrel::log::debug("Email sent successfully.");
 }
 
-void FirebaseController::RegisterNewUser(const std::string& email, const std::string& password)
+FirebaseController::Attempt FirebaseController::RegisterNewUser(const std::string& email, const std::string& password)
 {
-    RegisterNewUserAsync(email, password);
+    const Attempt attempt = ++_signInAttempt;
+    startDetached(RegisterNewUserAsync(attempt, email, password), QStringLiteral("RegisterNewUser"),
+                  [this, attempt] { raise(FirebaseRegisterKO, attempt, kRegisterFailedText); });
+    return attempt;
 }
 
-QCoro::Task<> FirebaseController::RegisterNewUserAsync(std::string email, std::string password)
+QCoro::Task<> FirebaseController::RegisterNewUserAsync(Attempt attempt, std::string email, std::string password)
 {
     if (!servicesReady()) {
-        raise(FirebaseRegisterKO, kNotReadyText);
+        RaiseLater([this, attempt] { raise(FirebaseRegisterKO, attempt, kNotReadyText); });
         co_return;
     }
     const auto result = co_await Guard(auth->signUp(qstr(email), qstr(password)));
@@ -92,25 +128,38 @@ QCoro::Task<> FirebaseController::RegisterNewUserAsync(std::string email, std::s
         const auto& error = result.error();
         quorrel::log::debug("CreateUserWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": " +
                             str(error.message));
-        raise(FirebaseRegisterKO, str(error.message));
+        raise(FirebaseRegisterKO, attempt, str(error.message));
         co_return;
     }
-    user = result.value();
-    userApp = User(str(user->uid), str(user->displayName));
-    quorrel::log::debug("User created successfully: " + str(user->displayName) + " (" + str(user->uid) + ")");
-    co_await SendEmailVerification();
-    raise(FirebaseRegisterOK, kRegisteredText);
+    const AuthUser account = result.value();
+    if (!Replaced(attempt)) {
+        user = account;
+        userApp = User(str(account.uid), str(account.displayName));
+    }
+    quorrel::log::debug("User created successfully: " + str(account.displayName) + " (" + str(account.uid) + ")");
+    // The mail is asked for, not waited for: a slow relay never holds the screen, and a failure
+    // arrives later through FirebaseLoginKO.
+    startDetached(SendEmailVerification(attempt), QStringLiteral("SendEmailVerification"));
+    raise(FirebaseRegisterOK, attempt, kRegisteredText);
 }
 
-void FirebaseController::LoginWithGoogle()
+FirebaseController::Attempt FirebaseController::LoginWithGoogle()
 {
-    GoogleSignInResponse();
+    const Attempt attempt = ++_signInAttempt;
+    startDetached(GoogleSignInResponse(attempt), QStringLiteral("LoginWithGoogle"), [this, attempt] {
+        raise(_messageController, std::string("FIREBASE LOGIN FAULT"));
+        raise(FirebaseLoginEnded, attempt);
+    });
+    return attempt;
 }
 
-QCoro::Task<> FirebaseController::GoogleSignInResponse()
+QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
 {
     if (!servicesReady()) {
-        ReportDebugError(qstr(kNotReadyText));
+        RaiseLater([this, attempt] {
+            ReportDebugError(qstr(kNotReadyText));
+            raise(FirebaseLoginEnded, attempt);
+        });
         co_return;
     }
     const auto google = co_await Guard(_googleSignIn->signIn());
@@ -118,29 +167,60 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse()
     using Status = quorrel::platform::google::GoogleSignInResult::Status;
     if (google.status == Status::Failed) {
         ReportDebugError(googleFailureText(google));
+        raise(FirebaseLoginEnded, attempt);
         co_return;
     }
     if (google.status == Status::Cancelled) {
         if (!google.message.isEmpty())
             ReportDebugError(google.message, true);
+        raise(FirebaseLoginEnded, attempt);
         co_return;
     }
     _googleToken = google.idToken;
+    // Every step from here is waited for and checked: a failure ends the attempt with the fault
+    // notice, so the screen stops waiting and no half-made sign-in is kept.
+    const auto fault = [this, attempt](const QString& why) {
+        ReportDebugError(QStringLiteral(" - ") + why);
+        raise(_messageController, std::string("FIREBASE LOGIN FAULT"));
+        raise(FirebaseLoginEnded, attempt);
+    };
     const auto signedIn = co_await Guard(auth->signInWithGoogleIdToken(_googleToken));
     if (!signedIn.ok()) {
         // The client reports no cancellation of its own: every refusal is a fault.
-        ReportDebugError(QStringLiteral(" - ") + signedIn.error().message);
-        raise(_messageController, std::string("FIREBASE LOGIN FAULT"));
+        fault(signedIn.error().message);
         co_return;
     }
-    user = auth->currentUser();
-    co_await InitializeUserApp(str(user->uid), str(user->displayName), str(user->email));
-    // A password of its own lets the next start sign in by email like any other account.
+    const AuthUser account = auth->currentUser().value_or(signedIn.value());
+    const auto record = co_await InitializeUserApp(str(account.uid), str(account.displayName), str(account.email));
+    if (!record) {
+        fault(qstr(kUserNotReadText));
+        co_return;
+    }
+    // A password of its own lets the next start sign in by email like any other account; it is
+    // stored only once the service has taken it.
     const QString password = quorrel::backend::RandomPassword(10);
-    auth->updatePassword(password);
-    co_await Guard(_credentials->write(quorrel::platform::credentials::kUserKey, user->email));
-    co_await Guard(_credentials->write(quorrel::platform::credentials::kPasswordKey, password));
-    raise(FirebaseLoginOK);
+    const auto changed = co_await Guard(auth->updatePassword(password));
+    if (!changed.ok()) {
+        fault(changed.error().message);
+        co_return;
+    }
+    for (const auto& [key, value] : {std::pair{quorrel::platform::credentials::kUserKey, account.email},
+                                     std::pair{quorrel::platform::credentials::kPasswordKey, password}}) {
+        const auto stored = co_await Guard(_credentials->write(key, value));
+        if (const auto* error = std::get_if<quorrel::platform::credentials::CredentialError>(&stored)) {
+            quorrel::log::error("Credential store not writable (" + key.toStdString() + "): " + error->message.toStdString());
+            fault(error->message);
+            co_return;
+        }
+    }
+    if (Replaced(attempt)) {
+        quorrel::log::debug("Sign-in attempt " + std::to_string(attempt) + " replaced by a newer one");
+        raise(FirebaseLoginEnded, attempt);
+        co_return;
+    }
+    user = auth->currentUser().value_or(account);
+    userApp = *record;
+    raise(FirebaseLoginOK, attempt);
 }
 
 void FirebaseController::ReportDebugError(const QString& text, bool replace)
@@ -150,7 +230,7 @@ void FirebaseController::ReportDebugError(const QString& text, bool replace)
 
 void FirebaseController::UpdateDisplayName(const std::string& displayName)
 {
-    UpdateDisplayNameAsync(displayName);
+    startDetached(UpdateDisplayNameAsync(displayName), QStringLiteral("UpdateDisplayName"));
 }
 
 QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName)
@@ -165,16 +245,17 @@ QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName
     }
     user = result.value();
     quorrel::log::debug("User profile updated successfully in Firebase User");
-    UpdateDisplayNameInDatabase(displayName);
+    startDetached(UpdateDisplayNameInDatabase(displayName), QStringLiteral("UpdateDisplayNameInDatabase"));
     raise(UpdateDisplayNameOK);
 }
 
 QCoro::Task<> FirebaseController::UpdateDisplayNameInDatabase(std::string displayName)
 {
     userApp.DisplayName = displayName;
-    // A new account changes its name before its record is loaded: its id is the account's.
-    const std::string userId = userApp.Id.empty() && user ? str(user->uid) : userApp.Id;
-    if (!paths::IsValidKey(userId)) {
+    // Only into the record this sign-in loaded: a single value written under a user with no record
+    // would leave a partial record behind, read back later as a user without an id.
+    const std::string userId = userApp.Id;
+    if (!user || str(user->uid) != userId || !paths::IsValidKey(userId)) {
         quorrel::log::debug("DisplayName not updated in RealTime Database");
         co_return;
     }
@@ -182,25 +263,42 @@ QCoro::Task<> FirebaseController::UpdateDisplayNameInDatabase(std::string displa
     quorrel::log::debug(written.ok() ? "DisplayName updated!" : "DisplayName not updated in RealTime Database");
 }
 
-QCoro::Task<> FirebaseController::InitializeUserApp(std::string userId, std::string displayName, std::string email)
+QCoro::Task<std::optional<User>> FirebaseController::InitializeUserApp(std::string userId, std::string displayName,
+                                                                       std::string email)
 {
     quorrel::log::debug("INITIALIZEUSERAPP:" + userId);
+    if (!paths::IsValidKey(userId)) {
+        quorrel::log::error("InitializeUserApp - User not found");
+        co_return std::nullopt;
+    }
     const auto node = reference.child(qstr(paths::userPath(userId)));
     const auto read = co_await Guard(node.getJson());
     if (!read.ok()) {
         quorrel::log::error("InitializeUserApp - User not found");
-        co_return;
+        co_return std::nullopt;
     }
     if (read.value()) {
         try {
-            userApp = quorrel::records::UserFromJson(str(*read.value()));
+            co_return quorrel::records::UserFromJson(str(*read.value()));
         } catch (const quorrel::records::JsonFormError& error) {
             // Never overwrite a stored record we cannot read.
             quorrel::log::error(std::string("InitializeUserApp - User not readable: ") + error.what());
+            co_return std::nullopt;
         }
-        co_return;
     }
     quorrel::log::debug("No existe el usuario: lo añadimos");
-    userApp = User(userId, displayName, email);
-    co_await Guard(node.setJson(qstr(quorrel::records::ToJson(userApp))));
+    // Created only where there is still none: a record another device made meanwhile is taken.
+    const User created(userId, displayName, email);
+    auto createdUpdate = quorrel::backend::updateRecord<User>(node, [created](std::optional<User>& stored) {
+        if (stored)
+            return quorrel::backend::RecordChange::Abort;
+        stored = created;
+        return quorrel::backend::RecordChange::Write;
+    });
+    const auto outcome = co_await Guard(std::move(createdUpdate));
+    if (!outcome.ok || !outcome.record) {
+        quorrel::log::error("InitializeUserApp - User not written: " + (outcome.ok ? std::string("unreadable") : outcome.error));
+        co_return std::nullopt;
+    }
+    co_return *outcome.record;
 }

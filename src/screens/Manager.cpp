@@ -32,10 +32,17 @@ Manager::Manager(Companions companions)
 {
     // Each assignment replaces whatever the slot held: the backend reports to this controller only.
     _backend.FirebaseConnectionOK = [this] { FirebaseConnectionOK(); };
-    _backend.FirebaseLoginOK = [this] { LoginOK(); };
-    _backend.FirebaseLoginKO = [this](const std::string& error) { LoginKO(QString::fromStdString(error)); };
-    _backend.FirebaseRegisterKO = [this](const std::string& error) { RegisterKO(QString::fromStdString(error)); };
-    _backend.FirebaseRegisterOK = [this](const std::string& message) { RegisterOK(QString::fromStdString(message)); };
+    _backend.FirebaseLoginOK = [this](std::uint64_t attempt) { LoginOK(attempt); };
+    _backend.FirebaseLoginKO = [this](std::uint64_t attempt, const std::string& error) {
+        LoginKO(attempt, QString::fromStdString(error));
+    };
+    _backend.FirebaseLoginEnded = [this](std::uint64_t attempt) { LoginEnded(attempt); };
+    _backend.FirebaseRegisterKO = [this](std::uint64_t attempt, const std::string& error) {
+        RegisterKO(attempt, QString::fromStdString(error));
+    };
+    _backend.FirebaseRegisterOK = [this](std::uint64_t attempt, const std::string& message) {
+        RegisterOK(attempt, QString::fromStdString(message));
+    };
     _backend.DebugErrorText = [this](const std::string& text, bool replace) {
         showDebugError(*_screen.title->TextDebugError, QString::fromStdString(text), replace);
     };
@@ -55,6 +62,7 @@ Manager::~Manager()
     _backend.FirebaseConnectionOK = nullptr;
     _backend.FirebaseLoginOK = nullptr;
     _backend.FirebaseLoginKO = nullptr;
+    _backend.FirebaseLoginEnded = nullptr;
     _backend.FirebaseRegisterKO = nullptr;
     _backend.FirebaseRegisterOK = nullptr;
     _backend.DebugErrorText = nullptr;
@@ -85,21 +93,34 @@ void Manager::WireButtons()
 
 void Manager::FirebaseConnectionOK() { firebaseConnectionOK = true; }
 
-void Manager::LoginOK()
+void Manager::LoginOK(std::uint64_t attempt)
 {
     quorrel::log::debug("LoginOK");
-    _login.reportOK();
+    // A late success of a replaced attempt is not this attempt's, nor are its typed credentials.
+    if (attempt == _backendLoginAttempt) _login.reportOK();
 }
 
-void Manager::LoginKO(const QString& error)
+void Manager::LoginKO(std::uint64_t attempt, const QString& error)
 {
     quorrel::log::debug("LoginKO");
-    _login.reportKO(error);
+    if (attempt == _backendLoginAttempt) _login.reportKO(error);
 }
 
-void Manager::RegisterOK(const QString& message) { _register.reportOK(message); }
+void Manager::LoginEnded(std::uint64_t attempt)
+{
+    // Its notice and debug text are out already: the wait ends without another notice.
+    if (attempt == _backendLoginAttempt) _login.reportKO(QString());
+}
 
-void Manager::RegisterKO(const QString& error) { _register.reportKO(error); }
+void Manager::RegisterOK(std::uint64_t attempt, const QString& message)
+{
+    if (attempt == _backendRegisterAttempt) _register.reportOK(message);
+}
+
+void Manager::RegisterKO(std::uint64_t attempt, const QString& error)
+{
+    if (attempt == _backendRegisterAttempt) _register.reportKO(error);
+}
 
 QCoro::Task<> Manager::WaitFirebaseConnection()
 {

@@ -85,10 +85,13 @@ public:
 
     // --- Backend callbacks (record the outcome only; may be called from any thread) ---
     void FirebaseConnectionOK();
-    void LoginOK();
-    void LoginKO(const QString& error);
-    void RegisterOK(const QString& message);
-    void RegisterKO(const QString& error);
+    // Each carries the backend's number of the attempt it belongs to; outcomes of an attempt this
+    // controller has replaced are dropped.
+    void LoginOK(std::uint64_t attempt);
+    void LoginKO(std::uint64_t attempt, const QString& error);
+    void LoginEnded(std::uint64_t attempt); // a Google sign-in ended, its texts already shown
+    void RegisterOK(std::uint64_t attempt, const QString& message);
+    void RegisterKO(std::uint64_t attempt, const QString& error);
 
     // --- Screen operations (buttons call these; tests may too) ---
     QCoro::Task<> InitializeUI();
@@ -202,6 +205,9 @@ private:
     // so one outcome leads to one screen change.
     std::uint64_t _loginAttempt = 0;
     std::uint64_t _registerAttempt = 0;
+    // The backend's numbers of the current sign-in and registration attempts.
+    std::uint64_t _backendLoginAttempt = 0;
+    std::uint64_t _backendRegisterAttempt = 0;
     std::uint64_t _displayNameAttempt = 0;
     bool _signInPanelWired = false;
     // The display-name panel was opened because the account has no name (no way back).

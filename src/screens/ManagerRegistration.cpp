@@ -10,7 +10,7 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
 {
     _register.clear();
     const auto attempt = ++_registerAttempt;
-    _backend.RegisterNewUser(username.toStdString(), password.toStdString());
+    _backendRegisterAttempt = _backend.RegisterNewUser(username.toStdString(), password.toStdString());
     userName = username;
     this->password = password;
     quorrel::clock::startDetached(WaitRegisterUser(attempt), QStringLiteral("WaitRegisterUser"));

@@ -101,16 +101,16 @@ void Manager::Login(LOGIN_TYPE login_type)
     const auto attempt = ++_loginAttempt;
     switch (login_type) {
     case LOGIN_TYPE::Google:
-        _backend.LoginWithGoogle();
+        _backendLoginAttempt = _backend.LoginWithGoogle();
         break;
     case LOGIN_TYPE::Email:
         userName = _screen.login->EmailText->text();
         password = _screen.login->PasswordText->text();
-        _backend.LoginFirebase(userName.toStdString(), password.toStdString());
+        _backendLoginAttempt = _backend.LoginFirebase(userName.toStdString(), password.toStdString());
         break;
     case LOGIN_TYPE::Saved:
         // userName and password hold the stored values, read by InitializeUI.
-        _backend.LoginFirebase(userName.toStdString(), password.toStdString());
+        _backendLoginAttempt = _backend.LoginFirebase(userName.toStdString(), password.toStdString());
         break;
     case LOGIN_TYPE::Apple:
         return;
@@ -128,7 +128,9 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
             co_return;
         }
         if (_login.ko()) {
-            _messageController.PublishMessage(_login.text(), Controllers::MessageController::MessageType::Error);
+            // An ended Google attempt has shown its own notice already.
+            if (!_login.text().isEmpty())
+                _messageController.PublishMessage(_login.text(), Controllers::MessageController::MessageType::Error);
             // After a failed saved sign-in at start-up the person can still sign in by hand, with
             // the stored address already typed (never the password).
             if (login_type == LOGIN_TYPE::Saved) {

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <algorithm>
+
 namespace quorrel::test {
 namespace {
 
@@ -88,6 +90,31 @@ TEST_F(SignInTest, TwoAttemptsInARowLeadOnOnce)
     const auto lines = logs.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.text == "ShowGroups"; }), 1)
         << "the earlier routine ended when the newer attempt started";
+}
+
+// Ana's sign-in is still on its way when Bea's (with a wrong password) starts: Ana's late success
+// is not Bea's, so nobody is signed in and Bea's typed password is never stored.
+TEST_F(SignInTest, ALateSuccessOfAnEarlierAttemptIsNotTakenForTheLaterOne)
+{
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("bea@example.com", "secreto2", "Bea");
+    logs.clear();
+    typeCredentials("ana@example.com", "secreto1");
+    screen.login->BtLogin->click();
+    typeCredentials("bea@example.com", "no-es-la-clave");
+    screen.login->BtLogin->click();
+    waitFor([this] {
+        const auto lines = logs.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.text == "LoginKO" || l.text == "LoginOK"; }) == 2;
+    }, "both outcomes");
+    clock.advance(2);
+    EXPECT_FALSE(isHomeView());
+    EXPECT_TRUE(screen.login->PanelLogin->visible());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices.front().text, QString("Se ha empezado otro inicio de sesión. Inténtalo de nuevo"))
+        << "the replaced attempt's outcome is not shown";
+    EXPECT_FALSE(logs.contains("Guardando credenciales"));
+    EXPECT_EQ(storedCredential(kPasswordKey), std::nullopt);
 }
 
 TEST_F(SignInTest, TheControllerMayGoWhileTheCredentialsAreBeingStored)

@@ -107,7 +107,7 @@ Person& BackendTest::SignedIn(const std::string& name)
     person->folder = std::make_unique<QTemporaryDir>();
     person->backend = &NewBackend(person->folder->path().toStdString());
     bool signedIn = false;
-    person->backend->FirebaseLoginOK = [&signedIn] { signedIn = true; };
+    person->backend->FirebaseLoginOK = [&signedIn](FirebaseController::Attempt) { signedIn = true; };
     person->backend->LoginFirebase(person->email, person->password);
     EXPECT_TRUE(WaitFor([&] { return signedIn; })) << name << " never signed in";
     person->backend->FirebaseLoginOK = nullptr;
@@ -120,7 +120,7 @@ FirebaseController& BackendTest::SecondDevice(Person& person)
     _folders.push_back(std::make_unique<QTemporaryDir>());
     FirebaseController& backend = NewBackend(_folders.back()->path().toStdString());
     bool signedIn = false;
-    backend.FirebaseLoginOK = [&signedIn] { signedIn = true; };
+    backend.FirebaseLoginOK = [&signedIn](FirebaseController::Attempt) { signedIn = true; };
     backend.LoginFirebase(person.email, person.password);
     EXPECT_TRUE(WaitFor([&] { return signedIn; })) << person.name << " never signed in on a second device";
     backend.FirebaseLoginOK = nullptr;

@@ -1,6 +1,7 @@
 // Google account sign-in through the backend object, against a stand-in for Google's OpenID
 // provider on loopback and a real server that accepts its ID tokens.
 #include "BackendFixture.h"
+#include "ServerProxy.h"
 
 #include "TestBrowser.h"
 #include "TestOpenIdProvider.h"
@@ -48,8 +49,9 @@ protected:
             _debugText.setText((replace ? QString() : _debugText.text()) + QString::fromStdString(text));
         };
         backend.SetErrorNotice([this](const std::string& text) { _notices.push_back(text); });
-        backend.FirebaseLoginOK = [this] { ++_loginOK; };
-        backend.FirebaseLoginKO = [this](const std::string& text) { _loginKO.push_back(text); };
+        backend.FirebaseLoginOK = [this](FirebaseController::Attempt) { ++_loginOK; };
+        backend.FirebaseLoginKO = [this](FirebaseController::Attempt, const std::string& text) { _loginKO.push_back(text); };
+        backend.FirebaseLoginEnded = [this](FirebaseController::Attempt attempt) { _ended.push_back(attempt); };
         return backend;
     }
 
@@ -72,6 +74,7 @@ protected:
     std::vector<std::string> _notices;
     int _loginOK = 0;
     std::vector<std::string> _loginKO;
+    std::vector<FirebaseController::Attempt> _ended;
 };
 
 TEST_F(GoogleSignInTest, AGoogleAccountGetsItsRecordAndAPasswordForTheNextStart)
@@ -85,21 +88,37 @@ TEST_F(GoogleSignInTest, AGoogleAccountGetsItsRecordAndAPasswordForTheNextStart)
     EXPECT_TRUE(_notices.empty());
     EXPECT_TRUE(_debugText.text().isEmpty());
 
-    ASSERT_TRUE(WaitFor([&] { return Credential(platform::credentials::kPasswordKey).has_value(); }));
+    // Stored, and taken by the service, before the sign-in was reported.
     EXPECT_EQ(Credential(platform::credentials::kUserKey), QStringLiteral("carla@gmail.com"));
     const QString password = Credential(platform::credentials::kPasswordKey).value_or(QString());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{10}$")).match(password).hasMatch()) << password.toStdString();
 
-    // The next start signs in by email with the stored pair. The password update is not awaited
-    // by the Google sign-in, so a refusal that raced it is tried again.
+    // The next start signs in by email with the stored pair, at the first try.
     backend.LoginFirebase("carla@gmail.com", password.toStdString());
-    ASSERT_TRUE(WaitFor([&] {
-        if (_loginKO.size() == 1 && _loginOK == 1) {
-            _loginKO.push_back("retried");
-            backend.LoginFirebase("carla@gmail.com", password.toStdString());
-        }
-        return _loginOK == 2;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return _loginOK == 2 || !_loginKO.empty(); }));
+    EXPECT_TRUE(_loginKO.empty()) << _loginKO.front();
+}
+
+// The password update does not get through (the connection drops on its way): nothing is
+// stored, the attempt ends with the fault notice and no sign-in is reported.
+TEST_F(GoogleSignInTest, APasswordUpdateThatFailsEndsTheAttemptAndStoresNothing)
+{
+    ServerProxy proxy(_server->port());
+    const auto adjust = _adjustSettings;
+    _adjustSettings = [&proxy, adjust](quorrel::backend::BackendSettings& settings) {
+        adjust(settings);
+        settings.serverUrl = QUrl(QString::fromStdString(proxy.url()));
+    };
+    FirebaseController& backend = GoogleDevice();
+    proxy.cutOffRequestsContaining("accounts:update");
+    const auto attempt = backend.LoginWithGoogle();
+    ASSERT_TRUE(WaitFor([&] { return !_ended.empty(); }));
+    EXPECT_EQ(_ended, std::vector<FirebaseController::Attempt>{attempt});
+    EXPECT_EQ(_notices, std::vector<std::string>{"FIREBASE LOGIN FAULT"});
+    EXPECT_TRUE(_debugText.text().startsWith(QStringLiteral(" - "))) << _debugText.text().toStdString();
+    EXPECT_EQ(_loginOK, 0);
+    EXPECT_FALSE(Credential(platform::credentials::kUserKey));
+    EXPECT_FALSE(Credential(platform::credentials::kPasswordKey));
 }
 
 TEST_F(GoogleSignInTest, DecliningInTheAccountChooserOnlyChangesTheDebugText)
@@ -112,6 +131,7 @@ TEST_F(GoogleSignInTest, DecliningInTheAccountChooserOnlyChangesTheDebugText)
     EXPECT_EQ(_loginOK, 0);
     EXPECT_TRUE(_loginKO.empty());
     EXPECT_TRUE(_notices.empty());
+    EXPECT_EQ(_ended.size(), 1u) << "the attempt is over, so the screen stops waiting";
     EXPECT_FALSE(Stored("users"));
 }
 
@@ -141,6 +161,7 @@ TEST_F(GoogleSignInTest, AnIdTokenTheServerRefusesGivesTheFaultNotice)
     EXPECT_TRUE(_debugText.text().startsWith(QStringLiteral(" - "))) << _debugText.text().toStdString();
     EXPECT_GT(_debugText.text().size(), 3);
     EXPECT_EQ(_loginOK, 0);
+    EXPECT_EQ(_ended.size(), 1u);
     EXPECT_FALSE(Stored("users"));
 }
 

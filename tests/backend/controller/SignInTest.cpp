@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <filesystem>
 #include <fstream>
@@ -21,20 +23,38 @@ namespace {
 
 const std::string kVerifyText = "Por favor, revisa tu bandeja de entrada y verifica tu email";
 
+using Attempt = FirebaseController::Attempt;
+
 struct Outcomes {
     int loginOK = 0;
     std::vector<std::string> loginKO;
     std::vector<std::string> registerOK;
     std::vector<std::string> registerKO;
+    // Every outcome with the attempt it named, in order: "OK", "KO:<text>", "REGISTERED", ...
+    std::vector<std::pair<Attempt, std::string>> all;
 
     void attach(FirebaseController& backend)
     {
-        backend.FirebaseLoginOK = [this] { ++loginOK; };
-        backend.FirebaseLoginKO = [this](const std::string& text) { loginKO.push_back(text); };
-        backend.FirebaseRegisterOK = [this](const std::string& text) { registerOK.push_back(text); };
-        backend.FirebaseRegisterKO = [this](const std::string& text) { registerKO.push_back(text); };
+        backend.FirebaseLoginOK = [this](Attempt attempt) {
+            ++loginOK;
+            all.emplace_back(attempt, "OK");
+        };
+        backend.FirebaseLoginKO = [this](Attempt attempt, const std::string& text) {
+            loginKO.push_back(text);
+            all.emplace_back(attempt, "KO:" + text);
+        };
+        backend.FirebaseRegisterOK = [this](Attempt attempt, const std::string& text) {
+            registerOK.push_back(text);
+            all.emplace_back(attempt, "REGISTERED");
+        };
+        backend.FirebaseRegisterKO = [this](Attempt attempt, const std::string& text) {
+            registerKO.push_back(text);
+            all.emplace_back(attempt, "NOT REGISTERED:" + text);
+        };
     }
 };
+
+const std::string kUserNotReadText = "No se han podido leer los datos de tu usuario. Inténtalo más tarde";
 
 class SignInTest : public BackendTest {
 protected:
@@ -102,9 +122,36 @@ TEST_F(SignInTest, AStoredUserRecordThatCannotBeReadIsNeverOverwritten)
     outcomes.attach(backend);
     log::Capture capture;
     backend.LoginFirebase("roto@test.quorrel", "secreto-roto");
-    ASSERT_TRUE(WaitFor([&] { return outcomes.loginOK == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.loginKO.empty(); }));
+    EXPECT_EQ(outcomes.loginKO, std::vector<std::string>{kUserNotReadText});
+    EXPECT_EQ(outcomes.loginOK, 0);
     EXPECT_TRUE(capture.contains("InitializeUserApp - User not readable"));
     EXPECT_EQ(Stored("users/" + account.uid), unreadable);
+}
+
+// Two attempts started one after the other: each outcome names its attempt, and the first,
+// replaced by the second, neither signs in nor leaves its user behind, whichever ends last.
+TEST_F(SignInTest, AReplacedAttemptReportsAsSuchAndTheLatestSignsIn)
+{
+    const TestAccount ana = _server->createVerifiedAccount("ana@test.quorrel", "secreto-ana", "Ana");
+    const TestAccount bea = _server->createVerifiedAccount("bea@test.quorrel", "secreto-bea", "Bea");
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    Outcomes outcomes;
+    outcomes.attach(backend);
+    const Attempt first = backend.LoginFirebase("ana@test.quorrel", "secreto-ana");
+    const Attempt second = backend.LoginFirebase("bea@test.quorrel", "secreto-bea");
+    EXPECT_TRUE(outcomes.all.empty()) << "no outcome inside the call that starts an attempt";
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(WaitFor([&] { return outcomes.all.size() == 2; }));
+    for (const auto& [attempt, outcome] : outcomes.all) {
+        if (attempt == first)
+            EXPECT_EQ(outcome, "KO:Se ha empezado otro inicio de sesión. Inténtalo de nuevo");
+        else
+            EXPECT_EQ(outcome, "OK") << attempt;
+    }
+    EXPECT_EQ(backend.userApp.Id, bea.uid);
+    EXPECT_EQ(backend.user->uid.toStdString(), bea.uid);
+    (void)ana;
 }
 
 TEST_F(SignInTest, RegistrationSendsTheMailAndEveryRefusedSignInSendsItAgain)
@@ -116,7 +163,7 @@ TEST_F(SignInTest, RegistrationSendsTheMailAndEveryRefusedSignInSendsItAgain)
     ASSERT_TRUE(WaitFor([&] { return !outcomes.registerOK.empty(); }));
     EXPECT_EQ(outcomes.registerOK.front(),
               "Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email");
-    EXPECT_EQ(MailsTo("nuevo@test.quorrel"), 1);
+    ASSERT_TRUE(WaitFor([&] { return MailsTo("nuevo@test.quorrel") == 1; }));
     const std::string uid = backend.user->uid.toStdString();
     EXPECT_EQ(backend.userApp, User(uid, ""));
     EXPECT_FALSE(Stored("users/" + uid)) << "registration writes nothing to the tree";
@@ -253,6 +300,77 @@ TEST_F(SignInTest, OnlyTheFirstEnabledObjectIsRegistered)
     first->OnEnable();
     delete first;
     EXPECT_EQ(FirebaseController::inst, nullptr);
+}
+
+// The sign-in cannot read the user's record: it reports that, writes nothing (no partial record
+// through a later display-name change either), and the next sign-in tries again.
+class UnreadableUserTest : public FaultyServerTest {};
+
+TEST_F(UnreadableUserTest, ASignInWhoseUserRecordCannotBeReadFailsWritesNothingAndIsTriedAgain)
+{
+    const TestAccount account = _server->createVerifiedAccount("ana@test.quorrel", "secreto-ana", "");
+    MakeUnreadable(account.uid);
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    Outcomes outcomes;
+    outcomes.attach(backend);
+    log::Capture capture;
+    backend.LoginFirebase("ana@test.quorrel", "secreto-ana");
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.loginKO.empty(); }));
+    EXPECT_EQ(outcomes.loginKO, std::vector<std::string>{kUserNotReadText});
+    EXPECT_EQ(outcomes.loginOK, 0);
+    EXPECT_TRUE(capture.has(log::Level::Error, "InitializeUserApp - User not found"));
+
+    // What a screen would do next with an account that has no name yet.
+    backend.UpdateDisplayName("Ana");
+    ASSERT_TRUE(WaitFor([&] { return capture.has("DisplayName not updated in RealTime Database"); }));
+    EXPECT_FALSE(Stored("users"));
+
+    MakeReadable(account.uid);
+    backend.LoginFirebase("ana@test.quorrel", "secreto-ana");
+    ASSERT_TRUE(WaitFor([&] { return outcomes.loginOK == 1; }));
+    EXPECT_EQ(backend.userApp.Id, account.uid);
+    EXPECT_EQ(StoredUser(account.uid)->Id, account.uid);
+}
+
+// A mail relay that takes its time: registration is reported at once, and the mail's failure
+// arrives later, through FirebaseLoginKO of the same attempt.
+class SlowMailRelayTest : public BackendTest {
+protected:
+    SlowMailRelayTest()
+    {
+        connect_ = QObject::connect(&_relay, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = _relay.nextPendingConnection())
+                _held.push_back(socket); // says nothing: the server waits for the relay's greeting
+        });
+        EXPECT_TRUE(_relay.listen(QHostAddress::LocalHost, 0));
+        server::app::ServerConfig config;
+        config.auth.smtpUrl = "smtp://127.0.0.1:" + std::to_string(_relay.serverPort());
+        _server.reset();
+        _server = std::make_unique<TestServer>(config);
+    }
+
+    QTcpServer _relay;
+    QMetaObject::Connection connect_;
+    std::vector<QTcpSocket*> _held;
+};
+
+TEST_F(SlowMailRelayTest, RegistrationIsReportedWithoutWaitingForTheMail)
+{
+    FirebaseController& backend = NewBackend(_server->dataDir() / "device");
+    Outcomes outcomes;
+    outcomes.attach(backend);
+    const Attempt attempt = backend.RegisterNewUser("lento@test.quorrel", "secreto-lento");
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.registerOK.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !_held.empty(); })) << "the server is on the relay";
+    EXPECT_TRUE(outcomes.loginKO.empty()) << "the mail is still on its way";
+
+    for (QTcpSocket* socket : _held)
+        socket->abort();
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.loginKO.empty(); }, std::chrono::seconds(40)));
+    ASSERT_EQ(outcomes.all.size(), 2u);
+    EXPECT_EQ(outcomes.all[0], std::make_pair(attempt, std::string("REGISTERED")));
+    EXPECT_EQ(outcomes.all[1].first, attempt);
+    EXPECT_TRUE(outcomes.all[1].second.starts_with("KO:")) << outcomes.all[1].second;
 }
 
 } // namespace
