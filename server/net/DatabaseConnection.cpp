@@ -280,16 +280,20 @@ void DatabaseConnection::write(const json& r, const std::string& action, const j
             reply(r, invalid("a merge needs an object"));
             return;
         }
-        _state.applyOrder().run(
-            [&](ApplyOrder::Step step) { _engine.merge(_id, _identity, *path, *data, completion(r, step)); });
+        // Parsing, checks and serialising need no shared state: done here, outside the apply-order lock.
+        auto prepared = _engine.prepareMerge(*path, *data);
+        _state.applyOrder().run([&](ApplyOrder::Step step) {
+            _engine.merge(_id, _identity, std::move(prepared), completion(r, step));
+        });
         return;
     }
     std::optional<std::string> hash;
     if (const std::string* h = stringField(body, "h")) {
         hash = *h;
     }
+    auto prepared = _engine.prepareSet(*path, *data);
     _state.applyOrder().run([&](ApplyOrder::Step step) {
-        _engine.set(_id, _identity, *path, *data, std::move(hash), completion(r, step));
+        _engine.set(_id, _identity, std::move(prepared), std::move(hash), completion(r, step));
     });
 }
 

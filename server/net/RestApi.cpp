@@ -128,14 +128,17 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
             reply(errorResponse(ErrorKind::BadRequest, "PATCH needs a JSON object"));
             return;
         }
+        // Prepared before the apply-order lock, so only the engine's own work runs under it.
+        auto prepared = engine.prepareMerge(target->path, std::move(value));
         state.applyOrder().run([&](ApplyOrder::Step) {
-            engine.merge(connection, target->identity, target->path, std::move(value), std::move(done));
+            engine.merge(connection, target->identity, std::move(prepared), std::move(done));
         });
     } else if (method == "POST") {
         auto key = pushIds().next();
         auto path = target->path == "/" ? "/" + key : target->path + "/" + key;
+        auto prepared = engine.prepareSet(path, std::move(value));
         state.applyOrder().run([&](ApplyOrder::Step) {
-            engine.set(connection, target->identity, path, std::move(value), std::nullopt,
+            engine.set(connection, target->identity, std::move(prepared), std::nullopt,
                        [done, key](tree::WriteResult result) {
                            if (result.status.ok()) {
                                result.value = json{{"name", key}};
@@ -144,8 +147,9 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
                        });
         });
     } else {
+        auto prepared = engine.prepareSet(target->path, std::move(value));
         state.applyOrder().run([&](ApplyOrder::Step) {
-            engine.set(connection, target->identity, target->path, std::move(value), std::move(expectedHash),
+            engine.set(connection, target->identity, std::move(prepared), std::move(expectedHash),
                        std::move(done));
         });
     }
