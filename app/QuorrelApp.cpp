@@ -76,6 +76,12 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
                                                              _messages, _confirmations});
     _chat = std::make_unique<ChatHandler>(ChatHandler::Companions{*_screen.chat, *_backend, _clock, _messages});
     _manager->SetChatHandler(_chat.get());
+    _help = std::make_unique<presentation::HelpManager>(*_screen.help, [this] { _manager->ActiveUI(); }, _themes,
+                                                        Manager::OnClickedTheme, _clock);
+    _settings = std::make_unique<settings::SettingsController>(settings::SettingsController::Companions{
+        *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _messages,
+        *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
+    _manager->GroupsShown = [this] { _settings->GroupsShown(); };
     _themedScreen = std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme,
                                                                  _clock);
 }
@@ -83,6 +89,8 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
 QuorrelApp::~QuorrelApp()
 {
     _automation.reset();
+    _settings.reset();
+    _help.reset();
     _manager.reset();
     _chat.reset();
     delete _backend;

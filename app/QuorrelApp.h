@@ -17,8 +17,10 @@
 #include "presentation/MessageController.h"
 #include "presentation/ThemeManager.h"
 #include "presentation/ThemedScreen.h"
+#include "presentation/help/HelpManager.h"
 #include "screens/MainScreen.h"
 #include "screens/Manager.h"
+#include "screens/settings/SettingsController.h"
 #include "server/app/EmbeddedServer.h"
 
 #include <QQmlApplicationEngine>
@@ -60,6 +62,8 @@ private:
     ConfirmationController _confirmations;
     FirebaseController* _backend = nullptr; // deleted by the destructor, after Manager
     std::unique_ptr<Manager> _manager;
+    std::unique_ptr<presentation::HelpManager> _help;
+    std::unique_ptr<settings::SettingsController> _settings;
     std::unique_ptr<ChatHandler> _chat;
     std::unique_ptr<presentation::ThemedScreen> _themedScreen;
     QQmlApplicationEngine _engine;

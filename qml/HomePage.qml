@@ -92,6 +92,8 @@ UiPanel {
             UiButton { element: page.view.BtProfile; kind: "option"; width: parent.width }
             UiButton { element: page.groups.BtJoinGroup; kind: "option"; width: parent.width }
             UiButton { element: page.groups.BtStoredGroups; kind: "option"; width: parent.width }
+            UiButton { element: page.view.BtAjustes; kind: "option"; width: parent.width }
+            UiButton { element: page.view.BtMoreInfo; kind: "option"; width: parent.width }
         }
     }
 }

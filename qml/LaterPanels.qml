@@ -1,17 +1,13 @@
 import QtQuick
 import Quorrel.Screens
 
-// Panels of the screens still to come (chats, messages, group menu, joining, recorder, information,
-// settings, contacts): bound so that showing and hiding them works; their contents come later.
+// Panels of the screens still to come (contacts): bound so that showing and hiding them works; their contents come later.
 Item {
     id: panels
 
     required property LaterPanelsView view
 
     anchors.fill: parent
-
-    UiPanel { element: panels.view.PanelInfo; anchors.fill: parent }
-    UiPanel { element: panels.view.PanelAjustes; anchors.fill: parent }
 
     UiPanel {
         element: panels.view.PanelContacts

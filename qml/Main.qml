@@ -31,6 +31,9 @@ Window {
     PairsPage { view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     GroupMenu { view: root.screen.menuGroup }
     JoinDialog { view: root.screen.joinGroup }
+    SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    HelpTour { view: root.screen.help }
     ConfirmationDialog { view: root.screen.confirmation }
     NoticeBanner { view: root.screen.notice }
 }

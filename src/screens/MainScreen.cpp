@@ -17,12 +17,15 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
     later = new LaterPanelsView(this);
     chat = new quorrel::chat::ChatView(this);
     recorder = new quorrel::voice::AudioRecorderView(this);
+    settings = new quorrel::settings::SettingsView(this);
+    info = new quorrel::settings::InfoView(this);
+    help = new HelpView(this);
     confirmation = new ConfirmationView(this);
     notice = new NoticeView(this);
 
     for (const ScreenDesign* part : {&backdrop->design(), &title->design(), &login->design(), &profile->design(),
                                      &home->design(), &groupList->design(),
                                      &groupScreen->design(), &menuGroup->design(), &raffleResult->design(),
-                                     &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(), &confirmation->design(), &notice->design()})
+                                     &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(), &settings->design(), &info->design(), &help->design(), &confirmation->design(), &notice->design()})
         _design.append(*part);
 }

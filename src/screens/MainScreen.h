@@ -31,6 +31,9 @@
 #include "screens/views/ProfileView.h"
 #include "screens/views/RaffleResultView.h"
 #include "screens/views/TitleView.h"
+#include "screens/settings/InfoView.h"
+#include "screens/settings/SettingsView.h"
+#include "presentation/help/HelpView.h"
 #include "voice/recorder/AudioRecorderView.h"
 
 #include <QObject>
@@ -56,6 +59,9 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::screens::LaterPanelsView* later MEMBER later CONSTANT)
     Q_PROPERTY(quorrel::chat::ChatView* chat MEMBER chat CONSTANT)
     Q_PROPERTY(quorrel::voice::AudioRecorderView* recorder MEMBER recorder CONSTANT)
+    Q_PROPERTY(quorrel::settings::SettingsView* settings MEMBER settings CONSTANT)
+    Q_PROPERTY(quorrel::settings::InfoView* info MEMBER info CONSTANT)
+    Q_PROPERTY(quorrel::presentation::HelpView* help MEMBER help CONSTANT)
     Q_PROPERTY(quorrel::presentation::ConfirmationView* confirmation MEMBER confirmation CONSTANT)
     Q_PROPERTY(quorrel::presentation::NoticeView* notice MEMBER notice CONSTANT)
 
@@ -87,6 +93,11 @@ public:
     quorrel::chat::ChatView* chat = nullptr;
     // The voice recorder over the chat screen.
     quorrel::voice::AudioRecorderView* recorder = nullptr;
+    // Settings (themes, language) and information (help tour, outside links) of the main menu.
+    quorrel::settings::SettingsView* settings = nullptr;
+    quorrel::settings::InfoView* info = nullptr;
+    // The help tour, over the main screens.
+    quorrel::presentation::HelpView* help = nullptr;
     // Confirmation panel (ConfirmationController) and notice banner (MessageController), over all.
     quorrel::presentation::ConfirmationView* confirmation = nullptr;
     quorrel::presentation::NoticeView* notice = nullptr;

@@ -135,7 +135,7 @@ void Manager::ActiveUI()
 {
     for (auto* panel : {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.groupScreen->PanelChats, _screen.chat->PanelMessages,
                         _screen.menuGroup->PanelMenuGroup, _screen.home->PanelMenu, _screen.joinGroup->PanelJoinGroup, _screen.profile->PanelDisplayName,
-                        _screen.recorder->PanelAudioRecorder, _screen.later->PanelInfo, _screen.later->PanelAjustes})
+                        _screen.recorder->PanelAudioRecorder, _screen.info->PanelInfo, _screen.settings->PanelAjustes})
         panel->setVisible(false);
     _screen.home->PanelGroups->setVisible(true);
     ApplyKnownGroupStates();

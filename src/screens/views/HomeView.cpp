@@ -16,6 +16,8 @@ HomeView::HomeView(QObject* parent) : QObject(parent) {
     BtMenu = new Button("BtMenu", PanelGroups, shown, Button::Label::None);
     PanelMenu = new Panel("PanelMenu", PanelGroups, hidden);
     BtProfile = buttonWith(new Button("BtProfile", PanelMenu), tr("Perfil"));
+    BtAjustes = buttonWith(new Button("BtAjustes", PanelMenu), tr("Ajustes"));
+    BtMoreInfo = buttonWith(new Button("BtMoreInfo", PanelMenu), tr("Información"));
 
     _design.themedElements = {
         {PanelGroups, ThemeDetailObject::MAIN_BACKGROUND},
@@ -25,6 +27,10 @@ HomeView::HomeView(QObject* parent) : QObject(parent) {
         {PanelMenu, ThemeDetailObject::MENU_BACKGROUND},
         {BtProfile, ThemeDetailObject::MENU_BACKGROUND},
         {BtProfile->label(), ThemeDetailObject::MENU_FONT},
+        {BtAjustes, ThemeDetailObject::MENU_BACKGROUND},
+        {BtAjustes->label(), ThemeDetailObject::MENU_FONT},
+        {BtMoreInfo, ThemeDetailObject::MENU_BACKGROUND},
+        {BtMoreInfo->label(), ThemeDetailObject::MENU_FONT},
     };
     _design.fittedTexts = {
         {TextGroupsTitle, TextType::Header},

@@ -28,6 +28,8 @@ class HomeView : public QObject {
     QUORREL_VIEW_ELEMENT(Button, BtMenu)
     QUORREL_VIEW_ELEMENT(Panel, PanelMenu)
     QUORREL_VIEW_ELEMENT(Button, BtProfile)
+    QUORREL_VIEW_ELEMENT(Button, BtAjustes)
+    QUORREL_VIEW_ELEMENT(Button, BtMoreInfo)
 
 public:
     explicit HomeView(QObject* parent = nullptr);

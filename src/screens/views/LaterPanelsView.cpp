@@ -9,8 +9,6 @@ using Scriptables::ThemeDetailObject;
 
 LaterPanelsView::LaterPanelsView(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("LaterPanelsView"));
-    PanelInfo = new Panel("PanelInfo", this, hidden);
-    PanelAjustes = new Panel("PanelAjustes", this, hidden);
     PanelContacts = new Panel("PanelContacts", this, hidden);
     BtBackContacts = buttonWith(new Button("BtBackContacts", PanelContacts), tr("Cerrar"));
 

@@ -20,8 +20,6 @@ class LaterPanelsView : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Views belong to the main screen")
 
-    QUORREL_VIEW_ELEMENT(Panel, PanelInfo)
-    QUORREL_VIEW_ELEMENT(Panel, PanelAjustes)
     QUORREL_VIEW_ELEMENT(Panel, PanelContacts)
     QUORREL_VIEW_ELEMENT(Button, BtBackContacts)
 

@@ -1,0 +1,48 @@
+#include "screens/settings/SettingsView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+namespace quorrel::settings {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+using TextType = TextBestFit::TextType;
+
+SettingsView::SettingsView(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("SettingsView"));
+    PanelAjustes = new Panel("PanelAjustes", this, hidden);
+    TextAjustesTitle = textWith(new Text("TextAjustesTitle", PanelAjustes), tr("Ajustes"));
+    PanelThemes = new Panel("PanelThemes", PanelAjustes);
+    TextThemes = textWith(new Text("TextThemes", PanelThemes), tr("Tema"));
+    BtThemeLight = buttonWith(new Button("BtThemeLight", PanelThemes), tr("Claro"));
+    BtThemeDark = buttonWith(new Button("BtThemeDark", PanelThemes), tr("Oscuro"));
+    BtThemeChristmas = buttonWith(new Button("BtThemeChristmas", PanelThemes), tr("Navidad"));
+    PanelLanguage = new Panel("PanelLanguage", PanelAjustes);
+    TextLanguage = textWith(new Text("TextLanguage", PanelLanguage), tr("Idioma"));
+    BtEnglish = buttonWith(new Button("BtEnglish", PanelLanguage), QStringLiteral("English"));
+    BtBackAjustes = new Button("BtBackAjustes", PanelAjustes, shown, Button::Label::None);
+
+    // Until the controller marks them, the theme buttons look like pressable ones.
+    for (Button* button : {BtThemeLight, BtThemeDark, BtThemeChristmas}) {
+        button->background()->setColor(Qt::white);
+        button->label()->setColor(QColor(50, 50, 50));
+    }
+
+    _design.themedElements = {
+        {PanelAjustes, ThemeDetailObject::MAIN_BACKGROUND},
+        {TextAjustesTitle, ThemeDetailObject::HEADER_FONT},
+        {PanelThemes, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextThemes, ThemeDetailObject::MAIN_FONT},
+        {PanelLanguage, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextLanguage, ThemeDetailObject::MAIN_FONT},
+        {BtEnglish, ThemeDetailObject::BUTTON},
+        {BtBackAjustes, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+    };
+    _design.fittedTexts = {
+        {TextAjustesTitle, TextType::Header},
+        {TextThemes, TextType::Info},
+        {TextLanguage, TextType::Info},
+    };
+}
+
+} // namespace quorrel::settings

@@ -1,0 +1,211 @@
+// The settings and information panels on the real main screen: theme marks for each stored theme, a
+// theme choice repainting every themed element, the language button, the outside links through an
+// installed open-address handler, and the help tour's first opening.
+
+#include "ThemeFixture.h"
+
+#include "platform/links/Links.h"
+#include "presentation/MessageController.h"
+#include "presentation/ThemedScreen.h"
+#include "presentation/help/HelpManager.h"
+#include "screens/MainScreen.h"
+#include "screens/settings/SettingsController.h"
+
+#include <vector>
+
+using Scriptables::ThemeDetailObject;
+using quorrel::settings::SettingsController;
+using quorrel::ui::Button;
+
+namespace {
+
+const QColor kPressable = Qt::white;
+const QColor kPressableLabel{50, 50, 50};
+const QColor kCurrent{92, 85, 85};
+const QColor kCurrentLabel = Qt::white;
+
+quorrel::config::InfoLinks testLinks()
+{
+    quorrel::config::InfoLinks links;
+    links.privacyPolicy = "https://quorrel.test/privacidad.html";
+    links.videoTutorials = "https://video.test/@quorrel";
+    links.donations = "https://quorrel.test/donar?id=quorrel";
+    links.portfolio = "https://quorrel.test/";
+    links.latestPackage = "https://quorrel.test/descargas/quorrel.apk";
+    links.storeDetails = "market://details?id=";
+    links.packageId = "org.quorrel.app";
+    return links;
+}
+
+class SettingsTest : public ThemeFixture {
+protected:
+    MainScreen screen;
+    Controllers::MessageController messages{*screen.notice, clock};
+    int homeShown = 0;
+    std::function<void()> activeUI = [this] {
+        ++homeShown;
+        screen.settings->PanelAjustes->setVisible(false);
+        screen.info->PanelInfo->setVisible(false);
+        screen.home->PanelGroups->setVisible(true);
+    };
+    quorrel::presentation::HelpManager help{*screen.help, activeUI, themeManager, themeChanged, clock};
+    std::vector<QUrl> opened;
+    quorrel::platform::links::ScopedOpenHandler handler{[this](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    }};
+    std::unique_ptr<SettingsController> settings;
+
+    void start(const std::optional<QString>& storedTheme) {
+        if (storedTheme) preferences->setText("theme", *storedTheme);
+        settings = std::make_unique<SettingsController>(SettingsController::Companions{
+            *screen.settings, *screen.info, *screen.home, themeManager, themeChanged, *preferences, messages, help,
+            clock, activeUI, testLinks()});
+    }
+
+    void expectMarked(Button* current) {
+        for (Button* button : {screen.settings->BtThemeLight, screen.settings->BtThemeDark, screen.settings->BtThemeChristmas}) {
+            const bool isCurrent = button == current;
+            const auto name = button->objectName().toStdString();
+            EXPECT_EQ(button->interactable(), !isCurrent) << name;
+            EXPECT_EQ(button->background()->color(), isCurrent ? kCurrent : kPressable) << name;
+            EXPECT_EQ(button->label()->color(), isCurrent ? kCurrentLabel : kPressableLabel) << name;
+            EXPECT_EQ(button->background()->color().alphaF(), 1.0) << name;
+        }
+    }
+};
+
+TEST_F(SettingsTest, TheStoredThemesButtonIsMarkedAndNotPressable) {
+    for (const auto& [stored, button] : {std::pair{"light", screen.settings->BtThemeLight},
+                                         std::pair{"dark", screen.settings->BtThemeDark},
+                                         std::pair{"christmas", screen.settings->BtThemeChristmas}}) {
+        SCOPED_TRACE(stored);
+        start(QString::fromLatin1(stored));
+        expectMarked(button);
+    }
+}
+
+TEST_F(SettingsTest, WithoutAStoredOrKnownThemeTheButtonsStayAsTheyWere) {
+    start(std::nullopt);
+    expectMarked(nullptr);
+    preferences->setText("theme", "sepia");
+    settings->SetAjustesButtons();
+    expectMarked(nullptr);
+}
+
+TEST_F(SettingsTest, ChoosingAThemeStoresItRepaintsEveryThemedElementAndMarksItsButton) {
+    preferences->setText("theme", "dark");
+    themeManager.ApplyStoredTheme();
+    quorrel::presentation::ThemedScreen themed(screen.design(), themeManager, themeChanged, clock);
+    themed.Start(400);
+    start(std::nullopt);
+    screen.home->BtAjustes->click();
+    EXPECT_TRUE(screen.settings->PanelAjustes->visible());
+    EXPECT_FALSE(screen.home->PanelGroups->visible());
+
+    screen.settings->BtThemeLight->click();
+    EXPECT_EQ(preferences->text("theme"), "light");
+    expectMarked(screen.settings->BtThemeLight);
+    screen.settings->BtThemeLight->click(); // the current theme's button cannot be pressed
+    EXPECT_EQ(preferences->text("theme"), "light");
+
+    int checked = 0;
+    for (const auto& [element, slot] : screen.design().themedElements) {
+        const auto* light = themeManager.GetDetail(slot);
+        const auto* dark = themeManager.catalog().GetTheme("dark")->GetDetail(slot);
+        if (!light || slot == ThemeDetailObject::IMAGE_BACKGROUND) continue;
+        const auto name = element->objectName().toStdString();
+        const bool font = slot == ThemeDetailObject::HEADER_FONT || slot == ThemeDetailObject::MAIN_FONT ||
+                          slot == ThemeDetailObject::MENU_FONT;
+        quorrel::ui::Text* text = font ? (element->richText() ? element->richText() : element->plainText()) : nullptr;
+        const QColor shown = text ? text->color() : element->image()->color();
+        EXPECT_EQ(shown, light->color) << name;
+        if (dark && dark->color != light->color) ++checked;
+    }
+    EXPECT_GT(checked, 40); // the choice changed colours, on many elements, hidden ones included
+
+    screen.settings->BtBackAjustes->click();
+    EXPECT_EQ(homeShown, 1);
+    EXPECT_FALSE(screen.settings->PanelAjustes->visible());
+}
+
+TEST_F(SettingsTest, TheLanguageButtonSaysNotAvailableAndChangesNothing) {
+    start(QStringLiteral("christmas"));
+    screen.home->BtAjustes->click();
+    screen.settings->BtEnglish->click();
+    EXPECT_TRUE(screen.notice->PanelMessage->visible());
+    EXPECT_EQ(screen.notice->TextMessage->text(), "Not available");
+    EXPECT_EQ(screen.notice->PanelMessage->color(), Controllers::MessageColours{}._panelBackGroundError);
+    EXPECT_EQ(preferences->text("theme"), "christmas");
+    expectMarked(screen.settings->BtThemeChristmas);
+    EXPECT_TRUE(screen.settings->PanelAjustes->visible());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageId) {
+    start(QStringLiteral("dark"));
+    screen.home->PanelMenu->setVisible(true);
+    screen.home->BtMoreInfo->click();
+    EXPECT_TRUE(screen.info->PanelInfo->visible());
+    EXPECT_FALSE(screen.home->PanelGroups->visible());
+    EXPECT_FALSE(screen.home->PanelMenu->visible());
+
+    const auto* info = screen.info;
+    const std::vector<std::pair<Button*, QString>> cases = {
+        {info->BtCondicionesUso, "https://quorrel.test/privacidad.html"},
+        {info->BtVideoTutorial, "https://video.test/@quorrel"},
+        {info->BtDonaciones, "https://quorrel.test/donar?id=quorrel"},
+        {info->BtValoracion, "market://details?id=org.quorrel.app"},
+        {info->BtLinkPortfolio, "https://quorrel.test/"},
+        {info->BtLinkUpdate, "https://quorrel.test/descargas/quorrel.apk"},
+    };
+    for (const auto& [button, address] : cases) {
+        opened.clear();
+        button->click();
+        ASSERT_EQ(opened.size(), 1u) << button->objectName().toStdString();
+        EXPECT_EQ(opened.front().toString(), address);
+        EXPECT_TRUE(info->PanelInfo->visible()); // the app stays where it is
+    }
+    EXPECT_EQ(settings->StoreAddress().query(), "id=org.quorrel.app");
+}
+
+TEST_F(SettingsTest, TheHelpButtonOpensTheTourOverTheInformationPanel) {
+    start(QStringLiteral("dark"));
+    screen.home->BtMoreInfo->click();
+    screen.info->BtAyuda->click();
+    EXPECT_TRUE(screen.help->PanelHelp->visible());
+    EXPECT_TRUE(screen.info->PanelInfo->visible());
+    EXPECT_EQ(help.index(), 0);
+    screen.help->BtBackHelp->click();
+    EXPECT_FALSE(screen.info->PanelInfo->visible());
+    EXPECT_TRUE(screen.home->PanelGroups->visible());
+}
+
+TEST_F(SettingsTest, OnTheFirstRunTheTourOpensOnceASecondAfterTheListShows) {
+    start(QStringLiteral("dark"));
+    settings->GroupsShown();
+    clock.advance(0.5);
+    settings->GroupsShown(); // shown again within the second: still one opening
+    clock.advance(0.49);
+    EXPECT_FALSE(screen.help->PanelHelp->visible());
+    EXPECT_FALSE(preferences->has("firstTime"));
+    clock.advance(0.02);
+    EXPECT_TRUE(screen.help->PanelHelp->visible());
+    EXPECT_EQ(preferences->integer("firstTime"), 1);
+    EXPECT_EQ(screen.help->AnimHelp->lastTrigger(), "show");
+
+    screen.help->BtBackHelp->click();
+    clock.advance(1.01);
+    settings->GroupsShown();
+    clock.advance(5);
+    EXPECT_FALSE(screen.help->PanelHelp->visible()); // later showings do not open it
+
+    // A later run with "firstTime" stored: only the help button opens it.
+    settings.reset();
+    start(std::nullopt);
+    settings->GroupsShown();
+    clock.advance(5);
+    EXPECT_FALSE(screen.help->PanelHelp->visible());
+}
+
+} // namespace
