@@ -5,6 +5,7 @@
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "presentation/BuiltInThemes.h"
+#include "platform/audio/QtSpeaker.h"
 #include "qml/Design.h"
 
 #include <QQuickWindow>
@@ -76,6 +77,15 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
                                                              _messages, _confirmations});
     _chat = std::make_unique<ChatHandler>(ChatHandler::Companions{*_screen.chat, *_backend, _clock, _messages});
     _manager->SetChatHandler(_chat.get());
+    _microphone = std::make_unique<audio::QtMicrophone>(_audioThread);
+    _player = std::make_unique<voice::VoicePlayer>(
+        _audioThread, [] { return std::make_unique<audio::QtSpeaker>(); }, voice::BreathingClip());
+    QObject::connect(_player.get(), &voice::VoicePlayer::failed, [](const QString& reason) {
+        log::error("Voice playback failed: " + reason.toStdString());
+    });
+    _recorder = std::make_unique<AudioRecorderController>(AudioRecorderController::Companions{
+        *_screen.recorder, *_chat, *_screen.chat, *_player, *_microphone, _clock, _messages});
+    _recordingAnimator = std::make_unique<RecordingImageAnimator>(*_screen.recorder->ImageAnimator, *_recorder);
     _help = std::make_unique<presentation::HelpManager>(*_screen.help, [this] { _manager->ActiveUI(); }, _themes,
                                                         Manager::OnClickedTheme, _clock);
     _settings = std::make_unique<settings::SettingsController>(settings::SettingsController::Companions{
@@ -92,6 +102,10 @@ QuorrelApp::~QuorrelApp()
     _settings.reset();
     _help.reset();
     _manager.reset();
+    _recordingAnimator.reset();
+    _recorder.reset();
+    _player.reset();
+    _microphone.reset();
     _chat.reset();
     delete _backend;
 }

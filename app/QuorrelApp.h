@@ -9,6 +9,11 @@
 #include "CommandLine.h"
 #include "automation/AutomationChannel.h"
 #include "messaging/chat/ChatHandler.h"
+#include "platform/audio/AudioThread.h"
+#include "platform/audio/QtMicrophone.h"
+#include "voice/playback/VoicePlayer.h"
+#include "voice/recorder/AudioRecorderController.h"
+#include "voice/recorder/RecordingImageAnimator.h"
 #include "platform/clock/MainLoopClock.h"
 #include "platform/config/AppConfig.h"
 #include "platform/credentials/CredentialStore.h"
@@ -65,6 +70,12 @@ private:
     std::unique_ptr<presentation::HelpManager> _help;
     std::unique_ptr<settings::SettingsController> _settings;
     std::unique_ptr<ChatHandler> _chat;
+    // The voice recorder and the shared player; the audio thread outlives both.
+    audio::AudioThread _audioThread;
+    std::unique_ptr<audio::QtMicrophone> _microphone;
+    std::unique_ptr<voice::VoicePlayer> _player;
+    std::unique_ptr<AudioRecorderController> _recorder;
+    std::unique_ptr<RecordingImageAnimator> _recordingAnimator;
     std::unique_ptr<presentation::ThemedScreen> _themedScreen;
     QQmlApplicationEngine _engine;
     std::unique_ptr<AutomationChannel> _automation;
