@@ -151,7 +151,8 @@ json parse(std::string_view text, const char* record)
 {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // parse_error, and out_of_range for a number beyond a double ("1e999")
         throw JsonFormError(std::string(record) + ": not valid JSON (" + error.what() + ")");
     }
 }

@@ -121,8 +121,9 @@ TEST_F(CacheMessagesTest, RestartFindsEveryMessageStillEnciphered)
 
 TEST_F(CacheMessagesTest, CorruptFileIsKeptAsideAndCacheStartsEmpty)
 {
+    // A number beyond a double's range ("1e999") once escaped the reader as an uncaught exception.
     for (std::string corrupt : {std::string("{\"messagesList\":[{\"id\":"), std::string("{\"messagesList\":{\"a\":1}}"),
-                                std::string()}) {
+                                std::string(), std::string("{\"messagesList\":[{\"id\":\"m1\",\"audioPitch\":1e999}]}")}) {
         writeFile(corrupt);
         Capture log;
         CacheMessages cache(folder);
