@@ -1,6 +1,7 @@
 #include "backend/FirebaseController.h"
 
 #include "common/Log.h"
+#include "platform/clock/Detached.h"
 #include "messaging/cipher/EncryptionUtil.h"
 #include "platform/auth/AuthClient.h"
 #include "platform/credentials/CredentialStore.h"
@@ -70,7 +71,9 @@ void FirebaseController::OnDisable()
 
 void FirebaseController::Start()
 {
-    StartFirebaseController();
+    // A throw ends the start-up with its error line; the services then stay down, as for any
+    // status other than available.
+    quorrel::clock::startDetached(StartFirebaseController(), QStringLiteral("StartFirebaseController"));
 }
 
 QCoro::Task<> FirebaseController::StartFirebaseController()
