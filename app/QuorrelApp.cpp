@@ -92,6 +92,12 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
         *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _messages,
         *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
     _manager->GroupsShown = [this] { _settings->GroupsShown(); };
+    std::vector<Beans::PhoneContact> contacts;
+    for (const auto& contact : config.contacts)
+        contacts.push_back({contact.name, contact.phoneNumber});
+    _editor = std::make_unique<editor::GroupEditor>(
+        editor::GroupEditor::Companions{_screen, *_manager, *_backend, _clock, _messages}, std::move(contacts),
+        config.links.latestPackage);
     _themedScreen = std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme,
                                                                  _clock);
 }
@@ -101,6 +107,7 @@ QuorrelApp::~QuorrelApp()
     _automation.reset();
     _settings.reset();
     _help.reset();
+    _editor.reset();
     _manager.reset();
     _recordingAnimator.reset();
     _recorder.reset();

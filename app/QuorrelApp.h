@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "automation/AutomationChannel.h"
+#include "editor/GroupEditor.h"
 #include "messaging/chat/ChatHandler.h"
 #include "platform/audio/AudioThread.h"
 #include "platform/audio/QtMicrophone.h"
@@ -67,6 +68,7 @@ private:
     ConfirmationController _confirmations;
     FirebaseController* _backend = nullptr; // deleted by the destructor, after Manager
     std::unique_ptr<Manager> _manager;
+    std::unique_ptr<editor::GroupEditor> _editor;
     std::unique_ptr<presentation::HelpManager> _help;
     std::unique_ptr<settings::SettingsController> _settings;
     std::unique_ptr<ChatHandler> _chat;

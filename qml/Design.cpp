@@ -9,6 +9,7 @@
 Q_IMPORT_QML_PLUGIN(QuorrelPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Quorrel_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_PresentationPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorrel_HelpPlugin)

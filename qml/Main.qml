@@ -31,6 +31,9 @@ Window {
     PairsPage { view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     GroupMenu { view: root.screen.menuGroup }
     JoinDialog { view: root.screen.joinGroup }
+    NewGroupButton { view: root.screen.newGroup; home: root.screen.home }
+    GroupEditorPage { view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    DatePickerDialog { view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     HelpTour { view: root.screen.help }

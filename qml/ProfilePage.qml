@@ -93,6 +93,21 @@ UiPanel {
                 UiText { element: page.view.TextDisplayName; font.bold: true; Layout.fillWidth: true }
                 Item { Layout.preferredHeight: 10 }
                 UiButton { element: page.view.BtChangeDisplayName; Layout.fillWidth: true }
+                Item { Layout.preferredHeight: 8 }
+                UiText {
+                    element: page.view.TextPhoneNumberCaption
+                    opacity: 0.6
+                    font.pixelSize: Style.smallSize
+                    Layout.fillWidth: true
+                }
+                UiField {
+                    element: page.view.InputFieldPhoneNumber
+                    foreground: page.ink
+                    accent: page.accent
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    Layout.fillWidth: true
+                }
+                UiButton { element: page.view.BtSavePhoneNumber; kind: "outline"; Layout.fillWidth: true }
             }
         }
 

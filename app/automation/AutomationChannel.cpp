@@ -4,6 +4,7 @@
 #include "platform/clipboard/ClipboardExtension.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ItemList.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 #include <QGuiApplication>
@@ -138,6 +139,12 @@ QJsonObject AutomationChannel::answer(const QByteArray& line)
     if (action == "type") return type(name, request.value("text").toString());
     if (action == "text") return text(name);
     if (action == "visible") return visibleItems();
+    if (action == "scroll") {
+        const QJsonValue y = request.value("y");
+        if (!y.isDouble() || y.toDouble() < 0 || y.toDouble() > 1)
+            return refused(QStringLiteral("y must be a number from 0 to 1"));
+        return scroll(name, y.toDouble());
+    }
     return refused(QStringLiteral("unknown request: ") + action);
 }
 
@@ -165,6 +172,18 @@ void AutomationChannel::pressAt(QQuickItem& item)
     QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QGuiApplication::sendEvent(&_window, &release);
+}
+
+QJsonObject AutomationChannel::scroll(const QString& name, double y)
+{
+    QString error;
+    QQuickItem* item = shownItem(name, error);
+    if (!item) return refused(error);
+    // The item shows a scroll view element; its position (0 top, 1 bottom) turns the item too.
+    auto* element = qobject_cast<quorrel::ui::ScrollView*>(item->property("element").value<QObject*>());
+    if (!element) return refused(name + QStringLiteral(" is not a scroll view"));
+    element->setPosition(y);
+    return done();
 }
 
 QJsonObject AutomationChannel::click(const QString& name)

@@ -12,6 +12,7 @@
 //   {"do":"click","name":"GridGroups","row":2}     press the covering button of the list's third item
 //   {"do":"click","name":"GridPlayers","row":1,"part":"_btDelete"}   press a named part of an item
 //   {"do":"clipboard"}                              -> {"ok":true,"text":"..."}
+//   {"do":"scroll","name":"_dayDatePicker","y":0.5} set a scroll view's position (0 top, 1 bottom)
 // An item list is the shown QML list (ListView or Repeater) of that objectName whose model is an
 // ItemList. An item's texts are its text fields in declaration order; its covering button is its
 // first button. A click on a row first scrolls a ListView so that the row is in view.
@@ -45,6 +46,7 @@ private:
     void readRequests(QLocalSocket& client);
     [[nodiscard]] QJsonObject answer(const QByteArray& line);
     [[nodiscard]] QJsonObject click(const QString& name);
+    [[nodiscard]] QJsonObject scroll(const QString& name, double y);
     [[nodiscard]] QJsonObject clickRow(const QString& name, int row, const QString& part);
     [[nodiscard]] QJsonObject items(const QString& name);
     [[nodiscard]] QJsonObject clipboard();

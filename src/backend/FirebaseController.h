@@ -118,12 +118,17 @@ public:
     // --- Users and groups (UsersGroups.cpp) ---
     QCoro::Task<std::optional<User>> GetUser(std::string idUser);
     QCoro::Task<> AddGroupToUser(std::string idUser, std::string idGroup);
+    /// Stores the signed-in user's phone number as users/{id}/PhoneNumber (none removes it) and
+    /// keeps it in userApp; `done` gets true once stored, false when the write failed.
+    void UpdatePhoneNumber(std::optional<std::string> phoneNumber, std::function<void(bool stored)> done);
     /// Reports each group of the signed-in user, then each added one; ends the earlier call's listener.
     void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback);
     void CreateGroup(Group group, TextAction callback, ErrorAction fallback);
     std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
     QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
     void UpdateGroup(Group group, PlainAction UpdateOK);
+    /// As above; `UpdateKO` gets the reason when the group could not be stored (on the main loop).
+    void UpdateGroup(Group group, PlainAction UpdateOK, TextAction UpdateKO);
     void UpdateGroupState(const std::string& idGroup, Group::GroupType groupType);
     /// The stored display name of a user (never the hidden label); empty when unknown.
     QCoro::Task<std::string> GetDisplayName(std::string idUser);
@@ -131,6 +136,13 @@ public:
     QCoro::Task<std::string> GetDisplayNameVisiblePlayer(Chat chat);
     /// The user id stored with this phone number; empty when none (the last match wins).
     QCoro::Task<std::string> GetIdUser(std::string phoneNumber);
+    /// One phone-number lookup that tells a failed query (no connection, an error) from a
+    /// definite answer; `idUser` is empty when no user has the number.
+    struct IdUserAnswer {
+        bool failed = false;
+        std::string idUser;
+    };
+    QCoro::Task<IdUserAnswer> LookUpIdUser(std::string phoneNumber);
 
     // --- Joining and leaving (Membership.cpp) ---
     void JoinToGroup(const std::string& idGroup, TextAction JoinOK, TextAction JoinKO);
@@ -174,7 +186,8 @@ private:
 
     QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
     QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback);
-    QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK);
+    QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK, TextAction UpdateKO = {});
+    QCoro::Task<> UpdatePhoneNumberAsync(std::optional<std::string> phoneNumber, std::function<void(bool)> done);
     QCoro::Task<> UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType);
 
     QCoro::Task<> JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO);

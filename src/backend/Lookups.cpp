@@ -61,24 +61,31 @@ QCoro::Task<std::string> FirebaseController::GetDisplayNameVisiblePlayer(Chat ch
 
 QCoro::Task<std::string> FirebaseController::GetIdUser(std::string phoneNumber)
 {
+    co_return (co_await LookUpIdUser(std::move(phoneNumber))).idUser;
+}
+
+QCoro::Task<FirebaseController::IdUserAnswer> FirebaseController::LookUpIdUser(std::string phoneNumber)
+{
     quorrel::log::debug("GETIDUSER - PhoneNumber=" + phoneNumber);
-    std::string idUser;
+    IdUserAnswer answer;
     if (!servicesReady()) {
         quorrel::log::error("Error al obtener IdUser con PhoneNumber= " + phoneNumber);
-        co_return idUser;
+        answer.failed = true;
+        co_return answer;
     }
     const auto found = co_await Guard(
         reference.child(kUsers).orderByChild(kPhoneNumberChild).equalTo(nlohmann::json(phoneNumber)).get());
     if (!found.ok()) {
         quorrel::log::error("Error al obtener IdUser con PhoneNumber= " + phoneNumber);
+        answer.failed = true;
     } else {
         quorrel::log::debug("USERJSON OBTENIDO");
         quorrel::log::debug(dumpResult(found.value()));
         for (const auto& [key, value] : found.value()) {
-            idUser = key.toStdString();
-            quorrel::log::debug("Entry en dictionary de users:" + idUser);
+            answer.idUser = key.toStdString();
+            quorrel::log::debug("Entry en dictionary de users:" + answer.idUser);
         }
     }
-    quorrel::log::debug("Returning idUser:" + idUser);
-    co_return idUser;
+    quorrel::log::debug("Returning idUser:" + answer.idUser);
+    co_return answer;
 }

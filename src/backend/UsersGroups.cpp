@@ -160,10 +160,17 @@ void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK)
     startDetached(UpdateGroupAsync(std::move(group), std::move(UpdateOK)), QStringLiteral("UpdateGroup"));
 }
 
-QCoro::Task<> FirebaseController::UpdateGroupAsync(Group group, PlainAction UpdateOK)
+void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK, TextAction UpdateKO)
+{
+    startDetached(UpdateGroupAsync(std::move(group), std::move(UpdateOK), UpdateKO), QStringLiteral("UpdateGroup"),
+                  [UpdateKO] { raise(UpdateKO, std::string("UpdateGroup failed")); });
+}
+
+QCoro::Task<> FirebaseController::UpdateGroupAsync(Group group, PlainAction UpdateOK, TextAction UpdateKO)
 {
     if (!servicesReady() || !paths::IsValidKey(group.IdGroup)) {
         quorrel::log::error("UpdateGroup failed: no group " + group.IdGroup);
+        raise(UpdateKO, "UpdateGroup failed: no group " + group.IdGroup);
         co_return;
     }
     // Only what the group editor edits is taken from the caller's copy, onto the group as stored:
@@ -180,11 +187,44 @@ QCoro::Task<> FirebaseController::UpdateGroupAsync(Group group, PlainAction Upda
         });
     const auto stored = co_await Guard(std::move(storedUpdate));
     if (!stored.ok || !stored.committed) {
-        quorrel::log::error("UpdateGroup failed: " + (stored.ok ? std::string("the group is gone or unreadable") : stored.error));
+        const std::string reason = stored.ok ? std::string("the group is gone or unreadable") : stored.error;
+        quorrel::log::error("UpdateGroup failed: " + reason);
+        raise(UpdateKO, reason);
         co_return;
     }
     quorrel::log::debug("GroupJson:" + quorrel::records::ToJson(*stored.record));
     raise(UpdateOK);
+}
+
+void FirebaseController::UpdatePhoneNumber(std::optional<std::string> phoneNumber, std::function<void(bool)> done)
+{
+    startDetached(UpdatePhoneNumberAsync(std::move(phoneNumber), done), QStringLiteral("UpdatePhoneNumber"),
+                  [done] { raise(done, false); });
+}
+
+QCoro::Task<> FirebaseController::UpdatePhoneNumberAsync(std::optional<std::string> phoneNumber,
+                                                         std::function<void(bool)> done)
+{
+    const std::string userId = userApp.Id;
+    // Only under a stored record: a lone child would read back later as a user without an id.
+    if (!servicesReady() || !paths::IsValidKey(userId)) {
+        quorrel::log::error("UpdatePhoneNumber failed: nobody is signed in");
+        raise(done, false);
+        co_return;
+    }
+    const auto node = reference.child(qstr(paths::userPath(userId) + "/" + std::string(paths::child::PhoneNumber)));
+    // Null removes the child.
+    const nlohmann::json value = phoneNumber ? nlohmann::json(*phoneNumber) : nlohmann::json(nullptr);
+    const auto written = co_await Guard(node.setValue(value));
+    if (!written.ok()) {
+        quorrel::log::error("UpdatePhoneNumber failed: " + written.error().text().toStdString());
+        raise(done, false);
+        co_return;
+    }
+    if (userApp.Id == userId)
+        userApp.PhoneNumber = phoneNumber;
+    quorrel::log::debug("PhoneNumber updated");
+    raise(done, true);
 }
 
 void FirebaseController::UpdateGroupState(const std::string& idGroup, Group::GroupType groupType)

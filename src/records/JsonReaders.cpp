@@ -32,6 +32,8 @@ public:
         return value->get<std::string>();
     }
 
+    [[nodiscard]] bool has(const char* key) const { return find(key) != nullptr; }
+
     bool flag(const char* key) const
     {
         const json* value = find(key);
@@ -167,6 +169,8 @@ User UserFromJsonValue(const json& value)
     user.DisplayName = fields.text("DisplayName");
     user.Email = fields.text("Email");
     user.Groups = fields.list("Groups", textElement);
+    if (fields.has("PhoneNumber"))
+        user.PhoneNumber = fields.text("PhoneNumber");
     return user;
 }
 

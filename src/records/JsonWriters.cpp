@@ -54,6 +54,8 @@ ordered_json ToJsonValue(const User& user)
     json["DisplayName"] = user.DisplayName;
     json["Email"] = user.Email;
     json["Groups"] = textList(user.Groups);
+    if (user.PhoneNumber)
+        json["PhoneNumber"] = *user.PhoneNumber;
     return json;
 }
 

@@ -2,6 +2,7 @@
 // A user of the app, stored whole under users/{Id}.
 // Plain record: not synchronised; build and change it on one thread at a time.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct User {
     std::string DisplayName;
     std::string Email;
     std::vector<std::string> Groups;
+    // The phone number the person gave in the profile (international form), stored as
+    // users/{Id}/PhoneNumber so contacts can find them. Absent in records that never had one; it
+    // is written back only when present, after the keys above, so whole-record rewrites keep it.
+    std::optional<std::string> PhoneNumber;
 
     User() = default;
     User(std::string id, std::string displayName);

@@ -20,6 +20,8 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
     settings = new quorrel::settings::SettingsView(this);
     info = new quorrel::settings::InfoView(this);
     help = new HelpView(this);
+    newGroup = new quorrel::editor::NewGroupView(this);
+    datePicker = new quorrel::editor::DatePickerView(this);
     confirmation = new ConfirmationView(this);
     notice = new NoticeView(this);
 
@@ -28,4 +30,6 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
                                      &groupScreen->design(), &menuGroup->design(), &raffleResult->design(),
                                      &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(), &settings->design(), &info->design(), &help->design(), &confirmation->design(), &notice->design()})
         _design.append(*part);
+    _design.append(newGroup->design());
+    _design.append(datePicker->design());
 }

@@ -15,6 +15,8 @@
 // screen. `design()` gathers the views' lists of themed elements and fitted texts.
 // Use on the main thread only.
 
+#include "editor/DatePickerView.h"
+#include "editor/NewGroupView.h"
 #include "presentation/ConfirmationView.h"
 #include "presentation/NoticeView.h"
 #include "presentation/ScreenDesign.h"
@@ -62,6 +64,8 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::settings::SettingsView* settings MEMBER settings CONSTANT)
     Q_PROPERTY(quorrel::settings::InfoView* info MEMBER info CONSTANT)
     Q_PROPERTY(quorrel::presentation::HelpView* help MEMBER help CONSTANT)
+    Q_PROPERTY(quorrel::editor::NewGroupView* newGroup MEMBER newGroup CONSTANT)
+    Q_PROPERTY(quorrel::editor::DatePickerView* datePicker MEMBER datePicker CONSTANT)
     Q_PROPERTY(quorrel::presentation::ConfirmationView* confirmation MEMBER confirmation CONSTANT)
     Q_PROPERTY(quorrel::presentation::NoticeView* notice MEMBER notice CONSTANT)
 
@@ -98,6 +102,9 @@ public:
     quorrel::settings::InfoView* info = nullptr;
     // The help tour, over the main screens.
     quorrel::presentation::HelpView* help = nullptr;
+    // The group editor (both steps, the main menu's new-group entry) and its date picker.
+    quorrel::editor::NewGroupView* newGroup = nullptr;
+    quorrel::editor::DatePickerView* datePicker = nullptr;
     // Confirmation panel (ConfirmationController) and notice banner (MessageController), over all.
     quorrel::presentation::ConfirmationView* confirmation = nullptr;
     quorrel::presentation::NoticeView* notice = nullptr;

@@ -102,6 +102,8 @@ public:
     void RegisterNewUser(const QString& username, const QString& password);
     void ShowProfile();
     void AddDisplayName();
+    // The profile's optional phone number: validated, stored in international form (empty removes it).
+    void SavePhoneNumber();
     // --- Group list and group screen (ManagerGroups.cpp) ---
     // Rebuilds both group lists, subscribes to the user's groups and shows the home view.
     void ShowGroups();

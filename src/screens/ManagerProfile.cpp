@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Detached.h"
 #include "presentation/MessageController.h"
+#include "records/PhoneNumber.h"
 #include "screens/MainScreen.h"
 
 void Manager::ShowDisplayNameEntry()
@@ -27,6 +28,40 @@ void Manager::ShowProfile()
     _screen.profile->TextEmail->setText(QString::fromStdString(_backend.userApp.Email));
     _screen.profile->TextDisplayName->setText(QString::fromStdString(_backend.userApp.DisplayName));
     _screen.profile->BtBackDisplayName->setVisible(true);
+    _screen.profile->InputFieldPhoneNumber->setText(QString::fromStdString(_backend.userApp.PhoneNumber.value_or("")));
+    // Bound afresh at each opening, so one tap saves once.
+    _screen.profile->BtSavePhoneNumber->removeAllListeners();
+    _screen.profile->BtSavePhoneNumber->addListener(_lifetime, [this] { SavePhoneNumber(); });
+}
+
+void Manager::SavePhoneNumber()
+{
+    using MessageType = Controllers::MessageController::MessageType;
+    const QString typed = _screen.profile->InputFieldPhoneNumber->text().trimmed();
+    // An empty field takes the number away: the person is no longer found by it.
+    std::optional<std::string> number;
+    if (!typed.isEmpty()) {
+        number = quorrel::records::NormalisePhoneNumber(typed.toStdString());
+        if (!number) {
+            _messageController.PublishMessage(
+                QStringLiteral("El teléfono debe ir en formato internacional, por ejemplo +34 612 345 678"),
+                MessageType::Error);
+            return;
+        }
+    }
+    _screen.profile->BtSavePhoneNumber->setInteractable(false);
+    _backend.UpdatePhoneNumber(number, [this, guard = _lifetime.guard(), number](bool stored) {
+        if (!guard.alive()) return;
+        _screen.profile->BtSavePhoneNumber->setInteractable(true);
+        if (!stored) {
+            _messageController.PublishMessage(QStringLiteral("No se ha podido guardar el teléfono. Inténtalo de nuevo"),
+                                              MessageType::Error);
+            return;
+        }
+        _screen.profile->InputFieldPhoneNumber->setText(QString::fromStdString(number.value_or("")));
+        _messageController.PublishMessage(number ? QStringLiteral("Teléfono guardado") : QStringLiteral("Teléfono borrado"),
+                                          MessageType::Successfully);
+    });
 }
 
 void Manager::AddDisplayName()

@@ -7,10 +7,15 @@ using namespace quorrel::records;
 
 TEST(JsonReadTest, KeysInAnyOrderAndUnknownKeysIgnored)
 {
-    User user = UserFromJson(R"({"Groups":["g1"],"PhoneNumber":"+34600","Email":"e","Id":"u1","DisplayName":"Ana"})");
+    User user = UserFromJson(R"({"Groups":["g1"],"Extra":1,"PhoneNumber":"+34600","Email":"e","Id":"u1","DisplayName":"Ana"})");
     User expected("u1", "Ana", "e");
     expected.Groups = {"g1"};
+    expected.PhoneNumber = "+34600";
     EXPECT_EQ(user, expected);
+    // An older record without the number reads as before and writes back without it.
+    const User older = UserFromJson(R"({"Id":"u1","DisplayName":"Ana","Email":"e","Groups":["g1"]})");
+    EXPECT_FALSE(older.PhoneNumber.has_value());
+    EXPECT_EQ(ToJson(older), R"({"Id":"u1","DisplayName":"Ana","Email":"e","Groups":["g1"]})");
 }
 
 TEST(JsonReadTest, MissingKeysGiveDefaults)

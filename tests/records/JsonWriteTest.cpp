@@ -39,6 +39,13 @@ const WriteCase writeCases[] = {
          return ToJson(user);
      },
      R"({"Id":"u1","DisplayName":"Ana","Email":"ana@example.org","Groups":["g1","g2"]})"},
+    {"UserWithPhoneNumber",
+     [] {
+         User user("u1", "Ana", "ana@example.org");
+         user.PhoneNumber = "+34612345678";
+         return ToJson(user);
+     },
+     R"({"Id":"u1","DisplayName":"Ana","Email":"ana@example.org","Groups":[],"PhoneNumber":"+34612345678"})"},
     {"NewGroup",
      [] { return ToJson(Group("Navidad", {"a", "b"}, "01/12/2026", "24/12/2026", "20 €", "a")); },
      R"({"IdGroup":"","GroupName":"Navidad","Members":["a","b"],"Chats":[],"AdminUser":"a","State":0,)"

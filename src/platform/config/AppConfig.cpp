@@ -2,9 +2,11 @@
 
 #include "messaging/cipher/EncryptionUtil.h"
 #include "platform/config/ConfigValidation.h"
+#include "records/PhoneNumber.h"
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -54,6 +56,59 @@ std::string settingName(const Setting& setting)
     return setting.table ? std::string(setting.table) + "." + setting.key : std::string(setting.key);
 }
 
+// "Name:+34600000000,Name:+34..." (the build's form and the environment's).
+std::vector<SampleContact> parseContactList(const std::string& text, std::vector<std::string>& problems,
+                                            const std::string& where)
+{
+    std::vector<SampleContact> contacts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty())
+            continue;
+        const std::size_t colon = entry.rfind(':');
+        if (colon == std::string::npos)
+            problems.push_back(where + ": contact \"" + entry + "\" must read Name:+number");
+        else
+            contacts.push_back({entry.substr(0, colon), entry.substr(colon + 1)});
+    }
+    return contacts;
+}
+
+void applyContactTables(AppConfig& config, const toml::node& node, const std::filesystem::path& file,
+                        std::vector<std::string>& problems)
+{
+    const toml::array* entries = node.as_array();
+    if (!entries) {
+        problems.push_back(file.string() + ": contacts must be a list of tables ([[contacts]])");
+        return;
+    }
+    std::vector<SampleContact> contacts;
+    for (const toml::node& entry : *entries) {
+        const toml::table* table = entry.as_table();
+        auto name = table ? (*table)["name"].value<std::string>() : std::nullopt;
+        auto phone = table ? (*table)["phone_number"].value<std::string>() : std::nullopt;
+        if (!name || !phone || table->size() != 2) {
+            problems.push_back(file.string() + ": each [[contacts]] holds name and phone_number, both strings");
+            continue;
+        }
+        contacts.push_back({*name, *phone});
+    }
+    config.contacts = std::move(contacts);
+}
+
+void checkContacts(const std::vector<SampleContact>& contacts, std::vector<std::string>& problems)
+{
+    for (const auto& contact : contacts) {
+        if (contact.name.empty())
+            problems.push_back("contacts: a contact without a name");
+        if (!quorrel::records::IsInternationalPhoneNumber(contact.phoneNumber))
+            problems.push_back("contacts \"" + contact.phoneNumber + "\": not a phone number in international form (+ and 8 to 15 digits)");
+    }
+}
+
 void applyFile(AppConfig& config, const std::filesystem::path& file, std::vector<std::string>& problems)
 {
     toml::table document;
@@ -66,7 +121,9 @@ void applyFile(AppConfig& config, const std::filesystem::path& file, std::vector
         return;
     }
 
-    std::set<std::string> known = {"data_folder"};
+    std::set<std::string> known = {"data_folder", "contacts"};
+    if (auto node = document["contacts"])
+        applyContactTables(config, *node.node(), file, problems);
     for (const auto& setting : settings()) {
         known.insert(settingName(setting));
         if (setting.table)
@@ -91,6 +148,8 @@ void applyFile(AppConfig& config, const std::filesystem::path& file, std::vector
         std::string name(key.str());
         if (!known.contains(name))
             problems.push_back(file.string() + ": unknown setting " + name);
+        else if (name == "contacts")
+            continue; // checked by applyContactTables
         else if (const toml::table* table = node.as_table())
             for (const auto& [inner, unused] : *table)
                 if (!known.contains(name + "." + std::string(inner.str())))
@@ -121,6 +180,8 @@ AppConfig DefaultAppConfig()
     config.links.latestPackage = QUORREL_DEFAULT_LINK_LATEST_PACKAGE;
     config.links.storeDetails = QUORREL_DEFAULT_LINK_STORE_DETAILS;
     config.links.packageId = QUORREL_DEFAULT_PACKAGE_ID;
+    std::vector<std::string> ignored;
+    config.contacts = parseContactList(QUORREL_DEFAULT_CONTACTS, ignored, "build");
     return config;
 }
 
@@ -143,6 +204,9 @@ AppConfig LoadAppConfig(const LoadOptions& options)
             field(config, setting) = *value;
     if (auto value = lookup("QUORREL_DATA_DIR"))
         config.dataFolder = *value;
+    if (auto value = lookup("QUORREL_CONTACTS"))
+        config.contacts = parseContactList(*value, problems, "QUORREL_CONTACTS");
+    checkContacts(config.contacts, problems);
 
     for (const auto& setting : settings())
         if (auto why = setting.check(field(config, setting)))

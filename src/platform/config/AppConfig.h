@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quorrel::config {
 
@@ -31,6 +32,14 @@ struct InfoLinks {
     std::string packageId;    // the app's package identifier in the store
 };
 
+// A contact offered in the group editor's contact step: a first name and a phone number in
+// international form ("+" and 8 to 15 digits).
+struct SampleContact {
+    std::string name;
+    std::string phoneNumber;
+    bool operator==(const SampleContact&) const = default;
+};
+
 struct AppConfig {
     std::string cipherKey;                   // 32 ASCII letters or digits
     std::string googleWebClientId;           // empty: Google sign-in is not offered
@@ -38,6 +47,9 @@ struct AppConfig {
     std::string googleAuthorizationEndpoint; // OAuth 2.0 authorization endpoint
     std::string googleTokenEndpoint;         // OAuth 2.0 token endpoint
     InfoLinks links;
+    // The group editor's contacts: the build's two by default; a file's [[contacts]] tables (name,
+    // phone_number) or QUORREL_CONTACTS ("Name:+34...,Name:+34...") replace the whole list.
+    std::vector<SampleContact> contacts;
     std::string serverUrl;                   // empty: run the embedded server
     std::filesystem::path dataFolder;        // this profile's data folder
     std::string logLevel = "info";           // lowest level written: debug, info, warning or error

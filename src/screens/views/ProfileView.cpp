@@ -16,6 +16,9 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent) {
     TextEmail = new Text("TextEmail", PanelInfoDisplayName);
     TextDisplayName = new Text("TextDisplayName", PanelInfoDisplayName);
     BtChangeDisplayName = buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), tr("Cambiar nombre"));
+    TextPhoneNumberCaption = textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName), tr("Teléfono (opcional)"));
+    InputFieldPhoneNumber = fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), tr("+34 612 345 678"));
+    BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), tr("Guardar teléfono"));
     PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
     TextChangeDisplayName = textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName),
                                      tr("¿Con qué nombre te verán tus amigos?"));
@@ -30,6 +33,8 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent) {
         {TextEmail, ThemeDetailObject::MAIN_FONT},
         {TextDisplayName, ThemeDetailObject::MAIN_FONT},
         {BtChangeDisplayName, ThemeDetailObject::BUTTON},
+        {TextPhoneNumberCaption, ThemeDetailObject::MAIN_FONT},
+        {BtSavePhoneNumber, ThemeDetailObject::BUTTON},
         {PanelChangeDisplayName, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextChangeDisplayName, ThemeDetailObject::MAIN_FONT},
         {BtAddDisplayName, ThemeDetailObject::BUTTON},

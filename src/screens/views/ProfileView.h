@@ -1,6 +1,7 @@
 #pragma once
 // The profile and display-name panel: the account's information (PanelInfoDisplayName) and the name
-// editor (PanelChangeDisplayName). Without its back button it is a new account's mandatory name entry.
+// editor (PanelChangeDisplayName). The information card also holds the optional phone number by
+// which contacts find the person when they make a group. Without its back button it is a new account's mandatory name entry.
 //
 // The initial state is the design-time state; `design()` gives the themed elements and fitted
 // texts. Use on the main thread only.
@@ -28,6 +29,9 @@ class ProfileView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextEmail)
     QUORREL_VIEW_ELEMENT(Text, TextDisplayName)
     QUORREL_VIEW_ELEMENT(Button, BtChangeDisplayName)
+    QUORREL_VIEW_ELEMENT(Text, TextPhoneNumberCaption)
+    QUORREL_VIEW_ELEMENT(InputField, InputFieldPhoneNumber)
+    QUORREL_VIEW_ELEMENT(Button, BtSavePhoneNumber)
     QUORREL_VIEW_ELEMENT(Panel, PanelChangeDisplayName)
     QUORREL_VIEW_ELEMENT(Text, TextChangeDisplayName)
     QUORREL_VIEW_ELEMENT(InputField, InputFieldDisplayName)

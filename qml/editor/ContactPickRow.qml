@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorrel.Editor
+
+// One contact of the editor's step 2 (ContactUI): an initial, the name and the phone number, and
+// the tick that shows the contact is picked. The whole row is its button.
+Item {
+    id: row
+
+    required property ContactUI item
+    property color ink: "black"
+    property color card: "white"
+
+    objectName: item.objectName
+    visible: item.visible
+    implicitHeight: 68
+
+    Rectangle {
+        objectName: row.item.Button.objectName
+        visible: row.item.Button.visible
+        anchors { fill: parent; topMargin: 4; bottomMargin: 4 }
+        radius: Style.radius - 2
+        color: tap.pressed ? Qt.darker(row.card, 1.06) : row.card
+        border.width: 1
+        border.color: Style.withAlpha(row.ink, 0.1)
+
+        function activate() { row.item.Button.click() }
+        TapHandler { id: tap; onTapped: row.item.Button.click() }
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
+            spacing: 12
+
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 20
+                color: Style.withAlpha(row.ink, 0.1)
+                Text {
+                    anchors.centerIn: parent
+                    text: row.item.NameText.text.length > 0 ? row.item.NameText.text.charAt(0).toUpperCase() : "?"
+                    color: row.ink
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.bodySize + 2
+                    font.bold: true
+                }
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                UiText { element: row.item.NameText; color: row.ink; font.bold: true; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                UiText { element: row.item.PhoneNumberText; color: row.ink; opacity: 0.7; font.pixelSize: Style.smallSize; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+            }
+            Item {
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 15
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Style.withAlpha(row.ink, 0.3)
+                    visible: !row.item.IconSelected.visible
+                }
+                Image {
+                    objectName: row.item.IconSelected.objectName
+                    anchors.fill: parent
+                    visible: row.item.IconSelected.visible
+                    source: "editor/images/tick.svg"
+                    sourceSize.width: 30
+                    sourceSize.height: 30
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import Quorrel.Ui as Ui
+
+// One wheel of the date picker: its entries (a list of texts) under a scroll view element. The
+// wheel snaps to an entry and reports, as the element's position, where its centre line lies in
+// the run of entries (0 at the top of the first, 1 at the bottom of the last); the model picks
+// the entry from that. A position set from outside (the automation channel) turns the wheel.
+Item {
+    id: wheel
+
+    required property Ui.ScrollView element
+    required property Ui.ItemList entries
+    property color ink: "black"
+    property color accent: "steelblue"
+    readonly property int rowHeight: 44
+
+    objectName: element.objectName
+    visible: element.visible
+    implicitHeight: rowHeight * 5
+    clip: true
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 4 }
+        height: wheel.rowHeight
+        radius: 10
+        color: Style.withAlpha(wheel.accent, 0.14)
+        border.width: 1
+        border.color: Style.withAlpha(wheel.accent, 0.45)
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        model: wheel.entries
+        snapMode: ListView.SnapToItem
+        preferredHighlightBegin: (height - wheel.rowHeight) / 2
+        preferredHighlightEnd: (height + wheel.rowHeight) / 2
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        highlightMoveDuration: 120
+        boundsBehavior: Flickable.StopAtBounds
+        property bool following: false
+
+        delegate: Item {
+            id: entry
+            required property Ui.Text item
+            width: list.width
+            height: wheel.rowHeight
+            Text {
+                anchors.centerIn: parent
+                text: entry.item.text
+                color: wheel.ink
+                opacity: entry.item.fontSize >= 100 ? 1 : 0.55
+                font.family: Style.fontFamily
+                font.bold: entry.item.fontSize >= 100
+                // The model's sizes (100 selected, 50 the others) scaled to the wheel.
+                font.pixelSize: 8 + entry.item.fontSize * 0.14
+            }
+        }
+
+        function report() {
+            if (count === 0 || following) return
+            const centre = contentY - originY + preferredHighlightBegin + wheel.rowHeight / 2
+            const position = Math.max(0, Math.min(1, centre / (count * wheel.rowHeight)))
+            if (Math.abs(position - wheel.element.position) > 1e-6)
+                wheel.element.position = position
+        }
+        onContentYChanged: report()
+        onCountChanged: follow()
+
+        function follow() {
+            if (count === 0) return
+            const index = Math.max(0, Math.min(count - 1, Math.floor(wheel.element.position * count)))
+            if (index !== currentIndex) {
+                following = true
+                currentIndex = index
+                positionViewAtIndex(index, ListView.Center)
+                following = false
+            }
+        }
+        Connections {
+            target: wheel.element
+            function onPositionChanged() { list.follow() }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#include "editor/ContactManager.h"
+
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "platform/clock/Clock.h"
+
+#include <algorithm>
+
+namespace quorrel::editor {
+
+ContactManager::ContactManager(FirebaseController& backend, quorrel::clock::Clock& clock,
+                               std::vector<Beans::PhoneContact> sampleContacts)
+    : _backend(backend), _clock(clock), _sampleContacts(std::move(sampleContacts))
+{
+}
+
+QCoro::Task<std::vector<Beans::AppContact>> ContactManager::GetContacts()
+{
+    std::vector<Beans::AppContact> contacts;
+    const std::vector<Beans::PhoneContact> sample = _sampleContacts;
+    for (const Beans::PhoneContact& phoneContact : sample) {
+        Beans::AppContact contact;
+        contact.Name = phoneContact.Name;
+        contact.PhoneNumber = phoneContact.PhoneNumber;
+        contact.IdUser = co_await GetContact(contact.PhoneNumber);
+        if (!contact.IdUser.empty())
+            contacts.push_back(std::move(contact));
+    }
+    co_return contacts;
+}
+
+QCoro::Task<std::string> ContactManager::GetContact(std::string phoneNumber)
+{
+    double pause = kFirstPauseSeconds;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        quorrel::log::debug("Intento GetUser:" + std::to_string(attempt));
+        const FirebaseController::IdUserAnswer answer = co_await _backend.LookUpIdUser(phoneNumber);
+        // Only a failed query is worth asking again; "nobody has it" stays true on a retry.
+        if (!answer.failed)
+            co_return answer.idUser;
+        if (attempt < kMaxAttempts) {
+            co_await _clock.seconds(pause, _lifetime);
+            pause = std::min(pause * 2, kMaxPauseSeconds);
+        }
+    }
+    co_return std::string();
+}
+
+} // namespace quorrel::editor

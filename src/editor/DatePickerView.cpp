@@ -1,0 +1,70 @@
+#include "DatePickerView.h"
+
+#include "platform/ui/DesignHelpers.h"
+
+#include <QStringList>
+
+namespace quorrel::editor {
+
+using namespace quorrel::ui;
+using Scriptables::ThemeDetailObject;
+
+namespace {
+
+constexpr const char* kEntry = "entry";
+
+void addEntries(ItemList& list, const QString& prefix, const QStringList& texts)
+{
+    int index = 0;
+    for (const QString& text : texts) {
+        const QString name = prefix + QString::number(++index);
+        list.setTemplate(QString::fromLatin1(kEntry), [name] { return new Text(name); });
+        auto* entry = qobject_cast<Text*>(list.instantiate(QString::fromLatin1(kEntry)));
+        entry->setText(text);
+        entry->setFontSize(DatePickerView::kUnselectedFontSize);
+    }
+}
+
+} // namespace
+
+DatePickerView::DatePickerView(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DatePickerView"));
+    PanelDatePicker = new Panel("PanelDatePicker", this, hidden);
+    PanelDatePickerCard = new Panel("PanelDatePickerCard", PanelDatePicker);
+    TextDatePickerTitle = textWith(new Text("TextDatePickerTitle", PanelDatePickerCard), tr("Elige una fecha"));
+    _dayDatePicker = new ScrollView("_dayDatePicker", PanelDatePickerCard);
+    _dayContent = new ItemList("_dayContent", _dayDatePicker);
+    _monthDatePicker = new ScrollView("_monthDatePicker", PanelDatePickerCard);
+    _monthContent = new ItemList("_monthContent", _monthDatePicker);
+    _yearDatePicker = new ScrollView("_yearDatePicker", PanelDatePickerCard);
+    _yearContent = new ItemList("_yearContent", _yearDatePicker);
+    _btBack = buttonWith(new Button("_btBack", PanelDatePickerCard), tr("Volver"));
+    _btConfirm = buttonWith(new Button("_btConfirm", PanelDatePickerCard), tr("Aceptar"));
+
+    QStringList days;
+    for (int day = 1; day <= 31; ++day)
+        days << QString::number(day);
+    addEntries(*_dayContent, QStringLiteral("Day"), days);
+    // Only the month wheel's index is read, so its entries may be names.
+    addEntries(*_monthContent, QStringLiteral("Month"),
+               {tr("enero"), tr("febrero"), tr("marzo"), tr("abril"), tr("mayo"), tr("junio"), tr("julio"),
+                tr("agosto"), tr("septiembre"), tr("octubre"), tr("noviembre"), tr("diciembre")});
+    int index = 0;
+    for (int increase : kYearIncreases) {
+        const QString name = QStringLiteral("Year") + QString::number(++index);
+        _yearContent->setTemplate(QStringLiteral("year"), [name, increase] { return new YearEntry(name, increase); });
+        auto* entry = qobject_cast<Text*>(_yearContent->instantiate(QStringLiteral("year")));
+        entry->setFontSize(kUnselectedFontSize);
+    }
+
+    _design.themedElements = {
+        {PanelDatePicker, ThemeDetailObject::ALPHA_NOT_FULLY},
+        {PanelDatePickerCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextDatePickerTitle, ThemeDetailObject::MAIN_FONT},
+        {_btBack, ThemeDetailObject::BUTTON},
+        {_btConfirm, ThemeDetailObject::BUTTON},
+    };
+}
+
+} // namespace quorrel::editor

@@ -1,0 +1,335 @@
+#include "editor/NewGroupController.h"
+
+#include "ContactUI.h"
+#include "backend/FirebaseController.h"
+#include "common/Log.h"
+#include "platform/clipboard/ClipboardExtension.h"
+#include "platform/clock/Detached.h"
+#include "presentation/MessageController.h"
+
+#include <QDate>
+#include <QMetaObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace quorrel::editor {
+
+using Controllers::MessageController;
+using MessageType = MessageController::MessageType;
+
+namespace {
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// An exact "dd/MM/yyyy" that names a real calendar day; otherwise the reason.
+std::optional<std::string> dateProblem(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{4})$"));
+    const auto match = form.match(text);
+    if (!match.hasMatch())
+        return "\"" + text.toStdString() + "\" is not of the form dd/MM/yyyy";
+    const QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    if (!date.isValid())
+        return "\"" + text.toStdString() + "\" is not a day of the calendar";
+    return std::nullopt;
+}
+
+} // namespace
+
+NewGroupController::NewGroupController(Companions companions, Host host, std::string appLink)
+    : _view(companions.view)
+    , _datePickerManager(companions.datePickerManager)
+    , _contactManager(companions.contactManager)
+    , _backend(companions.backend)
+    , _messageController(companions.messageController)
+    , _host(std::move(host))
+    , _appLink(std::move(appLink))
+    , _drawDateInput(*companions.view.IFDrawDate, *companions.datePickerView.PanelDatePicker)
+    , _giftDateInput(*companions.view.IFGiftDate, *companions.datePickerView.PanelDatePicker)
+{
+    _view.IFDrawDate->addSelectListener(_lifetime, [this](const QString& text) { OpenDatePickerPanel1(text); });
+    _view.IFGiftDate->addSelectListener(_lifetime, [this](const QString& text) { OpenDatePickerPanel2(text); });
+    _view.BtGoToStep2->addListener(_lifetime, [this] { GoToStep2(); });
+    _view.BtNextStep2->addListener(_lifetime, [this] { FinishNewGroupWithContacts(); });
+    _view.BtShareAppLink->addListener(_lifetime, [this] { ShareAppLink(); });
+    _view.GridContacts->setTemplate(QString::fromLatin1(kContactTemplate), [] { return new ContactUI(); });
+}
+
+void NewGroupController::ActiveUI(bool editing)
+{
+    _editing = editing;
+    _view.BtNextStep1->removeAllListeners();
+    if (editing) {
+        _view.HeaderLabel->setText(QStringLiteral("Editar grupo"));
+        const std::optional<Group> group = _host.GetCurrentGroup ? _host.GetCurrentGroup() : std::nullopt;
+        _view.TextNewGroupName->setText(group ? qstr(group->GroupName) : QString());
+        _view.IFDrawDate->setText(group ? qstr(group->DrawDate) : QString());
+        _view.IFGiftDate->setText(group ? qstr(group->GiftDate) : QString());
+        _view.IFPresupuesto->setText(group ? qstr(group->Presupuesto) : QString());
+        _view.BtNextStep1->addListener(_lifetime, [this] { UpdateGroup(); });
+    } else {
+        _view.TextNewGroupName->setText({});
+        _view.IFDrawDate->setText({});
+        _view.IFGiftDate->setText({});
+        _view.IFPresupuesto->setText({});
+        _view.HeaderLabel->setText(QStringLiteral("Crear grupo"));
+        _view.BtNextStep1->addListener(_lifetime, [this] { FinishNewEmptyGroup(); });
+    }
+    // Contacts are offered only when a group is made.
+    _view.BtGoToStep2->setVisible(!editing);
+    SetBusy(false);
+    _view.PanelNewGroup->setVisible(true);
+    _view.PanelStep1->setVisible(true);
+    _view.PanelStep2->setVisible(false);
+    _view.BtBack->removeAllListeners();
+    _view.BtBack->addListener(_lifetime, [this, editing] { BackToMainMenu(editing); });
+    _justCreated = false;
+}
+
+std::int32_t NewGroupController::CheckInputData()
+{
+    // Blanks count as filled: only the empty text is missing.
+    for (const quorrel::ui::InputField* field :
+         {_view.TextNewGroupName, _view.IFDrawDate, _view.IFGiftDate, _view.IFPresupuesto})
+        if (field->text().isEmpty())
+            return kEmptyField;
+    for (const quorrel::ui::InputField* field : {_view.IFDrawDate, _view.IFGiftDate}) {
+        if (const auto problem = dateProblem(field->text())) {
+            quorrel::log::error("CheckInputData:" + *problem);
+            return kInvalidDate;
+        }
+    }
+    return kValid;
+}
+
+void NewGroupController::ShowInputError(std::int32_t result)
+{
+    if (result == kEmptyField)
+        _messageController.PublishMessage(QStringLiteral("Tienes que rellenar todos los campos"), MessageType::Error);
+    else if (result == kInvalidDate)
+        _messageController.PublishMessage(QStringLiteral("El formato de fecha debe ser dd/mm/yyyy"), MessageType::Error);
+}
+
+void NewGroupController::OpenDatePickerPanel1(const QString&)
+{
+    _datePickerManager.Show();
+    _datePickerManager.SubmitDate = [this, guard = _lifetime.guard()](const QString& date) {
+        if (guard.alive()) SetDate(date);
+    };
+    _currentIFSelected = 1;
+}
+
+void NewGroupController::OpenDatePickerPanel2(const QString&)
+{
+    _datePickerManager.Show();
+    _datePickerManager.SubmitDate = [this, guard = _lifetime.guard()](const QString& date) {
+        if (guard.alive()) SetDate(date);
+    };
+    _currentIFSelected = 2;
+}
+
+void NewGroupController::SetDate(const QString& date)
+{
+    if (_currentIFSelected == 2)
+        _view.IFGiftDate->setText(date);
+    else if (_currentIFSelected == 1)
+        _view.IFDrawDate->setText(date);
+}
+
+void NewGroupController::BackToMainMenu(bool editing)
+{
+    _view.PanelNewGroup->setVisible(false);
+    if (!editing && _host.ActiveUI)
+        _host.ActiveUI();
+}
+
+std::string NewGroupController::SignedInUserId() const { return _backend.userApp.Id; }
+
+Group NewGroupController::BuildGroup() const
+{
+    return Group(_view.TextNewGroupName->text().toStdString(), _usersSelected, _view.IFDrawDate->text().toStdString(),
+                 _view.IFGiftDate->text().toStdString(), _view.IFPresupuesto->text().toStdString(), SignedInUserId());
+}
+
+void NewGroupController::FinishNewEmptyGroup()
+{
+    if (_busy) return; // one creation at a time
+    const std::int32_t result = CheckInputData();
+    if (result != kValid) {
+        ShowInputError(result);
+        return;
+    }
+    quorrel::log::debug("Creando nuevo grupo de 1 solo usuario...");
+    _usersSelected = {SignedInUserId()};
+    SendCreation();
+}
+
+void NewGroupController::SendCreation()
+{
+    SetBusy(true);
+    // The outcomes may come from another thread: both are taken to the main loop first.
+    auto* mainLoop = _mainLoop.get();
+    auto guard = _lifetime.guard();
+    _backend.CreateGroup(
+        BuildGroup(),
+        [mainLoop, guard, this](const std::string& idGroup) {
+            QMetaObject::invokeMethod(mainLoop, [guard, this, idGroup] {
+                if (guard.alive()) GroupCreatedOK(idGroup);
+            });
+        },
+        [mainLoop, guard, this](const FirebaseController::BackendError& error) {
+            QMetaObject::invokeMethod(mainLoop, [guard, this, message = error.message] {
+                if (guard.alive()) CreationRefused(message);
+            });
+        });
+}
+
+void NewGroupController::GroupCreatedOK(const std::string& idGroup)
+{
+    _currentGroupCreated = idGroup;
+    _justCreated = true;
+    quorrel::log::debug("GROUP CREATED OK:" + idGroup);
+}
+
+void NewGroupController::CreationRefused(const std::string& message)
+{
+    quorrel::log::error(message);
+    SetBusy(false);
+    _messageController.PublishMessage(QStringLiteral("No se ha podido crear el grupo. Inténtalo de nuevo"),
+                                      MessageType::Error);
+}
+
+void NewGroupController::UpdateUI()
+{
+    if (!_justCreated) return;
+    if (_host.ActiveUI) _host.ActiveUI();
+    if (_host.ShareLink) _host.ShareLink(_currentGroupCreated);
+    _view.PanelNewGroup->setVisible(false);
+    // Done with this creation: a later group item (a group joined by code) must not close the
+    // editor again nor share this code once more.
+    _justCreated = false;
+    SetBusy(false);
+}
+
+void NewGroupController::UpdateGroup()
+{
+    if (_busy) return; // one update at a time
+    const std::int32_t result = CheckInputData();
+    if (result != kValid) {
+        ShowInputError(result);
+        return;
+    }
+    SetBusy(true);
+    if (_host.UpdateCurrentGroup)
+        _host.UpdateCurrentGroup(_view.TextNewGroupName->text(), _view.IFDrawDate->text(), _view.IFGiftDate->text(),
+                                 _view.IFPresupuesto->text());
+}
+
+void NewGroupController::CloseUI()
+{
+    if (_host.ActiveUI) _host.ActiveUI();
+    _view.PanelNewGroup->setVisible(false);
+    SetBusy(false);
+}
+
+void NewGroupController::UpdateRefused(const std::string& reason)
+{
+    quorrel::log::error("UpdateGroup refused: " + reason);
+    SetBusy(false);
+    _messageController.PublishMessage(QStringLiteral("No se ha podido guardar el grupo. Inténtalo de nuevo"),
+                                      MessageType::Error);
+}
+
+void NewGroupController::SetBusy(bool busy)
+{
+    _busy = busy;
+    for (quorrel::ui::Button* button : {_view.BtNextStep1, _view.BtGoToStep2, _view.BtNextStep2})
+        button->setInteractable(!busy);
+    const QString idle = _editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear grupo");
+    const QString working = _editing ? QStringLiteral("Guardando…") : QStringLiteral("Creando grupo…");
+    _view.BtNextStep1->label()->setText(busy ? working : idle);
+    _view.BtNextStep2->label()->setText(busy ? QStringLiteral("Creando grupo…") : QStringLiteral("Crear grupo"));
+}
+
+void NewGroupController::GoToStep2()
+{
+    const std::int32_t result = CheckInputData();
+    if (result != kValid) {
+        ShowInputError(result);
+        return;
+    }
+    _view.PanelStep1->setVisible(false);
+    _view.PanelStep2->setVisible(true);
+    quorrel::clock::startDetached(ShowUsersList(), QStringLiteral("ShowUsersList"));
+    _view.BtBack->removeAllListeners();
+    _view.BtBack->addListener(_lifetime, [this] { BackToStep1(); });
+}
+
+QCoro::Task<> NewGroupController::ShowUsersList()
+{
+    const std::uint64_t run = ++_usersListRun;
+    auto guard = _lifetime.guard();
+    _view.GridContacts->clear();
+    _view.TextContactsInfo->setText(QStringLiteral("Buscando tus contactos…"));
+    const std::vector<Beans::AppContact> contacts = co_await _contactManager.GetContacts();
+    quorrel::clock::checkAlive(guard);
+    if (run != _usersListRun) co_return; // a later opening fills the list
+    quorrel::log::debug("Número de contactos obtenidos:" + std::to_string(contacts.size()));
+    _view.GridContacts->clear();
+    // The rows start unticked, so the picked ids start empty too: what shows is what gets added.
+    _usersSelected.clear();
+    for (const Beans::AppContact& contact : contacts) {
+        auto* row = qobject_cast<ContactUI*>(_view.GridContacts->instantiate(QString::fromLatin1(kContactTemplate)));
+        row->SetData(
+            contact, [this, guard](const std::string& idUser) { if (guard.alive()) AddContactSelected(idUser); },
+            [this, guard](const std::string& idUser) { if (guard.alive()) RemoveContactSelected(idUser); });
+    }
+    _view.TextContactsInfo->setText(
+        contacts.empty() ? QStringLiteral("Ninguno de tus contactos usa Quorrel todavía. Invítalos con el enlace de la aplicación.")
+                         : QString());
+}
+
+void NewGroupController::AddContactSelected(const std::string& idUser) { _usersSelected.push_back(idUser); }
+
+void NewGroupController::RemoveContactSelected(const std::string& idUser)
+{
+    const auto found = std::find(_usersSelected.begin(), _usersSelected.end(), idUser);
+    if (found != _usersSelected.end())
+        _usersSelected.erase(found);
+}
+
+void NewGroupController::BackToStep1()
+{
+    _view.BtBack->removeAllListeners();
+    _view.BtBack->addListener(_lifetime, [this] { BackToMainMenu(false); });
+    _view.PanelStep1->setVisible(true);
+    _view.PanelStep2->setVisible(false);
+}
+
+void NewGroupController::FinishNewGroupWithContacts()
+{
+    if (_busy) return; // one creation at a time
+    quorrel::log::debug("Creando nuevo grupo...");
+    const std::string creator = SignedInUserId();
+    // A creation tried again after a refusal must not list the creator twice.
+    std::erase(_usersSelected, creator);
+    quorrel::log::debug("Número de usuarios para añadir al grupo:" + std::to_string(_usersSelected.size()));
+    for (const std::string& id : _usersSelected)
+        quorrel::log::debug("Selected:" + id);
+    _usersSelected.push_back(creator);
+    SendCreation();
+}
+
+void NewGroupController::ShareAppLink()
+{
+    if (_appLink.empty()) {
+        _messageController.PublishMessage(QStringLiteral("El enlace de la aplicación no está disponible"), MessageType::Error);
+        return;
+    }
+    Utils::ClipboardExtension::CopyToClipboard(qstr(_appLink));
+    _messageController.PublishMessage(QStringLiteral("Enlace de la aplicación copiado en el portapapeles"),
+                                      MessageType::Standard);
+}
+
+} // namespace quorrel::editor

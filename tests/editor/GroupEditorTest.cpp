@@ -1,0 +1,311 @@
+// The group editor with people signed in against a real embedded server: validation, creating
+// (once, however often Next is pressed), the code shared when the group arrives and only then,
+// editing in place, a refused save, the contact step and the phone numbers it finds people by.
+#include "GroupsFixture.h"
+
+#include "editor/ContactUI.h"
+#include "editor/GroupEditor.h"
+#include "platform/clipboard/ClipboardExtension.h"
+#include "screens/items/GroupUI.h"
+
+#include <QCoroTask>
+#include <QDate>
+
+#include <map>
+
+namespace quorrel::test {
+namespace {
+
+using editor::GroupEditor;
+using editor::NewGroupController;
+
+constexpr const char* kAppLink = "https://quorrel.example/descargas/quorrel.apk";
+
+class GroupEditorTest : public GroupsFixture {
+protected:
+    ~GroupEditorTest() override { editors.clear(); }
+
+    // Signed in, with the editor on the person's screen; the configured contacts are Bruno's and
+    // Carla's numbers.
+    Person& WithEditor(const QString& name)
+    {
+        Person& person = SignedIn(name);
+        editors[&person] = std::make_unique<GroupEditor>(
+            GroupEditor::Companions{person.screen, *person.manager, *person.backend, clock, *person.messageController},
+            std::vector<Beans::PhoneContact>{{"Bruno", "+34611111111"}, {"Carla", "+34622222222"}}, kAppLink);
+        return person;
+    }
+    GroupEditor& editorOf(Person& person) { return *editors.at(&person); }
+
+    static void Fill(Person& person, const QString& name, const QString& draw, const QString& gift, const QString& budget)
+    {
+        auto& view = *person.screen.newGroup;
+        view.TextNewGroupName->setText(name);
+        view.IFDrawDate->setText(draw);
+        view.IFGiftDate->setText(gift);
+        view.IFPresupuesto->setText(budget);
+    }
+    // Through the profile panel, as the person would.
+    void SavePhoneNumber(Person& person, const QString& typed)
+    {
+        person.manager->ShowProfile();
+        person.screen.profile->InputFieldPhoneNumber->setText(typed);
+        person.screen.profile->BtSavePhoneNumber->click();
+        waitFor([&] { return person.backend->userApp.PhoneNumber.has_value(); }, "the phone number stored");
+        person.manager->ActiveUI();
+    }
+    std::optional<User> StoredUser(Person& reader, const std::string& id)
+    {
+        return QCoro::waitFor(reader.backend->GetUser(id));
+    }
+
+    std::map<Person*, std::unique_ptr<GroupEditor>> editors;
+};
+
+TEST_F(GroupEditorTest, ValidationTable)
+{
+    Person& ana = WithEditor("Ana");
+    auto& controller = editorOf(ana).controller();
+    ana.screen.newGroup->BtNewGroup->click();
+    struct Case {
+        const char* what;
+        QString name, draw, gift, budget;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"real dates", "Oficina", "07/03/2027", "24/12/2027", "20 €", NewGroupController::kValid},
+        {"a budget of letters", "Oficina", "07/03/2027", "24/12/2027", "veinte euros", NewGroupController::kValid},
+        {"a name of blanks counts as filled", "   ", "07/03/2027", "24/12/2027", "20", NewGroupController::kValid},
+        {"29 February of a leap year", "Oficina", "29/02/2028", "01/03/2028", "20", NewGroupController::kValid},
+        {"empty name", "", "07/03/2027", "24/12/2027", "20", NewGroupController::kEmptyField},
+        {"empty budget", "Oficina", "07/03/2027", "24/12/2027", "", NewGroupController::kEmptyField},
+        {"31 February", "Oficina", "31/02/2027", "24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"month 13", "Oficina", "07/13/2027", "24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"one-digit day", "Oficina", "7/03/2027", "24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"two-digit year", "Oficina", "07/03/27", "24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"space before", "Oficina", " 07/03/2027", "24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"space inside", "Oficina", "07/03/2027", "24/ 12/2027", "20", NewGroupController::kInvalidDate},
+        {"space after", "Oficina", "07/03/2027", "24/12/2027 ", "20", NewGroupController::kInvalidDate},
+    };
+    for (const Case& c : cases) {
+        Fill(ana, c.name, c.draw, c.gift, c.budget);
+        logs.clear();
+        EXPECT_EQ(controller.CheckInputData(), c.expected) << c.what;
+        EXPECT_EQ(logs.contains("CheckInputData:"), c.expected == NewGroupController::kInvalidDate) << c.what;
+    }
+
+    // Next shows the notices and sends nothing.
+    Fill(ana, "", "07/03/2027", "24/12/2027", "20");
+    ana.screen.newGroup->BtNextStep1->click();
+    EXPECT_TRUE(ana.noticeShown("Tienes que rellenar todos los campos"));
+    Fill(ana, "Oficina", "31/02/2027", "24/12/2027", "20");
+    ana.screen.newGroup->BtNextStep1->click();
+    EXPECT_TRUE(ana.noticeShown("El formato de fecha debe ser dd/mm/yyyy"));
+    EXPECT_FALSE(controller.busy());
+    EXPECT_TRUE(ana.screen.newGroup->PanelNewGroup->visible());
+}
+
+TEST_F(GroupEditorTest, DateFieldsOpenThePickerAndTakeItsDate)
+{
+    Person& ana = WithEditor("Ana");
+    ana.screen.newGroup->BtNewGroup->click();
+    auto& picker = *ana.screen.datePicker;
+    ana.screen.newGroup->IFGiftDate->select();
+    EXPECT_TRUE(picker.PanelDatePicker->visible());
+    picker._dayDatePicker->setPosition((5 + 0.5) / 31);
+    picker._monthDatePicker->setPosition((0 + 0.5) / 12);
+    picker._yearDatePicker->setPosition((1 + 0.5) / 3);
+    picker._btConfirm->click();
+    const QString year = QString::number(QDate::currentDate().year() + 1);
+    EXPECT_EQ(ana.screen.newGroup->IFGiftDate->text(), "06/01/" + year);
+    EXPECT_TRUE(ana.screen.newGroup->IFDrawDate->text().isEmpty());
+    EXPECT_FALSE(picker.PanelDatePicker->visible());
+}
+
+TEST_F(GroupEditorTest, CreatesOnceAndSharesTheCodeWhenTheGroupArrives)
+{
+    Person& ana = WithEditor("Ana");
+    auto& view = *ana.screen.newGroup;
+    view.BtNewGroup->click();
+    EXPECT_EQ(view.HeaderLabel->text(), "Crear grupo");
+    EXPECT_FALSE(ana.screen.home->PanelGroups->visible());
+    Fill(ana, "Navidad", "20/12/2027", "24/12/2027", "veinte euros");
+    view.BtNextStep1->click();
+    // Working: Next is off and says so; pressing it again sends nothing more.
+    EXPECT_FALSE(view.BtNextStep1->interactable());
+    EXPECT_EQ(view.BtNextStep1->label()->text(), "Creando grupo…");
+    view.BtNextStep1->click();
+
+    driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the editor closed by the new group");
+    ASSERT_EQ(ana.screen.groupList->GridGroups->count(), 1);
+    auto* item = ana.screen.groupList->GridGroups->itemAt<GroupUI>(0);
+    EXPECT_EQ(Utils::ClipboardExtension::Text().toStdString(), item->GetIdGroup());
+    EXPECT_TRUE(ana.noticeShown("Código del grupo copiado en el portapapeles"));
+    EXPECT_TRUE(ana.screen.home->PanelGroups->visible());
+    EXPECT_TRUE(logs.has("GROUP CREATED OK:" + item->GetIdGroup()));
+    const auto stored = StoredGroup(ana, item->GetIdGroup());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Members, std::vector<std::string>{ana.id});
+    EXPECT_EQ(stored->Presupuesto, "veinte euros");
+    EXPECT_EQ(QCoro::waitFor(ana.backend->GetUser(ana.id))->Groups.size(), 1u);
+
+    // A group joined later neither closes anything nor shares the old code again.
+    Person& bruno = WithEditor("Bruno");
+    const Group other = MakeGroup(bruno, "Familia");
+    Utils::ClipboardExtension::CopyToClipboard("otra cosa");
+    ana.manager->ShowProfile();
+    const auto sharedBefore = std::count(ana.notices.begin(), ana.notices.end(), "Código del grupo copiado en el portapapeles");
+    bool joined = false;
+    ana.backend->JoinToGroup(other.IdGroup, [&](const std::string&) { joined = true; }, [](const std::string& e) { ADD_FAILURE() << e; });
+    driveUntil([&] { return joined && ana.screen.groupList->GridGroups->count() == 2; }, "the joined group listed");
+    EXPECT_EQ(Utils::ClipboardExtension::Text(), "otra cosa");
+    EXPECT_TRUE(ana.screen.profile->PanelDisplayName->visible());
+    EXPECT_EQ(std::count(ana.notices.begin(), ana.notices.end(), "Código del grupo copiado en el portapapeles"), sharedBefore);
+}
+
+TEST_F(GroupEditorTest, EditUpdatesTheItemInPlaceAndCreateModeStartsEmptyAfterIt)
+{
+    Person& ana = WithEditor("Ana");
+    MakeGroup(ana, "Amigos");
+    const Group group = MakeGroup(ana, "Oficina", {}, "7/3/27"); // typed in any form once
+    driveUntil([&] { return ana.screen.groupList->GridGroups->count() == 2; }, "both groups listed");
+    OpenGroup(ana, "Oficina");
+    ana.screen.menuGroup->BtEditGroup->click();
+    auto& view = *ana.screen.newGroup;
+    EXPECT_EQ(view.HeaderLabel->text(), "Editar grupo");
+    EXPECT_EQ(view.TextNewGroupName->text(), "Oficina");
+    EXPECT_EQ(view.IFDrawDate->text(), "7/3/27");
+    EXPECT_EQ(view.IFPresupuesto->text(), "20 €");
+    EXPECT_FALSE(view.BtGoToStep2->visible());
+
+    Fill(ana, "Ana y compañía", "01/12/2027", "24/12/2027", "30 €");
+    view.BtNextStep1->click();
+    EXPECT_FALSE(view.BtNextStep1->interactable());
+    driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the editor closed by the save");
+    EXPECT_TRUE(ana.noticeShown("Grupo actualizado correctamente"));
+    // Same item, same place (it was second, it stays second), new texts.
+    auto* item = ana.screen.groupList->GridGroups->itemAt<GroupUI>(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetIdGroup(), group.IdGroup);
+    EXPECT_EQ(item->GetGroupName(), "Ana y compañía");
+    EXPECT_EQ(item->group().DrawDate, "01/12/2027");
+    EXPECT_EQ(StoredGroup(ana, group.IdGroup)->GroupName, "Ana y compañía");
+
+    ana.screen.newGroup->BtNewGroup->click();
+    EXPECT_EQ(view.HeaderLabel->text(), "Crear grupo");
+    for (auto* field : {view.TextNewGroupName, view.IFDrawDate, view.IFGiftDate, view.IFPresupuesto})
+        EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(view.BtNextStep1->interactable());
+}
+
+TEST_F(GroupEditorTest, AFailedSaveLeavesTheEditorOpenAndNextEnabled)
+{
+    Person& ana = WithEditor("Ana");
+    const Group group = MakeGroup(ana, "Oficina");
+    driveUntil([&] { return ana.screen.groupList->GridGroups->count() == 1; }, "the group listed");
+    OpenGroup(ana, "Oficina");
+    ana.screen.menuGroup->BtEditGroup->click();
+    // The group goes away underneath (its last member leaves elsewhere).
+    std::optional<bool> left;
+    ana.backend->LeaveGroup(ana.backend->userApp, group, [&](bool result) { left = result; });
+    waitFor([&] { return left.has_value(); }, "the group removed");
+
+    ana.screen.newGroup->TextNewGroupName->setText("Otro nombre");
+    ana.screen.newGroup->BtNextStep1->click();
+    driveUntil([&] { return ana.noticeShown("No se ha podido guardar el grupo. Inténtalo de nuevo"); }, "the refusal");
+    EXPECT_TRUE(ana.screen.newGroup->PanelNewGroup->visible());
+    EXPECT_TRUE(ana.screen.newGroup->BtNextStep1->interactable());
+    EXPECT_FALSE(ana.noticeShown("Grupo actualizado correctamente"));
+}
+
+TEST_F(GroupEditorTest, ContactStepAddsThePickedInPickingOrderAndTheCreatorLast)
+{
+    Person& ana = WithEditor("Ana");
+    Person& bruno = WithEditor("Bruno");
+    Person& carla = WithEditor("Carla");
+    SavePhoneNumber(bruno, "+34 611 11 11 11");
+    SavePhoneNumber(carla, "0034622222222");
+    EXPECT_EQ(bruno.backend->userApp.PhoneNumber, "+34611111111");
+    EXPECT_EQ(StoredUser(ana, carla.id)->PhoneNumber, "+34622222222");
+
+    auto& view = *ana.screen.newGroup;
+    view.BtNewGroup->click();
+    Fill(ana, "Cena", "20/12/2027", "24/12/2027", "15 €");
+    logs.clear();
+    view.BtGoToStep2->click();
+    EXPECT_TRUE(view.PanelStep2->visible());
+    EXPECT_FALSE(view.PanelStep1->visible());
+    driveUntil([&] { return view.GridContacts->count() == 2; }, "both contacts listed");
+    EXPECT_TRUE(logs.has("Número de contactos obtenidos:2"));
+    // A number that answers at once is asked once.
+    const auto lines = logs.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.text.starts_with("Intento GetUser:"); }),
+              2);
+    auto* first = view.GridContacts->itemAt<ContactUI>(0);
+    auto* second = view.GridContacts->itemAt<ContactUI>(1);
+    EXPECT_EQ(first->NameText->text(), "Bruno");
+    EXPECT_EQ(second->PhoneNumberText->text(), "+34622222222");
+    EXPECT_FALSE(first->IconSelected->visible());
+
+    first->Button->click();
+    second->Button->click();
+    first->Button->click(); // unticked again
+    EXPECT_FALSE(first->IconSelected->visible());
+    EXPECT_TRUE(second->IconSelected->visible());
+    view.BtNextStep2->click();
+    driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the group created");
+    const std::string id = ana.screen.groupList->GridGroups->itemAt<GroupUI>(0)->GetIdGroup();
+    EXPECT_EQ(StoredGroup(ana, id)->Members, (std::vector<std::string>{carla.id, ana.id}));
+
+    // Carla's record was rewritten whole to add the group: her number is still there; and again
+    // after she joins a group by its code.
+    waitFor([&] { return StoredUser(ana, carla.id)->Groups.size() == 1; }, "the group in Carla's record");
+    EXPECT_EQ(StoredUser(ana, carla.id)->PhoneNumber, "+34622222222");
+    const Group other = MakeGroup(bruno, "Otra");
+    bool joined = false;
+    carla.backend->JoinToGroup(other.IdGroup, [&](const std::string&) { joined = true; }, [](const std::string& e) { ADD_FAILURE() << e; });
+    waitFor([&] { return joined && StoredUser(ana, carla.id)->Groups.size() == 2; }, "Carla joined");
+    EXPECT_EQ(StoredUser(ana, carla.id)->PhoneNumber, "+34622222222");
+}
+
+TEST_F(GroupEditorTest, BackFromStepTwoAndFromStepOne)
+{
+    Person& ana = WithEditor("Ana");
+    auto& view = *ana.screen.newGroup;
+    view.BtNewGroup->click();
+    Fill(ana, "Cena", "20/12/2027", "24/12/2027", "15 €");
+    view.BtGoToStep2->click();
+    view.BtBack->click();
+    EXPECT_TRUE(view.PanelStep1->visible());
+    EXPECT_FALSE(view.PanelStep2->visible());
+    view.BtBack->click();
+    EXPECT_FALSE(view.PanelNewGroup->visible());
+    EXPECT_TRUE(ana.screen.home->PanelGroups->visible());
+    driveUntil([&] { return view.GridContacts->count() == 0 && !view.TextContactsInfo->text().startsWith("Buscando"); },
+               "the contact lookups over");
+    EXPECT_TRUE(view.TextContactsInfo->text().startsWith("Ninguno de tus contactos"));
+}
+
+TEST_F(GroupEditorTest, ShareAppLinkCopiesTheDownloadAddress)
+{
+    Person& ana = WithEditor("Ana");
+    ana.screen.newGroup->BtShareAppLink->click();
+    EXPECT_EQ(Utils::ClipboardExtension::Text(), kAppLink);
+    EXPECT_TRUE(ana.noticeShown("Enlace de la aplicación copiado en el portapapeles"));
+}
+
+TEST_F(GroupEditorTest, ProfileRefusesANumberThatIsNotInternational)
+{
+    Person& ana = WithEditor("Ana");
+    ana.manager->ShowProfile();
+    for (const char* typed : {"612345678", "+34 abc", "+0034612345678", "+12"}) {
+        ana.screen.notice->TextMessage->setText({});
+        ana.screen.profile->InputFieldPhoneNumber->setText(typed);
+        ana.screen.profile->BtSavePhoneNumber->click();
+        EXPECT_EQ(ana.screen.notice->TextMessage->text(), "El teléfono debe ir en formato internacional, por ejemplo +34 612 345 678") << typed;
+    }
+    EXPECT_FALSE(ana.backend->userApp.PhoneNumber.has_value());
+}
+
+} // namespace
+} // namespace quorrel::test
