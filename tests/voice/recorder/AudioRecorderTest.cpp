@@ -414,6 +414,15 @@ TEST_F(AudioRecorderTest, DisguisedVoiceMessageTravelsFromTheGiverAndPlaysOnTheR
     clock.advance(3.0);
     row = beaScreen.handler.Grid().FindMessage(id);
     EXPECT_TRUE(!row->SoundWaveImage && row->BtPlayAudio);
+
+    // The same row with a content that does not decode: a notice, and the row stays as it is.
+    const QString waveform = row->waveform;
+    beaScreen.handler.PlayAudio(id, "eNpLTEoGAAJNASc=", 1.3f, 101);
+    ASSERT_TRUE(WaitFor([&] { return beaScreen.banner.PanelMessage->visible(); }));
+    EXPECT_EQ(beaScreen.banner.TextMessage->text(), QStringLiteral("No se puede reproducir este mensaje de voz"));
+    row = beaScreen.handler.Grid().FindMessage(id);
+    EXPECT_TRUE(!row->SoundWaveImage && row->BtPlayAudio);
+    EXPECT_EQ(row->waveform, waveform);
 }
 
 TEST_F(AudioRecorderTest, ContentThatDoesNotDecodeShowsANoticeAndLeavesTheRowAsItWas)
