@@ -2,8 +2,6 @@
 
 #include "platform/ui/DesignHelpers.h"
 
-#include <QCoreApplication>
-
 namespace quorrel::settings {
 
 using namespace quorrel::ui;
@@ -25,8 +23,7 @@ InfoView::InfoView(QObject* parent) : QObject(parent) {
     BtValoracion = buttonWith(new Button("BtValoracion", PanelInfoLinks), tr("Valora la app"));
     BtLinkPortfolio = buttonWith(new Button("BtLinkPortfolio", PanelInfoLinks), tr("Web del autor"));
     BtLinkUpdate = buttonWith(new Button("BtLinkUpdate", PanelInfoLinks), tr("Descargar la última versión"));
-    TextVersion = textWith(new Text("TextVersion", PanelInfo),
-                           tr("Quorrel %1").arg(QCoreApplication::applicationVersion()).trimmed());
+    TextVersion = textWith(new Text("TextVersion", PanelInfo), tr("Quorrel %1").arg(QStringLiteral(QUORREL_VERSION)));
     BtBackInfo = new Button("BtBackInfo", PanelInfo, shown, Button::Label::None);
 
     _design.themedElements = {
