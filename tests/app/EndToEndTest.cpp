@@ -132,11 +132,13 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
         // Stopped from outside, it ends as if its window were closed.
         EXPECT_EQ(app.stop(), 0) << app.output().toStdString();
         EXPECT_FALSE(app.output().contains(password)) << "no output line holds the password";
+        EXPECT_FALSE(app.output().contains("[debug]")) << "a normal run writes no debug lines";
     }
 
     // The same person opens the app again: the stored credentials sign in without the panel, and
     // the server comes back on the same port.
-    AppProcess again(display, home.path(), profile);
+    // With the debug lines asked for, which tell how it signed in.
+    AppProcess again(display, home.path(), profile, {"--log-level", "debug"});
     QString error;
     ASSERT_TRUE(again.start(error)) << error.toStdString();
     EXPECT_EQ(again.serverPort(), firstPort);
