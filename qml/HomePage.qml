@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorrel.Editor
 import Quorrel.Screens
 
 // The home view (PanelGroups): the header with the main menu button, the group list (empty until
@@ -10,6 +11,7 @@ UiPanel {
     required property HomeView view
     required property BackdropView backdrop
     required property GroupListView groups
+    required property NewGroupView editor
 
     element: page.view.PanelGroups
     anchors.fill: parent
@@ -90,6 +92,7 @@ UiPanel {
             id: menu
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
             UiButton { element: page.view.BtProfile; kind: "option"; width: parent.width }
+            UiButton { element: page.editor.BtNewGroup; kind: "option"; width: parent.width }
             UiButton { element: page.groups.BtJoinGroup; kind: "option"; width: parent.width }
             UiButton { element: page.groups.BtStoredGroups; kind: "option"; width: parent.width }
             UiButton { element: page.view.BtAjustes; kind: "option"; width: parent.width }

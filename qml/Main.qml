@@ -20,7 +20,7 @@ Window {
     TitlePage { view: root.screen.title; backdrop: root.screen.backdrop; login: root.screen.login; anchors.fill: parent }
     LoginSheet { view: root.screen.login }
     DebugNote { element: root.screen.title.TextDebugError }
-    HomePage { view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList }
+    HomePage { view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList; editor: root.screen.newGroup }
     StoredGroupsPage { view: root.screen.groupList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     GroupPage { view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     ProfilePage { view: root.screen.profile; backdrop: root.screen.backdrop }
@@ -31,8 +31,7 @@ Window {
     PairsPage { view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     GroupMenu { view: root.screen.menuGroup }
     JoinDialog { view: root.screen.joinGroup }
-    NewGroupButton { view: root.screen.newGroup; home: root.screen.home }
-    GroupEditorPage { view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    GroupEditorPage { id: groupEditorPage; view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     DatePickerDialog { view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }

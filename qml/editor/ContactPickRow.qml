@@ -8,8 +8,9 @@ Item {
     id: row
 
     required property ContactUI item
-    property color ink: "black"
-    property color card: "white"
+    // The row's texts carry the theme's colour (set when the list is filled).
+    readonly property color ink: item.NameText.color
+    readonly property color card: Style.withAlpha(ink, 0.05)
 
     objectName: item.objectName
     visible: item.visible

@@ -40,15 +40,16 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         property bool following: false
 
+        // Outer ids are not seen in a delegate: the entries carry their themed colour themselves.
         delegate: Item {
             id: entry
             required property Ui.Text item
-            width: list.width
-            height: wheel.rowHeight
+            width: ListView.view.width
+            height: 44
             Text {
                 anchors.centerIn: parent
                 text: entry.item.text
-                color: wheel.ink
+                color: entry.item.color
                 opacity: entry.item.fontSize >= 100 ? 1 : 0.55
                 font.family: Style.fontFamily
                 font.bold: entry.item.fontSize >= 100

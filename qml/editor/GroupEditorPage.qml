@@ -104,7 +104,6 @@ UiPanel {
             UiText { element: page.view.TextContactsTitle; font.bold: true; Layout.fillWidth: true }
             UiText {
                 element: page.view.TextContactsInfo
-                visible: page.view.TextContactsInfo.visible && text.length > 0
                 opacity: 0.8
                 font.pixelSize: Style.smallSize + 1
                 Layout.fillWidth: true
@@ -118,10 +117,7 @@ UiPanel {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 delegate: ContactPickRow {
-                    required property ContactUI item
                     width: ListView.view.width
-                    ink: page.ink
-                    card: Qt.lighter(page.card, 1.04)
                 }
             }
             UiButton { element: page.view.BtNextStep2; Layout.fillWidth: true }

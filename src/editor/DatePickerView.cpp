@@ -58,13 +58,17 @@ DatePickerView::DatePickerView(QObject* parent) : QObject(parent)
         entry->setFontSize(kUnselectedFontSize);
     }
 
-    _design.themedElements = {
+    // The entries follow the theme too (the wheels draw them in their own colour).
+    for (ItemList* wheel : {_dayContent, _monthContent, _yearContent})
+        for (int row = 0; row < wheel->count(); ++row)
+            _design.themedElements.push_back({wheel->itemAt<Text>(row), ThemeDetailObject::MAIN_FONT});
+    _design.themedElements.insert(_design.themedElements.end(), {
         {PanelDatePicker, ThemeDetailObject::ALPHA_NOT_FULLY},
         {PanelDatePickerCard, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextDatePickerTitle, ThemeDetailObject::MAIN_FONT},
         {_btBack, ThemeDetailObject::BUTTON},
         {_btConfirm, ThemeDetailObject::BUTTON},
-    };
+    });
 }
 
 } // namespace quorrel::editor

@@ -53,7 +53,13 @@ NewGroupController::NewGroupController(Companions companions, Host host, std::st
     _view.BtGoToStep2->addListener(_lifetime, [this] { GoToStep2(); });
     _view.BtNextStep2->addListener(_lifetime, [this] { FinishNewGroupWithContacts(); });
     _view.BtShareAppLink->addListener(_lifetime, [this] { ShareAppLink(); });
-    _view.GridContacts->setTemplate(QString::fromLatin1(kContactTemplate), [] { return new ContactUI(); });
+    // Rows are made while step 2 shows, after the theme applied: they take the step's text colour.
+    _view.GridContacts->setTemplate(QString::fromLatin1(kContactTemplate), [this] {
+        auto* row = new ContactUI();
+        row->NameText->setColor(_view.TextContactsTitle->color());
+        row->PhoneNumberText->setColor(_view.TextContactsTitle->color());
+        return row;
+    });
 }
 
 void NewGroupController::ActiveUI(bool editing)
@@ -272,6 +278,7 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     auto guard = _lifetime.guard();
     _view.GridContacts->clear();
     _view.TextContactsInfo->setText(QStringLiteral("Buscando tus contactos…"));
+    _view.TextContactsInfo->setVisible(true);
     const std::vector<Beans::AppContact> contacts = co_await _contactManager.GetContacts();
     quorrel::clock::checkAlive(guard);
     if (run != _usersListRun) co_return; // a later opening fills the list
@@ -288,6 +295,7 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     _view.TextContactsInfo->setText(
         contacts.empty() ? QStringLiteral("Ninguno de tus contactos usa Quorrel todavía. Invítalos con el enlace de la aplicación.")
                          : QString());
+    _view.TextContactsInfo->setVisible(contacts.empty());
 }
 
 void NewGroupController::AddContactSelected(const std::string& idUser) { _usersSelected.push_back(idUser); }

@@ -30,7 +30,7 @@ NewGroupView::NewGroupView(QObject* parent) : QObject(parent)
 
     PanelStep2 = new Panel("PanelStep2", PanelNewGroup, hidden);
     TextContactsTitle = textWith(new Text("TextContactsTitle", PanelStep2), tr("Tus contactos en Quorrel"));
-    TextContactsInfo = new Text("TextContactsInfo", PanelStep2);
+    TextContactsInfo = new Text("TextContactsInfo", PanelStep2, hidden);
     GridContacts = new ItemList("GridContacts", PanelStep2);
     BtNextStep2 = buttonWith(new Button("BtNextStep2", PanelStep2), tr("Crear grupo"));
     BtShareAppLink = buttonWith(new Button("BtShareAppLink", PanelStep2), tr("Invitar a Quorrel"));

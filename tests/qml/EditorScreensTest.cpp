@@ -1,6 +1,6 @@
 // The group editor in the real design, in every theme and on a small phone: both steps (with two
-// contacts, one ticked), the date picker with its wheels turned, the new-group entry on the home
-// view. The pictures go to the screenshot folder for people to look at; every shown element stays
+// contacts, one ticked), the date picker with its wheels turned, the new-group entry of the main
+// menu. The pictures go to the screenshot folder for people to look at; every shown element stays
 // inside a 360x640 window, and a wheel turned to an entry reports that entry to the model.
 
 #include "DesignFixture.h"
@@ -84,9 +84,11 @@ TEST_P(EditorScreensTest, BothStepsAndThePicker) {
     open(theme);
     auto& v = *screen().newGroup;
     screen().home->PanelGroups->setVisible(true);
-    shoot(QStringLiteral("%1-editor-home-entry.png").arg(theme));
+    screen().home->PanelMenu->setVisible(true);
+    shoot(QStringLiteral("%1-editor-menu-entry.png").arg(theme));
     expectInside({v.BtNewGroup});
 
+    screen().home->PanelMenu->setVisible(false);
     screen().home->PanelGroups->setVisible(false);
     stepOne();
     shoot(QStringLiteral("%1-editor-step1.png").arg(theme));
