@@ -141,3 +141,29 @@ TEST_F(AppConfigTest, LogLevelIsInfoUnlessTheFileOrTheEnvironmentSaysOtherwise)
     EXPECT_NE(errorOf(options("", false)).find("log_level \"chatty\": must be debug, info, warning or error"),
               std::string::npos);
 }
+
+TEST_F(AppConfigTest, ContactsComeFromTheBuildAndAFileOrTheEnvironmentReplacesThem)
+{
+    const AppConfig defaults = LoadAppConfig(options("", false));
+    ASSERT_EQ(defaults.contacts.size(), 2u);
+    for (const SampleContact& contact : defaults.contacts) {
+        EXPECT_FALSE(contact.name.empty());
+        EXPECT_TRUE(contact.phoneNumber.starts_with("+34"));
+        EXPECT_EQ(contact.phoneNumber.size(), 12u) << contact.phoneNumber;
+    }
+
+    const AppConfig fromFile = LoadAppConfig(options(
+        "[[contacts]]\nname = \"Ana\"\nphone_number = \"+34600111222\"\n[[contacts]]\nname = \"Luis\"\nphone_number = \"+447700900123\"\n"
+        "[[contacts]]\nname = \"Eva\"\nphone_number = \"+34600333444\"\n"));
+    EXPECT_EQ(fromFile.contacts, (std::vector<SampleContact>{
+                                     {"Ana", "+34600111222"}, {"Luis", "+447700900123"}, {"Eva", "+34600333444"}}));
+
+    environment["QUORREL_CONTACTS"] = "Marta:+34699000111";
+    EXPECT_EQ(LoadAppConfig(options("", false)).contacts, (std::vector<SampleContact>{{"Marta", "+34699000111"}}));
+    environment.clear();
+
+    EXPECT_NE(errorOf(options("[[contacts]]\nname = \"Ana\"\nphone_number = \"600111222\"\n")).find("international form"),
+              std::string::npos);
+    EXPECT_NE(errorOf(options("[[contacts]]\nname = \"Ana\"\n")).find("name and phone_number"), std::string::npos);
+    EXPECT_NE(errorOf(options("contacts = \"Ana\"\n")).find("list of tables"), std::string::npos);
+}
