@@ -18,24 +18,36 @@ Window {
     color: screen.title.PanelTitle.background.color
 
     TitlePage { view: root.screen.title; backdrop: root.screen.backdrop; login: root.screen.login; anchors.fill: parent }
-    LoginSheet { view: root.screen.login }
+    // Pages under a full-screen overlay take no input: Qt hands a press on to the pointer handlers
+    // of everything under it, and the release to what lies beneath an overlay that closes on it.
+    LoginSheet { view: root.screen.login; enabled: !profilePage.visible && !confirmationDialog.visible }
     DebugNote { element: root.screen.title.TextDebugError }
-    HomePage { view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList; editor: root.screen.newGroup }
-    StoredGroupsPage { view: root.screen.groupList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
-    GroupPage { view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
-    ProfilePage { view: root.screen.profile; backdrop: root.screen.backdrop }
+    HomePage {
+        view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList; editor: root.screen.newGroup
+        enabled: !storedGroupsPage.visible && !pairsPage.visible && !joinDialog.visible && !confirmationDialog.visible
+    }
+    StoredGroupsPage {
+        id: storedGroupsPage
+        view: root.screen.groupList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
+        enabled: !pairsPage.visible && !confirmationDialog.visible
+    }
+    GroupPage {
+        view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
+        enabled: !playersPage.visible && !pairsPage.visible && !confirmationDialog.visible
+    }
+    ProfilePage { id: profilePage; view: root.screen.profile; backdrop: root.screen.backdrop }
     LaterPanels { view: root.screen.later }
     ChatPage { view: root.screen.chat; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     RecorderSheet { view: root.screen.recorder }
-    PlayersPage { view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
-    PairsPage { view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    PlayersPage { id: playersPage; enabled: !pairsPage.visible && !confirmationDialog.visible; view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    PairsPage { id: pairsPage; enabled: !confirmationDialog.visible; view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     GroupMenu { view: root.screen.menuGroup }
-    JoinDialog { view: root.screen.joinGroup }
+    JoinDialog { id: joinDialog; view: root.screen.joinGroup }
     GroupEditorPage { id: groupEditorPage; view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     DatePickerDialog { view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     HelpTour { view: root.screen.help }
-    ConfirmationDialog { view: root.screen.confirmation }
+    ConfirmationDialog { id: confirmationDialog; view: root.screen.confirmation }
     NoticeBanner { view: root.screen.notice }
 }

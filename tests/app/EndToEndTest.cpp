@@ -3,25 +3,34 @@
 #include "AppProcess.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace quorrel::test {
 namespace {
 
-// The link of the newest verification mail in `mailFolder`, or empty.
-QString verificationLink(const std::filesystem::path& mailFolder)
+// The link of the newest verification mail in `mailFolder` (of those sent to `address`, when
+// given), or empty.
+QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address = {})
 {
     std::string newest;
     auto newestTime = std::filesystem::file_time_type::min();
@@ -30,6 +39,7 @@ QString verificationLink(const std::filesystem::path& mailFolder)
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
+        if (!address.empty() && text.str().find(address) == std::string::npos) continue;
         if (entry.last_write_time() >= newestTime) {
             newest = text.str();
             newestTime = entry.last_write_time();
@@ -183,6 +193,274 @@ TEST_F(EndToEndTest, ASecondPersonsWindowJoinsTheFirstWindowsEmbeddedServer)
     EXPECT_FALSE(verificationLink(ana.dataFolder() / "server" / "mail").isEmpty()) << "the account is on Ana's server";
     EXPECT_FALSE(std::filesystem::exists(luis.dataFolder() / "server"));
     EXPECT_TRUE(ana.waitUntil({"PanelLogin"})) << "Ana's window is untouched";
+}
+
+// --- Three people run a whole exchange, each in a window of their own ---
+
+// quorrelctl as the operator of the server whose data folder is `data`; its standard output.
+QString quorrelctl(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess tool;
+    tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
+    if (!tool.waitForStarted(5000)) return {};
+    tool.write(input);
+    tool.closeWriteChannel();
+    tool.waitForFinished(20000);
+    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": " << tool.readAllStandardError().toStdString();
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The texts of each item of an item list, in list order (empty when the list is not shown).
+std::vector<QStringList> itemTexts(AppProcess& app, const QString& list)
+{
+    std::vector<QStringList> rows;
+    for (const auto& item : app.request({{"do", "items"}, {"name", list}}).value("items").toArray()) {
+        QStringList texts;
+        for (const auto& text : item.toObject().value("texts").toArray()) texts << text.toString();
+        rows.push_back(texts);
+    }
+    return rows;
+}
+
+bool waitForItems(AppProcess& app, const QString& list, const std::function<bool(const std::vector<QStringList>&)>& done,
+                  int seconds = 30)
+{
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!deadline.hasExpired()) {
+        if (done(itemTexts(app, list))) return true;
+        QThread::msleep(50); // polling interval, not one of the app's waits
+    }
+    return false;
+}
+
+// The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock).
+QString waitForNotice(AppProcess& app, const QString& prefix, int seconds = 30)
+{
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!deadline.hasExpired()) {
+        const QString text = app.text("TextMessage");
+        if (text.startsWith(prefix)) return text;
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+class ExchangeEndToEndTest : public EndToEndTest {
+protected:
+    struct Window {
+        QString name;
+        QString email;
+        std::unique_ptr<VirtualDisplay> display;
+        std::unique_ptr<AppProcess> app;
+        std::string id;
+    };
+
+    // Registers, verifies by the mail's link, signs in and enters the name: on the home view.
+    void Join(Window& person, const QStringList& arguments, const std::filesystem::path& mailFolder)
+    {
+        person.display = std::make_unique<VirtualDisplay>();
+        ASSERT_TRUE(person.display->running());
+        person.app = std::make_unique<AppProcess>(*person.display, home.path(), profile + person.name.toLower(), arguments);
+        AppProcess& app = *person.app;
+        QString error;
+        ASSERT_TRUE(app.start(error)) << error.toStdString();
+        ASSERT_TRUE(app.waitUntil({"PanelLogin", "BtLinkToRegister"})) << app.output().toStdString();
+        click(app, "BtLinkToRegister");
+        type(app, "EmailText", person.email);
+        type(app, "PasswordText", QStringLiteral("secreto-de-") + person.name.toLower());
+        click(app, "BtRegister");
+        ASSERT_TRUE(app.waitUntil({"BtLogin"}, {"BtRegister"})) << app.output().toStdString();
+        const std::filesystem::path mails = mailFolder.empty() ? app.dataFolder() / "server" / "mail" : mailFolder;
+        // The mail may be written a moment after the registration's notice.
+        QString link;
+        for (const QDeadlineTimer deadline(15000); link.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
+            link = verificationLink(mails, person.email.toStdString());
+        ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << person.email.toStdString();
+        ASSERT_EQ(httpGet(link), 200);
+        click(app, "BtLogin");
+        ASSERT_TRUE(app.waitUntil({"InputFieldDisplayName"})) << app.output().toStdString();
+        // The panel may still be laying out when it first shows: a person taps again.
+        QString typeError;
+        bool typed = false;
+        for (int attempt = 0; attempt < 20 && !typed; ++attempt, QThread::msleep(100))
+            typed = app.type("InputFieldDisplayName", person.name, typeError);
+        ASSERT_TRUE(typed) << typeError.toStdString();
+        click(app, "BtAddDisplayName");
+        ASSERT_TRUE(app.waitUntil({"PanelGroups", "BtMenu"}, {"PanelDisplayName", "PanelLogin"})) << app.output().toStdString();
+        // On a first run the help tour opens a second later, over the list: closed here.
+        if (app.waitUntil({"PanelHelp", "BtBackHelp"}, {}, 5)) {
+            click(app, "BtBackHelp");
+            ASSERT_TRUE(app.waitUntil({"PanelGroups"}, {"PanelHelp"}));
+        }
+    }
+
+    void Shot(Window& person, const char* step)
+    {
+        EXPECT_TRUE(person.display->screenshot(screenshotFolder() /
+                                               ("e2e-exchange-" + std::string(step) + "-" + person.name.toLower().toStdString() + ".png")));
+    }
+
+    // Opens the group named `groupName` from the home view's list.
+    void OpenGroup(Window& person, const QString& groupName)
+    {
+        AppProcess& app = *person.app;
+        ASSERT_TRUE(waitForItems(app, "GridGroups", [&](const auto& rows) {
+            return std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) { return row.value(0) == groupName; });
+        })) << groupName.toStdString();
+        const auto rows = itemTexts(app, "GridGroups");
+        const int row = int(std::find_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == groupName; }) - rows.begin());
+        const auto answer = app.request({{"do", "click"}, {"name", "GridGroups"}, {"row", row}});
+        ASSERT_TRUE(answer.value("ok").toBool()) << answer.value("error").toString().toStdString();
+        ASSERT_TRUE(app.waitUntil({"PanelChats", "BtMenuGroup"}, {"PanelGroups"}))
+            << app.visible().join(' ').toStdString() << "\n" << app.output().right(3000).toStdString();
+        ASSERT_TRUE(waitForItems(app, "GlobalSlot", [](const auto& rows) { return rows.size() == 1; }));
+    }
+
+    void MenuEntry(Window& person, const QString& entry)
+    {
+        ASSERT_TRUE(person.app->waitUntil({"BtMenuGroup"})) << person.app->visible().join(' ').toStdString();
+        QString error;
+        ASSERT_TRUE(person.app->click("BtMenuGroup", error)) << error.toStdString() << "\n"
+                                                              << person.app->visible().join(' ').toStdString();
+        ASSERT_TRUE(person.app->waitUntil({"PanelMenuGroup", entry})) << entry.toStdString();
+        // The menu lays its entries out on the next frame: a tap before it could hit a neighbour.
+        QThread::msleep(300);
+        click(*person.app, entry);
+    }
+};
+
+TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPublishAndArchive)
+{
+    Window ana{"Ana", "ana@example.com"};
+    Window bea{"Bea", "bea@example.com"};
+    Window carla{"Carla", "carla@example.com"};
+    ASSERT_NO_FATAL_FAILURE(Join(ana, {}, {}));
+    const QString server = QString("http://127.0.0.1:%1").arg(ana.app->serverPort());
+    const auto serverData = ana.app->dataFolder() / "server";
+    ASSERT_NO_FATAL_FAILURE(Join(bea, {"--server", server}, serverData / "mail"));
+    ASSERT_NO_FATAL_FAILURE(Join(carla, {"--server", server}, serverData / "mail"));
+    Shot(ana, "1-home");
+
+    // Until the group editor writes it, the group is written as the app writes one: the records'
+    // stored form, its group chat, and the group in Ana's record.
+    const QStringList operatorOptions{"--server", server, "--data", QString::fromStdString(serverData.string())};
+    const QJsonObject users = QJsonDocument::fromJson(quorrelctl(QStringList{"tree", "get", "users"} + operatorOptions).toUtf8()).object();
+    for (Window* person : {&ana, &bea, &carla})
+        for (auto it = users.begin(); it != users.end(); ++it)
+            if (it.value().toObject().value("Email").toString() == person->email) person->id = it.key().toStdString();
+    ASSERT_FALSE(ana.id.empty());
+    ASSERT_FALSE(bea.id.empty());
+    ASSERT_FALSE(carla.id.empty());
+    const QString groupId = QStringLiteral("-E2eNavidadGrupo00001");
+    const QString chatId = QStringLiteral("-E2eNavidadChat000001");
+    const QString anaId = QString::fromStdString(ana.id);
+    const QByteArray chat = QStringLiteral(R"({"IdChat":"%1","IdGroup":"%2","Type":"All","Members":[{"idUser":"%3","visible":true}]})")
+                                .arg(chatId, groupId, anaId).toUtf8();
+    const QByteArray group = QStringLiteral(R"({"IdGroup":"%1","GroupName":"Navidad","Members":["%2"],"Chats":["%3"],"AdminUser":"%2",)"
+                                            R"("State":0,"DrawDate":"20/12/2026","GiftDate":"24/12/2026","Presupuesto":"25 €"})")
+                                 .arg(groupId, anaId, chatId).toUtf8();
+    quorrelctl(QStringList{"tree", "set", "chats/" + chatId, quorrelctl({"records", "normalize", "chat"}, chat)} + operatorOptions);
+    quorrelctl(QStringList{"tree", "set", "groups/" + groupId, quorrelctl({"records", "normalize", "group"}, group)} + operatorOptions);
+    QJsonObject anaRecord = users.value(anaId).toObject();
+    QJsonArray groups = anaRecord.value("Groups").toArray();
+    groups.append(groupId);
+    anaRecord.insert("Groups", groups);
+    const QString anaJson = quorrelctl({"records", "normalize", "user"}, QJsonDocument(anaRecord).toJson(QJsonDocument::Compact));
+    quorrelctl(QStringList{"tree", "set", "users/" + anaId, anaJson} + operatorOptions);
+
+    // Ana shares the code: exactly the group's id on her clipboard.
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(ana, "Navidad"));
+    Shot(ana, "2-group");
+    ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtShareLink"));
+    EXPECT_EQ(waitForNotice(*ana.app, "Código"), QString("Código del grupo copiado en el portapapeles"));
+    const QString code = ana.app->request({{"do", "clipboard"}}).value("text").toString();
+    EXPECT_EQ(code, groupId);
+
+    // Bea and Carla join by typing it into the join panel.
+    for (Window* person : {&bea, &carla}) {
+        click(*person->app, "BtMenu");
+        ASSERT_TRUE(person->app->waitUntil({"BtJoinGroup"}));
+        QThread::msleep(300); // the menu's layout, as above
+        click(*person->app, "BtJoinGroup");
+        ASSERT_TRUE(person->app->waitUntil({"PanelJoinGroup", "IFCodeJoinGroup"}));
+        type(*person->app, "IFCodeJoinGroup", code);
+        Shot(*person, "3-join");
+        click(*person->app, "BtRealJoinGroup");
+        EXPECT_EQ(waitForNotice(*person->app, "Bienvenido"), QString("Bienvenido al grupo 'Navidad'"));
+        EXPECT_TRUE(waitForItems(*person->app, "GridGroups", [](const auto& rows) {
+            return rows.size() == 1 && rows[0] == QStringList{"Navidad", "20/12/2026"};
+        }));
+    }
+
+    // Ana sees who takes part, in the order they joined.
+    ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtShowPlayers"));
+    ASSERT_TRUE(ana.app->waitUntil({"PanelPlayers"}));
+    EXPECT_EQ(itemTexts(*ana.app, "GridPlayers"),
+              (std::vector<QStringList>{{"Ana", ana.email}, {"Bea", bea.email}, {"Carla", carla.email}}));
+    EXPECT_EQ(ana.app->text("PlayerTitle"), QString("Navidad - Participantes"));
+    Shot(ana, "4-participants");
+    click(*ana.app, "BtBackPlayers");
+    ASSERT_TRUE(ana.app->waitUntil({"PanelChats"}, {"PanelPlayers"}));
+
+    // The draw: three personal chats, and the group closes on every screen showing it.
+    ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtRaffle"));
+    EXPECT_EQ(waitForNotice(*ana.app, "¡Sorteo"), QString("¡Sorteo completado!"));
+    std::map<QString, QString> givesTo;
+    for (Window* person : {&ana, &bea, &carla}) {
+        if (person != &ana) ASSERT_NO_FATAL_FAILURE(OpenGroup(*person, "Navidad"));
+        ASSERT_TRUE(waitForItems(*person->app, "InvisibleSlot", [](const auto& rows) {
+            return rows.size() == 1 && rows[0].value(0).size() > QString("CHAT ANÓNIMO CON ").size();
+        })) << person->name.toStdString();
+        EXPECT_EQ(itemTexts(*person->app, "VisibleSlot"), std::vector<QStringList>{{"CHAT CON TU VELMORA"}});
+        Shot(*person, "5-drawn");
+        ASSERT_NO_FATAL_FAILURE(MenuEntry(*person, "BtRaffleResult"));
+        const QString notice = waitForNotice(*person->app, "Tienes que regalar a ");
+        const QString recipient = notice.mid(QString("Tienes que regalar a ").size());
+        EXPECT_EQ(itemTexts(*person->app, "InvisibleSlot")[0][0], "CHAT ANÓNIMO CON " + recipient);
+        EXPECT_NE(recipient, person->name);
+        givesTo[person->name] = recipient;
+    }
+    std::set<QString> recipients;
+    for (const auto& [giver, recipient] : givesTo) recipients.insert(recipient);
+    EXPECT_EQ(recipients, (std::set<QString>{"Ana", "Bea", "Carla"})) << "everyone receives once";
+
+    // Publishing, then every pair for all to see, as each read their own.
+    ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtPublishRaffle"));
+    ASSERT_TRUE(ana.app->waitUntil({"PanelConfirmation", "BtConfirm"}));
+    EXPECT_EQ(ana.app->text("TextAction"), QString("Publicar resultado del sorteo: Navidad"));
+    click(*ana.app, "BtConfirm");
+    EXPECT_EQ(waitForNotice(*ana.app, "Sorteo publicado"), QString("Sorteo publicado"));
+    ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtShowRaffleResult"));
+    ASSERT_TRUE(waitForItems(*ana.app, "_gridPairings", [](const auto& rows) {
+        return rows.size() == 3 && std::all_of(rows.begin(), rows.end(), [](const QStringList& r) { return !r.value(1).isEmpty(); });
+    }));
+    for (const QStringList& pair : itemTexts(*ana.app, "_gridPairings")) EXPECT_EQ(givesTo[pair[0]], pair[1]) << pair.join(" -> ").toStdString();
+    Shot(ana, "6-pairs");
+    click(*ana.app, "_btBackRaffleResult");
+    ASSERT_TRUE(ana.app->waitUntil({"PanelChats"}, {"_panelRaffleResult"}));
+
+    // Archiving: back home, the group now in the archived list, where it opens its pairs.
+    ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtStoreGroup"));
+    ASSERT_TRUE(ana.app->waitUntil({"PanelConfirmation"}));
+    EXPECT_EQ(ana.app->text("TextAction"), QString("Archivar el grupo: Navidad"));
+    click(*ana.app, "BtConfirm");
+    EXPECT_EQ(waitForNotice(*ana.app, "Grupo Navidad"), QString("Grupo Navidad archivado"));
+    ASSERT_TRUE(ana.app->waitUntil({"PanelGroups"}, {"PanelChats"}));
+    click(*ana.app, "BtMenu");
+    ASSERT_TRUE(ana.app->waitUntil({"BtStoredGroups"}));
+    QThread::msleep(300); // the menu's layout, as above
+    click(*ana.app, "BtStoredGroups");
+    ASSERT_TRUE(ana.app->waitUntil({"PanelStoredGroups"}));
+    EXPECT_TRUE(waitForItems(*ana.app, "GridStoredGroups", [](const auto& rows) {
+        return rows.size() == 1 && rows[0].value(0) == "Navidad";
+    }));
+    Shot(ana, "7-archived");
+    const auto opened = ana.app->request({{"do", "click"}, {"name", "GridStoredGroups"}, {"row", 0}});
+    EXPECT_TRUE(opened.value("ok").toBool()) << opened.value("error").toString().toStdString();
+    EXPECT_TRUE(waitForItems(*ana.app, "_gridPairings", [](const auto& rows) { return rows.size() == 3; }));
+    Shot(ana, "8-archived-pairs");
+
+    for (Window* person : {&carla, &bea, &ana}) EXPECT_EQ(person->app->stop(), 0) << person->app->output().toStdString();
 }
 
 } // namespace

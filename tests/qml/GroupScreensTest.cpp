@@ -347,3 +347,27 @@ TEST_F(GroupScreensFixture, TheJoinPanelTakesItsOwnCode) {
 }
 
 } // namespace
+
+// Closing an overlay by its back button presses nothing of the page beneath, though the page's own
+// back button sits at the same place.
+TEST_F(GroupScreensFixture, ABackButtonOverAnotherPressesOnlyItsOwn) {
+    load();
+    setTemplates(screen());
+    auto& s = screen();
+    groupDrawn(s);
+    int groupBacks = 0;
+    int playersBacks = 0;
+    s.groupScreen->BtBackGroup->addListener([&] { ++groupBacks; });
+    s.players->BtBackPlayers->addListener([&] {
+        ++playersBacks;
+        s.players->PanelPlayers->setVisible(false);
+    });
+    s.players->PanelPlayers->setVisible(true);
+    settle();
+    QQuickItem* back = findItem("BtBackPlayers");
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(back));
+    settle();
+    EXPECT_EQ(playersBacks, 1);
+    EXPECT_EQ(groupBacks, 0);
+}
