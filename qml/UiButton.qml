@@ -91,6 +91,8 @@ Item {
 
     TapHandler {
         id: tap
+        // The press is this button's alone: a button beneath it (under an overlay) never sees it.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.activate()
     }
 }

@@ -60,6 +60,7 @@ Item {
 
     TapHandler {
         id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.activate()
     }
 }

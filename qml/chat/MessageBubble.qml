@@ -105,7 +105,7 @@ Item {
                             ctx.fill()
                         }
                     }
-                    TapHandler { onTapped: row.playRequested(row.messageId) }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.playRequested(row.messageId) }
                 }
 
                 Item {

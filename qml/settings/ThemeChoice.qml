@@ -53,6 +53,7 @@ Item {
 
     TapHandler {
         id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: choice.element.interactable
         onTapped: choice.activate()
     }

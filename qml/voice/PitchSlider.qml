@@ -115,6 +115,7 @@ Item {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: (point) => slider.element.value = slider.valueAt(point.position.x)
     }
     DragHandler {

@@ -41,6 +41,7 @@ Item {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: toggle.element.isOn = !toggle.element.isOn
     }
 }

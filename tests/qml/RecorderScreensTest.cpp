@@ -186,6 +186,28 @@ TEST_F(RecorderScreensTest, SheetTakesTheTapsOverTheChat) {
     EXPECT_EQ(sends, 0);
 }
 
+// A tap on a button of the sheet runs that button only, not the chat's button lying beneath it.
+TEST_F(RecorderScreensTest, SheetButtonTapStopsThere) {
+    load();
+    open(screen());
+    settle();
+    int starts = 0;
+    int sends = 0;
+    screen().recorder->BtStart->addListener([&] { ++starts; });
+    screen().chat->BtSend->addListener([&] { ++sends; });
+    QQuickItem* start = findItem("BtStart");
+    QQuickItem* send = findItem("BtSend");
+    ASSERT_TRUE(start && send);
+    const QRectF overlap =
+        start->mapRectToScene(start->boundingRect()).intersected(send->mapRectToScene(send->boundingRect()));
+    ASSERT_FALSE(overlap.isEmpty()) << "the test needs the two buttons to overlap";
+    const QPointF centre = overlap.center();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    settle();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(sends, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, RecorderScreensTest, ::testing::Values("christmas", "light", "dark"));
 
 } // namespace
