@@ -24,7 +24,7 @@ Window {
     DebugNote { element: root.screen.title.TextDebugError }
     HomePage {
         view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList; editor: root.screen.newGroup
-        enabled: !storedGroupsPage.visible && !pairsPage.visible && !joinDialog.visible && !confirmationDialog.visible
+        enabled: !storedGroupsPage.visible && !pairsPage.visible && !joinDialog.visible && !groupEditorPage.visible && !confirmationDialog.visible
     }
     StoredGroupsPage {
         id: storedGroupsPage
@@ -33,7 +33,7 @@ Window {
     }
     GroupPage {
         view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
-        enabled: !playersPage.visible && !pairsPage.visible && !confirmationDialog.visible
+        enabled: !playersPage.visible && !pairsPage.visible && !groupEditorPage.visible && !confirmationDialog.visible
     }
     ProfilePage { id: profilePage; view: root.screen.profile; backdrop: root.screen.backdrop }
     LaterPanels { view: root.screen.later }
@@ -43,8 +43,8 @@ Window {
     PairsPage { id: pairsPage; enabled: !confirmationDialog.visible; view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     GroupMenu { view: root.screen.menuGroup }
     JoinDialog { id: joinDialog; view: root.screen.joinGroup }
-    GroupEditorPage { id: groupEditorPage; view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
-    DatePickerDialog { view: root.screen.datePicker }
+    GroupEditorPage { id: groupEditorPage; enabled: !datePickerDialog.visible && !confirmationDialog.visible; view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    DatePickerDialog { id: datePickerDialog; view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     HelpTour { view: root.screen.help }
