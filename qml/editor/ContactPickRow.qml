@@ -26,7 +26,7 @@ Item {
         border.color: Style.withAlpha(row.ink, 0.1)
 
         function activate() { row.item.Button.click() }
-        TapHandler { id: tap; onTapped: row.item.Button.click() }
+        TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.item.Button.click() }
 
         RowLayout {
             anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
