@@ -188,6 +188,8 @@ private:
     void AddGroupItem(quorrel::ui::ItemList& list, const Group& group);
     void OpenChatList(const Group& group);
     QCoro::Task<> CleanRaffleResultMessage();
+    // BtShowRaffleResult: the open group's pairs, read again when the record in hand has none.
+    QCoro::Task<> ShowCurrentRaffleResult();
 
     MainScreen& _screen;
     FirebaseController& _backend;

@@ -74,6 +74,25 @@ QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)
     }
 }
 
+QCoro::Task<> Manager::ShowCurrentRaffleResult()
+{
+    // The open group's record may predate its draw (the list reported it before): without pairs
+    // the panel would show none, so a record without them is read again first.
+    const auto guard = _lifetime.guard();
+    if (_currentGroup && _currentGroup->Pairings.empty()) {
+        const std::string idGroup = _currentGroup->IdGroup;
+        const auto fresh = co_await _backend.GetGroup(idGroup);
+        quorrel::clock::checkAlive(guard);
+        if (fresh && _currentGroup && _currentGroup->IdGroup == idGroup) {
+            const Group::GroupType state = _currentGroup->State;
+            _currentGroup = *fresh;
+            // The state known here (published a moment ago) stays: the stored one may lag behind.
+            _currentGroup->State = state;
+        }
+    }
+    if (_currentGroup) co_await ShowCompleteRaffleResult(*_currentGroup);
+}
+
 void Manager::PublishRaffle()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);

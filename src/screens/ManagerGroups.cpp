@@ -199,8 +199,7 @@ void Manager::ClickGroup(const Group& clicked)
     rebind(menu.BtLeaveGroup, [this] { LeaveGroup(); });
     rebind(menu.BtPublishRaffle, [this] { PublishRaffle(); });
     rebind(menu.BtShowRaffleResult, [this] {
-        if (_currentGroup)
-            quorrel::clock::startDetached(ShowCompleteRaffleResult(*_currentGroup), QStringLiteral("ShowCompleteRaffleResult"));
+        if (_currentGroup) quorrel::clock::startDetached(ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"));
     });
     if (GroupOpened) GroupOpened(group);
 

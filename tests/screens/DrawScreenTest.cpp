@@ -92,12 +92,9 @@ TEST_F(DrawScreenTest, ADrawClosesTheGroupAndThePairsShowInTheirOrderOncePublish
     ana->screen.menuGroup->BtPublishRaffle->click();
     ana->screen.confirmation->BtConfirm->click();
     ASSERT_TRUE(ana->screen.menuGroup->BtShowRaffleResult->visible());
-    // The participants list reads the stored group, pairs included, for the pairs panel.
-    ana->screen.menuGroup->BtShowPlayers->click();
-    waitFor([&] { return ana->screen.players->PanelPlayers->visible(); }, "the participants");
-    ana->screen.players->BtBackPlayers->click();
+    // The open group's record came before the draw: its pairs are read for the panel.
     ana->screen.menuGroup->BtShowRaffleResult->click();
-    EXPECT_TRUE(ana->screen.raffleResult->_panelRaffleResult->visible());
+    waitFor([&] { return ana->screen.raffleResult->_panelRaffleResult->visible(); }, "the pairs panel");
     const auto expected = StoredPairs(group.IdGroup);
     ASSERT_EQ(expected.size(), 4u);
     waitFor([&] { return ListedPairs() == expected; }, "the four pairs, giver first, in their stored order");
