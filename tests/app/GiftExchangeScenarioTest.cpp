@@ -1,0 +1,705 @@
+// A whole gift exchange as four people live it: four app processes, each with its own data folder,
+// preferences and credential store, against one quorrel-server process, driven only through each
+// app's automation channel (taps, typing, wheels, texts, item lists and the clipboard). Each step's
+// screenshot lands in the folder printed at the start.
+#include "AppProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace quorrel::test {
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address)
+{
+    std::string newest;
+    auto newestTime = std::filesystem::file_time_type::min();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(mailFolder, ignored)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find(address) == std::string::npos) continue;
+        if (entry.last_write_time() >= newestTime) {
+            newest = text.str();
+            newestTime = entry.last_write_time();
+        }
+    }
+    // Quoted-printable: soft line breaks, and "=" written as "=3D".
+    QString mail = QString::fromStdString(newest).remove(QRegularExpression("=\r?\n")).replace("=3D", "=");
+    static const QRegularExpression link(R"(http://127\.0\.0\.1:\d+/__/auth/action\?[^\s"<>]+)");
+    const auto match = link.match(mail);
+    return match.hasMatch() ? match.captured(0).replace("&amp;", "&") : QString();
+}
+
+int httpGet(const QString& url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+std::filesystem::path screenshotFolder()
+{
+    static const std::filesystem::path folder = [] {
+        const QString chosen = qEnvironmentVariable("QUORREL_SCREENSHOT_DIR");
+        std::filesystem::path path(chosen.isEmpty() ? std::string(QUORREL_E2E_SCREENSHOT_DIR) : chosen.toStdString());
+        path /= "gift-exchange";
+        std::filesystem::create_directories(path);
+        std::printf("Screenshots of the gift exchange: %s\n", path.string().c_str());
+        return path;
+    }();
+    return folder;
+}
+
+// The server as an operator runs it: one process, its data folder, SIGTERM to stop.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::filesystem::path data)
+        : _data(std::move(data))
+    {
+    }
+    ~ServerProcess() { stop(); }
+
+    bool start(int port, QString& error)
+    {
+        _process.setProcessChannelMode(QProcess::MergedChannels);
+        _process.start(QStringLiteral(QUORREL_SERVER_PATH),
+                       {"--listen", QString("127.0.0.1:%1").arg(port), "--data", QString::fromStdString(_data.string())});
+        if (!_process.waitForStarted(5000)) {
+            error = _process.errorString();
+            return false;
+        }
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && _process.state() == QProcess::Running && !_output.contains("listening on")) {
+            _process.waitForReadyRead(100);
+            _output += QString::fromUtf8(_process.readAll());
+        }
+        if (!_output.contains("listening on")) {
+            error = _output;
+            return false;
+        }
+        return true;
+    }
+    int stop()
+    {
+        if (_process.state() == QProcess::NotRunning) return _process.exitCode();
+        _process.terminate(); // SIGTERM
+        if (!_process.waitForFinished(15000)) {
+            _process.kill();
+            _process.waitForFinished(5000);
+            return -1;
+        }
+        _output += QString::fromUtf8(_process.readAll());
+        return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -1;
+    }
+    [[nodiscard]] const std::filesystem::path& data() const { return _data; }
+
+private:
+    std::filesystem::path _data;
+    QProcess _process;
+    QString _output;
+};
+
+QString quorrelctl(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
+    if (!tool.waitForStarted(5000)) return {};
+    tool.closeWriteChannel();
+    tool.waitForFinished(20000);
+    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": " << tool.readAllStandardError().toStdString();
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+struct Person {
+    QString name;
+    QString email;
+    QTemporaryDir home; // data, config and the profile's credentials: this person's own
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<AppProcess> app;
+    QStringList arguments;
+};
+
+class GiftExchangeScenarioTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(serverHome.isValid());
+        port = freePort();
+        server = std::make_unique<ServerProcess>(std::filesystem::path(serverHome.path().toStdString()) / "server");
+        QString error;
+        ASSERT_TRUE(server->start(port, error)) << error.toStdString();
+        url = QString("http://127.0.0.1:%1").arg(port);
+        screenshotFolder();
+    }
+
+    // --- The automation channel, as a person's taps ---
+    void click(Person& p, const QString& name)
+    {
+        QString error;
+        ASSERT_TRUE(p.app->click(name, error)) << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
+    }
+    void type(Person& p, const QString& name, const QString& text)
+    {
+        // A field that has just shown may still be taking the keyboard over: a person taps again.
+        QString error;
+        for (int attempt = 0; attempt < 20; ++attempt, QThread::msleep(100))
+            if (p.app->type(name, text, error)) return;
+        FAIL() << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
+    }
+    void clickRow(Person& p, const QString& list, int row, const QString& part = {})
+    {
+        QJsonObject request{{"do", "click"}, {"name", list}, {"row", row}};
+        if (!part.isEmpty()) request.insert("part", part);
+        const auto answer = p.app->request(request);
+        ASSERT_TRUE(answer.value("ok").toBool()) << p.name.toStdString() << " " << list.toStdString() << ": "
+                                                 << answer.value("error").toString().toStdString();
+    }
+    void waitFor(Person& p, const QStringList& shown, const QStringList& hidden = {})
+    {
+        ASSERT_TRUE(p.app->waitUntil(shown, hidden))
+            << p.name.toStdString() << " waits for " << shown.join(',').toStdString() << " without "
+            << hidden.join(',').toStdString() << "; shown: " << p.app->visible().join(' ').toStdString() << "\n"
+            << p.app->output().right(3000).toStdString();
+    }
+    static Rows items(Person& p, const QString& list)
+    {
+        Rows rows;
+        for (const auto& item : p.app->request({{"do", "items"}, {"name", list}}).value("items").toArray()) {
+            QStringList texts;
+            for (const auto& text : item.toObject().value("texts").toArray()) texts << text.toString();
+            rows.push_back(texts);
+        }
+        return rows;
+    }
+    static bool waitForItems(Person& p, const QString& list, const std::function<bool(const Rows&)>& done, int seconds = 30)
+    {
+        const QDeadlineTimer deadline(seconds * 1000);
+        while (!deadline.hasExpired()) {
+            if (done(items(p, list))) return true;
+            QThread::msleep(50); // polling interval, not one of the app's waits
+        }
+        return false;
+    }
+    static int rowNamed(Person& p, const QString& list, const QString& first)
+    {
+        const Rows rows = items(p, list);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].value(0) == first) return int(i);
+        return -1;
+    }
+    // The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock).
+    static QString waitForNotice(Person& p, const QString& prefix, int seconds = 30)
+    {
+        const QDeadlineTimer deadline(seconds * 1000);
+        while (!deadline.hasExpired()) {
+            const QString text = p.app->text("TextMessage");
+            if (text.startsWith(prefix)) return text;
+            QThread::msleep(20);
+        }
+        return {};
+    }
+    void shot(Person& p, const std::string& step)
+    {
+        EXPECT_TRUE(p.display->screenshot(screenshotFolder() / (step + "-" + p.name.toLower().toStdString() + ".png")));
+    }
+    void menu(Person& p, const QString& entry)
+    {
+        waitFor(p, {"BtMenu"});
+        click(p, "BtMenu");
+        waitFor(p, {entry});
+        QThread::msleep(300); // the menu lays its entries out on the next frame
+        click(p, entry);
+    }
+    void groupMenu(Person& p, const QString& entry)
+    {
+        waitFor(p, {"BtMenuGroup"});
+        click(p, "BtMenuGroup");
+        waitFor(p, {"PanelMenuGroup", entry});
+        QThread::msleep(300);
+        click(p, entry);
+    }
+
+    // --- Steps ---
+    void launch(Person& p)
+    {
+        if (!p.display) {
+            p.display = std::make_unique<VirtualDisplay>();
+            ASSERT_TRUE(p.display->running());
+        }
+        // The credential store is the session's: a profile of its own keeps each person's entries apart.
+        p.app = std::make_unique<AppProcess>(*p.display, p.home.path(), profile + p.name.toLower(), QStringList{"--server", url} + p.arguments);
+        QString error;
+        ASSERT_TRUE(p.app->start(error)) << error.toStdString();
+    }
+
+    void registerAndName(Person& p)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch(p));
+        waitFor(p, {"PanelLogin", "BtLinkToRegister"});
+        click(p, "BtLinkToRegister");
+        type(p, "EmailText", p.email);
+        type(p, "PasswordText", "secreto-de-" + p.name.toLower());
+        click(p, "BtRegister");
+        waitFor(p, {"BtLogin"}, {"BtRegister"});
+        QString link;
+        for (const QDeadlineTimer deadline(15000); link.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
+            link = verificationLink(server->data() / "mail", p.email.toStdString());
+        ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << p.email.toStdString();
+        ASSERT_EQ(httpGet(link), 200);
+        click(p, "BtLogin");
+        waitFor(p, {"InputFieldDisplayName"});
+        type(p, "InputFieldDisplayName", p.name);
+        click(p, "BtAddDisplayName");
+        waitFor(p, {"PanelGroups", "BtMenu"}, {"PanelDisplayName", "PanelLogin"});
+        // The first run opens the help tour over the list a second later.
+        if (p.app->waitUntil({"PanelHelp", "BtBackHelp"}, {}, 5)) {
+            click(p, "BtBackHelp");
+            waitFor(p, {"PanelGroups"}, {"PanelHelp"});
+        }
+    }
+
+    // Turns wheel `wheel` to its entry `index` of `count`.
+    void wheel(Person& p, const QString& wheel, int index, int count)
+    {
+        const auto answer = p.app->request({{"do", "scroll"}, {"name", wheel}, {"y", (index + 0.5) / count}});
+        ASSERT_TRUE(answer.value("ok").toBool()) << wheel.toStdString() << ": " << answer.value("error").toString().toStdString();
+    }
+
+    // From the home view: the editor's first step filled in, the draw date on the wheels.
+    void fillStep1(Person& p, const QString& name, const QString& budget)
+    {
+        menu(p, "BtNewGroup");
+        waitFor(p, {"PanelNewGroup", "TextNewGroupName"});
+        type(p, "TextNewGroupName", name);
+        click(p, "IFDrawDate");
+        waitFor(p, {"PanelDatePicker", "_dayDatePicker"});
+        QThread::msleep(300); // the wheels lay their entries out
+        // 20 / December / this year + 0: entries 19 of 31, 11 of 12, 0 of the year wheel's.
+        wheel(p, "_dayDatePicker", 19, 31);
+        wheel(p, "_monthDatePicker", 11, 12);
+        const auto answer = p.app->request({{"do", "scroll"}, {"name", "_yearDatePicker"}, {"y", 0.0}});
+        ASSERT_TRUE(answer.value("ok").toBool()) << answer.value("error").toString().toStdString();
+        QThread::msleep(300);
+        shot(p, "2-date-wheels");
+        click(p, "_btConfirm");
+        waitFor(p, {"PanelNewGroup"}, {"PanelDatePicker"});
+        const QString year = QString::number(QDate::currentDate().year());
+        EXPECT_EQ(p.app->text("IFDrawDate"), "20/12/" + year);
+        type(p, "IFGiftDate", "24/12/" + year);
+        type(p, "IFPresupuesto", budget);
+    }
+
+    QStringList chatRows(Person& p) // sender + text of each message row shown, in screen order
+    {
+        QStringList rows;
+        for (const QString& name : p.app->visible())
+            if (name.endsWith("/TextMessage")) {
+                const QString id = name.chopped(QString("/TextMessage").size());
+                rows << p.app->text(id + "/Sender") + ": " + p.app->text(name);
+            }
+        return rows;
+    }
+    bool waitForChat(Person& p, const std::function<bool(const QStringList&)>& done, int seconds = 30)
+    {
+        const QDeadlineTimer deadline(seconds * 1000);
+        while (!deadline.hasExpired()) {
+            if (done(chatRows(p))) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    void send(Person& p, const QString& text)
+    {
+        type(p, "_textMessage", text);
+        click(p, "BtSend");
+        ASSERT_TRUE(waitForChat(p, [&](const QStringList& rows) {
+            return std::any_of(rows.begin(), rows.end(), [&](const QString& r) { return r.endsWith(": " + text); });
+        })) << p.name.toStdString() << " never shows own " << text.toStdString() << "\n" << p.app->output().right(3000).toStdString();
+    }
+    static QString voiceRow(Person& p)
+    {
+        for (const QString& name : p.app->visible())
+            if (name.endsWith("/BtPlayAudio")) return name.chopped(QString("/BtPlayAudio").size());
+        return {};
+    }
+    // The giver records a second of the microphone, disguises it and sends it; the receiver plays
+    // it: the row's waveform shows while it plays and hides after.
+    void sendAndPlayVoice(Person& giver, Person& receiver)
+    {
+        click(giver, "_btAudioRecorder");
+        waitFor(giver, {"PanelAudioRecorder", "BtStart"});
+        QThread::msleep(300); // the sheet slides in
+        click(giver, "BtStart");
+        waitFor(giver, {"BtStop"}, {"BtStart"});
+        QThread::msleep(1200); // a real second of sound from the (virtual) microphone
+        click(giver, "BtStop");
+        waitFor(giver, {"BtNext", "BtPlay"});
+        click(giver, "BtNext");
+        waitFor(giver, {"Panel2", "Toogle4", "BtPlay2"});
+        click(giver, "Toogle4");
+        click(giver, "BtPlay2");
+        waitFor(giver, {"BtFinish"});
+        shot(giver, "6-voice-effects-" + giver.name.toLower().toStdString());
+        click(giver, "BtFinish");
+        waitFor(giver, {"PanelMessages"}, {"PanelAudioRecorder"});
+        QString id;
+        for (const QDeadlineTimer deadline(30000); id.isEmpty() && !deadline.hasExpired(); QThread::msleep(50)) id = voiceRow(receiver);
+        ASSERT_FALSE(id.isEmpty()) << receiver.name.toStdString() << " never shows the voice message\n"
+                                   << giver.app->output().right(3000).toStdString();
+        EXPECT_EQ(receiver.app->text(id + "/Sender"), QString("QUORREL"));
+        click(receiver, id + "/BtPlayAudio");
+        waitFor(receiver, {id + "/SoundWaveImage"});
+        shot(receiver, "6-voice-playing-" + receiver.name.toLower().toStdString());
+        waitFor(receiver, {}, {id + "/SoundWaveImage"});
+    }
+    // From the group's chat list to one of its chats.
+    void openChat(Person& p, const QString& slot)
+    {
+        waitFor(p, {"PanelChats"});
+        ASSERT_TRUE(waitForItems(p, slot, [](const Rows& rows) { return rows.size() == 1; }));
+        clickRow(p, slot, 0);
+        waitFor(p, {"PanelMessages", "_textMessage", "BtSend"});
+    }
+    void backToChats(Person& p)
+    {
+        click(p, "BtBackMessages");
+        waitFor(p, {"PanelChats"}, {"PanelMessages"});
+    }
+    void openGroup(Person& p, const QString& group)
+    {
+        waitFor(p, {"PanelGroups"});
+        ASSERT_TRUE(waitForItems(p, "GridGroups", [&](const Rows&) { return rowNamed(p, "GridGroups", group) >= 0; }))
+            << p.name.toStdString() << " has no " << group.toStdString();
+        clickRow(p, "GridGroups", rowNamed(p, "GridGroups", group));
+        waitFor(p, {"PanelChats", "BtMenuGroup"}, {"PanelGroups"});
+    }
+    void backHome(Person& p)
+    {
+        click(p, "BtBackGroup");
+        waitFor(p, {"PanelGroups"}, {"PanelChats"});
+    }
+    void joinByCode(Person& p, const QString& code)
+    {
+        menu(p, "BtJoinGroup");
+        waitFor(p, {"PanelJoinGroup", "IFCodeJoinGroup"});
+        type(p, "IFCodeJoinGroup", code);
+        click(p, "BtRealJoinGroup");
+    }
+
+    QTemporaryDir serverHome;
+    const QString profile = QStringLiteral("gift") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    std::unique_ptr<ServerProcess> server;
+    int port = 0;
+    QString url;
+};
+
+TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatRestartsInTheMiddle)
+{
+    Person ana{"Ana", "ana@example.com"}, luis{"Luis", "luis@example.com"}, marta{"Marta", "marta@example.com"},
+        pablo{"Pablo", "pablo@example.com"};
+    std::array<Person*, 4> everyone{&ana, &luis, &marta, &pablo};
+    const QString pabloPhone = "+34 612 345 678";
+    // Ana's phone book holds Pablo's number (the app's contacts come from its configuration).
+    {
+        const QString config = ana.home.filePath("quorrel.toml");
+        std::ofstream(config.toStdString()) << "[[contacts]]\nname = \"Pablo\"\nphone_number = \"+34612345678\"\n"
+                                            << "[[contacts]]\nname = \"Lucía\"\nphone_number = \"+34611223344\"\n";
+        ana.arguments = {"--config", config};
+    }
+
+    // 1. Four registrations, each verified from the server's mail folder; Pablo's phone number.
+    for (Person* p : everyone) ASSERT_NO_FATAL_FAILURE(registerAndName(*p));
+    for (Person* p : everyone) shot(*p, "1-home");
+    menu(pablo, "BtProfile");
+    waitFor(pablo, {"PanelInfoDisplayName", "InputFieldPhoneNumber"});
+    type(pablo, "InputFieldPhoneNumber", pabloPhone);
+    click(pablo, "BtSavePhoneNumber");
+    EXPECT_EQ(waitForNotice(pablo, "Teléfono"), QString("Teléfono guardado"));
+    shot(pablo, "1-profile-phone");
+    click(pablo, "BtBackDisplayName");
+    waitFor(pablo, {"PanelGroups"}, {"PanelInfoDisplayName"});
+
+    // 2. Ana's group through the editor; the code on her clipboard; one edit.
+    const QString group = "Navidad en familia";
+    ASSERT_NO_FATAL_FAILURE(fillStep1(ana, group, "20 €"));
+    shot(ana, "2-editor");
+    click(ana, "BtNextStep1");
+    waitFor(ana, {"PanelGroups"}, {"PanelNewGroup"});
+    ASSERT_TRUE(waitForItems(ana, "GridGroups", [&](const Rows&) { return rowNamed(ana, "GridGroups", group) >= 0; }));
+    QString code;
+    for (const QDeadlineTimer deadline(15000); code.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
+        code = ana.app->request({{"do", "clipboard"}}).value("text").toString();
+    ASSERT_TRUE(code.startsWith('-')) << "the group's code on the clipboard: " << code.toStdString();
+    shot(ana, "2-created");
+    ASSERT_NO_FATAL_FAILURE(openGroup(ana, group));
+    groupMenu(ana, "BtEditGroup");
+    waitFor(ana, {"PanelNewGroup", "IFPresupuesto"});
+    EXPECT_EQ(ana.app->text("TextNewGroupName"), group);
+    EXPECT_EQ(ana.app->text("IFPresupuesto"), QString("20 €"));
+    type(ana, "IFPresupuesto", "25 €");
+    click(ana, "BtNextStep1");
+    EXPECT_EQ(waitForNotice(ana, "Grupo actualizado"), QString("Grupo actualizado correctamente"));
+    waitFor(ana, {"PanelChats"}, {"PanelNewGroup"});
+    shot(ana, "2-edited");
+    backHome(ana);
+
+    // 3. Luis and Marta join by the code; Marta again; a second group picking Pablo from contacts.
+    for (Person* p : {&luis, &marta}) {
+        joinByCode(*p, code);
+        EXPECT_EQ(waitForNotice(*p, "Bienvenido"), "Bienvenido al grupo '" + group + "'");
+        EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
+        shot(*p, "3-joined");
+    }
+    joinByCode(marta, code);
+    EXPECT_EQ(waitForNotice(marta, "No añadido"), QString("No añadido. Usuario ya estaba en el grupo"));
+    shot(marta, "3-already-in");
+    const QString second = "Amigo invisible del trabajo";
+    ASSERT_NO_FATAL_FAILURE(fillStep1(ana, second, "10 €"));
+    click(ana, "BtGoToStep2");
+    waitFor(ana, {"PanelStep2", "GridContacts"});
+    ASSERT_TRUE(waitForItems(ana, "GridContacts", [&](const Rows& rows) {
+        return std::any_of(rows.begin(), rows.end(), [](const QStringList& r) { return r.value(0) == "Pablo"; });
+    })) << "contacts found on the server: " << ana.app->output().right(2000).toStdString();
+    clickRow(ana, "GridContacts", rowNamed(ana, "GridContacts", "Pablo"));
+    shot(ana, "3-contacts");
+    click(ana, "BtNextStep2");
+    waitFor(ana, {"PanelGroups"}, {"PanelNewGroup"});
+    EXPECT_TRUE(waitForItems(pablo, "GridGroups", [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == second; }))
+        << "Pablo is in the second group";
+    shot(pablo, "3-second-group");
+
+    // 4. Pablo joins the first group; the participants in join order; Ana removes him; he joins again.
+    joinByCode(pablo, code);
+    EXPECT_EQ(waitForNotice(pablo, "Bienvenido"), "Bienvenido al grupo '" + group + "'");
+    ASSERT_NO_FATAL_FAILURE(openGroup(ana, group));
+    groupMenu(ana, "BtShowPlayers");
+    waitFor(ana, {"PanelPlayers"});
+    const auto namesOf = [](const Rows& rows) {
+        QStringList names;
+        for (const auto& r : rows) names << r.value(0);
+        return names;
+    };
+    EXPECT_TRUE(waitForItems(ana, "GridPlayers", [&](const Rows& rows) {
+        return namesOf(rows) == QStringList{"Ana", "Luis", "Marta", "Pablo"};
+    })) << namesOf(items(ana, "GridPlayers")).join(',').toStdString();
+    shot(ana, "4-participants");
+    clickRow(ana, "GridPlayers", 3, "_btDelete");
+    EXPECT_TRUE(waitForItems(ana, "GridPlayers", [&](const Rows& rows) { return namesOf(rows) == QStringList{"Ana", "Luis", "Marta"}; }));
+    shot(ana, "4-removed");
+    click(ana, "BtBackPlayers");
+    waitFor(ana, {"PanelChats"}, {"PanelPlayers"});
+    EXPECT_TRUE(waitForItems(pablo, "GridGroups", [&](const Rows&) { return rowNamed(pablo, "GridGroups", group) < 0; }))
+        << "the group leaves Pablo's list";
+    joinByCode(pablo, code);
+    EXPECT_EQ(waitForNotice(pablo, "Bienvenido"), "Bienvenido al grupo '" + group + "'");
+
+    // 5. The draw: each sees the three chats and reads their own recipient; one derangement.
+    groupMenu(ana, "BtRaffle");
+    EXPECT_EQ(waitForNotice(ana, "¡Sorteo"), QString("¡Sorteo completado!"));
+    std::map<QString, QString> givesTo;
+    for (Person* p : everyone) {
+        if (p != &ana) {
+            ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
+        }
+        ASSERT_TRUE(waitForItems(*p, "InvisibleSlot", [](const Rows& rows) {
+            return rows.size() == 1 && rows[0].value(0).size() > QString("CHAT ANÓNIMO CON ").size();
+        })) << p->name.toStdString();
+        EXPECT_EQ(items(*p, "GlobalSlot"), Rows{{"CHAT DE GRUPO"}});
+        EXPECT_EQ(items(*p, "VisibleSlot"), Rows{{"CHAT CON TU VELMORA"}});
+        groupMenu(*p, "BtRaffleResult");
+        const QString notice = waitForNotice(*p, "Tienes que regalar a ");
+        const QString recipient = notice.mid(QString("Tienes que regalar a ").size());
+        EXPECT_EQ(items(*p, "InvisibleSlot").at(0).value(0), "CHAT ANÓNIMO CON " + recipient);
+        shot(*p, "5-drawn");
+        givesTo[p->name] = recipient;
+    }
+    std::set<QString> recipients;
+    for (const auto& [giver, recipient] : givesTo) {
+        EXPECT_NE(giver, recipient);
+        recipients.insert(recipient);
+    }
+    EXPECT_EQ(recipients, (std::set<QString>{"Ana", "Luis", "Marta", "Pablo"})) << "everyone receives once";
+    const auto person = [&](const QString& name) -> Person& {
+        return **std::find_if(everyone.begin(), everyone.end(), [&](Person* p) { return p->name == name; });
+    };
+
+    // 6. Each giver writes into their personal chat and records a disguised voice message; the
+    // receiver sees both under the hidden name, plays the voice and answers. The microphone is the
+    // sound server's virtual one (scripts/with-pulseaudio); without it the voice part is left out
+    // and the test says so.
+    const bool withSound = qEnvironmentVariableIsSet("QUORREL_PULSE");
+    if (!withSound) std::printf("NOT COVERED: voice messages (no sound server; run under scripts/with-pulseaudio)\n");
+    for (Person* giver : everyone) {
+        Person& receiver = person(givesTo[giver->name]);
+        ASSERT_NO_FATAL_FAILURE(openChat(*giver, "InvisibleSlot"));
+        ASSERT_NO_FATAL_FAILURE(openChat(receiver, "VisibleSlot"));
+        const QString hint = "Pista de " + giver->name + ": es algo rojo";
+        ASSERT_NO_FATAL_FAILURE(send(*giver, hint));
+        EXPECT_TRUE(waitForChat(receiver, [&](const QStringList& rows) { return rows.contains("QUORREL: " + hint); }))
+            << chatRows(receiver).join('\n').toStdString();
+        if (withSound) {
+            ASSERT_NO_FATAL_FAILURE(sendAndPlayVoice(*giver, receiver));
+        }
+        const QString answer = "Gracias, " + receiver.name + " lo adivinará";
+        ASSERT_NO_FATAL_FAILURE(send(receiver, answer));
+        EXPECT_TRUE(waitForChat(*giver, [&](const QStringList& rows) { return rows.contains(receiver.name + ": " + answer); }))
+            << chatRows(*giver).join('\n').toStdString();
+        shot(*giver, "6-giver-" + giver->name.toLower().toStdString());
+        shot(receiver, "6-receiver-of-" + giver->name.toLower().toStdString());
+        backToChats(*giver);
+        backToChats(receiver);
+    }
+
+    // 7. The server stops (SIGTERM) and starts again on its port while Ana and Luis are on the
+    // group chat; what they send in the gap arrives once each, in order.
+    ASSERT_NO_FATAL_FAILURE(openChat(ana, "GlobalSlot"));
+    ASSERT_NO_FATAL_FAILURE(openChat(luis, "GlobalSlot"));
+    ASSERT_NO_FATAL_FAILURE(send(ana, "¿Cena el 24?"));
+    EXPECT_TRUE(waitForChat(luis, [](const QStringList& rows) { return rows.contains("Ana: ¿Cena el 24?"); }));
+    EXPECT_EQ(server->stop(), 0);
+    const QStringList gap{"Yo llevo el turrón", "Y yo los polvorones", "Nos vemos a las nueve"};
+    type(ana, "_textMessage", gap[0]);
+    click(ana, "BtSend");
+    type(luis, "_textMessage", gap[1]);
+    click(luis, "BtSend");
+    type(ana, "_textMessage", gap[2]);
+    click(ana, "BtSend");
+    shot(ana, "7-server-down");
+    {
+        QString error;
+        ASSERT_TRUE(server->start(port, error)) << error.toStdString();
+    }
+    const QStringList expected{"Ana: ¿Cena el 24?", "Ana: " + gap[0], "Luis: " + gap[1], "Ana: " + gap[2]};
+    for (Person* p : {&ana, &luis}) {
+        const bool arrived = waitForChat(*p, [&](const QStringList& rows) {
+            return std::all_of(expected.begin(), expected.end(), [&](const QString& e) { return rows.count(e) >= 1; });
+        }, 60);
+        const QStringList rows = chatRows(*p);
+        EXPECT_TRUE(arrived) << p->name.toStdString() << ":\n" << rows.join('\n').toStdString();
+        for (const QString& e : expected) EXPECT_EQ(rows.count(e), 1) << p->name.toStdString() << " shows once: " << e.toStdString();
+        // Each person's own messages keep the order they were sent in.
+        EXPECT_LT(rows.indexOf("Ana: " + gap[0]), rows.indexOf("Ana: " + gap[2])) << rows.join('\n').toStdString();
+        shot(*p, "7-after-restart");
+    }
+    for (Person* p : {&ana, &luis}) backToChats(*p);
+
+    // Marta and Pablo read the group chat too, so every member has read every message.
+    for (Person* p : {&marta, &pablo}) {
+        ASSERT_NO_FATAL_FAILURE(openChat(*p, "GlobalSlot"));
+        EXPECT_TRUE(waitForChat(*p, [&](const QStringList& rows) {
+            return std::all_of(expected.begin(), expected.end(), [&](const QString& e) { return rows.count(e) == 1; });
+        })) << chatRows(*p).join('\n').toStdString();
+        backToChats(*p);
+    }
+
+    // 8. Every message was read by all of its chat: none left on the server. Each app, started
+    // again, shows its chats from its cache.
+    const QStringList operatorOptions{"--server", url, "--data", QString::fromStdString(server->data().string())};
+    const auto leftOver = [&] {
+        // A chat keeps the ids it listed; the message records themselves live under messages/.
+        const QJsonObject messages = QJsonDocument::fromJson(quorrelctl(QStringList{"tree", "get", "messages"} + operatorOptions).toUtf8()).object();
+        return messages.keys();
+    };
+    QStringList left;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200))
+        if ((left = leftOver()).isEmpty()) break;
+    EXPECT_TRUE(left.isEmpty()) << "left on the server: " << left.join(' ').toStdString();
+
+    for (Person* p : {&ana, &luis}) {
+        backHome(*p);
+        EXPECT_EQ(p->app->stop(), 0) << p->app->output().right(3000).toStdString();
+        ASSERT_NO_FATAL_FAILURE(launch(*p));
+        ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
+        ASSERT_NO_FATAL_FAILURE(openChat(*p, "GlobalSlot"));
+        EXPECT_TRUE(waitForChat(*p, [&](const QStringList& rows) {
+            return std::all_of(expected.begin(), expected.end(), [&](const QString& e) { return rows.count(e) == 1; });
+        })) << p->name.toStdString() << " after a restart:\n" << chatRows(*p).join('\n').toStdString();
+        shot(*p, "8-from-cache");
+        backToChats(*p);
+    }
+
+    // 9. Ana publishes; everyone sees the four pairs; she archives; the group moves to the archive.
+    groupMenu(ana, "BtPublishRaffle");
+    waitFor(ana, {"PanelConfirmation", "BtConfirm"});
+    EXPECT_EQ(ana.app->text("TextAction"), "Publicar resultado del sorteo: " + group);
+    click(ana, "BtConfirm");
+    EXPECT_EQ(waitForNotice(ana, "Sorteo publicado"), QString("Sorteo publicado"));
+    for (Person* p : everyone) {
+        groupMenu(*p, "BtShowRaffleResult");
+        ASSERT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; })) << p->name.toStdString();
+        for (const QStringList& pair : items(*p, "_gridPairings"))
+            EXPECT_EQ(givesTo[pair.value(0)], pair.value(1)) << p->name.toStdString() << ": " << pair.join(" -> ").toStdString();
+        shot(*p, "9-pairs");
+        click(*p, "_btBackRaffleResult");
+        waitFor(*p, {"PanelChats"}, {"_panelRaffleResult"});
+    }
+    groupMenu(ana, "BtStoreGroup");
+    waitFor(ana, {"PanelConfirmation"});
+    EXPECT_EQ(ana.app->text("TextAction"), "Archivar el grupo: " + group);
+    click(ana, "BtConfirm");
+    EXPECT_EQ(waitForNotice(ana, "Grupo " + group), "Grupo " + group + " archivado");
+    for (Person* p : everyone) {
+        if (p != &ana) backHome(*p);
+        waitFor(*p, {"PanelGroups"}, {"PanelChats"});
+        EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }))
+            << p->name.toStdString() << " still lists the archived group";
+        menu(*p, "BtStoredGroups");
+        waitFor(*p, {"PanelStoredGroups"});
+        ASSERT_TRUE(waitForItems(*p, "GridStoredGroups", [&](const Rows&) { return rowNamed(*p, "GridStoredGroups", group) >= 0; }))
+            << p->name.toStdString();
+        clickRow(*p, "GridStoredGroups", rowNamed(*p, "GridStoredGroups", group));
+        EXPECT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; })) << p->name.toStdString();
+        shot(*p, "9-archived-pairs");
+    }
+
+    for (Person* p : everyone) EXPECT_EQ(p->app->stop(), 0) << p->app->output().right(3000).toStdString();
+    EXPECT_EQ(server->stop(), 0);
+}
+
+} // namespace
+} // namespace quorrel::test
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
