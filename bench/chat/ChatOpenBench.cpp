@@ -121,7 +121,7 @@ FirebaseController* signedInBackend(const quorrel::test::TestServer& server, con
     if (!runUntil([backend] { return backend->ConnectionOK; }))
         throw std::runtime_error("backend never connected");
     bool signedIn = false;
-    backend->FirebaseLoginOK = [&signedIn] { signedIn = true; };
+    backend->FirebaseLoginOK = [&signedIn](FirebaseController::Attempt) { signedIn = true; };
     backend->LoginFirebase(email, password);
     if (!runUntil([&] { return signedIn; }))
         throw std::runtime_error("sign-in failed");

@@ -110,14 +110,16 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
         raise(fallback, BackendError{"ListenForMessages: no chat " + chat.IdChat});
         return;
     }
+    // Each delivery needs only the chat's id: capturing the record would copy its whole id list
+    // per message, which makes opening a long chat quadratic.
     _messagesChildChangedEvent =
         reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
             .onChildAdded(
-                [this, callback, fallback, chat](const QString&, const nlohmann::json& value) {
+                [this, callback, fallback, idChat = chat.IdChat](const QString&, const nlohmann::json& value) {
                     if (!value.is_string())
                         return;
                     const std::string idMessage = value.get<std::string>();
-                    startDetached(ReceiveMessage(idMessage, chat, callback, fallback), QStringLiteral("ListenForMessages"),
+                    startDetached(ReceiveMessage(idMessage, idChat, callback, fallback), QStringLiteral("ListenForMessages"),
                                   [fallback, idMessage] {
                                       raise(fallback, BackendError{"Mensaje no recibido: " + idMessage});
                                   });
@@ -127,7 +129,7 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
                 });
 }
 
-QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, Chat chat, MessageAction callback,
+QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
                                                  ErrorAction fallback)
 {
     quorrel::log::debug("NEW MESSAGE ID:" + idMessage);
@@ -153,7 +155,7 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, Chat cha
         message->senderDisplayName.clear();
         for (int lookup = 1; lookup <= kMaxNameLookups && message->senderDisplayName.empty(); ++lookup) {
             quorrel::log::debug("Looking up sender name of " + idMessage + ", attempt " + std::to_string(lookup));
-            message->senderDisplayName = co_await GetDisplayName(message->senderid, chat.IdChat);
+            message->senderDisplayName = co_await GetDisplayName(message->senderid, idChat);
         }
     }
     if (!message->senderDisplayName.empty()) {

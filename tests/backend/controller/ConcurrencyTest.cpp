@@ -59,7 +59,9 @@ TEST_F(ConcurrencyTest, MessagesSentAtOnceAreAllListedInTheChat)
         EXPECT_EQ(ids.size(), expected) << "round " << round;
         EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "round " << round;
     }
-    EXPECT_EQ(sent, 3 * kRounds);
+    // Success is reported once each sender's client has the listing's acknowledgement, which may
+    // come after the inspector already sees the chat.
+    EXPECT_TRUE(WaitFor([&] { return sent == 3 * kRounds; })) << sent << " sends reported";
     // The chat record keeps its members through all the appends.
     EXPECT_EQ(ChatMemberIds(*StoredChat(chatId)), (std::set<std::string>{ana.id(), bea.id(), carla.id()}));
 }
