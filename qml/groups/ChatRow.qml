@@ -64,6 +64,7 @@ Item {
         enabled: row.item.Button.interactable
         TapHandler {
             id: tap
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: row.item.Button.click()
         }
     }

@@ -93,6 +93,7 @@ Item {
                 }
                 TapHandler {
                     id: deleteTap
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: row.item._btDelete.click()
                 }
             }

@@ -90,6 +90,7 @@ Item {
         enabled: row.item._button.interactable
         TapHandler {
             id: tap
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: row.item._button.click()
         }
     }
