@@ -418,10 +418,12 @@ protected:
         ASSERT_FALSE(id.isEmpty()) << receiver.name.toStdString() << " never shows the voice message\n"
                                    << giver.app->output().right(3000).toStdString();
         EXPECT_EQ(receiver.app->text(id + "/Sender"), QString("QUORREL"));
+        // While it plays, the row's waveform takes the play button's place; after it, the button is back.
+        EXPECT_FALSE(receiver.app->visible().contains(id + "/SoundWaveImageFilled"));
         click(receiver, id + "/BtPlayAudio");
-        waitFor(receiver, {id + "/SoundWaveImage"});
+        waitFor(receiver, {id + "/SoundWaveImageFilled"}, {id + "/BtPlayAudio"});
         shot(receiver, "6-voice-playing-" + receiver.name.toLower().toStdString());
-        waitFor(receiver, {}, {id + "/SoundWaveImage"});
+        waitFor(receiver, {id + "/BtPlayAudio"});
     }
     // From the group's chat list to one of its chats.
     void openChat(Person& p, const QString& slot)
@@ -608,14 +610,16 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         ASSERT_NO_FATAL_FAILURE(openChat(*giver, "InvisibleSlot"));
         ASSERT_NO_FATAL_FAILURE(openChat(receiver, "VisibleSlot"));
         const QString hint = "Pista de " + giver->name + ": es algo rojo";
-        ASSERT_NO_FATAL_FAILURE(send(*giver, hint));
+        // Known fault: a giver who has just left the chat with their own giver may send into that chat
+        // instead of the one on screen; carried on past, so the later steps still run.
+        EXPECT_NO_FATAL_FAILURE(send(*giver, hint));
         EXPECT_TRUE(waitForChat(receiver, [&](const QStringList& rows) { return rows.contains("QUORREL: " + hint); }))
             << chatRows(receiver).join('\n').toStdString();
         if (withSound) {
-            ASSERT_NO_FATAL_FAILURE(sendAndPlayVoice(*giver, receiver));
+            EXPECT_NO_FATAL_FAILURE(sendAndPlayVoice(*giver, receiver));
         }
         const QString answer = "Gracias, " + receiver.name + " lo adivinará";
-        ASSERT_NO_FATAL_FAILURE(send(receiver, answer));
+        EXPECT_NO_FATAL_FAILURE(send(receiver, answer));
         EXPECT_TRUE(waitForChat(*giver, [&](const QStringList& rows) { return rows.contains(receiver.name + ": " + answer); }))
             << chatRows(*giver).join('\n').toStdString();
         shot(*giver, "6-giver-" + giver->name.toLower().toStdString());
