@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 
 #include <functional>
+#include <vector>
 
 namespace quorrel::app {
 
@@ -165,6 +166,13 @@ QQuickItem* AutomationChannel::shownItem(const QString& name, QString& error)
 
 void AutomationChannel::pressAt(QQuickItem& item)
 {
+    // A panel that has just changed lays its items out at the next polish: until then their
+    // geometry is stale and a press could land on whichever button sits there now.
+    std::vector<QQuickItem*> chain;
+    for (QQuickItem* node = &item; node; node = node->parentItem())
+        chain.push_back(node);
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node)
+        (*node)->ensurePolished();
     const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
     const QPointF global = _window.mapToGlobal(centre);
     QMouseEvent press(QEvent::MouseButtonPress, centre, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

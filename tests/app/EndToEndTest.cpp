@@ -275,7 +275,7 @@ protected:
         QString link;
         for (const QDeadlineTimer deadline(15000); link.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
             link = verificationLink(mails, person.email.toStdString());
-        ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << person.email.toStdString();
+        ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << person.email.toStdString() << "\n" << app.output().right(4000).toStdString();
         ASSERT_EQ(httpGet(link), 200);
         click(app, "BtLogin");
         ASSERT_TRUE(app.waitUntil({"InputFieldDisplayName"})) << app.output().toStdString();
@@ -319,10 +319,13 @@ protected:
     void MenuEntry(Window& person, const QString& entry)
     {
         ASSERT_TRUE(person.app->waitUntil({"BtMenuGroup"})) << person.app->visible().join(' ').toStdString();
-        QString error;
-        ASSERT_TRUE(person.app->click("BtMenuGroup", error)) << error.toStdString() << "\n"
-                                                              << person.app->visible().join(' ').toStdString();
-        ASSERT_TRUE(person.app->waitUntil({"PanelMenuGroup", entry})) << entry.toStdString();
+        // An entry that opens a panel over the group screen leaves the menu open beneath it.
+        if (!person.app->visible().contains("PanelMenuGroup")) {
+            QString error;
+            ASSERT_TRUE(person.app->click("BtMenuGroup", error)) << error.toStdString() << "\n"
+                                                                  << person.app->visible().join(' ').toStdString();
+        }
+        ASSERT_TRUE(person.app->waitUntil({"PanelMenuGroup", entry})) << entry.toStdString() << ": " << person.app->visible().join(' ').toStdString();
         // The menu lays its entries out on the next frame: a tap before it could hit a neighbour.
         QThread::msleep(300);
         click(*person.app, entry);
