@@ -2,6 +2,11 @@
 // preferences and credential store, against one quorrel-server process, driven only through each
 // app's automation channel (taps, typing, wheels, texts, item lists and the clipboard). Each step's
 // screenshot lands in the folder printed at the start.
+//
+// Not yet passing: it stops in the personal chats, where the third giver's text goes into the chat
+// they had just left (as its visible sender) instead of the one on screen. The server's restart,
+// the message records left on the server, the cache after an app restart, publishing and archiving
+// are written below but have not run to the end yet.
 #include "AppProcess.h"
 
 #include <QCoreApplication>
