@@ -41,7 +41,9 @@ ChatHandler::~ChatHandler() { _lifetime.end(); }
 
 void ChatHandler::InitListening(const Chat& chat)
 {
-    // A newer opening wins over an older one still waiting for the connection.
+    // A newer opening wins over an older one still waiting for the connection. Until it is
+    // listening nothing is sent: a text typed meanwhile must not go into the chat left before.
+    _currentChat.reset();
     const std::uint64_t opening = ++_opening;
     quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"));
 }
