@@ -3,10 +3,8 @@
 // app's automation channel (taps, typing, wheels, texts, item lists and the clipboard). Each step's
 // screenshot lands in the folder printed at the start.
 //
-// Not yet passing: it stops in the personal chats, where the third giver's text goes into the chat
-// they had just left (as its visible sender) instead of the one on screen. The server's restart,
-// the message records left on the server, the cache after an app restart, publishing and archiving
-// are written below but have not run to the end yet.
+// Not yet passing to the end: steps 1-8 pass; publishing, archiving and the archived list (step 9)
+// have not yet run through.
 #include "AppProcess.h"
 
 #include <QCoreApplication>
@@ -615,8 +613,7 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         ASSERT_NO_FATAL_FAILURE(openChat(*giver, "InvisibleSlot"));
         ASSERT_NO_FATAL_FAILURE(openChat(receiver, "VisibleSlot"));
         const QString hint = "Pista de " + giver->name + ": es algo rojo";
-        // Known fault: a giver who has just left the chat with their own giver may send into that chat
-        // instead of the one on screen; carried on past, so the later steps still run.
+        // A giver who has just left the chat with their own giver once sent into that chat instead.
         EXPECT_NO_FATAL_FAILURE(send(*giver, hint));
         EXPECT_TRUE(waitForChat(receiver, [&](const QStringList& rows) { return rows.contains("QUORREL: " + hint); }))
             << chatRows(receiver).join('\n').toStdString();
@@ -708,6 +705,11 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     click(ana, "BtConfirm");
     EXPECT_EQ(waitForNotice(ana, "Sorteo publicado"), QString("Sorteo publicado"));
     for (Person* p : everyone) {
+        // A group screen opened before the publication keeps its menu: the others open the group again.
+        if (p != &ana) {
+            backHome(*p);
+            ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
+        }
         groupMenu(*p, "BtShowRaffleResult");
         ASSERT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; })) << p->name.toStdString();
         for (const QStringList& pair : items(*p, "_gridPairings"))
