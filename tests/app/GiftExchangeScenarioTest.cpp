@@ -3,8 +3,9 @@
 // app's automation channel (taps, typing, wheels, texts, item lists and the clipboard). Each step's
 // screenshot lands in the folder printed at the start.
 //
-// Not yet passing to the end: steps 1-8 pass; publishing, archiving and the archived list (step 9)
-// have not yet run through.
+// Not yet passing to the end: steps 1-8 have passed, but the texts sent while the server is down
+// sometimes show out of their send order (step 7), and a member's group menu never offers the
+// published pairs (step 9), so archiving and the archived list have not run through yet.
 #include "AppProcess.h"
 
 #include <QCoreApplication>
