@@ -9,8 +9,6 @@ find_package(CURL REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 find_package(QCoro6 0.8 REQUIRED COMPONENTS Core Network WebSockets Qml)
 find_package(Qt6Keychain REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
 
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

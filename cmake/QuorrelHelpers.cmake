@@ -9,9 +9,47 @@ function(quorrel_add_subfolders)
   endforeach()
 endfunction()
 
+# Gives a library its own headers and no others. The library's folder appears under an include root
+# of the target's own ("platform/ui/..." for src/platform/ui, "server/net/..." for server/net), its
+# headers and plain subfolders linked in, so a file that includes a header of a library its target
+# does not link fails to build. A subfolder with a CMakeLists.txt of its own is another library and
+# stays out; libraries that share one folder share its headers.
+function(quorrel_expose_headers target)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(relative MATCHES "^\\.\\.")
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  # Made afresh each time, so a header moved away is gone from here too.
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${relative})
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/${entry})
+    if(IS_DIRECTORY ${source})
+      if(EXISTS ${source}/CMakeLists.txt)
+        continue()
+      endif()
+    elseif(NOT entry MATCHES "\\.(h|hpp)$")
+      continue()
+    endif()
+    file(CREATE_LINK ${source} ${root}/${relative}/${entry} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # Warnings for our own targets.
 function(quorrel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(QUORREL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A GoogleTest executable registered with CTest, one CTest entry per test case.

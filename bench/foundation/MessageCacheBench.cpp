@@ -12,7 +12,7 @@
 #include "common/Log.h"
 #include "messaging/cache/CacheFile.h"
 #include "messaging/cache/CacheMessages.h"
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 #include "records/JsonForm.h"
 
 #include <benchmark/benchmark.h>

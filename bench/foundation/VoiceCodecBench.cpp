@@ -1,6 +1,6 @@
 // Encoding and decoding a 10-second recording (441,000 samples) with the codec's libdeflate streams
 // and with zlib for comparison, each beside a memcpy of the same 1.76 MB in the same run.
-#include "messaging/cipher/Base64.h"
+#include "common/Base64.h"
 #include "voice/codec/Utf16Text.h"
 #include "voice/codec/VoiceCodec.h"
 

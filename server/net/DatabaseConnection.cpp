@@ -32,7 +32,7 @@ const std::string* stringField(const json& body, const char* name)
     return it != body.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
-tree::Status invalid(std::string message) { return {tree::StatusCode::InvalidData, std::move(message)}; }
+server::Status invalid(std::string message) { return {server::StatusCode::InvalidData, std::move(message)}; }
 
 std::optional<std::int64_t> tagOf(const json& body)
 {
@@ -124,12 +124,12 @@ void DatabaseConnection::handleControl(const json& body)
 void DatabaseConnection::handleRequest(const json& r, const std::string& action, const json& body)
 {
     if (action == "s") {
-        reply(r, tree::Status::success(), "");
+        reply(r, server::Status::success(), "");
     } else if (action == "auth" || action == "gauth") {
         authenticate(r, body);
     } else if (action == "unauth") {
         adoptIdentity(Identification{}, {});
-        reply(r, tree::Status::success());
+        reply(r, server::Status::success());
     } else if (action == "p" || action == "m") {
         write(r, action, body);
     } else if (action == "q") {
@@ -160,7 +160,7 @@ void DatabaseConnection::authenticate(const json& r, const json& body)
     if (_identity.kind == tree::Identity::Kind::User) {
         data = {{"auth", _identity.authVariable()}, {"expires", _expiresAtMs ? *_expiresAtMs / 1000 : 0}};
     }
-    reply(r, tree::Status::success(), std::move(data));
+    reply(r, server::Status::success(), std::move(data));
 }
 
 void DatabaseConnection::revokeExpiredAuth()
@@ -320,7 +320,7 @@ void DatabaseConnection::listen(const json& r, const json& body)
     }
     std::weak_ptr<OrderedOutbox> outbox = _outbox;
     ApplyOrder& order = _state.applyOrder();
-    tree::Status status;
+    server::Status status;
     const auto normalized = common::TreePath::parse(*path);
     order.run([&](ApplyOrder::Step) {
         status = _engine.listen(_id, _identity, request, [outbox, &order](const tree::ListenerEvent& event) {
@@ -351,7 +351,7 @@ void DatabaseConnection::unlisten(const json& r, const json& body)
     if (const auto normalized = common::TreePath::parse(*path)) {
         _listens.erase({normalized->toString(), tagOf(body)});
     }
-    reply(r, tree::Status::success());
+    reply(r, server::Status::success());
 }
 
 void DatabaseConnection::get(const json& r, const json& body)
@@ -385,11 +385,11 @@ void DatabaseConnection::onDisconnect(const json& r, const std::string& action, 
     const std::size_t limit = _state.limits().maxOnDisconnectOperations;
     if (action != "oc" && _onDisconnectPaths.size() >= limit) {
         // Each one is kept until the connection closes, and all of them run then.
-        reply(r, {tree::StatusCode::TooBig, "a connection may hold at most " + std::to_string(limit)
+        reply(r, {server::StatusCode::TooBig, "a connection may hold at most " + std::to_string(limit)
                                                 + " onDisconnect operations"});
         return;
     }
-    tree::Status status;
+    server::Status status;
     if (action == "o") {
         status = _engine.onDisconnectSet(_id, _identity, *path, *data);
     } else if (action == "om") {
@@ -409,20 +409,20 @@ void DatabaseConnection::onDisconnect(const json& r, const std::string& action, 
     reply(r, status);
 }
 
-void DatabaseConnection::reply(const json& r, const tree::Status& status, json data)
+void DatabaseConnection::reply(const json& r, const server::Status& status, json data)
 {
     send(replyMessage(r, status, std::move(data)));
 }
 
-json DatabaseConnection::replyMessage(const json& r, const tree::Status& status, json data)
+json DatabaseConnection::replyMessage(const json& r, const server::Status& status, json data)
 {
-    json body = {{"s", tree::wireStatus(status.code)}};
+    json body = {{"s", server::wireStatus(status.code)}};
     switch (status.code) {
-    case tree::StatusCode::Ok: body["d"] = std::move(data); break;
+    case server::StatusCode::Ok: body["d"] = std::move(data); break;
     // The client builds its error texts from these two exact phrases.
-    case tree::StatusCode::PermissionDenied: body["d"] = "Permission denied"; break;
-    case tree::StatusCode::DataStale: body["d"] = "Transaction hash does not match"; break;
-    default: body["d"] = status.message.empty() ? std::string(tree::wireStatus(status.code)) : status.message;
+    case server::StatusCode::PermissionDenied: body["d"] = "Permission denied"; break;
+    case server::StatusCode::DataStale: body["d"] = "Transaction hash does not match"; break;
+    default: body["d"] = status.message.empty() ? std::string(server::wireStatus(status.code)) : status.message;
     }
     return {{"t", "d"}, {"d", {{"r", r}, {"b", std::move(body)}}}};
 }

@@ -83,8 +83,8 @@ private:
     // `ac` push) goes first. Cancels the listeners the new identity may not hold.
     void adoptIdentity(const Identification& identification, std::string token, const nlohmann::json* notice = nullptr);
     void cancelUnreadableListens();
-    void reply(const nlohmann::json& r, const tree::Status& status, nlohmann::json data = nlohmann::json::object());
-    static nlohmann::json replyMessage(const nlohmann::json& r, const tree::Status& status, nlohmann::json data);
+    void reply(const nlohmann::json& r, const server::Status& status, nlohmann::json data = nlohmann::json::object());
+    static nlohmann::json replyMessage(const nlohmann::json& r, const server::Status& status, nlohmann::json data);
     void send(const nlohmann::json& message);
     void refuse(const std::string& why);
     tree::WriteCallback completion(const nlohmann::json& r, ApplyOrder::Step step);

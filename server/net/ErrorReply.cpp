@@ -26,9 +26,9 @@ http::HttpResponse errorResponse(ErrorKind kind, const std::string& message)
     return response;
 }
 
-http::HttpResponse errorResponse(const tree::Status& status)
+http::HttpResponse errorResponse(const server::Status& status)
 {
-    using tree::StatusCode;
+    using server::StatusCode;
     switch (status.code) {
     case StatusCode::PermissionDenied: return errorResponse(ErrorKind::PermissionDenied, "Permission denied");
     case StatusCode::DataStale: return errorResponse(ErrorKind::PreconditionFailed, "ETag mismatch");

@@ -3,7 +3,7 @@
 // `{"error": "..."}`. Pure; thread-safe.
 
 #include "server/http/HttpMessage.h"
-#include "server/tree/Status.h"
+#include "server/common/Status.h"
 
 #include <string>
 
@@ -23,6 +23,6 @@ enum class ErrorKind {
 
 [[nodiscard]] http::HttpResponse errorResponse(ErrorKind kind, const std::string& message);
 // The same for a refused engine call (its code picks the kind).
-[[nodiscard]] http::HttpResponse errorResponse(const tree::Status& status);
+[[nodiscard]] http::HttpResponse errorResponse(const server::Status& status);
 
 } // namespace quorrel::server::net

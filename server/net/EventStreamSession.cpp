@@ -85,7 +85,7 @@ void EventStreamSession::start(const http::HttpRequest& request)
     }
     listen.clientHash = kNoCachedData;
     std::weak_ptr<EventStreamSession> weak = weak_from_this();
-    tree::Status status;
+    server::Status status;
     _state.applyOrder().run([&](ApplyOrder::Step) {
         status = _state.services().engine->listen(_connection, target->identity, listen,
                                                   [weak](const tree::ListenerEvent& event) {
@@ -95,7 +95,7 @@ void EventStreamSession::start(const http::HttpRequest& request)
                                                   });
     });
     if (!status.ok()) {
-        queue(eventText("cancel", json(status.code == tree::StatusCode::PermissionDenied ? "Permission denied"
+        queue(eventText("cancel", json(status.code == server::StatusCode::PermissionDenied ? "Permission denied"
                                                                                            : status.message)
                                       .dump()),
               true);

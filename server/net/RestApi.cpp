@@ -113,7 +113,7 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
     auto& engine = *state.services().engine;
     auto connection = state.nextConnectionId();
     auto done = [request, reply](tree::WriteResult result) {
-        if (result.status.code == tree::StatusCode::DataStale) {
+        if (result.status.code == server::StatusCode::DataStale) {
             auto response = errorResponse(result.status);
             response.headers["ETag"] = etagOf(result.value);
             reply(std::move(response));

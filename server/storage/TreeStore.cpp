@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int kSchemaVersion = 1;
 
-Status storageError(std::string message) { return {tree::StatusCode::StorageFailure, std::move(message)}; }
+Status storageError(std::string message) { return {server::StatusCode::StorageFailure, std::move(message)}; }
 
 // Finalizes a statement on every path out of a scope.
 struct Statement {

@@ -21,13 +21,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/tree/Status.h"
+#include "server/common/Status.h"
 
 struct sqlite3;
 
 namespace quorrel::server::storage {
 
-using tree::Status;
+using server::Status;
 
 // When a commit counts as done.
 enum class Durability {

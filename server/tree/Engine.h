@@ -35,7 +35,7 @@
 #include "server/tree/Identity.h"
 #include "server/tree/ListenerEvent.h"
 #include "server/tree/Query.h"
-#include "server/tree/Status.h"
+#include "server/common/Status.h"
 
 namespace quorrel::server::tree {
 

@@ -16,7 +16,7 @@
 
 #include "common/TreePath.h"
 #include "server/tree/EngineOptions.h"
-#include "server/tree/Status.h"
+#include "server/common/Status.h"
 
 namespace quorrel::server::tree {
 

@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "platform/clock/Detached.h"
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 #include "platform/auth/AuthClient.h"
 #include "platform/credentials/CredentialStore.h"
 #include "platform/services/Analytics.h"

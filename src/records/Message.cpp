@@ -1,6 +1,6 @@
 #include "records/Message.h"
 
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 
 #include <algorithm>
 

@@ -225,12 +225,14 @@ TEST_F(GroupScreensFixture, SmallPhoneKeepsEverythingInsideAndLongNamesElide) {
         std::function<void(QQuickItem*, bool)> visit = [&](QQuickItem* item, bool inScroller) {
             if (!item->isVisible()) return;
             const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            if (!inScroller && !item->objectName().isEmpty() && item->width() > 0)
+            if (!inScroller && !item->objectName().isEmpty() && item->width() > 0) {
                 EXPECT_TRUE(inside.contains(bounds)) << item->objectName().toStdString();
+            }
             const QString name = item->objectName();
             if (name == "_textName" || name == "_playerSecretText" || name == "_playerVisibleText" || name == "PlayerTitle") {
-                if (item->property("text").toString().contains(kLongName))
+                if (item->property("text").toString().contains(kLongName)) {
                     EXPECT_TRUE(item->property("truncated").toBool()) << "a long name elides: " << name.toStdString();
+                }
             }
             for (QQuickItem* child : item->childItems()) visit(child, inScroller || item->clip());
         };

@@ -2,7 +2,7 @@
 
 #include "CommandGroup.h"
 
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 #include "platform/config/AppConfig.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "platform/config/AppConfig.h"
 
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 #include "platform/config/ConfigValidation.h"
 #include "records/PhoneNumber.h"
 

@@ -1,7 +1,7 @@
 #include "platform/config/ConfigValidation.h"
 
 #include "common/Log.h"
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 
 #include <QUrl>
 

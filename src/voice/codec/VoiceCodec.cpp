@@ -1,6 +1,6 @@
 #include "voice/codec/VoiceCodec.h"
 
-#include "messaging/cipher/Base64.h"
+#include "common/Base64.h"
 #include "voice/codec/Utf16Text.h"
 #include "voice/codec/ZlibStream.h"
 

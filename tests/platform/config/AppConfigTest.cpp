@@ -1,5 +1,5 @@
 // The app's configuration: defaults, file and environment layers, and validation errors.
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 #include "platform/config/AppConfig.h"
 
 #include <gtest/gtest.h>

@@ -48,13 +48,13 @@ TEST_F(AccountUpdateTest, PasswordChangeEndsEveryIdTokenIssuedBeforeIt)
     ASSERT_EQ(changed.status, 200) << changed.body.dump();
     Reply signedInAfter = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "nuevo123"}});
 
-    for (const std::string old : {created["idToken"].get<std::string>(), otherDevice.body["idToken"].get<std::string>()}) {
+    for (const std::string& old : {created["idToken"].get<std::string>(), otherDevice.body["idToken"].get<std::string>()}) {
         EXPECT_EQ(call("lookup", {{"idToken", old}}).errorMessage(), "TOKEN_EXPIRED");
         EXPECT_EQ(service->verifyIdToken(old).rejection, server::auth::TokenRejection::Revoked);
         // Nor can it change the password again, which would lock the owner out.
         EXPECT_EQ(call("update", {{"idToken", old}, {"password", "ladron99"}}).errorMessage(), "TOKEN_EXPIRED");
     }
-    for (const std::string fresh : {changed.body["idToken"].get<std::string>(), signedInAfter.body["idToken"].get<std::string>(),
+    for (const std::string& fresh : {changed.body["idToken"].get<std::string>(), signedInAfter.body["idToken"].get<std::string>(),
                                     refresh(changed.body["refreshToken"]).body["access_token"].get<std::string>()}) {
         EXPECT_EQ(call("lookup", {{"idToken", fresh}}).status, 200);
         EXPECT_TRUE(service->verifyIdToken(fresh).ok());
@@ -73,7 +73,7 @@ TEST_F(AccountUpdateTest, CredentialChangesNeedASignInWithinFiveMinutes)
     Reply renamed = call("update", {{"idToken", changed.body["idToken"]}, {"displayName", "Ana"}, {"returnSecureToken", true}});
     ASSERT_EQ(renamed.status, 200) << renamed.body.dump();
     const std::string refreshed = refresh(renamed.body["refreshToken"]).body["access_token"];
-    for (const std::string token : {changed.body["idToken"].get<std::string>(), renamed.body["idToken"].get<std::string>(), refreshed}) {
+    for (const std::string& token : {changed.body["idToken"].get<std::string>(), renamed.body["idToken"].get<std::string>(), refreshed}) {
         EXPECT_EQ(call("update", {{"idToken", token}, {"password", "otra1234"}}).errorMessage(),
                   "CREDENTIAL_TOO_OLD_LOGIN_AGAIN");
         EXPECT_EQ(call("update", {{"idToken", token}, {"email", "otra@example.com"}}).errorMessage(),

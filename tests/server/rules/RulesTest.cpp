@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 using tree::Engine;
 using tree::Identity;
-using tree::StatusCode;
+using server::StatusCode;
 
 constexpr const char* kRules = R"js({"rules": {
   "users": {"$uid": {

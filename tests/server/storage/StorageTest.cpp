@@ -29,7 +29,7 @@ using nlohmann::json;
 using tree::Engine;
 using tree::EngineOptions;
 using tree::Identity;
-using tree::StatusCode;
+using server::StatusCode;
 using tree::WriteResult;
 
 std::string readFile(const std::filesystem::path& file)

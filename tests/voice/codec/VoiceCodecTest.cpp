@@ -1,5 +1,5 @@
 // The voice content codec: exact stream form, round trips with the surrogate rule, bad contents.
-#include "messaging/cipher/Base64.h"
+#include "common/Base64.h"
 #include "voice/codec/VoiceCodec.h"
 
 #include <gtest/gtest.h>

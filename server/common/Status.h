@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorrel::server::tree {
+namespace quorrel::server {
 
 enum class StatusCode {
     Ok,
@@ -46,4 +46,4 @@ struct Status {
     return "internal_error";
 }
 
-} // namespace quorrel::server::tree
+} // namespace quorrel::server

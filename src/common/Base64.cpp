@@ -1,4 +1,4 @@
-#include "messaging/cipher/Base64.h"
+#include "common/Base64.h"
 
 #include <openssl/evp.h>
 

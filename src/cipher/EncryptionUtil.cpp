@@ -1,6 +1,6 @@
-#include "messaging/cipher/EncryptionUtil.h"
+#include "cipher/EncryptionUtil.h"
 
-#include "messaging/cipher/Base64.h"
+#include "common/Base64.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

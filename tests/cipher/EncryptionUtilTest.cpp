@@ -1,7 +1,7 @@
 // The message cipher: its stored form, round trips, fresh IVs and its failures.
 #include "common/Log.h"
-#include "messaging/cipher/Base64.h"
-#include "messaging/cipher/EncryptionUtil.h"
+#include "common/Base64.h"
+#include "cipher/EncryptionUtil.h"
 
 #include <gtest/gtest.h>
 

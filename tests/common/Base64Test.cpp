@@ -1,5 +1,5 @@
 // Standard Base64 as the stored forms use it.
-#include "messaging/cipher/Base64.h"
+#include "common/Base64.h"
 
 #include <gtest/gtest.h>
 
