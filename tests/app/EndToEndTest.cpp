@@ -410,7 +410,9 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     EXPECT_EQ(waitForNotice(*ana.app, "¡Sorteo"), QString("¡Sorteo completado!"));
     std::map<QString, QString> givesTo;
     for (Window* person : {&ana, &bea, &carla}) {
-        if (person != &ana) ASSERT_NO_FATAL_FAILURE(OpenGroup(*person, "Navidad"));
+        if (person != &ana) {
+            ASSERT_NO_FATAL_FAILURE(OpenGroup(*person, "Navidad"));
+        }
         ASSERT_TRUE(waitForItems(*person->app, "InvisibleSlot", [](const auto& rows) {
             return rows.size() == 1 && rows[0].value(0).size() > QString("CHAT ANÓNIMO CON ").size();
         })) << person->name.toStdString();

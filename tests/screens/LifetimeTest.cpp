@@ -77,7 +77,7 @@ TEST_F(LifetimeTest, WhileReadingTheStoredCredentials)
 TEST_F(LifetimeTest, WhileWaitingForTheSignInOutcome)
 {
     startUp();
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     typeCredentials("ana@example.com", "secreto1");
     screen.login->BtLogin->click();
     waitFor([this] { return logs.has("LoginOK"); }, "the outcome");
@@ -96,7 +96,7 @@ TEST_F(LifetimeTest, WhileWaitingForTheRegistrationOutcome)
 TEST_F(LifetimeTest, WhileTheNewNameSettles)
 {
     startUp();
-    server.createVerifiedAccount("nuevo@example.com", "secreto3");
+    (void)server.createVerifiedAccount("nuevo@example.com", "secreto3");
     typeCredentials("nuevo@example.com", "secreto3");
     screen.login->BtLogin->click();
     waitFor([this] { return logs.has("LoginOK"); }, "the outcome");

@@ -8,7 +8,7 @@ class ProfileTest : public ScreenFixture {
 protected:
     void SetUp() override
     {
-        server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+        (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
         startUp();
         typeCredentials("ana@example.com", "secreto1");
         screen.login->BtLogin->click();

@@ -53,7 +53,7 @@ TEST_F(RegistrationTest, ARegistrationSwitchesToSignInModeWithoutSigningIn)
 
 TEST_F(RegistrationTest, AnAddressInUseIsRefusedAndTheModeStays)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     screen.login->BtLinkToRegister->click();
     typeCredentials("ana@example.com", "otro-secreto");
     screen.login->BtRegister->click();

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(SignInTest, AnEmailSignInStoresTheCredentials)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     signIn("ana@example.com", "secreto1");
     EXPECT_TRUE(logs.has("Haciendo LOGIN!!"));
     clock.advance(1.9);
@@ -44,7 +44,7 @@ TEST_F(SignInTest, AnEmailSignInStoresTheCredentials)
 
 TEST_F(SignInTest, AFailedSignInStoresNothingAndARetryIsJudgedByItsOwnOutcome)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     signIn("ana@example.com", "wrong-password");
     clock.advance(2);
     ASSERT_EQ(notices.size(), 1u);
@@ -81,7 +81,7 @@ TEST_F(SignInTest, AnUnverifiedAccountIsAskedToVerify)
 
 TEST_F(SignInTest, TwoAttemptsInARowLeadOnOnce)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     signIn("ana@example.com", "secreto1");
     clock.advance(1);
     signIn("ana@example.com", "secreto1");
@@ -119,7 +119,7 @@ TEST_F(SignInTest, ALateSuccessOfAnEarlierAttemptIsNotTakenForTheLaterOne)
 
 TEST_F(SignInTest, TheControllerMayGoWhileTheCredentialsAreBeingStored)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     signIn("ana@example.com", "secreto1");
     clock.advance(2);
     ASSERT_TRUE(logs.has("Guardando credenciales:ana@example.com"));
@@ -151,7 +151,7 @@ protected:
     void SetUp() override
     {
         SignInTest::SetUp();
-        server.createVerifiedAccount("nuevo@example.com", "secreto3");
+        (void)server.createVerifiedAccount("nuevo@example.com", "secreto3");
         signIn("nuevo@example.com", "secreto3");
         clock.advance(2);
     }

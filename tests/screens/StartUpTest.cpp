@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(OnlyOneOrNone, MissingCredentialsTest,
 
 TEST_F(StartUpTest, SavedCredentialsSignInWithoutStoringAgain)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     storeCredential(kUserKey, "ana@example.com");
     storeCredential(kPasswordKey, "secreto1");
     startUp();
@@ -61,7 +61,7 @@ TEST_F(StartUpTest, SavedCredentialsSignInWithoutStoringAgain)
 
 TEST_F(StartUpTest, AFailedSavedSignInShowsTheErrorAndThenTheSignInPanel)
 {
-    server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     storeCredential(kUserKey, "ana@example.com");
     storeCredential(kPasswordKey, "changed-elsewhere");
     startUp();

@@ -80,8 +80,10 @@ protected:
 TEST_F(QuorrelctlAccountsTest, ListVerifyDisableAndEnable)
 {
     const TestAccount ana = server.createVerifiedAccount("ana@example.com", "secreto1", "Ana María");
-    server::client::send({"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
-                          R"({"email":"luis@example.com","password":"secreto2"})", {"Content-Type: application/json"}});
+    const auto signUp = server::client::send({"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
+                                              R"({"email":"luis@example.com","password":"secreto2"})",
+                                              {"Content-Type: application/json"}});
+    ASSERT_EQ(signUp.status, 200) << signUp.body;
 
     const Outcome listing = accounts({"list"});
     ASSERT_EQ(listing.status, 0) << listing.err;

@@ -172,9 +172,11 @@ TEST_F(RevocationTest, ListenersTheNewIdentityMayNotReadAreCancelledAndGetNothin
         client->readReply(r, &before);
         EXPECT_EQ(pushedPaths(before, "c"), c.cancelled) << c.what;
         // The tagged listener is named by its query, as the SDK finds it.
-        for (const auto& message : before)
-            if (message["d"].value("a", "") == "c" && message["d"]["b"].contains("q"))
+        for (const auto& message : before) {
+            if (message["d"].value("a", "") == "c" && message["d"]["b"].contains("q")) {
                 EXPECT_EQ(message["d"]["b"]["q"], json::array({kQuery})) << c.what;
+            }
+        }
         EXPECT_EQ(std::count_if(before.begin(), before.end(),
                                 [](const json& m) { return m["d"]["b"].contains("q"); }),
                   1)

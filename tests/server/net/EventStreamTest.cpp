@@ -67,7 +67,7 @@ TEST(EventStream, SendsCurrentDataThenPutsAndPatchesRelativeToTheLocation)
 {
     TestServer server;
     const std::string op = "Authorization: Bearer " + server.operatorToken();
-    quorrel::server::client::send({"PUT", server.url() + "/sala.json", R"({"a":1})", {op}});
+    ASSERT_EQ(quorrel::server::client::send({"PUT", server.url() + "/sala.json", R"({"a":1})", {op}}).status, 200);
 
     EventReader reader(server.port(), "/sala.json?auth=" + server.operatorToken());
     EXPECT_NE(reader.head().find("200 OK"), std::string::npos) << reader.head();
@@ -76,12 +76,12 @@ TEST(EventStream, SendsCurrentDataThenPutsAndPatchesRelativeToTheLocation)
     EXPECT_EQ(first.first, "put");
     EXPECT_EQ(json::parse(first.second), json::parse(R"({"path":"/","data":{"a":1}})"));
 
-    quorrel::server::client::send({"PUT", server.url() + "/sala/b.json", "2", {op}});
+    ASSERT_EQ(quorrel::server::client::send({"PUT", server.url() + "/sala/b.json", "2", {op}}).status, 200);
     auto put = reader.next();
     EXPECT_EQ(put.first, "put");
     EXPECT_EQ(json::parse(put.second), json::parse(R"({"path":"/b","data":2})"));
 
-    quorrel::server::client::send({"PATCH", server.url() + "/sala.json", R"({"a":null,"c":3})", {op}});
+    ASSERT_EQ(quorrel::server::client::send({"PATCH", server.url() + "/sala.json", R"({"a":null,"c":3})", {op}}).status, 200);
     auto patch = reader.next();
     EXPECT_EQ(patch.first, "patch");
     EXPECT_EQ(json::parse(patch.second), json::parse(R"({"path":"/","data":{"a":null,"c":3}})"));

@@ -356,9 +356,11 @@ TEST_F(Storage, FilesAreOwnerOnly)
         auto opened = open(file("fresh.db"));
         ASSERT_TRUE(opened.status.ok()) << opened.status.message;
         ASSERT_TRUE(write(*opened.engine, "/a", 1).status.ok());
-        for (const char* suffix : {"", "-wal", "-shm"})
-            if (fs::exists(file("fresh.db").string() + suffix))
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            if (fs::exists(file("fresh.db").string() + suffix)) {
                 EXPECT_EQ(modeOf(file("fresh.db").string() + suffix), ownerOnly) << suffix;
+            }
+        }
         EXPECT_TRUE(fs::exists(file("fresh.db").string() + "-wal"));
     }
     fs::permissions(file("fresh.db"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
