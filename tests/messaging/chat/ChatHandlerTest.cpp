@@ -245,6 +245,25 @@ TEST_F(ChatHandlerTest, ChatAThenChatBKeepsEveryMessageOfAOut)
     EXPECT_FALSE(ana->backend->Cache().HasMessage(later));
 }
 
+// A text sent while another chat is still opening goes nowhere: not into the chat just left, where
+// a giver would write to their own giver under their own name.
+TEST_F(ChatHandlerTest, ATextSentWhileAnotherChatOpensStaysInTheField)
+{
+    SetUpGroup();
+    const Group other = CreateGroup({ana, bea}, "Trabajo");
+    const Chat chatB = *StoredChat(other.Chats.front());
+
+    Device& screen = Screen(*ana->backend);
+    Open(screen, groupChat, 0);
+    screen.handler.InitListening(chatB); // listens only at the next check, 0.2 s from now
+    screen.view._textMessage->setText(QStringLiteral("para B"));
+    screen.view._textMessage->submit();
+    EXPECT_EQ(screen.view._textMessage->text(), QStringLiteral("para B"));
+    QTest::qWait(300);
+    EXPECT_TRUE(StoredChat(groupChat.IdChat)->Messages.empty());
+    EXPECT_TRUE(StoredChat(chatB.IdChat)->Messages.empty());
+}
+
 TEST_F(ChatHandlerTest, OpeningWaitsForTheConnectionAndALaterOpeningWins)
 {
     SetUpGroup();
