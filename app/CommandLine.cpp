@@ -27,9 +27,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                      QStringLiteral("Keep a separate data folder, preferences and credentials "
                                                     "(one per person on a shared computer)."),
                                      QStringLiteral("NAME"));
-    const QCommandLineOption server("server",
-                                    QStringLiteral("Use the Quorrel server at URL instead of the embedded one."),
-                                    QStringLiteral("URL"));
+    const QCommandLineOption server(
+        "server", QStringLiteral("Use the Quorrel server at URL instead of the embedded one."), QStringLiteral("URL"));
     const QCommandLineOption config("config", QStringLiteral("Read settings from the TOML file FILE."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption logLevel("log-level",
@@ -74,15 +73,18 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             return result;
         }
     }
-    if (parser.isSet(config)) options.configFile = parser.value(config).toStdString();
+    if (parser.isSet(config))
+        options.configFile = parser.value(config).toStdString();
     if (parser.isSet(logLevel)) {
         options.logLevel = parser.value(logLevel);
         if (!log::parseLevel(options.logLevel->toStdString())) {
-            result.message = QStringLiteral("Invalid log level '%1': use debug, info, warning or error.").arg(*options.logLevel);
+            result.message =
+                QStringLiteral("Invalid log level '%1': use debug, info, warning or error.").arg(*options.logLevel);
             return result;
         }
     }
-    if (parser.isSet(automation)) options.automationSocket = parser.value(automation);
+    if (parser.isSet(automation))
+        options.automationSocket = parser.value(automation);
     result.options = options;
     return result;
 }

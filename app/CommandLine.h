@@ -14,8 +14,8 @@
 namespace quorrel::app {
 
 struct AppOptions {
-    QString profile;                              // empty: the default profile
-    std::optional<QString> serverUrl;             // none: the configured one, else the embedded server
+    QString profile;                  // empty: the default profile
+    std::optional<QString> serverUrl; // none: the configured one, else the embedded server
     std::optional<std::filesystem::path> configFile;
     // "debug", "info", "warning" or "error"; none: the configuration's (info unless set).
     std::optional<QString> logLevel;

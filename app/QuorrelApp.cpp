@@ -4,8 +4,8 @@
 #include "backend/BackendSettings.h"
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
-#include "presentation/BuiltInThemes.h"
 #include "platform/audio/QtSpeaker.h"
+#include "presentation/BuiltInThemes.h"
 #include "qml/Design.h"
 
 #include <QQuickWindow>
@@ -24,7 +24,8 @@ std::uint16_t readLastPort(const std::filesystem::path& serverFolder)
 {
     std::ifstream in(lastPortFile(serverFolder));
     unsigned port = 0;
-    if (in >> port && port > 0 && port <= 65535) return static_cast<std::uint16_t>(port);
+    if (in >> port && port > 0 && port <= 65535)
+        return static_cast<std::uint16_t>(port);
     return 0;
 }
 
@@ -32,23 +33,26 @@ void writeLastPort(const std::filesystem::path& serverFolder, std::uint16_t port
 {
     std::ofstream out(lastPortFile(serverFolder), std::ios::trunc);
     out << port << '\n';
-    if (!out) log::warning("Cannot keep the embedded server's port in " + lastPortFile(serverFolder).string());
+    if (!out)
+        log::warning("Cannot keep the embedded server's port in " + lastPortFile(serverFolder).string());
 }
 
 std::unique_ptr<server::app::EmbeddedServer> startEmbeddedServerIfNeeded(const config::AppConfig& config)
 {
-    if (!config.serverUrl.empty()) return nullptr;
+    if (!config.serverUrl.empty())
+        return nullptr;
     const auto folder = embeddedServerFolder(config.dataFolder);
     std::unique_ptr<server::app::EmbeddedServer> server;
     if (const auto lastPort = readLastPort(folder); lastPort != 0) {
         try {
             server = std::make_unique<server::app::EmbeddedServer>(folder, lastPort);
         } catch (const std::exception& error) {
-            log::info("Port " + std::to_string(lastPort) + " of the last run is not usable (" + error.what() +
-                      "); taking a free one");
+            log::info("Port " + std::to_string(lastPort) + " of the last run is not usable (" + error.what()
+                      + "); taking a free one");
         }
     }
-    if (!server) server = std::make_unique<server::app::EmbeddedServer>(folder);
+    if (!server)
+        server = std::make_unique<server::app::EmbeddedServer>(folder);
     writeLastPort(folder, server->port());
     return server;
 }
@@ -56,13 +60,11 @@ std::unique_ptr<server::app::EmbeddedServer> startEmbeddedServerIfNeeded(const c
 } // namespace
 
 QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& config)
-    : _server(startEmbeddedServerIfNeeded(config))
-    , _serverUrl(QString::fromStdString(_server ? _server->url() : config.serverUrl))
-    , _preferences(options.profile)
-    , _credentials(platform::credentials::CredentialStore::serviceNameForProfile(options.profile))
-    , _themes(presentation::builtInThemeCatalog(), _preferences)
-    , _messages(*_screen.notice, _clock)
-    , _confirmations(*_screen.confirmation)
+    : _server(startEmbeddedServerIfNeeded(config)),
+      _serverUrl(QString::fromStdString(_server ? _server->url() : config.serverUrl)), _preferences(options.profile),
+      _credentials(platform::credentials::CredentialStore::serviceNameForProfile(options.profile)),
+      _themes(presentation::builtInThemeCatalog(), _preferences), _messages(*_screen.notice, _clock),
+      _confirmations(*_screen.confirmation)
 {
     // One owner of the credential store: the app's, which both Manager and the backend use.
     auto settings = backend::BackendSettings::FromConfig(config, _serverUrl, options.profile);
@@ -73,21 +75,20 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
         _messages.PublishMessage(QString::fromStdString(text), Controllers::MessageController::MessageType::Error);
     });
     // Manager applies the stored theme before the themed elements take their first colours.
-    _manager = std::make_unique<Manager>(Manager::Companions{_screen, *_backend, _clock, _credentials, _themes,
-                                                             _messages, _confirmations});
+    _manager = std::make_unique<Manager>(
+        Manager::Companions{_screen, *_backend, _clock, _credentials, _themes, _messages, _confirmations});
     _chat = std::make_unique<ChatHandler>(ChatHandler::Companions{*_screen.chat, *_backend, _clock, _messages});
     _manager->SetChatHandler(_chat.get());
     _microphone = std::make_unique<audio::QtMicrophone>(_audioThread);
     _player = std::make_unique<voice::VoicePlayer>(
         _audioThread, [] { return std::make_unique<audio::QtSpeaker>(); }, voice::BreathingClip());
-    QObject::connect(_player.get(), &voice::VoicePlayer::failed, [](const QString& reason) {
-        log::error("Voice playback failed: " + reason.toStdString());
-    });
+    QObject::connect(_player.get(), &voice::VoicePlayer::failed,
+                     [](const QString& reason) { log::error("Voice playback failed: " + reason.toStdString()); });
     _recorder = std::make_unique<AudioRecorderController>(AudioRecorderController::Companions{
         *_screen.recorder, *_chat, *_screen.chat, *_player, *_microphone, _clock, _messages});
     _recordingAnimator = std::make_unique<RecordingImageAnimator>(*_screen.recorder->ImageAnimator, *_recorder);
-    _help = std::make_unique<presentation::HelpManager>(*_screen.help, [this] { _manager->ActiveUI(); }, _themes,
-                                                        Manager::OnClickedTheme, _clock);
+    _help = std::make_unique<presentation::HelpManager>(
+        *_screen.help, [this] { _manager->ActiveUI(); }, _themes, Manager::OnClickedTheme, _clock);
     _settings = std::make_unique<settings::SettingsController>(settings::SettingsController::Companions{
         *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _messages,
         *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
@@ -98,8 +99,8 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     _editor = std::make_unique<editor::GroupEditor>(
         editor::GroupEditor::Companions{_screen, *_manager, *_backend, _clock, _messages}, std::move(contacts),
         config.links.latestPackage);
-    _themedScreen = std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme,
-                                                                 _clock);
+    _themedScreen =
+        std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme, _clock);
 }
 
 QuorrelApp::~QuorrelApp()
@@ -120,11 +121,13 @@ QuorrelApp::~QuorrelApp()
 bool QuorrelApp::open(const QString& automationSocket)
 {
     QQuickWindow* window = design::loadMainWindow(_engine, _screen);
-    if (!window) return false;
+    if (!window)
+        return false;
     _themedScreen->Start(static_cast<int>(window->width() * window->devicePixelRatio()));
     if (!automationSocket.isEmpty()) {
         _automation = std::make_unique<AutomationChannel>(*window);
-        if (!_automation->listen(automationSocket)) return false;
+        if (!_automation->listen(automationSocket))
+            return false;
     }
     _backend->Start();
     return true;

@@ -12,9 +12,6 @@
 #include "messaging/chat/ChatHandler.h"
 #include "platform/audio/AudioThread.h"
 #include "platform/audio/QtMicrophone.h"
-#include "voice/playback/VoicePlayer.h"
-#include "voice/recorder/AudioRecorderController.h"
-#include "voice/recorder/RecordingImageAnimator.h"
 #include "platform/clock/MainLoopClock.h"
 #include "platform/config/AppConfig.h"
 #include "platform/credentials/CredentialStore.h"
@@ -28,6 +25,9 @@
 #include "screens/Manager.h"
 #include "screens/settings/SettingsController.h"
 #include "server/app/EmbeddedServer.h"
+#include "voice/playback/VoicePlayer.h"
+#include "voice/recorder/AudioRecorderController.h"
+#include "voice/recorder/RecordingImageAnimator.h"
 
 #include <QQmlApplicationEngine>
 #include <QUrl>

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         return 2;
     }
     auto options = *commandLine.options;
-    if (options.automationSocket.isEmpty()) options.automationSocket = qEnvironmentVariable("QUORREL_AUTOMATION");
+    if (options.automationSocket.isEmpty())
+        options.automationSocket = qEnvironmentVariable("QUORREL_AUTOMATION");
 
     quorrel::config::AppConfig config;
     try {
@@ -36,7 +37,8 @@ int main(int argc, char** argv)
         std::cerr << "quorrel: " << error.what() << std::endl;
         return 2;
     }
-    if (options.serverUrl) config.serverUrl = options.serverUrl->toStdString();
+    if (options.serverUrl)
+        config.serverUrl = options.serverUrl->toStdString();
     // Before anything logs: the command line wins over the configuration (both checked already).
     const std::string logLevel = options.logLevel ? options.logLevel->toStdString() : config.logLevel;
     quorrel::log::setMinimumLevel(quorrel::log::parseLevel(logLevel).value_or(quorrel::log::Level::Info));
@@ -45,12 +47,13 @@ int main(int argc, char** argv)
         quorrel::app::QuorrelApp app(options, config);
         if (const auto* server = app.embeddedServer()) {
             // Another window (another person) joins this server with --profile NAME --server URL.
-            std::cout << "Quorrel: embedded server on port " << server->port() << " (" << server->url()
-                      << "), data in " << server->dataDir().string() << std::endl;
+            std::cout << "Quorrel: embedded server on port " << server->port() << " (" << server->url() << "), data in "
+                      << server->dataDir().string() << std::endl;
         } else {
             std::cout << "Quorrel: using the server at " << app.serverUrl().toString().toStdString() << std::endl;
         }
-        if (!app.open(options.automationSocket)) return 1;
+        if (!app.open(options.automationSocket))
+            return 1;
         const quorrel::app::ShutdownSignals shutdown;
         return QGuiApplication::exec();
     } catch (const std::exception& error) {

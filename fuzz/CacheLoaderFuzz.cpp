@@ -24,7 +24,8 @@ struct Folder {
     {
         // The loader logs every unreadable file; a fuzzer meets thousands a second.
         quorrel::log::setSink([](quorrel::log::Level, std::string_view) {});
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string pattern = (base / "quorrel-fuzz-cache-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");

@@ -31,7 +31,8 @@ public:
     {
         // Hostile input is logged at every turn; a fuzzer meets thousands a second.
         log::setSink([](log::Level, std::string_view) {});
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string pattern = (base / "quorrel-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
@@ -61,7 +62,9 @@ public:
             if (token.substr(0, prefix.size()) == prefix && token.size() > prefix.size() && token.size() < 64) {
                 std::string uid(token.substr(prefix.size()));
                 const auto exp = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count()
+                    + 3600;
                 verdict.identity = auth::VerifiedIdentity{uid, {{"sub", uid}, {"user_id", uid}, {"exp", exp}}};
             }
             return verdict;

@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             switch (data[0] % 8) {
             case 5: (void)PairingFromJsonValue(value); break;
             case 6: (void)MemberChatFromJsonValue(value); break;
-            default: (void)UserFromJsonValue(value); (void)GroupFromJsonValue(value); break;
+            default:
+                (void)UserFromJsonValue(value);
+                (void)GroupFromJsonValue(value);
+                break;
             }
         } catch (const JsonFormError&) {
         }

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         auto answered = std::make_shared<std::promise<http::HttpResponse>>();
         auto future = answered->get_future();
-        route(state, std::move(*plain), [answered](http::HttpResponse response) { answered->set_value(std::move(response)); });
+        route(state, std::move(*plain),
+              [answered](http::HttpResponse response) { answered->set_value(std::move(response)); });
         if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             std::fprintf(stderr, "a REST request was never answered\n");
             std::abort();

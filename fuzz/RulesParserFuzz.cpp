@@ -37,8 +37,8 @@ void evaluate(const RuleSet& rules)
 {
     static const JsonView before(nlohmann::json::parse(
         R"({"u1": {"Id": "u1", "n": 3, "list": {"0": "a", "1": true}}, "groups": {"g": {"members": {"u1": true}}}})"));
-    static const JsonView after(nlohmann::json::parse(
-        R"({"u1": {"Id": "u1", "n": 4.5, "s": "texto"}, "u2": "x", "groups": {"g": null}})"));
+    static const JsonView after(
+        nlohmann::json::parse(R"({"u1": {"Id": "u1", "n": 4.5, "s": "texto"}, "u2": "x", "groups": {"g": null}})"));
     const nlohmann::json signedIn = {{"uid", "u1"}, {"token", {{"email", "a@example.com"}, {"email_verified", true}}}};
     for (const nlohmann::json& auth : {nlohmann::json(), signedIn}) {
         const RuleEnvironment environment{auth, 1'700'000'000'000, &before, &after};

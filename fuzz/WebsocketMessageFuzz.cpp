@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto channel = std::make_shared<DroppingChannel>();
     std::deque<std::function<void()>> strand;
     auto connection = server::net::DatabaseConnection::create(
-        state, channel, {"192.0.2.1", "fuzz.invalid", ""}, [&strand](std::function<void()> call) { strand.push_back(std::move(call)); });
+        state, channel, {"192.0.2.1", "fuzz.invalid", ""},
+        [&strand](std::function<void()> call) { strand.push_back(std::move(call)); });
     connection->start();
 
     server::net::FrameAssembler assembler(state.limits().maxMessageBytes);
@@ -53,12 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case server::net::FrameAssembler::Outcome::Message:
             connection->onMessage(std::move(assembler.message()));
             break;
-        case server::net::FrameAssembler::Outcome::TooLarge:
-            channel->close();
-            break;
+        case server::net::FrameAssembler::Outcome::TooLarge: channel->close(); break;
         case server::net::FrameAssembler::Outcome::Pending:
-        case server::net::FrameAssembler::Outcome::KeepAlive:
-            break;
+        case server::net::FrameAssembler::Outcome::KeepAlive: break;
         }
         while (!strand.empty()) {
             auto call = std::move(strand.front());
@@ -72,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Completions of writes arrive from the storage thread; let them all land before closing.
     server.engine().flush();
-    while (connection->onClosed()) {
-    }
+    while (connection->onClosed()) {}
     server.engine().flush();
     strand.clear();
     connection.reset();

@@ -18,7 +18,8 @@ Q_IMPORT_QML_PLUGIN(Quorrel_VoicePlugin)
 
 namespace quorrel::design {
 
-QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine, QObject& screen) {
+QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine, QObject& screen)
+{
     QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine, [](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings)
             quorrel::log::warning("QML: " + warning.toString().toStdString());

@@ -32,9 +32,11 @@ QJsonObject done() { return {{"ok", true}}; }
 
 void forEachItem(QQuickItem* item, const std::function<void(QQuickItem&)>& visit)
 {
-    if (!item) return;
+    if (!item)
+        return;
     visit(*item);
-    for (QQuickItem* child : item->childItems()) forEachItem(child, visit);
+    for (QQuickItem* child : item->childItems())
+        forEachItem(child, visit);
 }
 
 void sendKey(QWindow& window, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
@@ -72,7 +74,8 @@ QQuickItem* descendantNamed(QQuickItem& root, const QString& name)
 {
     QQuickItem* found = nullptr;
     forEachItem(&root, [&](QQuickItem& item) {
-        if (!found && item.objectName() == name) found = &item;
+        if (!found && item.objectName() == name)
+            found = &item;
     });
     return found;
 }
@@ -91,8 +94,8 @@ AutomationChannel::~AutomationChannel() = default;
 bool AutomationChannel::listen(const QString& name)
 {
     if (!_server->listen(name)) {
-        log::error("Automation channel cannot listen on " + name.toStdString() + ": " +
-                   _server->errorString().toStdString());
+        log::error("Automation channel cannot listen on " + name.toStdString() + ": "
+                   + _server->errorString().toStdString());
         return false;
     }
     log::info("Automation channel listening on " + _server->fullServerName().toStdString());
@@ -111,7 +114,8 @@ void AutomationChannel::readRequests(QLocalSocket& client)
 {
     while (client.canReadLine()) {
         const QByteArray line = client.readLine().trimmed();
-        if (line.isEmpty()) continue;
+        if (line.isEmpty())
+            continue;
         client.write(QJsonDocument(answer(line)).toJson(QJsonDocument::Compact) + '\n');
     }
     if (client.bytesAvailable() > kMaxLineBytes) {
@@ -124,7 +128,8 @@ QJsonObject AutomationChannel::answer(const QByteArray& line)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
-    if (!document.isObject()) return refused(QStringLiteral("not a JSON object: ") + parseError.errorString());
+    if (!document.isObject())
+        return refused(QStringLiteral("not a JSON object: ") + parseError.errorString());
     const QJsonObject request = document.object();
     const QString action = request.value("do").toString();
     const QString name = request.value("name").toString();
@@ -134,12 +139,18 @@ QJsonObject AutomationChannel::answer(const QByteArray& line)
             return refused(QStringLiteral("row must be a whole number"));
         return clickRow(name, row.toInt(), request.value("part").toString());
     }
-    if (action == "click") return click(name);
-    if (action == "items") return items(name);
-    if (action == "clipboard") return clipboard();
-    if (action == "type") return type(name, request.value("text").toString());
-    if (action == "text") return text(name);
-    if (action == "visible") return visibleItems();
+    if (action == "click")
+        return click(name);
+    if (action == "items")
+        return items(name);
+    if (action == "clipboard")
+        return clipboard();
+    if (action == "type")
+        return type(name, request.value("text").toString());
+    if (action == "text")
+        return text(name);
+    if (action == "visible")
+        return visibleItems();
     if (action == "scroll") {
         const QJsonValue y = request.value("y");
         if (!y.isDouble() || y.toDouble() < 0 || y.toDouble() > 1)
@@ -154,13 +165,15 @@ QQuickItem* AutomationChannel::shownItem(const QString& name, QString& error)
     QQuickItem* found = nullptr;
     bool hiddenOnly = false;
     forEachItem(_window.contentItem(), [&](QQuickItem& item) {
-        if (found || item.objectName() != name) return;
+        if (found || item.objectName() != name)
+            return;
         if (item.isVisible())
             found = &item;
         else
             hiddenOnly = true;
     });
-    if (!found) error = hiddenOnly ? name + QStringLiteral(" is not shown") : QStringLiteral("no item ") + name;
+    if (!found)
+        error = hiddenOnly ? name + QStringLiteral(" is not shown") : QStringLiteral("no item ") + name;
     return found;
 }
 
@@ -186,10 +199,12 @@ QJsonObject AutomationChannel::scroll(const QString& name, double y)
 {
     QString error;
     QQuickItem* item = shownItem(name, error);
-    if (!item) return refused(error);
+    if (!item)
+        return refused(error);
     // The item shows a scroll view element; its position (0 top, 1 bottom) turns the item too.
     auto* element = qobject_cast<quorrel::ui::ScrollView*>(item->property("element").value<QObject*>());
-    if (!element) return refused(name + QStringLiteral(" is not a scroll view"));
+    if (!element)
+        return refused(name + QStringLiteral(" is not a scroll view"));
     element->setPosition(y);
     return done();
 }
@@ -198,8 +213,10 @@ QJsonObject AutomationChannel::click(const QString& name)
 {
     QString error;
     QQuickItem* item = shownItem(name, error);
-    if (!item) return refused(error);
-    if (!item->isEnabled()) return refused(name + QStringLiteral(" is disabled"));
+    if (!item)
+        return refused(error);
+    if (!item->isEnabled())
+        return refused(name + QStringLiteral(" is disabled"));
     pressAt(*item);
     return done();
 }
@@ -208,9 +225,11 @@ QJsonObject AutomationChannel::clickRow(const QString& name, int row, const QStr
 {
     QString error;
     QQuickItem* list = shownItem(name, error);
-    if (!list) return refused(error);
+    if (!list)
+        return refused(error);
     quorrel::ui::ItemList* model = listModel(*list);
-    if (!model) return refused(name + QStringLiteral(" is not an item list"));
+    if (!model)
+        return refused(name + QStringLiteral(" is not an item list"));
     if (row < 0 || row >= model->count())
         return refused(QStringLiteral("%1 has no row %2 (%3 items)").arg(name).arg(row).arg(model->count()));
     QString partName = part;
@@ -221,14 +240,19 @@ QJsonObject AutomationChannel::clickRow(const QString& name, int row, const QStr
                 break;
             }
         }
-        if (partName.isEmpty()) return refused(QStringLiteral("the items of %1 have no button").arg(name));
+        if (partName.isEmpty())
+            return refused(QStringLiteral("the items of %1 have no button").arg(name));
     }
     QQuickItem* delegate = delegateOf(*list, row);
-    if (!delegate) return refused(QStringLiteral("%1 shows no item for row %2").arg(name).arg(row));
+    if (!delegate)
+        return refused(QStringLiteral("%1 shows no item for row %2").arg(name).arg(row));
     QQuickItem* target = descendantNamed(*delegate, partName);
-    if (!target) return refused(QStringLiteral("row %1 of %2 has no %3").arg(row).arg(name, partName));
-    if (!target->isVisible()) return refused(QStringLiteral("%1 of row %2 is not shown").arg(partName).arg(row));
-    if (!target->isEnabled()) return refused(QStringLiteral("%1 of row %2 is disabled").arg(partName).arg(row));
+    if (!target)
+        return refused(QStringLiteral("row %1 of %2 has no %3").arg(row).arg(name, partName));
+    if (!target->isVisible())
+        return refused(QStringLiteral("%1 of row %2 is not shown").arg(partName).arg(row));
+    if (!target->isEnabled())
+        return refused(QStringLiteral("%1 of row %2 is disabled").arg(partName).arg(row));
     pressAt(*target);
     return done();
 }
@@ -237,15 +261,18 @@ QJsonObject AutomationChannel::items(const QString& name)
 {
     QString error;
     QQuickItem* list = shownItem(name, error);
-    if (!list) return refused(error);
+    if (!list)
+        return refused(error);
     quorrel::ui::ItemList* model = listModel(*list);
-    if (!model) return refused(name + QStringLiteral(" is not an item list"));
+    if (!model)
+        return refused(name + QStringLiteral(" is not an item list"));
     QJsonArray rows;
     for (int row = 0; row < model->count(); ++row) {
         QObject* item = model->at(row);
         QJsonArray texts;
         for (QObject* child : item->children())
-            if (auto* text = qobject_cast<quorrel::ui::Text*>(child)) texts.append(text->text());
+            if (auto* text = qobject_cast<quorrel::ui::Text*>(child))
+                texts.append(text->text());
         const auto* element = qobject_cast<quorrel::ui::Element*>(item);
         rows.append(QJsonObject{{"texts", texts}, {"visible", element ? element->visible() : true}});
     }
@@ -258,10 +285,13 @@ QJsonObject AutomationChannel::type(const QString& name, const QString& text)
 {
     QString error;
     QQuickItem* item = shownItem(name, error);
-    if (!item) return refused(error);
-    if (!item->isEnabled()) return refused(name + QStringLiteral(" is disabled"));
+    if (!item)
+        return refused(error);
+    if (!item->isEnabled())
+        return refused(name + QStringLiteral(" is disabled"));
     pressAt(*item);
-    if (!item->hasActiveFocus()) return refused(name + QStringLiteral(" does not take the keyboard"));
+    if (!item->hasActiveFocus())
+        return refused(name + QStringLiteral(" does not take the keyboard"));
     sendKey(_window, Qt::Key_A, Qt::ControlModifier);
     sendKey(_window, Qt::Key_Delete, Qt::NoModifier);
     for (const QChar character : text)
@@ -273,9 +303,11 @@ QJsonObject AutomationChannel::text(const QString& name)
 {
     QString error;
     QQuickItem* item = shownItem(name, error);
-    if (!item) return refused(error);
+    if (!item)
+        return refused(error);
     const QVariant value = item->property("text");
-    if (!value.isValid()) return refused(name + QStringLiteral(" has no text"));
+    if (!value.isValid())
+        return refused(name + QStringLiteral(" has no text"));
     return {{"ok", true}, {"text", value.toString()}};
 }
 

@@ -89,7 +89,8 @@ LongChat makeChat(int count, const std::string& userId, std::mt19937& random)
     const int step = Days * 86400 / count;
     MessagesList cached;
     for (int i = 0; i < count; ++i) {
-        const QString when = first.addSecs(static_cast<qint64>(i) * step).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const QString when =
+            first.addSecs(static_cast<qint64>(i) * step).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         Message message("mensaje número " + std::to_string(i), i % 3 == 0 ? userId : "otro-" + std::to_string(i % 7),
                         "Persona " + std::to_string(i % 7), when.toStdString(), made.chat.IdChat, "text");
         message.id = "-Bench" + std::to_string(count) + "m" + std::to_string(i);
@@ -115,7 +116,8 @@ FirebaseController* signedInBackend(const quorrel::test::TestServer& server, con
     quorrel::backend::BackendSettings settings;
     settings.serverUrl = QUrl(QString::fromStdString(server.url()));
     settings.dataFolder = folder;
-    settings.credentialService = QStringLiteral("QuorrelBench-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    settings.credentialService =
+        QStringLiteral("QuorrelBench-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     auto* backend = new FirebaseController(settings);
     backend->Start();
     if (!runUntil([backend] { return backend->ConnectionOK; }))
@@ -231,7 +233,8 @@ int main(int argc, char** argv)
                     figures[1].screen / figures[0].screen, figures[1].backend / figures[0].backend,
                     figures[1].model / figures[0].model);
         std::printf("chat screen share of the opening: %.0f%% (1,000), %.0f%% (10,000)\n",
-                    100 * (1 - figures[0].backend / figures[0].screen), 100 * (1 - figures[1].backend / figures[1].screen));
+                    100 * (1 - figures[0].backend / figures[0].screen),
+                    100 * (1 - figures[1].backend / figures[1].screen));
         for (LongChat& chat : chats)
             delete chat.backend;
     } catch (const std::exception& error) {

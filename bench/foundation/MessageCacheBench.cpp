@@ -9,10 +9,10 @@
 //   durably in the file (not spent on the GUI thread).
 // The baseline is the same durable write of a file holding one message, measured in the same run;
 // the program ends with each figure as a ratio of it.
+#include "cipher/EncryptionUtil.h"
 #include "common/Log.h"
 #include "messaging/cache/CacheFile.h"
 #include "messaging/cache/CacheMessages.h"
-#include "cipher/EncryptionUtil.h"
 #include "records/JsonForm.h"
 
 #include <benchmark/benchmark.h>

@@ -26,7 +26,8 @@ const std::vector<float>& recording()
         for (std::size_t i = 0; i < out.size(); ++i) {
             float t = float(i) / 44100.0f;
             float envelope = 0.5f + 0.5f * std::sin(2.0f * 3.14159265f * 3.0f * t);
-            float voice = 0.3f * std::sin(2.0f * 3.14159265f * 180.0f * t) + 0.2f * std::sin(2.0f * 3.14159265f * 360.0f * t);
+            float voice =
+                0.3f * std::sin(2.0f * 3.14159265f * 180.0f * t) + 0.2f * std::sin(2.0f * 3.14159265f * 360.0f * t);
             out[i] = std::clamp(envelope * voice + noise(engine), -1.0f, 1.0f);
         }
         return out;

@@ -46,8 +46,8 @@ void BenchConnection::send(std::string_view text) { _impl->ws.write(asio::buffer
 std::string BenchConnection::receive()
 {
     std::string frame = _impl->readFrame();
-    bool isCount = !frame.empty() && frame.size() <= 6 &&
-                   std::all_of(frame.begin(), frame.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool isCount = !frame.empty() && frame.size() <= 6
+        && std::all_of(frame.begin(), frame.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!isCount)
         return frame;
     std::string whole;

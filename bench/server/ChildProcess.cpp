@@ -61,7 +61,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::chrono::se
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd wait{_stderr, POLLIN, 0};
         char buffer[4096];
-        ssize_t n = left.count() > 0 && ::poll(&wait, 1, int(left.count())) > 0 ? ::read(_stderr, buffer, sizeof buffer) : -1;
+        ssize_t n =
+            left.count() > 0 && ::poll(&wait, 1, int(left.count())) > 0 ? ::read(_stderr, buffer, sizeof buffer) : -1;
         if (n <= 0) {
             ::kill(_pid, SIGKILL);
             ::waitpid(_pid, nullptr, 0);

@@ -101,13 +101,14 @@ private:
     void writeNext()
     {
         _ws.text(true);
-        _ws.async_write(asio::buffer(*_queue.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error)
-                return;
-            self->_queue.pop_front();
-            if (!self->_queue.empty())
-                self->writeNext();
-        });
+        _ws.async_write(asio::buffer(*_queue.front()),
+                        [self = shared_from_this()](beast::error_code error, std::size_t) {
+                            if (error)
+                                return;
+                            self->_queue.pop_front();
+                            if (!self->_queue.empty())
+                                self->writeNext();
+                        });
     }
 
     websocket::stream<beast::tcp_stream> _ws;

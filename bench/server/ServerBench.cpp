@@ -73,13 +73,14 @@ Target startDatabase(const fs::path& program, const fs::path& work, const std::s
     fs::path config = work / ("server-" + std::to_string(instance) + ".toml");
     // Idle connections must outlive the measurement without answering pings.
     std::ofstream(config) << "log_level = \"warning\"\nio_threads = " << IoThreads
-                          << "\n[net]\nidle_timeout_seconds = 3600\n" << extraConfig;
+                          << "\n[net]\nidle_timeout_seconds = 3600\n"
+                          << extraConfig;
     Target target;
     target.database = true;
-    target.process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{program.string(), "--listen", "127.0.0.1:0", "--data", data.string(), "--config",
-                                 config.string()},
-        std::chrono::seconds(30));
+    target.process =
+        std::make_unique<ChildProcess>(std::vector<std::string>{program.string(), "--listen", "127.0.0.1:0", "--data",
+                                                                data.string(), "--config", config.string()},
+                                       std::chrono::seconds(30));
     std::ifstream tokenFile(data / "operator-token");
     std::getline(tokenFile, target.token);
     if (target.token.empty())
@@ -97,8 +98,8 @@ Target startEcho(const fs::path& self)
 
 std::string setFrame(int r, const std::string& path, int n)
 {
-    return R"({"t":"d","d":{"r":)" + std::to_string(r) + R"(,"a":"p","b":{"p":")" + path +
-           R"(","d":{"Id":"u1","nombre":"Ana","n":)" + std::to_string(n) + "}}}}";
+    return R"({"t":"d","d":{"r":)" + std::to_string(r) + R"(,"a":"p","b":{"p":")" + path
+        + R"(","d":{"Id":"u1","nombre":"Ana","n":)" + std::to_string(n) + "}}}}";
 }
 
 // What the writer sends in the relay figures: a set for the database, a relayed frame for the echo.
@@ -285,8 +286,8 @@ LatencyFigure writeLatency(BenchConnection& writer, const Target& target, const 
 std::string equalToListen(int r, int tag, int user)
 {
     const std::string id = "u" + std::to_string(user);
-    return R"({"t":"d","d":{"r":)" + std::to_string(r) + R"(,"a":"q","b":{"p":"/bench/q","q":{"sp":")" + id +
-           R"(","sin":true,"ep":")" + id + R"(","ein":true,"i":"Id"},"t":)" + std::to_string(tag) + R"(,"h":""}}})";
+    return R"({"t":"d","d":{"r":)" + std::to_string(r) + R"(,"a":"q","b":{"p":"/bench/q","q":{"sp":")" + id
+        + R"(","sin":true,"ep":")" + id + R"(","ein":true,"i":"Id"},"t":)" + std::to_string(tag) + R"(,"h":""}}})";
 }
 
 struct QueryLoad {
@@ -303,12 +304,14 @@ QueryLoad writesBesideTaggedListeners(boost::asio::io_context& io, const fs::pat
     nlohmann::json children = nlohmann::json::object();
     for (int i = 0; i < QueryLocationChildren; ++i)
         children["g" + std::to_string(i)] = {{"Id", "u" + std::to_string(i)}, {"nombre", "Grupo"}};
-    writers[0].send(nlohmann::json{{"t", "d"}, {"d", {{"r", 5}, {"a", "p"}, {"b", {{"p", "/bench/q"}, {"d", children}}}}}}.dump());
+    writers[0].send(
+        nlohmann::json{{"t", "d"}, {"d", {{"r", 5}, {"a", "p"}, {"b", {{"p", "/bench/q"}, {"d", children}}}}}}.dump());
     awaitReply(writers[0], 5);
 
     auto listening = openConnections(io, target, (listeners + ListensPerConnection - 1) / ListensPerConnection);
     for (int i = 0; i < listeners; ++i)
-        listening[std::size_t(i / ListensPerConnection)].send(equalToListen(100 + i % ListensPerConnection, i + 1, i % QueryLocationChildren));
+        listening[std::size_t(i / ListensPerConnection)].send(
+            equalToListen(100 + i % ListensPerConnection, i + 1, i % QueryLocationChildren));
     for (std::size_t c = 0; c < listening.size(); ++c)
         awaitReply(listening[c], 100 + std::min(ListensPerConnection, listeners - int(c) * ListensPerConnection) - 1);
 
@@ -317,7 +320,8 @@ QueryLoad writesBesideTaggedListeners(boost::asio::io_context& io, const fs::pat
     std::atomic<bool> stop = false;
     std::thread busy([&] {
         for (int i = 0; !stop; ++i) {
-            writers[1].send(setFrame(1'000'000 + i, "/bench/q/g" + std::to_string(i % QueryLocationChildren) + "/n", i));
+            writers[1].send(
+                setFrame(1'000'000 + i, "/bench/q/g" + std::to_string(i % QueryLocationChildren) + "/n", i));
             awaitReply(writers[1], 1'000'000 + i);
         }
     });
@@ -367,7 +371,8 @@ struct DisconnectLoad {
     double closeSeconds = 0;
 };
 
-DisconnectLoad writesBesideAClosingConnection(boost::asio::io_context& io, const fs::path& program, const fs::path& work)
+DisconnectLoad writesBesideAClosingConnection(boost::asio::io_context& io, const fs::path& program,
+                                              const fs::path& work)
 {
     constexpr int Operations = 100000;
     Target target;
@@ -383,14 +388,14 @@ DisconnectLoad writesBesideAClosingConnection(boost::asio::io_context& io, const
     DisconnectLoad load;
     const double before = double(target.process->residentBytes());
     for (int i = 0; i < Operations; ++i)
-        leaving.send(R"({"t":"d","d":{"r":)" + std::to_string(10 + i) + R"(,"a":"o","b":{"p":"/bench/presence/)" +
-                     std::to_string(i) + R"(","d":{"estado":"fuera","n":)" + std::to_string(i) + "}}}}");
+        leaving.send(R"({"t":"d","d":{"r":)" + std::to_string(10 + i) + R"(,"a":"o","b":{"p":"/bench/presence/)"
+                     + std::to_string(i) + R"(","d":{"estado":"fuera","n":)" + std::to_string(i) + "}}}}");
     for (int i = 0; i < Operations; ++i)
         expectOk(leaving.receive());
     load.bytesPerOperation = (double(target.process->residentBytes()) - before) / Operations;
     // The watcher sees the last operation's value arrive.
-    watcher.send(R"({"t":"d","d":{"r":2,"a":"q","b":{"p":"/bench/presence/)" + std::to_string(Operations - 1) +
-                 R"(","h":""}}})");
+    watcher.send(R"({"t":"d","d":{"r":2,"a":"q","b":{"p":"/bench/presence/)" + std::to_string(Operations - 1)
+                 + R"(","h":""}}})");
     awaitReply(watcher, 2);
 
     auto timedWrites = [&](std::chrono::milliseconds span, const std::function<bool()>& more) {
@@ -411,8 +416,8 @@ DisconnectLoad writesBesideAClosingConnection(boost::asio::io_context& io, const
     auto closeStart = Clock::now();
     std::thread closer([&] {
         leaving = BenchConnection(io, target.port()); // drops the old connection: its operations run
-        (void)leaving.receive();                       // the new one's hello
-        (void)watcher.receive();                       // the last operation reached the watcher
+        (void)leaving.receive();                      // the new one's hello
+        (void)watcher.receive();                      // the last operation reached the watcher
         load.closeSeconds = secondsSince(closeStart);
         closed = true;
     });
@@ -434,7 +439,7 @@ int idleConnectionCount()
 
 std::string fileSystemOf(const fs::path& folder)
 {
-    struct statfs info{};
+    struct statfs info {};
     if (::statfs(folder.c_str(), &info) != 0)
         return "unknown";
     switch (static_cast<unsigned long>(info.f_type)) {
@@ -526,7 +531,6 @@ int main(int argc, char** argv)
         printRate("pushes/s to 1,000 listeners of one location", pushesToListeners(io, database),
                   pushesToListeners(io, echo), "/s");
 
-
         // The same writes acknowledged once the operating system has them, not the disk.
         Target osDatabase;
         try {
@@ -535,14 +539,16 @@ int main(int argc, char** argv)
             std::printf("durability os: the server does not start with it (%s)\n", error.what());
         }
         if (osDatabase.process) {
-            const double fsyncSequential = sequentialWrites(io, database), osSequential = sequentialWrites(io, osDatabase);
+            const double fsyncSequential = sequentialWrites(io, database),
+                         osSequential = sequentialWrites(io, osDatabase);
             const double fsyncPipelined = pipelinedWrites(io, database), osPipelined = pipelinedWrites(io, osDatabase);
             const double echoSequential = sequentialWrites(io, echo);
             std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f  os/echo %.3f\n",
                         "writes/s, sequential, durability os", osSequential, "/s", fsyncSequential, "/s",
                         osSequential / fsyncSequential, osSequential / echoSequential);
-            std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f\n", "writes/s, pipelined (256), durability os",
-                        osPipelined, "/s", fsyncPipelined, "/s", osPipelined / fsyncPipelined);
+            std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f\n",
+                        "writes/s, pipelined (256), durability os", osPipelined, "/s", fsyncPipelined, "/s",
+                        osPipelined / fsyncPipelined);
         }
         osDatabase = Target();
 

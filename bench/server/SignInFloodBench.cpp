@@ -6,7 +6,9 @@
 // The server runs as a child process with its default settings (two hashing threads).
 #include "ChildProcess.h"
 
-#include <utility> // before Boost.Asio with g++ 12
+// Boost.Asio with g++ 12 needs <utility> first.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -102,14 +104,15 @@ int main(int argc, char** argv)
     fs::create_directories(dir);
     int exitCode = 0;
     try {
-        quorrel::bench::ChildProcess server({program.string(), "--listen", "127.0.0.1:0", "--data", (dir / "data").string()},
-                                            std::chrono::seconds(30));
+        quorrel::bench::ChildProcess server(
+            {program.string(), "--listen", "127.0.0.1:0", "--data", (dir / "data").string()}, std::chrono::seconds(30));
         const std::uint16_t port = server.port();
         const Reply ana = accounts(port, "signUp", {{"email", "ana@example.com"}, {"password", "secreto1"}});
         if (ana.status != 200)
             throw std::runtime_error("sign-up failed: " + ana.body.dump());
         const std::string idToken = ana.body["idToken"];
-        const std::string refreshForm = "grant_type=refresh_token&refresh_token=" + ana.body["refreshToken"].get<std::string>();
+        const std::string refreshForm =
+            "grant_type=refresh_token&refresh_token=" + ana.body["refreshToken"].get<std::string>();
         auto lookup = [&] { return accounts(port, "lookup", {{"idToken", idToken}}).status; };
         auto refresh = [&] {
             return post(port, "/securetoken.googleapis.com/v1/token?key=bench", refreshForm,
@@ -119,8 +122,8 @@ int main(int argc, char** argv)
 
         std::map<std::string, std::vector<double>> idle;
         for (int i = 0; i < IdleSamples; ++i) {
-            for (auto& [name, call] : std::vector<std::pair<std::string, std::function<int()>>>{{"lookup", lookup},
-                                                                                               {"refresh", refresh}}) {
+            for (auto& [name, call] :
+                 std::vector<std::pair<std::string, std::function<int()>>>{{"lookup", lookup}, {"refresh", refresh}}) {
                 const auto start = Clock::now();
                 if (call() != 200)
                     throw std::runtime_error(name + " failed on the idle server");

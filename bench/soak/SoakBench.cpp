@@ -278,18 +278,20 @@ std::vector<Account> signUpAll(std::uint16_t port, int users)
                     }
                     auto answer = json::parse(reply.body, nullptr, false);
                     if (reply.status == 200 && answer.is_object() && answer.contains("idToken")) {
-                        accounts[static_cast<std::size_t>(i)] = {answer.value("localId", ""), answer.value("idToken", "")};
+                        accounts[static_cast<std::size_t>(i)] = {answer.value("localId", ""),
+                                                                 answer.value("idToken", "")};
                         break;
                     }
-                    if (attempt < 200 && (reply.status == 0 || reply.status == 429 || reply.status == 503 ||
-                                          reply.body.find("TOO_MANY_ATTEMPTS") != std::string::npos)) {
+                    if (attempt < 200
+                        && (reply.status == 0 || reply.status == 429 || reply.status == 503
+                            || reply.body.find("TOO_MANY_ATTEMPTS") != std::string::npos)) {
                         ++retries;
                         std::this_thread::sleep_for(std::chrono::milliseconds(100 + 20 * attempt));
                         continue;
                     }
                     std::lock_guard lock(failureMutex);
-                    failure = "sign-up " + std::to_string(i) + " failed: " + std::to_string(reply.status) + " " +
-                              reply.body.substr(0, 300);
+                    failure = "sign-up " + std::to_string(i) + " failed: " + std::to_string(reply.status) + " "
+                        + reply.body.substr(0, 300);
                     return;
                 }
             }
@@ -307,13 +309,13 @@ std::vector<Account> signUpAll(std::uint16_t port, int users)
 // One simulated user.
 
 struct Totals {
-    std::uint64_t acknowledged = 0;  // distinct messages whose write the server acknowledged
-    std::uint64_t writeErrors = 0;   // writes refused (by rules or otherwise): each is a fault
+    std::uint64_t acknowledged = 0; // distinct messages whose write the server acknowledged
+    std::uint64_t writeErrors = 0;  // writes refused (by rules or otherwise): each is a fault
     std::uint64_t authFailures = 0;
-    std::uint64_t cancels = 0;       // listens the server cancelled
+    std::uint64_t cancels = 0; // listens the server cancelled
     std::uint64_t connects = 0;
     std::uint64_t disconnects = 0;
-    std::uint64_t resent = 0;        // writes sent again after a reconnect
+    std::uint64_t resent = 0; // writes sent again after a reconnect
 };
 
 class User : public std::enable_shared_from_this<User> {
@@ -709,9 +711,8 @@ int main(int argc, char** argv)
       ".write": "auth != null && root.child('soak/members/' + $g + '/' + auth.uid).exists() && (!data.exists() || data.child('from').val() === auth.uid)",
       ".validate": "newData.hasChildren(['from', 'seq', 'text']) && newData.child('from').val() === auth.uid"}}}}}}})json";
 
-    std::cout << "soak: " << options.users << " users in " << options.groups << " groups, "
-              << options.duration.count() << " s, one message per user every " << options.intervalMs
-              << " ms; work folder " << work << "\n";
+    std::cout << "soak: " << options.users << " users in " << options.groups << " groups, " << options.duration.count()
+              << " s, one message per user every " << options.intervalMs << " ms; work folder " << work << "\n";
     ServerProcess server(options, work / "data", config, rules);
     server.start(0);
     const std::uint16_t port = server.port();
@@ -864,8 +865,8 @@ int main(int argc, char** argv)
             for (const auto& [key, message] : value.items()) {
                 keys.insert(key);
                 ++stored;
-                if (message.is_object() &&
-                    !messages.insert({message.value("from", ""), message.value("seq", std::int64_t{-1})}).second)
+                if (message.is_object()
+                    && !messages.insert({message.value("from", ""), message.value("seq", std::int64_t{-1})}).second)
                     ++storedTwice;
             }
         for (const auto& key : counts.expected[static_cast<std::size_t>(g)])
@@ -903,8 +904,9 @@ int main(int argc, char** argv)
               << "  server down for:                " << downSeconds << " s (kill -9 to listening again)\n"
               << "  sign-ups:                       " << signUpSeconds << " s, server peak during them "
               << mib(signUpPeakBytes) << " MiB (password hashing)\n"
-              << "  server peak memory:             " << mib(peak) << " MiB while messaging (first run " << mib(peakFirst)
-              << ", after restart " << mib(peakSecond) << "); idle after start " << mib(idleBytes) << " MiB; peak/idle "
-              << (idleBytes ? static_cast<double>(peak) / static_cast<double>(idleBytes) : 0.0) << "\n";
+              << "  server peak memory:             " << mib(peak) << " MiB while messaging (first run "
+              << mib(peakFirst) << ", after restart " << mib(peakSecond) << "); idle after start " << mib(idleBytes)
+              << " MiB; peak/idle " << (idleBytes ? static_cast<double>(peak) / static_cast<double>(idleBytes) : 0.0)
+              << "\n";
     return lost == 0 && duplicated == 0 && totals.writeErrors == 0 ? 0 : 1;
 }

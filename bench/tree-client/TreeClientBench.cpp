@@ -63,7 +63,8 @@ void runLoopUntil(const std::function<bool()>& done)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!done()) {
-        if (Clock::now() > deadline) throw std::runtime_error("timed out");
+        if (Clock::now() > deadline)
+            throw std::runtime_error("timed out");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
 }
@@ -74,8 +75,10 @@ double rawSequentialWritesPerSecond(RawDatabaseClient& raw, int round)
 {
     const auto start = Clock::now();
     for (int i = 0; i < SequentialWrites; ++i) {
-        const int r = raw.request("p", {{"p", "/raw/seq/" + std::to_string(round) + "/" + std::to_string(i)}, {"d", {{"n", i}}}});
-        if (raw.readReply(r)["s"] != "ok") throw std::runtime_error("raw write refused");
+        const int r =
+            raw.request("p", {{"p", "/raw/seq/" + std::to_string(round) + "/" + std::to_string(i)}, {"d", {{"n", i}}}});
+        if (raw.readReply(r)["s"] != "ok")
+            throw std::runtime_error("raw write refused");
     }
     return SequentialWrites / secondsSince(start);
 }
@@ -85,18 +88,24 @@ double rawPipelinedWritesPerSecond(RawDatabaseClient& raw, int round)
     int sent = 0;
     int acknowledged = 0;
     const auto send = [&] {
-        raw.request("p", {{"p", "/raw/pipe/" + std::to_string(round) + "/" + std::to_string(sent)}, {"d", {{"n", sent}}}});
+        raw.request("p",
+                    {{"p", "/raw/pipe/" + std::to_string(round) + "/" + std::to_string(sent)}, {"d", {{"n", sent}}}});
         ++sent;
     };
     const auto start = Clock::now();
-    while (sent < Window) send();
+    while (sent < Window)
+        send();
     while (acknowledged < PipelinedWrites) {
         const auto message = raw.readMessage();
-        if (!message) throw std::runtime_error("raw pipelined write timed out");
-        if (!(*message)["d"].contains("r")) continue;
-        if ((*message)["d"]["b"]["s"] != "ok") throw std::runtime_error("raw write refused");
+        if (!message)
+            throw std::runtime_error("raw pipelined write timed out");
+        if (!(*message)["d"].contains("r"))
+            continue;
+        if ((*message)["d"]["b"]["s"] != "ok")
+            throw std::runtime_error("raw write refused");
         ++acknowledged;
-        if (sent < PipelinedWrites) send();
+        if (sent < PipelinedWrites)
+            send();
     }
     return PipelinedWrites / secondsSince(start);
 }
@@ -105,12 +114,14 @@ Latency rawSetToChildAdded(RawDatabaseClient& writer, RawDatabaseClient& listene
 {
     const std::string path = "/raw/latency/" + std::to_string(round);
     const int listen = listener.request("q", {{"p", path}, {"h", ""}});
-    if (listener.readReply(listen)["s"] != "ok") throw std::runtime_error("raw listen refused");
+    if (listener.readReply(listen)["s"] != "ok")
+        throw std::runtime_error("raw listen refused");
     std::vector<double> samples;
     for (int i = 0; i < LatencySamples; ++i) {
         const auto start = Clock::now();
         const int r = writer.request("p", {{"p", path + "/k" + std::to_string(100000 + i)}, {"d", i}});
-        if (!listener.readPush()) throw std::runtime_error("raw push timed out");
+        if (!listener.readPush())
+            throw std::runtime_error("raw push timed out");
         samples.push_back(secondsSince(start) * 1e6);
         writer.readReply(r);
     }
@@ -127,7 +138,8 @@ QCoro::Task<> writeChain(Reference base, int* next, int count, int* acknowledged
         const int i = (*next)++;
         const json value = {{"n", i}};
         const auto result = co_await base.child(QString::number(i)).setValue(value);
-        if (!result.ok()) throw std::runtime_error("client write refused");
+        if (!result.ok())
+            throw std::runtime_error("client write refused");
         ++*acknowledged;
     }
 }
@@ -137,7 +149,8 @@ double clientSequentialWritesPerSecond(Database& database, int round)
     int next = 0;
     int acknowledged = 0;
     const auto start = Clock::now();
-    auto chain = writeChain(database.reference(QStringLiteral("client/seq/%1").arg(round)), &next, SequentialWrites, &acknowledged);
+    auto chain = writeChain(database.reference(QStringLiteral("client/seq/%1").arg(round)), &next, SequentialWrites,
+                            &acknowledged);
     runLoopUntil([&] { return acknowledged == SequentialWrites; });
     return SequentialWrites / secondsSince(start);
 }
@@ -150,7 +163,8 @@ double clientPipelinedWritesPerSecond(Database& database, int round)
     const auto start = Clock::now();
     std::vector<QCoro::Task<>> chains;
     for (int c = 0; c < Window; ++c)
-        chains.push_back(writeChain(database.reference(QStringLiteral("client/pipe/%1").arg(round)), &next, PipelinedWrites, &acknowledged));
+        chains.push_back(writeChain(database.reference(QStringLiteral("client/pipe/%1").arg(round)), &next,
+                                    PipelinedWrites, &acknowledged));
     runLoopUntil([&] { return acknowledged == PipelinedWrites; });
     return PipelinedWrites / secondsSince(start);
 }
@@ -201,7 +215,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     quorrel::log::setSink([](quorrel::log::Level level, std::string_view text) {
-        if (level >= quorrel::log::Level::Warning) std::cerr << text << '\n';
+        if (level >= quorrel::log::Level::Warning)
+            std::cerr << text << '\n';
     });
     try {
         quorrel::test::TestServer server;

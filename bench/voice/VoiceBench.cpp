@@ -26,7 +26,8 @@ std::vector<float> recording(double seconds)
     for (std::size_t i = 0; i < out.size(); ++i) {
         float t = float(i) / VoiceRate;
         float envelope = 0.5f + 0.5f * std::sin(2.0f * 3.14159265f * 3.0f * t);
-        float voice = 0.3f * std::sin(2.0f * 3.14159265f * 180.0f * t) + 0.2f * std::sin(2.0f * 3.14159265f * 360.0f * t);
+        float voice =
+            0.3f * std::sin(2.0f * 3.14159265f * 180.0f * t) + 0.2f * std::sin(2.0f * 3.14159265f * 360.0f * t);
         out[i] = std::clamp(envelope * voice + noise(engine), -1.0f, 1.0f);
     }
     return out;
@@ -106,8 +107,10 @@ BENCHMARK_CAPTURE(effectChain, deep_voice_1000, 1000, 0.8f)->Unit(benchmark::kMi
 void BM_PaintWaveforms10s(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(WaveformSource(PaintWaveformSpectrum(tenSeconds(), 0, WaveformWidth, WaveformHeight, Qt::white)));
-        benchmark::DoNotOptimize(WaveformSource(PaintWaveformSpectrum(tenSeconds(), 0, WaveformWidth, WaveformHeight, Qt::green)));
+        benchmark::DoNotOptimize(
+            WaveformSource(PaintWaveformSpectrum(tenSeconds(), 0, WaveformWidth, WaveformHeight, Qt::white)));
+        benchmark::DoNotOptimize(
+            WaveformSource(PaintWaveformSpectrum(tenSeconds(), 0, WaveformWidth, WaveformHeight, Qt::green)));
     }
 }
 BENCHMARK(BM_PaintWaveforms10s)->Unit(benchmark::kMillisecond);

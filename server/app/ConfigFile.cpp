@@ -65,8 +65,7 @@ public:
                 names += (names.empty() ? "\"" : " or \"") + std::string(name) + "\"";
             }
             auto value = node->value<std::string>();
-            if (!node->is_string() || !value
-                || std::find(allowed.begin(), allowed.end(), *value) == allowed.end()) {
+            if (!node->is_string() || !value || std::find(allowed.begin(), allowed.end(), *value) == allowed.end()) {
                 fail(*node, key, "must be " + names);
             }
             out = *value;
@@ -80,8 +79,7 @@ public:
         if (auto* node = find(key)) {
             auto value = node->value<std::int64_t>();
             if (!node->is_integer() || !value || *value < min || *value > max) {
-                fail(*node, key,
-                     "must be an integer from " + std::to_string(min) + " to " + std::to_string(max));
+                fail(*node, key, "must be an integer from " + std::to_string(min) + " to " + std::to_string(max));
             }
             out = static_cast<Integer>(*value);
         }
@@ -211,8 +209,8 @@ void readAuth(TableReader& r, auth::AuthSettings& auth)
 
 } // namespace
 
-ServerConfig parseConfig(std::string_view tomlText, std::string_view origin,
-                         const std::filesystem::path& baseDir, ServerConfig config)
+ServerConfig parseConfig(std::string_view tomlText, std::string_view origin, const std::filesystem::path& baseDir,
+                         ServerConfig config)
 {
     toml::table root;
     try {

@@ -15,14 +15,14 @@ namespace quorrel::server::app {
 struct ServerConfig {
     std::string listenHost = "127.0.0.1";
     std::uint16_t listenPort = 9000;
-    std::filesystem::path dataDir;        // empty: the user's data directory (see defaultDataDir)
-    std::filesystem::path rulesFile;      // empty: the default rules (any signed-in user)
+    std::filesystem::path dataDir;   // empty: the user's data directory (see defaultDataDir)
+    std::filesystem::path rulesFile; // empty: the default rules (any signed-in user)
     unsigned ioThreads = 2;
-    std::string logLevel = "info";        // debug, info, warning, error
+    std::string logLevel = "info"; // debug, info, warning, error
     net::NetLimits limits;
     auth::AuthSettings auth;
     storage::Durability durability = storage::Durability::Fsync; // [storage]
-    tree::EngineLimits engineLimits;                              // [limits]
+    tree::EngineLimits engineLimits;                             // [limits]
 };
 
 // `$XDG_DATA_HOME/quorrel-server`, else `~/.local/share/quorrel-server`.

@@ -66,8 +66,8 @@ int main(int argc, char** argv)
         server::app::Server server(commandLine.config);
         auto port = server.start();
         // The one line that tells scripts and tests the server accepts connections.
-        std::fprintf(stderr, "quorrel-server listening on http://%s:%u\n",
-                     commandLine.config.listenHost.c_str(), unsigned(port));
+        std::fprintf(stderr, "quorrel-server listening on http://%s:%u\n", commandLine.config.listenHost.c_str(),
+                     unsigned(port));
         std::fflush(stderr);
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -9,12 +9,12 @@ namespace quorrel::server::auth {
 
 struct Account {
     std::string uid;
-    std::string email;                        // lower case; may be empty for a Google account without one
-    std::optional<std::string> passwordHash;  // Argon2id string; none for Google-only accounts
+    std::string email;                       // lower case; may be empty for a Google account without one
+    std::optional<std::string> passwordHash; // Argon2id string; none for Google-only accounts
     std::string displayName;
     bool emailVerified = false;
     bool disabled = false;
-    std::optional<std::string> googleSubject;  // `sub` of the linked Google account
+    std::optional<std::string> googleSubject; // `sub` of the linked Google account
     std::int64_t createdAtMs = 0;
     std::int64_t lastLoginAtMs = 0;
     std::int64_t passwordUpdatedAtMs = 0;
@@ -34,14 +34,14 @@ struct AccountRevocation {
 // A refresh token's row; the token itself is never stored.
 struct RefreshGrant {
     std::string uid;
-    std::string signInProvider;  // "password" or "google.com"
-    std::int64_t authTimeS = 0;  // when the user signed in, for the ID token's auth_time
+    std::string signInProvider; // "password" or "google.com"
+    std::int64_t authTimeS = 0; // when the user signed in, for the ID token's auth_time
 };
 
 // A verification mail's one-time code; only its hash is stored.
 struct OobCode {
     std::string uid;
-    std::string email;  // the address it verifies
+    std::string email; // the address it verifies
     std::int64_t expiresAtMs = 0;
 };
 

@@ -36,8 +36,10 @@ Json update(AuthContext& context, const Json& body)
 {
     if (auto code = stringField(body, "oobCode"); !code.empty()) {
         Account verified = applyVerificationCode(context, code);
-        return {{"kind", "identitytoolkit#SetAccountInfoResponse"}, {"localId", verified.uid},
-                {"email", verified.email}, {"emailVerified", true}};
+        return {{"kind", "identitytoolkit#SetAccountInfoResponse"},
+                {"localId", verified.uid},
+                {"email", verified.email},
+                {"emailVerified", true}};
     }
     Caller caller = context.caller(body);
     Account& account = caller.account;

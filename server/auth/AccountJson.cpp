@@ -8,7 +8,7 @@ namespace quorrel::server::auth {
 namespace {
 // base64 of "REDACTED", as the hosted service answers.
 constexpr const char* kRedactedHash = "UkVEQUNURUQ=";
-}
+} // namespace
 
 nlohmann::json accountInfoJson(const Account& account)
 {
@@ -26,13 +26,13 @@ nlohmann::json accountInfoJson(const Account& account)
     if (account.googleSubject)
         provider("google.com", *account.googleSubject);
 
-    nlohmann::json info = {{"localId", account.uid},
-                           {"emailVerified", account.emailVerified},
-                           {"providerUserInfo", providers},
-                           {"validSince", std::to_string(std::max(account.passwordUpdatedAtMs / 1000,
-                                                                  account.tokensValidSinceS))},
-                           {"createdAt", std::to_string(account.createdAtMs)},
-                           {"lastLoginAt", std::to_string(account.lastLoginAtMs)}};
+    nlohmann::json info = {
+        {"localId", account.uid},
+        {"emailVerified", account.emailVerified},
+        {"providerUserInfo", providers},
+        {"validSince", std::to_string(std::max(account.passwordUpdatedAtMs / 1000, account.tokensValidSinceS))},
+        {"createdAt", std::to_string(account.createdAtMs)},
+        {"lastLoginAt", std::to_string(account.lastLoginAtMs)}};
     if (!account.email.empty())
         info["email"] = account.email;
     if (!account.displayName.empty())

@@ -27,10 +27,7 @@ Account readAccount(const SqliteStatement& row)
     return account;
 }
 
-SqlValue optional(const std::optional<std::string>& value)
-{
-    return value ? SqlValue(*value) : SqlValue(nullptr);
-}
+SqlValue optional(const std::optional<std::string>& value) { return value ? SqlValue(*value) : SqlValue(nullptr); }
 
 // An empty address is stored as NULL so that several Google accounts without one do not collide.
 SqlValue emailValue(const std::string& email) { return email.empty() ? SqlValue(nullptr) : SqlValue(email); }
@@ -187,8 +184,8 @@ void AccountStore::addRefreshGrant(const std::string& tokenHash, const RefreshGr
 std::optional<RefreshGrant> AccountStore::findRefreshGrant(const std::string& tokenHash)
 {
     std::lock_guard lock(_mutex);
-    auto row = _db.query("SELECT uid, sign_in_provider, auth_time_s FROM refresh_grants WHERE token_hash = ?",
-                         {tokenHash});
+    auto row =
+        _db.query("SELECT uid, sign_in_provider, auth_time_s FROM refresh_grants WHERE token_hash = ?", {tokenHash});
     if (!row.step())
         return std::nullopt;
     return RefreshGrant{row.text(0), row.text(1), row.integer(2)};
@@ -214,8 +211,7 @@ std::optional<OobCode> AccountStore::takeOobCode(const std::string& codeHash)
     if (!row.step())
         return std::nullopt;
     OobCode code{row.text(0), row.text(1), row.integer(2)};
-    while (row.step()) {
-    }
+    while (row.step()) {}
     return code;
 }
 

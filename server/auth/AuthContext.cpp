@@ -4,7 +4,6 @@
 #include "server/auth/RestError.h"
 #include "server/auth/Secrets.h"
 
-
 namespace quorrel::server::auth {
 
 namespace {
@@ -33,17 +32,14 @@ RestError tooManyAttemptsError()
 }
 
 AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& dataFolder, Clock clockIn)
-    : settings(std::move(settingsIn))
-    , clock(std::move(clockIn))
-    , store(prepareDataFolder(dataFolder) / "auth.sqlite")
-    , hasher(settings.maxConcurrentHashes)
-    , idTokens(loadOrCreatePrivateKey(dataFolder / "auth-signing-key.pem"), settings.projectId,
-               settings.idTokenLifetime, clock)
-    , google(settings.googleKeysFile, settings.googleClientIds, clock)
-    , accountFailures(settings.maxFailuresPerAccount, settings.failureWindow)
-    , addressFailures(settings.maxFailuresPerAddress, settings.failureWindow)
-    , addressSignUps(settings.maxSignUpsPerAddress, settings.signUpWindow)
-    , outbox(SmtpRelay{settings.smtpUrl, settings.smtpUser, settings.smtpPassword}, mailFolderFor(settings, dataFolder))
+    : settings(std::move(settingsIn)), clock(std::move(clockIn)), store(prepareDataFolder(dataFolder) / "auth.sqlite"),
+      hasher(settings.maxConcurrentHashes), idTokens(loadOrCreatePrivateKey(dataFolder / "auth-signing-key.pem"),
+                                                     settings.projectId, settings.idTokenLifetime, clock),
+      google(settings.googleKeysFile, settings.googleClientIds, clock),
+      accountFailures(settings.maxFailuresPerAccount, settings.failureWindow),
+      addressFailures(settings.maxFailuresPerAddress, settings.failureWindow),
+      addressSignUps(settings.maxSignUpsPerAddress, settings.signUpWindow),
+      outbox(SmtpRelay{settings.smtpUrl, settings.smtpUser, settings.smtpPassword}, mailFolderFor(settings, dataFolder))
 {
 }
 
@@ -61,10 +57,7 @@ Session AuthContext::startSession(const Account& account, const std::string& sig
 
 namespace {
 
-std::int64_t issuedAt(const VerifiedIdentity& identity)
-{
-    return integerField(identity.claims, "iat").value_or(0);
-}
+std::int64_t issuedAt(const VerifiedIdentity& identity) { return integerField(identity.claims, "iat").value_or(0); }
 
 } // namespace
 

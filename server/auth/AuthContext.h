@@ -31,8 +31,8 @@ struct Session {
 // Who made a request with an ID token: the account, and what the token says of its sign-in.
 struct Caller {
     Account account;
-    std::int64_t authTimeS = 0;      // `auth_time`: when the user last signed in
-    std::string signInProvider;      // "password" or "google.com"
+    std::int64_t authTimeS = 0; // `auth_time`: when the user last signed in
+    std::string signInProvider; // "password" or "google.com"
 };
 
 class AuthContext {
@@ -47,7 +47,7 @@ public:
     GoogleIdTokenVerifier google;
     FailureThrottle accountFailures;
     FailureThrottle addressFailures;
-    FailureThrottle addressSignUps;  // counts sign-ups, not failures
+    FailureThrottle addressSignUps; // counts sign-ups, not failures
     MailOutbox outbox;
 
     // Issues an ID token and a new refresh token for the account, which has just signed in (or,

@@ -63,8 +63,8 @@ std::map<std::string, std::string> tokenFields(const http::HttpRequest& request)
 
 struct AuthService::Impl {
     Impl(AuthSettings settings, const std::filesystem::path& dataFolder, Clock clock)
-        : context(std::move(settings), dataFolder, std::move(clock))
-        , hashLane(context.settings.maxConcurrentHashes, context.settings.maxQueuedHashes, context.settings.maxHashWait)
+        : context(std::move(settings), dataFolder, std::move(clock)),
+          hashLane(context.settings.maxConcurrentHashes, context.settings.maxQueuedHashes, context.settings.maxHashWait)
     {
     }
 
@@ -79,7 +79,7 @@ struct AuthService::Impl {
             return false;
         const Json body = Json::parse(request.body, nullptr, false);
         if (!body.is_object())
-            return false;  // handle() gives the error
+            return false; // handle() gives the error
         try {
             if (method == "signUp")
                 screenSignUp(context, body, request);
@@ -153,7 +153,7 @@ void AuthService::handleAsync(http::HttpRequest request, Responder done)
     _impl->hashLane.submit([this, call] { call->second(handle(call->first)); },
                            [call] {
                                log::debug("Sign-in request from " + call->first.remoteAddress
-                                            + " refused: too many waiting for a password hash");
+                                          + " refused: too many waiting for a password hash");
                                call->second(errorReply(tooManyAttemptsError()));
                            });
 }
@@ -172,8 +172,9 @@ std::vector<AccountSummary> AuthService::listAccounts() const
 {
     std::vector<AccountSummary> summaries;
     for (const Account& account : _impl->context.store.all()) {
-        AccountSummary summary{account.uid, account.email, account.displayName, account.emailVerified,
-                               account.disabled, {}, account.createdAtMs, account.lastLoginAtMs};
+        AccountSummary summary{account.uid,           account.email,        account.displayName,
+                               account.emailVerified, account.disabled,     {},
+                               account.createdAtMs,   account.lastLoginAtMs};
         if (account.passwordHash)
             summary.providers.emplace_back("password");
         if (account.googleSubject)

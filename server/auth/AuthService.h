@@ -35,7 +35,7 @@ struct AccountSummary {
     std::string displayName;
     bool emailVerified = false;
     bool disabled = false;
-    std::vector<std::string> providers;  // "password", "google.com"
+    std::vector<std::string> providers; // "password", "google.com"
     std::int64_t createdAtMs = 0;
     std::int64_t lastLoginAtMs = 0;
 };

@@ -56,7 +56,8 @@ void sendVerificationMail(AuthContext& context, const Account& account)
     const std::string link =
         context.settings.publicBaseUrl + kActionPath + "?mode=verifyEmail&oobCode=" + urlEncode(code) + "&lang=es";
     const std::string messageId = secretHash(randomSecret()).substr(0, 24) + "@quorrel";
-    MailMessage mail = composeVerificationMail(context.settings.mailFrom, account.email, link, rfc5322Date(now), messageId);
+    MailMessage mail =
+        composeVerificationMail(context.settings.mailFrom, account.email, link, rfc5322Date(now), messageId);
     if (!context.outbox.send(mail))
         throw RestError{"EMAIL_SEND_FAILED : The verification mail could not be sent", 503};
     if (context.outbox.usesMailFolder())
@@ -94,7 +95,8 @@ http::HttpResponse verificationPage(AuthContext& context, const http::HttpReques
                         "Este enlace ha caducado. Inicia sesión en Quorrel para recibir un correo nuevo.");
         return page(400, "Enlace no válido", "Este enlace no es válido o ya se ha usado.");
     }
-    return page(200, "¡Correo verificado!", "Tu dirección de correo está verificada. Ya puedes volver a Quorrel e iniciar sesión.");
+    return page(200, "¡Correo verificado!",
+                "Tu dirección de correo está verificada. Ya puedes volver a Quorrel e iniciar sesión.");
 }
 
 } // namespace quorrel::server::auth

@@ -5,7 +5,7 @@ namespace quorrel::server::auth {
 namespace {
 // Past this many keys, stale ones are swept so a flood of addresses cannot grow memory for ever.
 constexpr std::size_t kSweepThreshold = 10000;
-}
+} // namespace
 
 FailureThrottle::FailureThrottle(int maxFailures, std::chrono::seconds window)
     : _maxFailures(maxFailures), _window(window)

@@ -21,7 +21,7 @@
 namespace quorrel::server::auth {
 
 struct GoogleIdentity {
-    std::string subject;  // `sub`, the Google account's stable id
+    std::string subject; // `sub`, the Google account's stable id
     std::string email;
     bool emailVerified = false;
     std::string name;
@@ -47,7 +47,7 @@ private:
     Clock _clock;
     std::mutex _mutex;
     std::filesystem::file_time_type _loadedAt{};
-    std::map<std::string, PkeyPtr> _keys;  // by kid
+    std::map<std::string, PkeyPtr> _keys; // by kid
 };
 
 } // namespace quorrel::server::auth

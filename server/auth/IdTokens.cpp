@@ -9,7 +9,7 @@ namespace quorrel::server::auth {
 namespace {
 // Tolerated difference between our clock and the issuing clock (several servers, one key file).
 constexpr std::int64_t kClockSkewS = 300;
-}
+} // namespace
 
 std::string_view rejectionText(TokenRejection rejection)
 {
@@ -29,12 +29,8 @@ std::string_view rejectionText(TokenRejection rejection)
 }
 
 IdTokens::IdTokens(PkeyPtr signingKey, std::string projectId, std::chrono::seconds lifetime, Clock clock)
-    : _key(std::move(signingKey))
-    , _kid(keyId(_key.get()))
-    , _projectId(std::move(projectId))
-    , _issuer("https://securetoken.google.com/" + _projectId)
-    , _lifetime(lifetime)
-    , _clock(std::move(clock))
+    : _key(std::move(signingKey)), _kid(keyId(_key.get())), _projectId(std::move(projectId)),
+      _issuer("https://securetoken.google.com/" + _projectId), _lifetime(lifetime), _clock(std::move(clock))
 {
 }
 
@@ -48,9 +44,9 @@ std::string IdTokens::issue(const Account& account, std::string_view signInProvi
         identities["email"] = {account.email};
     if (account.googleSubject)
         identities["google.com"] = {*account.googleSubject};
-    nlohmann::json claims = {{"iss", _issuer},          {"aud", _projectId}, {"auth_time", authTimeS},
-                             {"user_id", account.uid},  {"sub", account.uid}, {"iat", now},
-                             {"exp", now + _lifetime.count()}};
+    nlohmann::json claims = {
+        {"iss", _issuer},     {"aud", _projectId}, {"auth_time", authTimeS},        {"user_id", account.uid},
+        {"sub", account.uid}, {"iat", now},        {"exp", now + _lifetime.count()}};
     if (!account.email.empty()) {
         claims["email"] = account.email;
         claims["email_verified"] = account.emailVerified;

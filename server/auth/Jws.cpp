@@ -62,8 +62,9 @@ std::string signJwt(const nlohmann::json& header, const nlohmann::json& payload,
     size_t length = 0;
     std::string signature;
     if (EVP_DigestSignInit(digest.context, nullptr, EVP_sha256(), nullptr, key) == 1
-        && EVP_DigestSign(digest.context, nullptr, &length,
-                          reinterpret_cast<const unsigned char*>(input.data()), input.size()) == 1) {
+        && EVP_DigestSign(digest.context, nullptr, &length, reinterpret_cast<const unsigned char*>(input.data()),
+                          input.size())
+            == 1) {
         signature.resize(length);
         EVP_DigestSign(digest.context, reinterpret_cast<unsigned char*>(signature.data()), &length,
                        reinterpret_cast<const unsigned char*>(input.data()), input.size());
@@ -81,7 +82,7 @@ bool verifyRs256(const ParsedJwt& jwt, EVP_PKEY* key)
         && EVP_DigestVerify(digest.context, reinterpret_cast<const unsigned char*>(jwt.signature.data()),
                             jwt.signature.size(), reinterpret_cast<const unsigned char*>(jwt.signingInput.data()),
                             jwt.signingInput.size())
-               == 1;
+        == 1;
 }
 
 } // namespace quorrel::server::auth

@@ -15,8 +15,8 @@ namespace quorrel::server::auth {
 struct ParsedJwt {
     nlohmann::json header;
     nlohmann::json payload;
-    std::string signingInput;  // "<header>.<payload>" as received
-    std::string signature;     // raw bytes
+    std::string signingInput; // "<header>.<payload>" as received
+    std::string signature;    // raw bytes
 };
 
 // nullopt unless the text is three base64url parts whose first two are JSON objects.

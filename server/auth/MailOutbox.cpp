@@ -58,12 +58,13 @@ bool MailOutbox::writeToFolder(const MailMessage& message)
     std::filesystem::create_directories(_folder, error);
     // The mails carry one-time codes: only the server's user may read them.
     std::filesystem::permissions(_folder, std::filesystem::perms::owner_all, error);
-    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const auto file = _folder / (std::to_string(stamp) + "-" + secretHash(randomSecret()).substr(0, 8) + ".eml");
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    bool ok = fd >= 0 && ::write(fd, message.text.data(), message.text.size()) == static_cast<ssize_t>(message.text.size());
+    bool ok =
+        fd >= 0 && ::write(fd, message.text.data(), message.text.size()) == static_cast<ssize_t>(message.text.size());
     if (fd >= 0)
         ::close(fd);
     if (!ok)

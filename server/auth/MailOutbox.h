@@ -12,7 +12,7 @@
 namespace quorrel::server::auth {
 
 struct SmtpRelay {
-    std::string url;  // "smtp://host:587" (STARTTLS required) or "smtps://host:465"; empty = mail folder
+    std::string url; // "smtp://host:587" (STARTTLS required) or "smtps://host:465"; empty = mail folder
     std::string user;
     std::string password;
 };

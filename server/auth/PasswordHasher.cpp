@@ -46,7 +46,7 @@ std::string PasswordHasher::hash(std::string_view password)
 
 bool PasswordHasher::verify(std::string_view storedHash, std::string_view password)
 {
-    std::string stored(storedHash);  // libsodium wants a NUL-terminated string
+    std::string stored(storedHash); // libsodium wants a NUL-terminated string
     SlotGuard slot(_slots);
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
 }

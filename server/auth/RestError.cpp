@@ -21,10 +21,7 @@ http::HttpResponse jsonReply(const nlohmann::json& body, int status)
     return response;
 }
 
-void addCorsHeaders(http::HttpResponse& response)
-{
-    response.headers["Access-Control-Allow-Origin"] = "*";
-}
+void addCorsHeaders(http::HttpResponse& response) { response.headers["Access-Control-Allow-Origin"] = "*"; }
 
 http::HttpResponse corsPreflightReply()
 {

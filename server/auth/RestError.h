@@ -12,7 +12,7 @@ namespace quorrel::server::auth {
 
 // Thrown by endpoint code; AuthService::handle turns it into the reply.
 struct RestError {
-    std::string message;  // "EMAIL_EXISTS", "WEAK_PASSWORD : Password should be at least 6 characters"
+    std::string message; // "EMAIL_EXISTS", "WEAK_PASSWORD : Password should be at least 6 characters"
     int status = 400;
 };
 

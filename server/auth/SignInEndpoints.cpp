@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::size_t kMinPasswordLength = 6;
 
-
 std::string requiredEmail(const Json& body)
 {
     const std::string text = stringField(body, "email");
@@ -70,7 +69,8 @@ void screenPasswordSignIn(AuthContext& context, const Json& body, const http::Ht
     const std::string email = requiredEmail(body);
     requiredPassword(body);
     const auto now = context.clock();
-    if (context.accountFailures.blocked("account:" + email, now) || context.addressFailures.blocked(addressKey(request), now))
+    if (context.accountFailures.blocked("account:" + email, now)
+        || context.addressFailures.blocked(addressKey(request), now))
         throw tooManyAttemptsError();
 }
 
@@ -91,7 +91,7 @@ Json signUp(AuthContext& context, const Json& body, const http::HttpRequest& req
     account.displayName = stringField(body, "displayName");
     account.createdAtMs = account.lastLoginAtMs = account.passwordUpdatedAtMs = context.nowMs();
     if (!context.store.insert(account))
-        throw RestError{"EMAIL_EXISTS"};  // created by a concurrent request
+        throw RestError{"EMAIL_EXISTS"}; // created by a concurrent request
     log::info("Account created: " + account.uid);
 
     Json reply = {{"kind", "identitytoolkit#SignupNewUserResponse"}, {"localId", account.uid}, {"email", email}};
@@ -200,7 +200,9 @@ Json signInWithIdp(AuthContext& context, const Json& body)
     account.lastLoginAtMs = context.nowMs();
     context.store.update(account);
 
-    Json rawUserInfo = {{"sub", google.subject}, {"email", google.email}, {"email_verified", google.emailVerified},
+    Json rawUserInfo = {{"sub", google.subject},
+                        {"email", google.email},
+                        {"email_verified", google.emailVerified},
                         {"name", google.name}};
     Json reply = {{"kind", "identitytoolkit#VerifyAssertionResponse"},
                   {"federatedId", "https://accounts.google.com/" + google.subject},

@@ -88,7 +88,7 @@ void makePrivate(const std::filesystem::path& path)
     if (!tightened)
         throw std::runtime_error("cannot make " + path.string() + " private: " + std::strerror(errno));
     for (const char* suffix : {"-wal", "-shm"})
-        ::chmod((path.string() + suffix).c_str(), 0600);  // absent until first use: nothing to do
+        ::chmod((path.string() + suffix).c_str(), 0600); // absent until first use: nothing to do
 }
 
 } // namespace
@@ -96,8 +96,7 @@ void makePrivate(const std::filesystem::path& path)
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path)
 {
     makePrivate(path);
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr)
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
         std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
         sqlite3_close(_db);
@@ -114,8 +113,7 @@ int SqliteDatabase::run(std::string_view sql, const std::vector<SqlValue>& value
 {
     SqliteStatement statement(_db, sql);
     statement.bind(values);
-    while (statement.step()) {
-    }
+    while (statement.step()) {}
     return sqlite3_changes(_db);
 }
 

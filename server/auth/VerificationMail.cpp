@@ -12,8 +12,8 @@ namespace {
 std::string encodedHeader(const std::string& text)
 {
     std::string encoded(sodium_base64_encoded_len(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(text.data()),
-                      text.size(), sodium_base64_VARIANT_ORIGINAL);
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
     encoded.pop_back();
     return "=?UTF-8?B?" + encoded + "?=";
 }
@@ -66,11 +66,10 @@ MailMessage composeVerificationMail(const std::string& from, const std::string& 
     const std::string boundary = boundaryText();
     std::string text = "From: " + from + "\r\nTo: " + to + "\r\nSubject: " + encodedHeader(subject)
         + "\r\nDate: " + date + "\r\nMessage-ID: <" + messageId + ">\r\nMIME-Version: 1.0\r\n"
-        + "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n\r\n"
-        + "--" + boundary + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
-        + plain + "--" + boundary
-        + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
-        + html + "--" + boundary + "--\r\n";
+        + "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n\r\n" + "--" + boundary
+        + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + plain + "--"
+        + boundary + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + html
+        + "--" + boundary + "--\r\n";
     return MailMessage{from, to, subject, std::move(text)};
 }
 

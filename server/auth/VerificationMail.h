@@ -9,8 +9,8 @@ namespace quorrel::server::auth {
 struct MailMessage {
     std::string from;
     std::string to;
-    std::string subject;  // UTF-8
-    std::string text;     // could be sent as is
+    std::string subject; // UTF-8
+    std::string text;    // could be sent as is
 };
 
 // `date` is the RFC 5322 date line value; `messageId` a unique id without angle brackets.

@@ -40,8 +40,8 @@ private:
     const std::chrono::milliseconds _maxWait;
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<Entry> _queue;  // guarded by _mutex
-    bool _stopping = false;    // guarded by _mutex
+    std::deque<Entry> _queue; // guarded by _mutex
+    bool _stopping = false;   // guarded by _mutex
     std::vector<std::thread> _threads;
 };
 

@@ -9,12 +9,12 @@
 namespace quorrel::server::http {
 
 struct HttpRequest {
-    std::string method;                        // "GET", "POST", ...
-    std::string path;                          // percent-decoded path, without the query
-    std::multimap<std::string, std::string> query;   // decoded query parameters
-    std::map<std::string, std::string> headers;      // header names in lower case
+    std::string method;                            // "GET", "POST", ...
+    std::string path;                              // percent-decoded path, without the query
+    std::multimap<std::string, std::string> query; // decoded query parameters
+    std::map<std::string, std::string> headers;    // header names in lower case
     std::string body;
-    std::string remoteAddress;                 // peer IP, for throttling and logs
+    std::string remoteAddress; // peer IP, for throttling and logs
 
     [[nodiscard]] const std::string* header(const std::string& lowerCaseName) const
     {

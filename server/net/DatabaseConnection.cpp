@@ -42,29 +42,26 @@ std::optional<std::int64_t> tagOf(const json& body)
 
 } // namespace
 
-std::shared_ptr<DatabaseConnection> DatabaseConnection::create(SharedState& state,
-                                                               std::weak_ptr<OutgoingChannel> channel, Origin origin,
-                                                               Dispatch dispatch)
+std::shared_ptr<DatabaseConnection>
+DatabaseConnection::create(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin, Dispatch dispatch)
 {
     return std::make_shared<DatabaseConnection>(state, std::move(channel), std::move(origin), std::move(dispatch));
 }
 
 DatabaseConnection::DatabaseConnection(SharedState& state, std::weak_ptr<OutgoingChannel> channel, Origin origin,
                                        Dispatch dispatch)
-    : _state(state),
-      _engine(*state.services().engine),
-      _channel(channel),
+    : _state(state), _engine(*state.services().engine), _channel(channel),
       _outbox(std::make_shared<OrderedOutbox>(std::move(channel), state.limits().maxOutgoingQueueBytes)),
-      _origin(std::move(origin)),
-      _id(state.nextConnectionId()),
-      _dispatch(std::move(dispatch))
+      _origin(std::move(origin)), _id(state.nextConnectionId()), _dispatch(std::move(dispatch))
 {
 }
 
 void DatabaseConnection::start()
 {
     send({{"t", "c"},
-          {"d", {{"t", "h"}, {"d", {{"ts", _engine.serverTimeMs()}, {"v", "5"}, {"h", _origin.host}, {"s", newSessionId()}}}}}});
+          {"d",
+           {{"t", "h"},
+            {"d", {{"ts", _engine.serverTimeMs()}, {"v", "5"}, {"h", _origin.host}, {"s", newSessionId()}}}}}});
     if (!_origin.bearerToken.empty()) {
         auto identification = identify(_state.services(), _origin.bearerToken);
         if (identification.identity) {
@@ -169,7 +166,8 @@ void DatabaseConnection::revokeExpiredAuth()
         // The client refreshes its token and authenticates again. The SDK closes the socket on this
         // push, so the cancels that follow reach only clients that stay (and keep their listeners
         // for the reconnect).
-        const json notice = {{"t", "d"}, {"d", {{"a", "ac"}, {"b", {{"s", "expired_token"}, {"d", "Auth token is expired."}}}}}};
+        const json notice = {{"t", "d"},
+                             {"d", {{"a", "ac"}, {"b", {{"s", "expired_token"}, {"d", "Auth token is expired."}}}}}};
         adoptIdentity(Identification{}, {}, &notice);
     }
 }
@@ -202,9 +200,10 @@ void DatabaseConnection::reviewIdentity()
         return;
     }
     const bool disabled = identification.rejection == auth::TokenRejection::AccountDisabled
-                       || identification.rejection == auth::TokenRejection::UnknownAccount;
+        || identification.rejection == auth::TokenRejection::UnknownAccount;
     log::info("database connection from " + _origin.remoteAddress + ": signed out, " + identification.refusal);
-    const json notice = {{"t", "d"}, {"d", {{"a", "ac"}, {"b", {{"s", "invalid_token"}, {"d", identification.refusal}}}}}};
+    const json notice = {{"t", "d"},
+                         {"d", {{"a", "ac"}, {"b", {{"s", "invalid_token"}, {"d", identification.refusal}}}}}};
     adoptIdentity(Identification{}, {}, &notice);
     if (disabled) {
         _ending = true;
@@ -242,7 +241,7 @@ void DatabaseConnection::cancelUnreadableListens()
         _engine.unlisten(_id, key.first, key.second);
         json body = {{"p", listen.path}};
         if (!listen.query.is_null()) {
-            body["q"] = json::array({listen.query});  // the SDK finds the listener by its query
+            body["q"] = json::array({listen.query}); // the SDK finds the listener by its query
         }
         send({{"t", "d"}, {"d", {{"a", "c"}, {"b", std::move(body)}}}});
         it = _listens.erase(it);
@@ -282,9 +281,8 @@ void DatabaseConnection::write(const json& r, const std::string& action, const j
         }
         // Parsing, checks and serialising need no shared state: done here, outside the apply-order lock.
         auto prepared = _engine.prepareMerge(*path, *data);
-        _state.applyOrder().run([&](ApplyOrder::Step step) {
-            _engine.merge(_id, _identity, std::move(prepared), completion(r, step));
-        });
+        _state.applyOrder().run(
+            [&](ApplyOrder::Step step) { _engine.merge(_id, _identity, std::move(prepared), completion(r, step)); });
         return;
     }
     std::optional<std::string> hash;
@@ -385,8 +383,9 @@ void DatabaseConnection::onDisconnect(const json& r, const std::string& action, 
     const std::size_t limit = _state.limits().maxOnDisconnectOperations;
     if (action != "oc" && _onDisconnectPaths.size() >= limit) {
         // Each one is kept until the connection closes, and all of them run then.
-        reply(r, {server::StatusCode::TooBig, "a connection may hold at most " + std::to_string(limit)
-                                                + " onDisconnect operations"});
+        reply(r,
+              {server::StatusCode::TooBig,
+               "a connection may hold at most " + std::to_string(limit) + " onDisconnect operations"});
         return;
     }
     server::Status status;

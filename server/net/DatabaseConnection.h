@@ -20,8 +20,8 @@
 // connection is told (`ac`) and closed.
 
 #include "common/TreePath.h"
-#include "server/net/IdentityWatch.h"
 #include "server/net/Identification.h"
+#include "server/net/IdentityWatch.h"
 #include "server/net/OrderedOutbox.h"
 #include "server/net/OutgoingChannel.h"
 #include "server/net/SharedState.h"
@@ -44,8 +44,8 @@ public:
 
     struct Origin {
         std::string remoteAddress;
-        std::string host;         // the upgrade request's Host header, echoed in the hello
-        std::string bearerToken;  // from `Authorization: Bearer`, when the client sent one
+        std::string host;        // the upgrade request's Host header, echoed in the hello
+        std::string bearerToken; // from `Authorization: Bearer`, when the client sent one
     };
 
     static std::shared_ptr<DatabaseConnection> create(SharedState& state, std::weak_ptr<OutgoingChannel> channel,
@@ -97,19 +97,19 @@ private:
     Origin _origin;
     tree::ConnectionId _id;
     Dispatch _dispatch;
-    tree::Identity _identity;                 // strand only
-    std::string _token;                       // strand only: the credential of `_identity`
-    std::optional<std::int64_t> _expiresAtMs; // strand only
+    tree::Identity _identity;                         // strand only
+    std::string _token;                               // strand only: the credential of `_identity`
+    std::optional<std::int64_t> _expiresAtMs;         // strand only
     std::vector<common::TreePath> _onDisconnectPaths; // strand only: registered, for the cap
     // The active listens, by normalized path and tag, with the path and query as the client sent
     // them (a cancel names them so). Strand only.
     struct ActiveListen {
         std::string path;
-        nlohmann::json query;  // null for an untagged listen
+        nlohmann::json query; // null for an untagged listen
     };
     std::map<std::pair<std::string, std::optional<std::int64_t>>, ActiveListen> _listens;
-    bool _closed = false;                     // strand only
-    bool _ending = false;                     // strand only: closing for a disabled account
+    bool _closed = false; // strand only
+    bool _ending = false; // strand only: closing for a disabled account
     std::atomic<std::size_t> _inFlight{0};
     std::function<void()> _onCapacity;
 };

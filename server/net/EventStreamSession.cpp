@@ -37,10 +37,7 @@ std::string relativePath(const std::string& listened, const std::string& changed
 } // namespace
 
 EventStreamSession::EventStreamSession(tcp::socket&& socket, SharedState& state)
-    : _stream(std::move(socket)),
-      _state(state),
-      _keepAlive(_stream.get_executor()),
-      _expiry(_stream.get_executor()),
+    : _stream(std::move(socket)), _state(state), _keepAlive(_stream.get_executor()), _expiry(_stream.get_executor()),
       _connection(state.nextConnectionId())
 {
 }
@@ -95,9 +92,9 @@ void EventStreamSession::start(const http::HttpRequest& request)
                                                   });
     });
     if (!status.ok()) {
-        queue(eventText("cancel", json(status.code == server::StatusCode::PermissionDenied ? "Permission denied"
-                                                                                           : status.message)
-                                      .dump()),
+        queue(eventText("cancel",
+                        json(status.code == server::StatusCode::PermissionDenied ? "Permission denied" : status.message)
+                            .dump()),
               true);
         return;
     }

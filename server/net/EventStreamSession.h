@@ -50,12 +50,12 @@ private:
     asio::steady_timer _expiry;
     std::uint64_t _connection;
     std::string _path;
-    std::string _token;        // strand only: the credential of a signed-in stream
+    std::string _token; // strand only: the credential of a signed-in stream
     std::array<char, 256> _peerBuffer{};
-    bool _listening = false;   // strand only
-    bool _finished = false;    // strand only
+    bool _listening = false; // strand only
+    bool _finished = false;  // strand only
 
-    std::mutex _mutex;         // guards the members below
+    std::mutex _mutex; // guards the members below
     std::deque<std::string> _queue;
     std::size_t _queuedBytes = 0;
     bool _writing = false;

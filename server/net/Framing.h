@@ -40,7 +40,6 @@ private:
 
 // Splits one serialized message into the frames to send: the message itself when it fits,
 // otherwise a count frame followed by segments of at most `maxFrameBytes` bytes each.
-[[nodiscard]] std::vector<std::string> splitOutgoing(std::string message,
-                                                     std::size_t maxFrameBytes = kMaxFrameChars);
+[[nodiscard]] std::vector<std::string> splitOutgoing(std::string message, std::size_t maxFrameBytes = kMaxFrameChars);
 
 } // namespace quorrel::server::net

@@ -16,10 +16,9 @@ namespace quorrel::server::net {
 [[nodiscard]] std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
 
 // Nullopt when the target's path or query cannot be decoded.
-[[nodiscard]] std::optional<http::HttpRequest> toHttpRequest(const BeastRequest& request,
-                                                             std::string remoteAddress);
+[[nodiscard]] std::optional<http::HttpRequest> toHttpRequest(const BeastRequest& request, std::string remoteAddress);
 
-[[nodiscard]] bhttp::response<bhttp::string_body> toBeastResponse(const http::HttpResponse& response,
-                                                                  unsigned version, bool keepAlive);
+[[nodiscard]] bhttp::response<bhttp::string_body> toBeastResponse(const http::HttpResponse& response, unsigned version,
+                                                                  bool keepAlive);
 
 } // namespace quorrel::server::net

@@ -44,8 +44,7 @@ void HttpSession::readNext()
     _parser.emplace();
     _parser->body_limit(_state.limits().maxHttpBodyBytes);
     _stream.expires_after(_state.limits().httpReadTimeout);
-    bhttp::async_read(_stream, _buffer, *_parser,
-                      beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+    bhttp::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
 }
 
 void HttpSession::onRead(beast::error_code error, std::size_t)

@@ -13,10 +13,10 @@
 namespace quorrel::server::net {
 
 struct Identification {
-    std::optional<tree::Identity> identity;  // nullopt: the token was refused
-    std::string refusal;                      // why, when refused
-    std::optional<auth::TokenRejection> rejection;  // the verifier's reason, when it refused
-    std::optional<std::int64_t> expiresAtMs;  // a user token's `exp`
+    std::optional<tree::Identity> identity;        // nullopt: the token was refused
+    std::string refusal;                           // why, when refused
+    std::optional<auth::TokenRejection> rejection; // the verifier's reason, when it refused
+    std::optional<std::int64_t> expiresAtMs;       // a user token's `exp`
 };
 
 [[nodiscard]] Identification identify(const Services& services, std::string_view token);

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-
 namespace quorrel::server::net {
 
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
 constexpr auto kPasswordChangeGrace = std::chrono::seconds(1);
-constexpr std::size_t kSweepEvery = 240;  // polls, about a minute
+constexpr std::size_t kSweepEvery = 240; // polls, about a minute
 
 bool sameHolder(const std::weak_ptr<IdentityHolder>& a, const std::weak_ptr<IdentityHolder>& b)
 {

@@ -66,15 +66,15 @@ private:
     bool _stopping = false;
     std::unordered_multimap<std::string, std::weak_ptr<IdentityHolder>> _byAccount;
     struct Expiry {
-        const IdentityHolder* key;  // the holder's address, also once it is gone
+        const IdentityHolder* key; // the holder's address, also once it is gone
         std::weak_ptr<IdentityHolder> holder;
     };
     using Expiries = std::multimap<Clock::time_point, Expiry>;
     Expiries _expiries;
     // Each holder's one expiry entry: a new token's replaces the old one's.
     std::unordered_map<const IdentityHolder*, Expiries::iterator> _expiryOf;
-    void eraseExpiry(Expiries::iterator entry);  // with its index entry; _mutex held
-    std::multimap<Clock::time_point, std::string> _delayedAccounts;  // password changes in their grace
+    void eraseExpiry(Expiries::iterator entry);                     // with its index entry; _mutex held
+    std::multimap<Clock::time_point, std::string> _delayedAccounts; // password changes in their grace
     std::thread _thread;
 };
 

@@ -29,7 +29,10 @@ Listener::Listener(asio::io_context& io, tcp::endpoint endpoint, SharedState& st
     _port = _acceptor.local_endpoint().port();
 }
 
-void Listener::run() { asio::dispatch(_acceptor.get_executor(), [self = shared_from_this()] { self->acceptNext(); }); }
+void Listener::run()
+{
+    asio::dispatch(_acceptor.get_executor(), [self = shared_from_this()] { self->acceptNext(); });
+}
 
 void Listener::stop()
 {
@@ -69,10 +72,10 @@ void Listener::onAccept(beast::error_code error, tcp::socket socket)
         return;
     }
     if (_failures > 0) {
-        auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                              - _episodeStart);
-        log::warning("accepting connections again after " + std::to_string(_failures) + " failed accepts ("
-                     + _failure + ") in " + std::to_string(lasted.count()) + " ms");
+        auto lasted =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _episodeStart);
+        log::warning("accepting connections again after " + std::to_string(_failures) + " failed accepts (" + _failure
+                     + ") in " + std::to_string(lasted.count()) + " ms");
         _failures = 0;
         _pauseLength = std::chrono::milliseconds(0);
     }

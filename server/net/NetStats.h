@@ -6,7 +6,7 @@
 namespace quorrel::server::net {
 
 struct NetStats {
-    std::size_t usedSlots = 0;      // sessions counted against max_connections
+    std::size_t usedSlots = 0;   // sessions counted against max_connections
     std::size_t liveObjects = 0; // session and database-connection objects not yet destroyed
 };
 

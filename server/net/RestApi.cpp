@@ -149,8 +149,7 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
     } else {
         auto prepared = engine.prepareSet(target->path, std::move(value));
         state.applyOrder().run([&](ApplyOrder::Step) {
-            engine.set(connection, target->identity, std::move(prepared), std::move(expectedHash),
-                       std::move(done));
+            engine.set(connection, target->identity, std::move(prepared), std::move(expectedHash), std::move(done));
         });
     }
 }

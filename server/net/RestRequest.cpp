@@ -20,8 +20,8 @@ std::string restToken(const http::HttpRequest& request)
     return {};
 }
 
-std::optional<RestTarget> readRestTarget(const Services& services, const http::HttpRequest& request,
-                                         std::string& error, bool& unauthorized)
+std::optional<RestTarget> readRestTarget(const Services& services, const http::HttpRequest& request, std::string& error,
+                                         bool& unauthorized)
 {
     unauthorized = false;
     RestTarget target;

@@ -13,8 +13,8 @@
 namespace quorrel::server::net {
 
 struct RestTarget {
-    std::string path;                 // "/a/b"; "/" for the root
-    tree::Identity identity;          // anonymous when no token was given
+    std::string path;        // "/a/b"; "/" for the root
+    tree::Identity identity; // anonymous when no token was given
     std::optional<std::int64_t> expiresAtMs;
     std::optional<tree::Query> query;
 };

@@ -7,10 +7,7 @@
 
 namespace quorrel::server::net {
 
-SharedState::SharedState(Services services, NetLimits limits)
-    : _services(std::move(services)), _limits(limits)
-{
-}
+SharedState::SharedState(Services services, NetLimits limits) : _services(std::move(services)), _limits(limits) {}
 
 SharedState::~SharedState() { joinBlockingPool(); }
 

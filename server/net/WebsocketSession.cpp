@@ -9,13 +9,10 @@ namespace {
 constexpr std::string_view kBearerPrefix = "Bearer ";
 // A close we start must be over by then, answered or not.
 constexpr std::chrono::seconds kCloseDeadline{5};
-}
+} // namespace
 
 WebsocketSession::WebsocketSession(tcp::socket&& socket, SharedState& state)
-    : _executor(socket.get_executor()),
-      _closeDeadline(_executor),
-      _ws(std::in_place, std::move(socket)),
-      _state(state),
+    : _executor(socket.get_executor()), _closeDeadline(_executor), _ws(std::in_place, std::move(socket)), _state(state),
       _assembler(state.limits().maxMessageBytes)
 {
     beast::error_code ignored;
@@ -150,16 +147,13 @@ void WebsocketSession::onRead(beast::error_code error, std::size_t)
     std::string frame = beast::buffers_to_string(_buffer.data());
     _buffer.consume(_buffer.size());
     switch (_assembler.feed(frame)) {
-    case FrameAssembler::Outcome::Message:
-        _connection->onMessage(std::move(_assembler.message()));
-        break;
+    case FrameAssembler::Outcome::Message: _connection->onMessage(std::move(_assembler.message())); break;
     case FrameAssembler::Outcome::TooLarge:
         log::warning("closing database connection from " + _remoteAddress + ": message too large");
         closeNow(websocket::close_code::too_big);
         return;
     case FrameAssembler::Outcome::Pending:
-    case FrameAssembler::Outcome::KeepAlive:
-        break;
+    case FrameAssembler::Outcome::KeepAlive: break;
     }
     readNext();
 }
@@ -182,8 +176,7 @@ void WebsocketSession::send(std::string message)
         _state.addUnsent(*this, static_cast<std::ptrdiff_t>(added));
         if (_queuedBytes > _state.limits().maxOutgoingQueueBytes) {
             // A peer that does not read would make us buffer without bound; drop it.
-            log::warning("closing database connection from " + _remoteAddress
-                         + ": outgoing queue limit exceeded");
+            log::warning("closing database connection from " + _remoteAddress + ": outgoing queue limit exceeded");
             dropAndCloseLocked();
             return;
         }
@@ -223,9 +216,9 @@ void WebsocketSession::writeNext()
     auto buffer = std::make_shared<std::string>(std::move(frame));
     _ws->text(true);
     _ws->async_write(asio::buffer(*buffer),
-                    [self = shared_from_this(), buffer](beast::error_code error, std::size_t bytes) {
-                        self->onWrite(error, bytes);
-                    });
+                     [self = shared_from_this(), buffer](beast::error_code error, std::size_t bytes) {
+                         self->onWrite(error, bytes);
+                     });
 }
 
 void WebsocketSession::onWrite(beast::error_code error, std::size_t)
@@ -266,14 +259,12 @@ void WebsocketSession::dropAndCloseLocked()
 
 void WebsocketSession::close()
 {
-    asio::post(_executor,
-               [self = shared_from_this()] { self->closeNow(websocket::close_code::normal); });
+    asio::post(_executor, [self = shared_from_this()] { self->closeNow(websocket::close_code::normal); });
 }
 
 void WebsocketSession::shutdown()
 {
-    asio::post(_executor,
-               [self = shared_from_this()] { self->closeNow(websocket::close_code::going_away); });
+    asio::post(_executor, [self = shared_from_this()] { self->closeNow(websocket::close_code::going_away); });
 }
 
 void WebsocketSession::closeNow(websocket::close_code code)

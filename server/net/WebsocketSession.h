@@ -63,13 +63,13 @@ private:
     std::string _bearerToken;
     std::string _remoteAddress;
     std::string _host;
-    bool _reading = false;      // strand only
-    bool _finished = false;     // strand only
-    bool _seenClosing = false;  // strand only: the watch found the stream closing
+    bool _reading = false;     // strand only
+    bool _finished = false;    // strand only
+    bool _seenClosing = false; // strand only: the watch found the stream closing
     // While reading waits for acknowledgements no socket operation holds the session; this does.
     std::shared_ptr<WebsocketSession> _selfWhilePaused; // strand only
 
-    std::mutex _queueMutex;     // guards the members below
+    std::mutex _queueMutex; // guards the members below
     std::deque<std::string> _queue;
     std::size_t _queuedBytes = 0;
     bool _writing = false;

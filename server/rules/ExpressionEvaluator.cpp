@@ -127,7 +127,8 @@ private:
 
     static Value member(Value base, const std::string& name)
     {
-        if (base.kind == Value::Kind::Snapshot || (base.kind == Value::Kind::Json && base.json.is_string() && name != "length")) {
+        if (base.kind == Value::Kind::Snapshot
+            || (base.kind == Value::Kind::Json && base.json.is_string() && name != "length")) {
             Value method;
             method.kind = Value::Kind::Method;
             method.method = name;
@@ -201,7 +202,8 @@ private:
             return Value::of(self.rfind(text(args[0]), 0) == 0);
         if (name == "endsWith" && args.size() == 1) {
             const auto& suffix = text(args[0]);
-            return Value::of(self.size() >= suffix.size() && self.compare(self.size() - suffix.size(), suffix.size(), suffix) == 0);
+            return Value::of(self.size() >= suffix.size()
+                             && self.compare(self.size() - suffix.size(), suffix.size(), suffix) == 0);
         }
         if ((name == "toLowerCase" || name == "toUpperCase") && args.empty()) {
             std::string out = self;

@@ -42,8 +42,8 @@ public:
         }
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
             std::size_t end = _pos + 1;
-            while (end < _text.size() && (std::isalnum(static_cast<unsigned char>(_text[end])) || _text[end] == '_' ||
-                                          _text[end] == '$'))
+            while (end < _text.size()
+                   && (std::isalnum(static_cast<unsigned char>(_text[end])) || _text[end] == '_' || _text[end] == '$'))
                 ++end;
             token.kind = Token::Kind::Identifier;
             token.text = _text.substr(_pos, end - _pos);
@@ -52,9 +52,8 @@ public:
         }
         if (c == '\'' || c == '"')
             return string(c, token);
-        static const char* const kOperators[] = {"===", "!==", "==", "!=", "<=", ">=", "&&", "||", "<", ">", "!",
-                                                 "+",   "-",   "*",  "/",  "%",  "(",  ")",  "[",  "]", ".", ",",
-                                                 "?",   ":"};
+        static const char* const kOperators[] = {"===", "!==", "==", "!=", "<=", ">=", "&&", "||", "<", ">", "!", "+",
+                                                 "-",   "*",   "/",  "%",  "(",  ")",  "[",  "]",  ".", ",", "?", ":"};
         for (const char* op : kOperators) {
             if (_text.compare(_pos, std::char_traits<char>::length(op), op) == 0) {
                 token.kind = Token::Kind::Operator;
@@ -246,8 +245,7 @@ private:
                 return make(Expression::Kind::List, "", std::move(items));
             }
             throw ParseError("unexpected '" + token.text + "' at column " + std::to_string(token.column));
-        case Token::Kind::End:
-            break;
+        case Token::Kind::End: break;
         }
         throw ParseError("unexpected end of expression");
     }

@@ -21,8 +21,8 @@ struct Expression {
     enum class Kind { Literal, Variable, Member, Call, Index, Unary, Binary, Conditional, List };
 
     Kind kind = Kind::Literal;
-    nlohmann::json literal;  // Literal
-    std::string name;        // Variable name, Member name, Unary/Binary operator
+    nlohmann::json literal; // Literal
+    std::string name;       // Variable name, Member name, Unary/Binary operator
     std::vector<std::shared_ptr<const Expression>> operands;
 };
 

@@ -192,8 +192,8 @@ std::string RuleSet::validationFailure(const RuleEnvironment& environment, const
     const RuleNode* node = _root.get();
     RuleScope scope;
     for (std::size_t depth = 0; depth < path.depth() && node; ++depth) {
-        if (node->validate && !environment.newData->valueAt(scope.location).is_null() &&
-            !evaluatesTrue(*node->validate, environment, scope))
+        if (node->validate && !environment.newData->valueAt(scope.location).is_null()
+            && !evaluatesTrue(*node->validate, environment, scope))
             return scope.location.toString();
         const std::string& key = path.keys()[depth];
         node = childRule(*node, key, scope);

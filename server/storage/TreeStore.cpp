@@ -53,8 +53,9 @@ TreeStore::Opened TreeStore::open(const std::filesystem::path& file, Durability 
         // A WAL without its database means the database was lost: creating a new, empty one
         // would silently drop every write the WAL does not hold.
         if (std::filesystem::exists(file.string() + "-wal", ec))
-            return {nullptr, storageError("database " + file.string() + " is missing but its write-ahead log " +
-                                          file.string() + "-wal is present; restore the database file")};
+            return {nullptr,
+                    storageError("database " + file.string() + " is missing but its write-ahead log " + file.string()
+                                 + "-wal is present; restore the database file")};
         if (file.has_parent_path())
             std::filesystem::create_directories(file.parent_path(), ec);
         if (ec)
@@ -71,7 +72,8 @@ TreeStore::Opened TreeStore::open(const std::filesystem::path& file, Durability 
             const auto perms = std::filesystem::status(name, ec).permissions();
             if (ec || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none)
                 continue;
-            std::filesystem::permissions(name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+            std::filesystem::permissions(name, fs::perms::owner_read | fs::perms::owner_write,
+                                         fs::perm_options::replace, ec);
             if (!ec)
                 log::info("database " + name + ": permissions set to 0600");
         }
@@ -130,17 +132,17 @@ Status TreeStore::exec(const char* sql)
 Status TreeStore::schemaVersion(int& version)
 {
     Statement statement;
-    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &statement.stmt, nullptr) != SQLITE_OK ||
-        sqlite3_step(statement.stmt) != SQLITE_ROW)
+    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &statement.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(statement.stmt) != SQLITE_ROW)
         return failure("reading the schema version");
     version = sqlite3_column_int(statement.stmt, 0);
     if (version > kSchemaVersion)
-        return storageError("database " + _file.string() + " has schema version " + std::to_string(version) +
-                            ", newer than this server understands (" + std::to_string(kSchemaVersion) + ")");
+        return storageError("database " + _file.string() + " has schema version " + std::to_string(version)
+                            + ", newer than this server understands (" + std::to_string(kSchemaVersion) + ")");
     if (version == 0) {
         Statement tables;
-        if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &tables.stmt, nullptr) != SQLITE_OK ||
-            sqlite3_step(tables.stmt) != SQLITE_ROW)
+        if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &tables.stmt, nullptr) != SQLITE_OK
+            || sqlite3_step(tables.stmt) != SQLITE_ROW)
             return failure("reading the schema");
         if (sqlite3_column_int(tables.stmt, 0) != 0)
             return storageError("database " + _file.string() + " holds other data; it is not a tree database");
@@ -150,12 +152,12 @@ Status TreeStore::schemaVersion(int& version)
 
 Status TreeStore::migrateTo1()
 {
-    const char* steps =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE tree_snapshot (id INTEGER PRIMARY KEY CHECK (id = 1), last_seq INTEGER NOT NULL, tree TEXT NOT NULL);"
-        "CREATE TABLE tree_log (seq INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
-        "PRAGMA user_version = 1;"
-        "COMMIT;";
+    const char* steps = "BEGIN IMMEDIATE;"
+                        "CREATE TABLE tree_snapshot (id INTEGER PRIMARY KEY CHECK (id = 1), last_seq INTEGER NOT NULL, "
+                        "tree TEXT NOT NULL);"
+                        "CREATE TABLE tree_log (seq INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
+                        "PRAGMA user_version = 1;"
+                        "COMMIT;";
     if (Status status = exec(steps); !status.ok()) {
         (void)exec("ROLLBACK");
         return status;
@@ -170,7 +172,8 @@ Status TreeStore::load(nlohmann::json& root)
     {
         Statement snapshot;
         if (sqlite3_prepare_v2(_db, "SELECT last_seq, tree FROM tree_snapshot WHERE id = 1", -1, &snapshot.stmt,
-                               nullptr) != SQLITE_OK)
+                               nullptr)
+            != SQLITE_OK)
             return failure("reading the snapshot");
         const int step = sqlite3_step(snapshot.stmt);
         if (step == SQLITE_ROW) {
@@ -186,7 +189,8 @@ Status TreeStore::load(nlohmann::json& root)
         }
     }
     Statement entries;
-    if (sqlite3_prepare_v2(_db, "SELECT seq, entry FROM tree_log ORDER BY seq", -1, &entries.stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(_db, "SELECT seq, entry FROM tree_log ORDER BY seq", -1, &entries.stmt, nullptr)
+        != SQLITE_OK)
         return failure("reading the write log");
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(entries.stmt)) == SQLITE_ROW) {
@@ -197,8 +201,8 @@ Status TreeStore::load(nlohmann::json& root)
         if (seq <= _lastSeq)
             continue; // already folded into the snapshot
         if (entry.is_discarded() || !applyLogEntry(root, entry))
-            return storageError("database " + _file.string() + ": write log entry " + std::to_string(seq) +
-                                " is damaged");
+            return storageError("database " + _file.string() + ": write log entry " + std::to_string(seq)
+                                + " is damaged");
         _lastSeq = seq;
         _logBytes += static_cast<std::uint64_t>(size);
     }
@@ -217,10 +221,12 @@ Status TreeStore::commit(const std::vector<Item>& items)
         return status;
     };
     Statement insertLog, writeSnapshot, dropLog;
-    if (sqlite3_prepare_v2(_db, "INSERT INTO tree_log (seq, entry) VALUES (?, ?)", -1, &insertLog.stmt, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO tree_snapshot (id, last_seq, tree) VALUES (1, ?, ?)", -1,
-                           &writeSnapshot.stmt, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(_db, "DELETE FROM tree_log WHERE seq <= ?", -1, &dropLog.stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(_db, "INSERT INTO tree_log (seq, entry) VALUES (?, ?)", -1, &insertLog.stmt, nullptr)
+            != SQLITE_OK
+        || sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO tree_snapshot (id, last_seq, tree) VALUES (1, ?, ?)", -1,
+                              &writeSnapshot.stmt, nullptr)
+            != SQLITE_OK
+        || sqlite3_prepare_v2(_db, "DELETE FROM tree_log WHERE seq <= ?", -1, &dropLog.stmt, nullptr) != SQLITE_OK)
         return rollback("preparing a commit");
 
     std::int64_t seq = _lastSeq;
@@ -236,7 +242,8 @@ Status TreeStore::commit(const std::vector<Item>& items)
         } else {
             sqlite3_reset(writeSnapshot.stmt);
             sqlite3_bind_int64(writeSnapshot.stmt, 1, seq);
-            sqlite3_bind_text(writeSnapshot.stmt, 2, item.text.data(), static_cast<int>(item.text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(writeSnapshot.stmt, 2, item.text.data(), static_cast<int>(item.text.size()),
+                              SQLITE_STATIC);
             sqlite3_reset(dropLog.stmt);
             sqlite3_bind_int64(dropLog.stmt, 1, seq);
             if (sqlite3_step(writeSnapshot.stmt) != SQLITE_DONE || sqlite3_step(dropLog.stmt) != SQLITE_DONE)

@@ -47,7 +47,8 @@ Engine::Opened Engine::open(EngineOptions options)
                   "machine may lose the last ones");
 
     auto committer = std::make_unique<storage::GroupCommitter>(std::move(opened.store), options.maxWritesPerCommit);
-    auto core = std::make_unique<EngineCore>(std::move(options), std::move(*rules), std::move(committer), std::move(root));
+    auto core =
+        std::make_unique<EngineCore>(std::move(options), std::move(*rules), std::move(committer), std::move(root));
     return {std::unique_ptr<Engine>(new Engine(std::move(core))), Status::success()};
 }
 

@@ -31,11 +31,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/common/Status.h"
 #include "server/tree/EngineOptions.h"
 #include "server/tree/Identity.h"
 #include "server/tree/ListenerEvent.h"
 #include "server/tree/Query.h"
-#include "server/common/Status.h"
 
 namespace quorrel::server::tree {
 
@@ -68,7 +68,7 @@ struct ListenRequest {
     std::string path;
     std::optional<Query> query; // nullopt or a non-filtering query: a plain listen
     std::optional<std::int64_t> tag;
-    std::string clientHash;     // hash of the client's cached data; "" when none
+    std::string clientHash; // hash of the client's cached data; "" when none
 };
 
 // A set or merge already parsed, checked and normalized (see Engine::prepareSet). Move-only.

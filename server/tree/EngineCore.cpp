@@ -188,9 +188,10 @@ void EngineCore::commit(PreparedWrite write, WriteCallback done)
     deliver(write);
     deliverTagged(std::move(tagged));
 
-    _committer->submit(std::move(item), [done = std::move(done), written = std::move(write.written)](const Status& status) mutable {
-        done({status, status.ok() ? std::move(written) : nlohmann::json()});
-    });
+    _committer->submit(std::move(item),
+                       [done = std::move(done), written = std::move(write.written)](const Status& status) mutable {
+                           done({status, status.ok() ? std::move(written) : nlohmann::json()});
+                       });
     // Fold the log into a snapshot once it outgrows both the threshold and the last snapshot, so
     // start-up replay stays bounded and compaction costs O(1) per byte written.
     const auto logBytes = _committer->pendingLogBytes();
@@ -237,7 +238,11 @@ EngineCore::TaggedPlan EngineCore::planTagged(const PreparedWrite& write)
             const std::string& child = path.keys()[depth];
             if (!seen.emplace(groups, child).second)
                 continue;
-            TaggedChange change{groups, common::TreePath(std::vector<std::string>(path.keys().begin(), path.keys().begin() + static_cast<std::ptrdiff_t>(depth))), child, {}};
+            TaggedChange change{groups,
+                                common::TreePath(std::vector<std::string>(
+                                    path.keys().begin(), path.keys().begin() + static_cast<std::ptrdiff_t>(depth))),
+                                child,
+                                {}};
             const nlohmann::json* node = _tree.find(change.location.child(child));
             for (const auto& [name, group] : *groups)
                 change.before.push_back(node ? std::optional(group.index.indexValueOf(*node)) : std::nullopt);
@@ -324,7 +329,8 @@ void EngineCore::deliver(const PreparedWrite& write)
             event.path = listener->path.toString();
             event.data = _tree.valueAt(listener->path);
         }
-        if (sent.emplace(listener->connection, (event.kind == ListenerEvent::Kind::Merge ? "m" : "d") + event.path).second)
+        if (sent.emplace(listener->connection, (event.kind == ListenerEvent::Kind::Merge ? "m" : "d") + event.path)
+                .second)
             listener->sink(event);
     }
 }

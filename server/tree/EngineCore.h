@@ -55,7 +55,7 @@ private:
     struct TaggedChange {
         std::map<std::string, QueryGroup>* groups; // of the query location
         common::TreePath location;
-        std::string child;                         // the changed child of the location
+        std::string child;                                 // the changed child of the location
         std::vector<std::optional<nlohmann::json>> before; // its index value per group (nullopt: absent)
     };
     struct TaggedPlan {

@@ -32,8 +32,8 @@ struct Identity {
         if (kind != Kind::User)
             return nullptr;
         nlohmann::json provider = claims.is_object() && claims.contains("firebase") && claims["firebase"].is_object()
-                                      ? claims["firebase"].value("sign_in_provider", "")
-                                      : "";
+            ? claims["firebase"].value("sign_in_provider", "")
+            : "";
         return {{"uid", uid}, {"provider", provider}, {"token", claims.is_null() ? nlohmann::json::object() : claims}};
     }
 };

@@ -112,7 +112,8 @@ void ListenerRegistry::prune(const common::TreePath& path)
 {
     // Drop nodes left without listeners or children, deepest first.
     for (std::size_t depth = path.depth(); depth > 0; --depth) {
-        const common::TreePath parentPath(std::vector<std::string>(path.keys().begin(), path.keys().begin() + static_cast<std::ptrdiff_t>(depth - 1)));
+        const common::TreePath parentPath(std::vector<std::string>(
+            path.keys().begin(), path.keys().begin() + static_cast<std::ptrdiff_t>(depth - 1)));
         Node* parent = nodeAt(parentPath, false);
         const auto it = parent->children.find(path.keys()[depth - 1]);
         if (it == parent->children.end() || !it->second->empty())
@@ -254,7 +255,8 @@ std::vector<Listener*> ListenerRegistry::coveringFor(std::uint64_t connection, c
     const Key first{connection, std::nullopt};
     for (std::size_t depth = 0; node; ++depth) {
         for (auto* listeners : {&node->plain, &node->tagged})
-            for (auto it = listeners->lower_bound(first); it != listeners->end() && it->first.connection == connection; ++it)
+            for (auto it = listeners->lower_bound(first); it != listeners->end() && it->first.connection == connection;
+                 ++it)
                 out.push_back(it->second.get());
         if (depth == path.depth())
             break;

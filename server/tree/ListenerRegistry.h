@@ -29,13 +29,13 @@ struct Listener {
     std::optional<Query> query; // tagged listeners only (possibly not filtering)
     std::optional<std::int64_t> tag;
     ListenerSink sink;
-    std::string lastHash;               // tagged listeners: hash of the result sent last
+    std::string lastHash;                // tagged listeners: hash of the result sent last
     std::unique_ptr<QueryWindow> window; // tagged listeners: the children of that result (refers to `query`)
 };
 
 // The tagged listeners of one location whose queries order by the same index.
 struct QueryGroup {
-    Query index;    // only `index` and `childPath` are meaningful: gives each child's index value
+    Query index; // only `index` and `childPath` are meaningful: gives each child's index value
     // Queries whose bounds admit a single index value, by that value (see equalityKey).
     std::unordered_map<std::string, std::unordered_set<Listener*>> byValue;
     std::unordered_set<Listener*> others;

@@ -37,7 +37,8 @@ Status checkValue(const common::TreePath& path, const nlohmann::json& value, con
 {
     if (std::string problem = common::treeValueError(value, common::kMaxTreeDepth - path.depth()); !problem.empty()) {
         const bool depth = problem.find("deeper") != std::string::npos;
-        return {depth ? StatusCode::InvalidData : StatusCode::InvalidKey, "invalid value at " + path.toString() + ": " + problem};
+        return {depth ? StatusCode::InvalidData : StatusCode::InvalidKey,
+                "invalid value at " + path.toString() + ": " + problem};
     }
     return tooBigString(value, limits.maxStringBytes);
 }
@@ -82,7 +83,8 @@ Status parsePath(std::string_view text, common::TreePath& out)
 Status checkDepth(const nlohmann::json& value, const common::TreePath& path)
 {
     if (common::nestedDeeperThan(value, common::kMaxTreeDepth - path.depth()))
-        return {StatusCode::InvalidData, "invalid value at " + path.toString() + ": value is nested deeper than 32 keys"};
+        return {StatusCode::InvalidData,
+                "invalid value at " + path.toString() + ": value is nested deeper than 32 keys"};
     return Status::success();
 }
 
@@ -97,8 +99,9 @@ Status checkSize(const nlohmann::json& value, const EngineLimits& limits)
         return {StatusCode::InvalidData, "the value holds text that is not valid UTF-8"};
     }
     if (size > limits.maxWriteBytes)
-        return {StatusCode::TooBig, "the write has " + std::to_string(size) + " bytes, more than the limit of " +
-                                        std::to_string(limits.maxWriteBytes)};
+        return {StatusCode::TooBig,
+                "the write has " + std::to_string(size) + " bytes, more than the limit of "
+                    + std::to_string(limits.maxWriteBytes)};
     return Status::success();
 }
 
@@ -132,7 +135,8 @@ Status startMerge(std::string_view path, nlohmann::json children, const EngineLi
         return {StatusCode::InvalidData, "the data of an update must be an object"};
     // Each child's own depth is checked against its path below; this only bounds the walks.
     if (common::nestedDeeperThan(children, common::kMaxTreeDepth + 1))
-        return {StatusCode::InvalidData, "invalid value at " + out.path.toString() + ": value is nested deeper than 32 keys"};
+        return {StatusCode::InvalidData,
+                "invalid value at " + out.path.toString() + ": value is nested deeper than 32 keys"};
     if (Status status = checkSize(children, limits); !status.ok())
         return status;
     std::vector<common::TreePath> relatives;
@@ -152,12 +156,11 @@ Status startMerge(std::string_view path, nlohmann::json children, const EngineLi
         out.entries.emplace_back(std::move(absolute), std::move(value));
     }
     // One update may not write a path and a path inside it: the result would depend on order.
-    std::sort(relatives.begin(), relatives.end(),
-              [](const auto& a, const auto& b) { return a.keys() < b.keys(); });
+    std::sort(relatives.begin(), relatives.end(), [](const auto& a, const auto& b) { return a.keys() < b.keys(); });
     for (std::size_t i = 1; i < relatives.size(); ++i)
         if (relatives[i - 1].isAncestorOrSelf(relatives[i]))
-            return {StatusCode::InvalidData, "update paths " + relatives[i - 1].toString() + " and " +
-                                                 relatives[i].toString() + " overlap"};
+            return {StatusCode::InvalidData,
+                    "update paths " + relatives[i - 1].toString() + " and " + relatives[i].toString() + " overlap"};
     if (!pending)
         complete(out);
     return Status::success();

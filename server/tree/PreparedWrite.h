@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/TreePath.h"
-#include "server/tree/EngineOptions.h"
 #include "server/common/Status.h"
+#include "server/tree/EngineOptions.h"
 
 namespace quorrel::server::tree {
 

@@ -24,8 +24,8 @@ namespace quorrel::server::tree {
 enum class IndexKind { Priority, Key, Value, Child };
 
 struct QueryBound {
-    nlohmann::json value;             // a scalar (or null)
-    std::optional<std::string> name;  // a key; "[MIN_NAME]"/"[MAX_NAME]" are the extremes
+    nlohmann::json value;            // a scalar (or null)
+    std::optional<std::string> name; // a key; "[MIN_NAME]"/"[MAX_NAME]" are the extremes
     bool inclusive = true;
 };
 

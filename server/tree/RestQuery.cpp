@@ -24,8 +24,8 @@ std::optional<Query> Query::fromRest(const std::map<std::string, std::string>& p
     };
     if (error)
         error->clear();
-    static const char* const kFilterNames[] = {"equalTo", "startAt", "startAfter", "endAt", "endBefore",
-                                               "limitToFirst", "limitToLast"};
+    static const char* const kFilterNames[] = {"equalTo",   "startAt",      "startAfter", "endAt",
+                                               "endBefore", "limitToFirst", "limitToLast"};
     const auto orderBy = params.find("orderBy");
     bool anyFilter = false;
     for (const char* name : kFilterNames)
@@ -60,8 +60,7 @@ std::optional<Query> Query::fromRest(const std::map<std::string, std::string>& p
         if (it == params.end())
             return std::nullopt;
         auto value = parseJson(it->second);
-        if (!value || value->is_object() || value->is_array() ||
-            (query.index == IndexKind::Key && !value->is_string()))
+        if (!value || value->is_object() || value->is_array() || (query.index == IndexKind::Key && !value->is_string()))
             return nlohmann::json::value_t::discarded;
         return value;
     };

@@ -16,7 +16,7 @@ class Tree;
 
 // Replaces every server value inside `value`, to be written at `path` of `current`.
 // Returns an error text (and leaves `value` partly resolved) for an unknown server value.
-[[nodiscard]] std::string resolveServerValues(nlohmann::json& value, const common::TreePath& path,
-                                              const Tree& current, std::int64_t nowMs);
+[[nodiscard]] std::string resolveServerValues(nlohmann::json& value, const common::TreePath& path, const Tree& current,
+                                              std::int64_t nowMs);
 
 } // namespace quorrel::server::tree

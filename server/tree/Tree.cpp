@@ -12,6 +12,9 @@ nlohmann::json Tree::valueAt(const common::TreePath& path) const
     return node ? *node : nlohmann::json();
 }
 
-void Tree::write(const common::TreePath& path, nlohmann::json value) { common::writeTreeValue(_root, path, std::move(value)); }
+void Tree::write(const common::TreePath& path, nlohmann::json value)
+{
+    common::writeTreeValue(_root, path, std::move(value));
+}
 
 } // namespace quorrel::server::tree

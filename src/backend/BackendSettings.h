@@ -22,17 +22,17 @@ class CredentialStore;
 namespace quorrel::backend {
 
 struct BackendSettings {
-    QUrl serverUrl;                          // the server playing both hosted services
+    QUrl serverUrl;                             // the server playing both hosted services
     QString apiKey = QStringLiteral("quorrel"); // public project key the sign-in calls carry
-    std::string cipherKey;                   // message cipher key; empty keeps the one installed
-    std::filesystem::path dataFolder;        // holds the message cache "messages.json"
-    QString credentialService;               // the protected store's service name for this profile
+    std::string cipherKey;                      // message cipher key; empty keeps the one installed
+    std::filesystem::path dataFolder;           // holds the message cache "messages.json"
+    QString credentialService;                  // the protected store's service name for this profile
     // The installation's protected store, owned by the app, which outlives the backend object; when
     // null the backend opens its own under `credentialService` (tests with one backend per user).
     platform::credentials::CredentialStore* credentialStore = nullptr;
-    platform::google::GoogleSignInSettings google; // Google account sign-in (client id, endpoints)
+    platform::google::GoogleSignInSettings google;               // Google account sign-in (client id, endpoints)
     platform::google::GoogleSignIn::BrowserOpener googleBrowser; // shows the Google page; empty: the system browser
-    tree::ConnectionOptions connection;      // database reconnect and keep-alive tunables
+    tree::ConnectionOptions connection;                          // database reconnect and keep-alive tunables
 
     // The settings of one installation. `serverUrl` is the address to use (the configured one,
     // or the embedded server's when none is configured); `profile` picks the credential entries.

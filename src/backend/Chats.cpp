@@ -26,8 +26,9 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
                                  .onChildAdded(
                                      [this, callback](const QString&, const nlohmann::json& value) {
                                          if (value.is_string())
-                                             quorrel::clock::startDetached(ReportChat(value.get<std::string>(), callback),
-                                                                           QStringLiteral("ListenForChats"));
+                                             quorrel::clock::startDetached(
+                                                 ReportChat(value.get<std::string>(), callback),
+                                                 QStringLiteral("ListenForChats"));
                                      },
                                      [fallback](const quorrel::tree::TreeError& error) {
                                          raise(fallback, BackendError{error.text().toStdString()});

@@ -1,9 +1,9 @@
 #include "backend/FirebaseController.h"
 
-#include "common/Log.h"
-#include "platform/clock/Detached.h"
 #include "cipher/EncryptionUtil.h"
+#include "common/Log.h"
 #include "platform/auth/AuthClient.h"
+#include "platform/clock/Detached.h"
 #include "platform/credentials/CredentialStore.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/DependencyCheck.h"
@@ -33,10 +33,8 @@ QUrl authServiceUrl(QUrl serverUrl)
 } // namespace
 
 FirebaseController::FirebaseController(quorrel::backend::BackendSettings settings, QObject* parent)
-    : QObject(parent)
-    , _settings(std::move(settings))
-    , _cacheMessages(std::make_unique<CacheMessages>(_settings.dataFolder))
-    , _googleWebAPI(_settings.google.clientId)
+    : QObject(parent), _settings(std::move(settings)),
+      _cacheMessages(std::make_unique<CacheMessages>(_settings.dataFolder)), _googleWebAPI(_settings.google.clientId)
 {
     // The cipher key is process-wide; an installation configures it with its backend.
     if (!_settings.cipherKey.empty())
@@ -98,8 +96,7 @@ QCoro::Task<> FirebaseController::StartFirebaseController()
 
 void FirebaseController::OpenServices()
 {
-    auth = std::make_unique<quorrel::platform::auth::AuthClient>(authServiceUrl(_settings.serverUrl),
-                                                                 _settings.apiKey);
+    auth = std::make_unique<quorrel::platform::auth::AuthClient>(authServiceUrl(_settings.serverUrl), _settings.apiKey);
     _database = std::make_unique<quorrel::tree::Database>(_settings.serverUrl, _settings.connection);
     // The database accepts requests under the signed-in account's current token.
     connect(auth.get(), &quorrel::platform::auth::AuthClient::idTokenChanged, _database.get(),
@@ -108,7 +105,8 @@ void FirebaseController::OpenServices()
     if (_settings.credentialStore) {
         _credentials = _settings.credentialStore;
     } else {
-        _ownCredentials = std::make_unique<quorrel::platform::credentials::CredentialStore>(_settings.credentialService);
+        _ownCredentials =
+            std::make_unique<quorrel::platform::credentials::CredentialStore>(_settings.credentialService);
         _credentials = _ownCredentials.get();
     }
     _googleSignIn = std::make_unique<quorrel::platform::google::GoogleSignIn>(_googleSignInConfiguration);

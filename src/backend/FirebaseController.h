@@ -81,7 +81,7 @@ public:
     /// A Google sign-in ended without signing in (failed, cancelled, or a step after the Google
     /// page failed); its texts went to DebugErrorText and, for a fault, to the Error notice.
     AttemptAction FirebaseLoginEnded;
-    PlainAction UpdateDisplayNameOK;      ///< a display-name change was stored in the profile
+    PlainAction UpdateDisplayNameOK; ///< a display-name change was stored in the profile
     /// A Google sign-in failure text for the screen's debug element (`TextDebugError`), on the main
     /// loop: `replace` is true when it replaces what the element holds (a cancel), false when it is
     /// one more text to add. The backend never writes into screen elements itself.
@@ -200,7 +200,8 @@ private:
     QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
     // Empty when the chat lists the message, else why not.
     QCoro::Task<std::string> AppendMessageToChat(std::string idChat, std::string idMessage);
-    QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback, ErrorAction fallback);
+    QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
+                                 ErrorAction fallback);
 
     [[nodiscard]] bool servicesReady() const { return ConnectionOK && _database; }
     // Awaits a database or sign-in call; ends the calling coroutine when this object is gone.

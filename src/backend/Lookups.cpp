@@ -11,8 +11,7 @@ namespace paths = quorrel::records::paths;
 
 namespace {
 const QString kIdChild = QString::fromUtf8(paths::child::Id.data(), paths::child::Id.size());
-const QString kPhoneNumberChild =
-    QString::fromUtf8(paths::child::PhoneNumber.data(), paths::child::PhoneNumber.size());
+const QString kPhoneNumberChild = QString::fromUtf8(paths::child::PhoneNumber.data(), paths::child::PhoneNumber.size());
 const QString kUsers = QString::fromUtf8(paths::Users.data(), paths::Users.size());
 
 std::string dumpResult(const quorrel::tree::ChildMap& result)

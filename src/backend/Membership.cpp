@@ -14,8 +14,8 @@
 #include <exception>
 
 namespace paths = quorrel::records::paths;
-using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::backend::RecordChange;
 using quorrel::clock::startDetached;
 
 namespace {
@@ -66,13 +66,13 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextActi
 
     // Each record gets the new member as it is stored at that moment, so two joins, or a join
     // and a leave, at the same time keep every member.
-    auto joinedGroupUpdate = quorrel::backend::updateRecord<Group>(
-        reference.child(qstr(paths::groupPath(idGroup))), [me](std::optional<Group>& stored) {
-            if (!stored || hasMember(stored->Members, me))
-                return RecordChange::Abort;
-            stored->Members.push_back(me);
-            return RecordChange::Write;
-        });
+    auto joinedGroupUpdate = quorrel::backend::updateRecord<Group>(reference.child(qstr(paths::groupPath(idGroup))),
+                                                                   [me](std::optional<Group>& stored) {
+                                                                       if (!stored || hasMember(stored->Members, me))
+                                                                           return RecordChange::Abort;
+                                                                       stored->Members.push_back(me);
+                                                                       return RecordChange::Write;
+                                                                   });
     const auto joinedGroup = co_await Guard(std::move(joinedGroupUpdate));
     if (!joinedGroup.ok) {
         quorrel::log::error("JoinToGroup: group not written: " + joinedGroup.error);
@@ -85,14 +85,14 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextActi
     }
 
     const User current = userApp;
-    auto joinedUserUpdate = quorrel::backend::updateRecord<User>(
-        reference.child(qstr(paths::userPath(me))), [idGroup, current](std::optional<User>& stored) {
-            if (!stored)
-                stored = current;
-            if (!hasMember(stored->Groups, idGroup))
-                stored->Groups.push_back(idGroup);
-            return RecordChange::Write;
-        });
+    auto joinedUserUpdate = quorrel::backend::updateRecord<User>(reference.child(qstr(paths::userPath(me))),
+                                                                 [idGroup, current](std::optional<User>& stored) {
+                                                                     if (!stored)
+                                                                         stored = current;
+                                                                     if (!hasMember(stored->Groups, idGroup))
+                                                                         stored->Groups.push_back(idGroup);
+                                                                     return RecordChange::Write;
+                                                                 });
     const auto joinedUser = co_await Guard(std::move(joinedUserUpdate));
     if (!joinedUser.ok || !joinedUser.record) {
         quorrel::log::error("JoinToGroup: user not written: " + joinedUser.error);
@@ -132,8 +132,8 @@ void FirebaseController::LeaveGroup(User user, Group group, std::function<void(b
         *done = true;
         raise(action, left);
     };
-    startDetached(leave(this, std::move(user), std::move(group), LeaveGroupAction, reported), QStringLiteral("LeaveGroup"),
-                  [LeaveGroupAction, reported] {
+    startDetached(leave(this, std::move(user), std::move(group), LeaveGroupAction, reported),
+                  QStringLiteral("LeaveGroup"), [LeaveGroupAction, reported] {
                       if (!*reported)
                           raise(LeaveGroupAction, false);
                   });
@@ -141,8 +141,8 @@ void FirebaseController::LeaveGroup(User user, Group group, std::function<void(b
 
 QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
 {
-    if (!servicesReady() || !paths::IsValidKey(leaving.Id) || !paths::IsValidKey(group.IdGroup) ||
-        group.Chats.empty() || !paths::IsValidKey(group.Chats.front()))
+    if (!servicesReady() || !paths::IsValidKey(leaving.Id) || !paths::IsValidKey(group.IdGroup) || group.Chats.empty()
+        || !paths::IsValidKey(group.Chats.front()))
         co_return false;
     const std::string idGroup = group.IdGroup;
     const std::string leaver = leaving.Id;
@@ -165,13 +165,13 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
 
     leaving.RemoveGroup(idGroup);
     const User copy = leaving;
-    auto userWrittenUpdate = quorrel::backend::updateRecord<User>(
-        reference.child(qstr(paths::userPath(leaver))), [idGroup, copy](std::optional<User>& stored) {
-            if (!stored)
-                stored = copy;
-            stored->RemoveGroup(idGroup);
-            return RecordChange::Write;
-        });
+    auto userWrittenUpdate = quorrel::backend::updateRecord<User>(reference.child(qstr(paths::userPath(leaver))),
+                                                                  [idGroup, copy](std::optional<User>& stored) {
+                                                                      if (!stored)
+                                                                          stored = copy;
+                                                                      stored->RemoveGroup(idGroup);
+                                                                      return RecordChange::Write;
+                                                                  });
     const auto userWritten = co_await Guard(std::move(userWrittenUpdate));
     if (!userWritten.ok)
         co_return false;
@@ -186,29 +186,29 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
 
     // Decided on the group as stored: the last member removes it, otherwise the administrator
     // hands over to the first remaining member.
-    auto groupWrittenUpdate = quorrel::backend::updateRecord<Group>(
-        reference.child(qstr(paths::groupPath(idGroup))), [leaver](std::optional<Group>& stored) {
-            if (!stored)
-                return RecordChange::Abort;
-            stored->RemoveMember(leaver);
-            if (stored->Members.empty())
-                return RecordChange::Remove;
-            if (stored->AdminUser == leaver)
-                stored->AdminUser = stored->Members.front();
-            return RecordChange::Write;
-        });
+    auto groupWrittenUpdate = quorrel::backend::updateRecord<Group>(reference.child(qstr(paths::groupPath(idGroup))),
+                                                                    [leaver](std::optional<Group>& stored) {
+                                                                        if (!stored)
+                                                                            return RecordChange::Abort;
+                                                                        stored->RemoveMember(leaver);
+                                                                        if (stored->Members.empty())
+                                                                            return RecordChange::Remove;
+                                                                        if (stored->AdminUser == leaver)
+                                                                            stored->AdminUser = stored->Members.front();
+                                                                        return RecordChange::Write;
+                                                                    });
     const auto groupWritten = co_await Guard(std::move(groupWrittenUpdate));
     if (!groupWritten.ok)
         co_return false;
 
     if (groupWritten.record) {
-        auto chatWrittenUpdate = quorrel::backend::updateRecord<Chat>(
-            reference.child(qstr(paths::chatPath(chatId))), [leaver](std::optional<Chat>& stored) {
-                if (!stored)
-                    return RecordChange::Abort;
-                stored->RemoveMember(leaver);
-                return RecordChange::Write;
-            });
+        auto chatWrittenUpdate = quorrel::backend::updateRecord<Chat>(reference.child(qstr(paths::chatPath(chatId))),
+                                                                      [leaver](std::optional<Chat>& stored) {
+                                                                          if (!stored)
+                                                                              return RecordChange::Abort;
+                                                                          stored->RemoveMember(leaver);
+                                                                          return RecordChange::Write;
+                                                                      });
         const auto chatWritten = co_await Guard(std::move(chatWrittenUpdate));
         if (!chatWritten.ok)
             co_return false;
@@ -237,8 +237,9 @@ void FirebaseController::SendSystemMessage(const std::string& text, const std::s
 {
     const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString();
     try {
-        SendMessage(Message(text, "SYSTEM", "", now, idChat, "text"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND OK"); },
-                    [](const BackendError& error) { quorrel::log::debug("SYSTEM MESSAGE SEND KO:" + error.message); });
+        SendMessage(
+            Message(text, "SYSTEM", "", now, idChat, "text"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND OK"); },
+            [](const BackendError& error) { quorrel::log::debug("SYSTEM MESSAGE SEND KO:" + error.message); });
     } catch (const std::exception& error) {
         quorrel::log::debug(std::string("SYSTEM MESSAGE SEND KO:") + error.what());
     }

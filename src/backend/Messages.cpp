@@ -13,8 +13,8 @@
 #include <map>
 
 namespace paths = quorrel::records::paths;
-using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::backend::RecordChange;
 using quorrel::clock::startDetached;
 
 namespace {
@@ -74,8 +74,8 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
         // Unlisted, nobody would ever receive it, nor delete it as last reader.
         const auto removed = co_await Guard(node.remove());
         if (!removed.ok())
-            quorrel::log::error("Message " + message.id + " not listed and not removed: " +
-                                removed.error().text().toStdString());
+            quorrel::log::error("Message " + message.id
+                                + " not listed and not removed: " + removed.error().text().toStdString());
         raise(fallback, BackendError{listed});
         co_return;
     }
@@ -97,8 +97,8 @@ QCoro::Task<std::string> FirebaseController::AppendMessageToChat(std::string idC
     const auto outcome = co_await Guard(std::move(outcomeUpdate));
     if (outcome.ok && outcome.committed)
         co_return std::string();
-    const std::string failure = "Message " + idMessage + " not added to chat " + idChat + ": " +
-                                (outcome.ok ? std::string("the chat is gone") : outcome.error);
+    const std::string failure = "Message " + idMessage + " not added to chat " + idChat + ": "
+        + (outcome.ok ? std::string("the chat is gone") : outcome.error);
     quorrel::log::error(failure);
     co_return failure;
 }
@@ -119,10 +119,9 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
                     if (!value.is_string())
                         return;
                     const std::string idMessage = value.get<std::string>();
-                    startDetached(ReceiveMessage(idMessage, idChat, callback, fallback), QStringLiteral("ListenForMessages"),
-                                  [fallback, idMessage] {
-                                      raise(fallback, BackendError{"Mensaje no recibido: " + idMessage});
-                                  });
+                    startDetached(
+                        ReceiveMessage(idMessage, idChat, callback, fallback), QStringLiteral("ListenForMessages"),
+                        [fallback, idMessage] { raise(fallback, BackendError{"Mensaje no recibido: " + idMessage}); });
                 },
                 [fallback](const quorrel::tree::TreeError& error) {
                     raise(fallback, BackendError{error.text().toStdString()});
@@ -218,13 +217,13 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
     }
     const auto& left = result.value().value;
     if (!result.value().committed) {
-        quorrel::log::error("Error al obtener los readers del mensaje " + idMessage +
-                            ": the readers are not a set of entries; the message is kept");
+        quorrel::log::error("Error al obtener los readers del mensaje " + idMessage
+                            + ": the readers are not a set of entries; the message is kept");
         co_return;
     }
     const std::size_t count = left && left->is_object() ? left->size() : 0;
-    quorrel::log::debug("Reader " + idReader + " removed from message " + idMessage + ", readers left: " +
-                        std::to_string(count));
+    quorrel::log::debug("Reader " + idReader + " removed from message " + idMessage
+                        + ", readers left: " + std::to_string(count));
     if (count == 0)
         DeleteMessage(idMessage);
 }
@@ -243,8 +242,7 @@ QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string senderId
         co_return kHiddenLabel;
     }
     std::string name;
-    const auto read =
-        co_await Guard(reference.child(qstr(paths::userDisplayNamePath(senderId))).getValue());
+    const auto read = co_await Guard(reference.child(qstr(paths::userDisplayNamePath(senderId))).getValue());
     if (!read.ok())
         quorrel::log::error("Error al obtener DisplayName de " + senderId);
     else if (read.value() && read.value()->is_string())

@@ -13,8 +13,8 @@
 #include <QString>
 
 namespace paths = quorrel::records::paths;
-using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::backend::RecordChange;
 
 namespace {
 const std::string kTooFewText = "El grupo debe tener más de 2 personas";

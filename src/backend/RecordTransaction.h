@@ -26,17 +26,30 @@ enum class RecordChange {
 
 template <typename Record>
 struct RecordOutcome {
-    bool ok = false;               // false when the transaction failed (`error` says why)
-    bool committed = false;        // the change was stored (false when it aborted)
-    std::optional<Record> record;  // the record stored at the end; none when there is none
-    std::string error;             // when !ok: the database's error text
+    bool ok = false;              // false when the transaction failed (`error` says why)
+    bool committed = false;       // the change was stored (false when it aborted)
+    std::optional<Record> record; // the record stored at the end; none when there is none
+    std::string error;            // when !ok: the database's error text
 };
 
 namespace detail {
-template <typename Record> Record recordFromValue(const nlohmann::json& value);
-template <> inline User recordFromValue<User>(const nlohmann::json& v) { return records::UserFromJsonValue(v); }
-template <> inline Group recordFromValue<Group>(const nlohmann::json& v) { return records::GroupFromJsonValue(v); }
-template <> inline Chat recordFromValue<Chat>(const nlohmann::json& v) { return records::ChatFromJsonValue(v); }
+template <typename Record>
+Record recordFromValue(const nlohmann::json& value);
+template <>
+inline User recordFromValue<User>(const nlohmann::json& v)
+{
+    return records::UserFromJsonValue(v);
+}
+template <>
+inline Group recordFromValue<Group>(const nlohmann::json& v)
+{
+    return records::GroupFromJsonValue(v);
+}
+template <>
+inline Chat recordFromValue<Chat>(const nlohmann::json& v)
+{
+    return records::ChatFromJsonValue(v);
+}
 
 // The stored form as the tree client takes it (key order does not matter to the tree).
 template <typename Record>
@@ -83,8 +96,8 @@ template <typename Record>
 QCoro::Task<RecordOutcome<Record>> updateRecord(const tree::Reference& node,
                                                 std::function<RecordChange(std::optional<Record>& record)> change)
 {
-    auto transaction = [change = std::move(change)](
-                           const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
+    auto transaction =
+        [change = std::move(change)](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
         std::optional<Record> record = detail::readRecord<Record>(current);
         if (!record && current && !current->is_null())
             return std::nullopt;
@@ -93,10 +106,8 @@ QCoro::Task<RecordOutcome<Record>> updateRecord(const tree::Reference& node,
             if (!record)
                 return std::nullopt;
             return detail::recordToValue(*record);
-        case RecordChange::Remove:
-            return nlohmann::json(nullptr);
-        case RecordChange::Abort:
-            break;
+        case RecordChange::Remove: return nlohmann::json(nullptr);
+        case RecordChange::Abort: break;
         }
         return std::nullopt;
     };

@@ -68,8 +68,8 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::strin
     const auto result = co_await Guard(auth->signInWithPassword(qstr(username), qstr(password)));
     if (!result.ok()) {
         const auto& error = result.error();
-        quorrel::log::debug("SignInWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": " +
-                            str(error.message));
+        quorrel::log::debug("SignInWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": "
+                            + str(error.message));
         raise(FirebaseLoginKO, attempt, str(error.message));
         co_return;
     }
@@ -126,8 +126,8 @@ QCoro::Task<> FirebaseController::RegisterNewUserAsync(Attempt attempt, std::str
     const auto result = co_await Guard(auth->signUp(qstr(email), qstr(password)));
     if (!result.ok()) {
         const auto& error = result.error();
-        quorrel::log::debug("CreateUserWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": " +
-                            str(error.message));
+        quorrel::log::debug("CreateUserWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": "
+                            + str(error.message));
         raise(FirebaseRegisterKO, attempt, str(error.message));
         co_return;
     }
@@ -208,7 +208,8 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
                                      std::pair{quorrel::platform::credentials::kPasswordKey, password}}) {
         const auto stored = co_await Guard(_credentials->write(key, value));
         if (const auto* error = std::get_if<quorrel::platform::credentials::CredentialError>(&stored)) {
-            quorrel::log::error("Credential store not writable (" + key.toStdString() + "): " + error->message.toStdString());
+            quorrel::log::error("Credential store not writable (" + key.toStdString()
+                                + "): " + error->message.toStdString());
             fault(error->message);
             co_return;
         }
@@ -239,8 +240,8 @@ QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName
         co_return;
     const auto result = co_await Guard(auth->updateDisplayName(qstr(displayName)));
     if (!result.ok()) {
-        quorrel::log::error("UpdateUserProfileAsync encountered an error: " + str(result.error().code) + ": " +
-                            str(result.error().message));
+        quorrel::log::error("UpdateUserProfileAsync encountered an error: " + str(result.error().code) + ": "
+                            + str(result.error().message));
         co_return;
     }
     user = result.value();
@@ -259,7 +260,8 @@ QCoro::Task<> FirebaseController::UpdateDisplayNameInDatabase(std::string displa
         quorrel::log::debug("DisplayName not updated in RealTime Database");
         co_return;
     }
-    const auto written = co_await Guard(reference.child(qstr(paths::userDisplayNamePath(userId))).setValue(displayName));
+    const auto written =
+        co_await Guard(reference.child(qstr(paths::userDisplayNamePath(userId))).setValue(displayName));
     quorrel::log::debug(written.ok() ? "DisplayName updated!" : "DisplayName not updated in RealTime Database");
 }
 
@@ -297,7 +299,8 @@ QCoro::Task<std::optional<User>> FirebaseController::InitializeUserApp(std::stri
     });
     const auto outcome = co_await Guard(std::move(createdUpdate));
     if (!outcome.ok || !outcome.record) {
-        quorrel::log::error("InitializeUserApp - User not written: " + (outcome.ok ? std::string("unreadable") : outcome.error));
+        quorrel::log::error("InitializeUserApp - User not written: "
+                            + (outcome.ok ? std::string("unreadable") : outcome.error));
         co_return std::nullopt;
     }
     co_return *outcome.record;

@@ -10,8 +10,8 @@
 #include <QString>
 
 namespace paths = quorrel::records::paths;
-using quorrel::backend::RecordChange;
 using quorrel::backend::raise;
+using quorrel::backend::RecordChange;
 using quorrel::clock::startDetached;
 
 namespace {
@@ -46,13 +46,13 @@ QCoro::Task<> FirebaseController::AddGroupToUser(std::string idUser, std::string
     if (!(co_await GetUser(idUser)))
         co_return;
     // Applied to the record as stored, so a group added by another device meanwhile stays.
-    auto outcomeUpdate = quorrel::backend::updateRecord<User>(
-        reference.child(qstr(paths::userPath(idUser))), [idGroup](std::optional<User>& stored) {
-            if (!stored)
-                return RecordChange::Abort;
-            stored->AddGroup(idGroup);
-            return RecordChange::Write;
-        });
+    auto outcomeUpdate = quorrel::backend::updateRecord<User>(reference.child(qstr(paths::userPath(idUser))),
+                                                              [idGroup](std::optional<User>& stored) {
+                                                                  if (!stored)
+                                                                      return RecordChange::Abort;
+                                                                  stored->AddGroup(idGroup);
+                                                                  return RecordChange::Write;
+                                                              });
     const auto outcome = co_await Guard(std::move(outcomeUpdate));
     if (!outcome.ok || !outcome.committed) {
         quorrel::log::error("Group " + idGroup + " not added to user " + idUser + ": " + outcome.error);
@@ -71,16 +71,17 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
     quorrel::log::debug("LISTENFORGROUPS:<users>.<" + userApp.Id + ">.<groups>");
     // The group list rebuilds itself on every call: the earlier listener would report into it again.
     _groupChildChangedEvent.detach();
-    _groupChildChangedEvent = reference.child(qstr(paths::userGroupsPath(userApp.Id)))
-                                  .onChildAdded(
-                                      [this, callback](const QString&, const nlohmann::json& value) {
-                                          const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
-                                          quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
-                                          startDetached(ReportGroup(groupId, callback), QStringLiteral("ListenForGroups"));
-                                      },
-                                      [fallback](const quorrel::tree::TreeError& error) {
-                                          raise(fallback, BackendError{error.text().toStdString()});
-                                      });
+    _groupChildChangedEvent =
+        reference.child(qstr(paths::userGroupsPath(userApp.Id)))
+            .onChildAdded(
+                [this, callback](const QString&, const nlohmann::json& value) {
+                    const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
+                    quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
+                    startDetached(ReportGroup(groupId, callback), QStringLiteral("ListenForGroups"));
+                },
+                [fallback](const quorrel::tree::TreeError& error) {
+                    raise(fallback, BackendError{error.text().toStdString()});
+                });
 }
 
 QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function<void(const Group&)> callback)
@@ -175,16 +176,16 @@ QCoro::Task<> FirebaseController::UpdateGroupAsync(Group group, PlainAction Upda
     }
     // Only what the group editor edits is taken from the caller's copy, onto the group as stored:
     // a join, a leave or the draw made since the copy was read stays.
-    auto storedUpdate = quorrel::backend::updateRecord<Group>(
-        reference.child(qstr(paths::groupPath(group.IdGroup))), [edited = group](std::optional<Group>& stored) {
-            if (!stored)
-                return RecordChange::Abort;
-            stored->GroupName = edited.GroupName;
-            stored->DrawDate = edited.DrawDate;
-            stored->GiftDate = edited.GiftDate;
-            stored->Presupuesto = edited.Presupuesto;
-            return RecordChange::Write;
-        });
+    auto storedUpdate = quorrel::backend::updateRecord<Group>(reference.child(qstr(paths::groupPath(group.IdGroup))),
+                                                              [edited = group](std::optional<Group>& stored) {
+                                                                  if (!stored)
+                                                                      return RecordChange::Abort;
+                                                                  stored->GroupName = edited.GroupName;
+                                                                  stored->DrawDate = edited.DrawDate;
+                                                                  stored->GiftDate = edited.GiftDate;
+                                                                  stored->Presupuesto = edited.Presupuesto;
+                                                                  return RecordChange::Write;
+                                                              });
     const auto stored = co_await Guard(std::move(storedUpdate));
     if (!stored.ok || !stored.committed) {
         const std::string reason = stored.ok ? std::string("the group is gone or unreadable") : stored.error;

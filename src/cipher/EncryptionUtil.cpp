@@ -76,7 +76,11 @@ bool isValidUtf8(const std::vector<unsigned char>& bytes)
     std::size_t i = 0;
     while (i < bytes.size()) {
         unsigned char lead = bytes[i];
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6         ? 2
+            : (lead >> 4) == 0xE         ? 3
+            : (lead >> 3) == 0x1E        ? 4
+                                         : 0;
         if (length == 0 || i + length > bytes.size())
             return false;
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
@@ -107,10 +111,12 @@ std::string EncryptionUtil::Encrypt(std::string_view plainText)
     Context context = newContext();
     int written = 0;
     int finalWritten = 0;
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), out.data()) != 1 ||
-        EVP_EncryptUpdate(context.get(), out.data() + IvLength, &written,
-                          reinterpret_cast<const unsigned char*>(plainText.data()), static_cast<int>(plainText.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), out.data() + IvLength + written, &finalWritten) != 1)
+    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), out.data()) != 1
+        || EVP_EncryptUpdate(context.get(), out.data() + IvLength, &written,
+                             reinterpret_cast<const unsigned char*>(plainText.data()),
+                             static_cast<int>(plainText.size()))
+            != 1
+        || EVP_EncryptFinal_ex(context.get(), out.data() + IvLength + written, &finalWritten) != 1)
         throw CipherError("enciphering failed");
     return quorrel::base64::Encode(out.data(), IvLength + static_cast<std::size_t>(written + finalWritten));
 }
@@ -130,10 +136,11 @@ std::string EncryptionUtil::Decrypt(std::string_view cipherText)
     std::vector<unsigned char> plain(bytes->size() - IvLength + BlockLength);
     int written = 0;
     int finalWritten = 0;
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), bytes->data()) != 1 ||
-        EVP_DecryptUpdate(context.get(), plain.data(), &written, bytes->data() + IvLength,
-                          static_cast<int>(bytes->size() - IvLength)) != 1 ||
-        EVP_DecryptFinal_ex(context.get(), plain.data() + written, &finalWritten) != 1)
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), bytes->data()) != 1
+        || EVP_DecryptUpdate(context.get(), plain.data(), &written, bytes->data() + IvLength,
+                             static_cast<int>(bytes->size() - IvLength))
+            != 1
+        || EVP_DecryptFinal_ex(context.get(), plain.data() + written, &finalWritten) != 1)
         throw CipherError("the enciphered text does not decipher with this key");
     plain.resize(static_cast<std::size_t>(written + finalWritten));
     if (!isValidUtf8(plain))

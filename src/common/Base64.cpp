@@ -28,7 +28,8 @@ std::optional<std::vector<unsigned char>> Decode(std::string_view text)
     // EVP_DecodeBlock trims white space and accepts "=" inside; the stored form has neither.
     for (std::size_t i = 0; i < text.size() - padding; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        bool alphabet =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (!alphabet)
             return std::nullopt;
     }

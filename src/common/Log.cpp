@@ -67,17 +67,14 @@ void setMinimumLevel(Level level) { minimum().store(static_cast<int>(level)); }
 
 Level minimumLevel() { return static_cast<Level>(minimum().load()); }
 
-bool enabled(Level level)
-{
-    return static_cast<int>(level) >= minimum().load() || liveCaptures().load() > 0;
-}
+bool enabled(Level level) { return static_cast<int>(level) >= minimum().load() || liveCaptures().load() > 0; }
 
 void writeToStderr(Level level, std::string_view text)
 {
     if (static_cast<int>(level) < minimum().load())
         return;
-    std::fprintf(stderr, "[%.*s] %.*s\n", int(levelName(level).size()), levelName(level).data(),
-                 int(text.size()), text.data());
+    std::fprintf(stderr, "[%.*s] %.*s\n", int(levelName(level).size()), levelName(level).data(), int(text.size()),
+                 text.data());
 }
 
 void write(Level level, std::string_view text)

@@ -56,16 +56,12 @@ std::string protocolHash(const nlohmann::json& value)
 {
     switch (value.type()) {
     case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded:
-        return {};
-    case nlohmann::json::value_t::boolean:
-        return sha1Base64(value.get<bool>() ? "boolean:true" : "boolean:false");
+    case nlohmann::json::value_t::discarded: return {};
+    case nlohmann::json::value_t::boolean: return sha1Base64(value.get<bool>() ? "boolean:true" : "boolean:false");
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float:
-        return sha1Base64(numberText(value.get<double>()));
-    case nlohmann::json::value_t::string:
-        return sha1Base64("string:" + value.get_ref<const std::string&>());
+    case nlohmann::json::value_t::number_float: return sha1Base64(numberText(value.get<double>()));
+    case nlohmann::json::value_t::string: return sha1Base64("string:" + value.get_ref<const std::string&>());
     case nlohmann::json::value_t::object: {
         std::vector<std::pair<std::string, const nlohmann::json*>> children;
         children.reserve(value.size());
@@ -80,8 +76,7 @@ std::string protocolHash(const nlohmann::json& value)
             children.emplace_back(std::to_string(i), &value[i]);
         return childrenHash(std::move(children));
     }
-    case nlohmann::json::value_t::binary:
-        break;
+    case nlohmann::json::value_t::binary: break;
     }
     return {};
 }

@@ -15,8 +15,7 @@
 
 namespace quorrel::common {
 
-inline constexpr std::string_view kPushIdAlphabet =
-    "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kPushIdAlphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
 class PushIdGenerator {
 public:

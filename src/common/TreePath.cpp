@@ -13,7 +13,11 @@ std::size_t validUtf8Length(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
+        const std::size_t extra = lead < 0x80 ? 0
+            : (lead & 0xE0) == 0xC0           ? 1
+            : (lead & 0xF0) == 0xE0           ? 2
+            : (lead & 0xF8) == 0xF0           ? 3
+                                              : 4;
         if (extra == 4 || i + extra >= text.size())
             return i;
         std::uint32_t cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
@@ -59,10 +63,13 @@ std::string keyError(std::string_view key)
         if (byte < 0x20 || byte == 0x7F)
             return quoted() + " contains a control character";
         switch (c) {
-        case '.': case '$': case '#': case '[': case ']': case '/':
-            return quoted() + " contains '" + std::string(1, c) + "'";
-        default:
-            break;
+        case '.':
+        case '$':
+        case '#':
+        case '[':
+        case ']':
+        case '/': return quoted() + " contains '" + std::string(1, c) + "'";
+        default: break;
         }
     }
     return {};
@@ -81,8 +88,8 @@ std::optional<TreePath> TreePath::parse(std::string_view text, std::string* erro
             if (std::string problem = keyError(key); !problem.empty()) {
                 if (error)
                     *error = validUtf8Length(text) == text.size()
-                                 ? "invalid path \"" + quotable(text, 200) + "\": " + problem
-                                 : "invalid path: " + problem;
+                        ? "invalid path \"" + quotable(text, 200) + "\": " + problem
+                        : "invalid path: " + problem;
                 return std::nullopt;
             }
             keys.emplace_back(key);

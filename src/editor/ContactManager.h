@@ -31,7 +31,8 @@ public:
     static constexpr double kFirstPauseSeconds = 0.1;
     static constexpr double kMaxPauseSeconds = 2.0;
 
-    ContactManager(FirebaseController& backend, quorrel::clock::Clock& clock, std::vector<Beans::PhoneContact> sampleContacts);
+    ContactManager(FirebaseController& backend, quorrel::clock::Clock& clock,
+                   std::vector<Beans::PhoneContact> sampleContacts);
 
     // The configured contacts that have an account, each with its user id.
     QCoro::Task<std::vector<Beans::AppContact>> GetContacts();

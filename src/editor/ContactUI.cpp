@@ -1,11 +1,10 @@
 #include "ContactUI.h"
 
 ContactUI::ContactUI(QObject* parent)
-    : Element(QStringLiteral("ContactUI"), parent)
-    , NameText(new quorrel::ui::Text(QStringLiteral("NameText"), this))
-    , PhoneNumberText(new quorrel::ui::Text(QStringLiteral("PhoneNumberText"), this))
-    , Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None))
-    , IconSelected(new quorrel::ui::Image(QStringLiteral("IconSelected"), this, false))
+    : Element(QStringLiteral("ContactUI"), parent), NameText(new quorrel::ui::Text(QStringLiteral("NameText"), this)),
+      PhoneNumberText(new quorrel::ui::Text(QStringLiteral("PhoneNumberText"), this)),
+      Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None)),
+      IconSelected(new quorrel::ui::Image(QStringLiteral("IconSelected"), this, false))
 {
     // The row's set-up binds its button once; SetData may run again without adding another.
     Button->addListener(this, [this] { ManageContact(); });
@@ -26,8 +25,10 @@ void ContactUI::ManageContact()
 {
     IconSelected->setVisible(!IconSelected->visible());
     if (IconSelected->visible()) {
-        if (_AddContact) _AddContact(_appContact.IdUser);
+        if (_AddContact)
+            _AddContact(_appContact.IdUser);
     } else {
-        if (_RemoveContact) _RemoveContact(_appContact.IdUser);
+        if (_RemoveContact)
+            _RemoveContact(_appContact.IdUser);
     }
 }

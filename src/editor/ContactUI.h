@@ -30,7 +30,8 @@ public:
     explicit ContactUI(QObject* parent = nullptr);
 
     // Shows `contact`, unticked, and keeps the two actions.
-    void SetData(const Beans::AppContact& contact, ContactAction addContactSelected, ContactAction removeContactSelected);
+    void SetData(const Beans::AppContact& contact, ContactAction addContactSelected,
+                 ContactAction removeContactSelected);
     // The row's button: flips the tick, then calls the add or the remove action with the user id.
     void ManageContact();
     [[nodiscard]] const std::string& GetIdUser() const { return _appContact.IdUser; }

@@ -29,7 +29,8 @@ DatePicker::DatePicker(quorrel::ui::ScrollView& scroll, quorrel::ui::ItemList& c
             _elements.emplace_back(*text);
     }
     QObject::connect(&scroll, &quorrel::ui::ScrollView::positionChanged, &scroll, [this, guard = _lifetime.guard()] {
-        if (guard.alive()) OnValueChanged(static_cast<float>(1.0 - _scroll->position()));
+        if (guard.alive())
+            OnValueChanged(static_cast<float>(1.0 - _scroll->position()));
     });
 }
 
@@ -71,11 +72,9 @@ InputDate::InputDate(quorrel::ui::InputField& field, quorrel::ui::Panel& panelDa
 void InputDate::OpenDatePicker(const QString&) { PanelDatePicker->setVisible(true); }
 
 DatePickerManager::DatePickerManager(DatePickerView& view, MessageController& messageController)
-    : _view(view)
-    , _messageController(messageController)
-    , _dayDatePicker(*view._dayDatePicker, *view._dayContent)
-    , _monthDatePicker(*view._monthDatePicker, *view._monthContent)
-    , _yearDatePicker(*view._yearDatePicker, *view._yearContent)
+    : _view(view), _messageController(messageController), _dayDatePicker(*view._dayDatePicker, *view._dayContent),
+      _monthDatePicker(*view._monthDatePicker, *view._monthContent),
+      _yearDatePicker(*view._yearDatePicker, *view._yearContent)
 {
     _view._btBack->addListener(_lifetime, [this] { Hide(); });
     _view._btConfirm->addListener(_lifetime, [this] { FormatDateSelected(); });

@@ -62,13 +62,14 @@ DatePickerView::DatePickerView(QObject* parent) : QObject(parent)
     for (ItemList* wheel : {_dayContent, _monthContent, _yearContent})
         for (int row = 0; row < wheel->count(); ++row)
             _design.themedElements.push_back({wheel->itemAt<Text>(row), ThemeDetailObject::MAIN_FONT});
-    _design.themedElements.insert(_design.themedElements.end(), {
-        {PanelDatePicker, ThemeDetailObject::ALPHA_NOT_FULLY},
-        {PanelDatePickerCard, ThemeDetailObject::MAIN_BACKGROUND2},
-        {TextDatePickerTitle, ThemeDetailObject::MAIN_FONT},
-        {_btBack, ThemeDetailObject::BUTTON},
-        {_btConfirm, ThemeDetailObject::BUTTON},
-    });
+    _design.themedElements.insert(_design.themedElements.end(),
+                                  {
+                                      {PanelDatePicker, ThemeDetailObject::ALPHA_NOT_FULLY},
+                                      {PanelDatePickerCard, ThemeDetailObject::MAIN_BACKGROUND2},
+                                      {TextDatePickerTitle, ThemeDetailObject::MAIN_FONT},
+                                      {_btBack, ThemeDetailObject::BUTTON},
+                                      {_btConfirm, ThemeDetailObject::BUTTON},
+                                  });
 }
 
 } // namespace quorrel::editor

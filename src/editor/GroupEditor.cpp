@@ -13,33 +13,35 @@ namespace quorrel::editor {
 using MessageType = Controllers::MessageController::MessageType;
 
 GroupEditor::GroupEditor(Companions companions, std::vector<Beans::PhoneContact> contacts, std::string appLink)
-    : _screen(companions.screen)
-    , _manager(companions.manager)
-    , _backend(companions.backend)
-    , _messageController(companions.messageController)
-    , _datePickerManager(*companions.screen.datePicker, companions.messageController)
-    , _contactManager(companions.backend, companions.clock, std::move(contacts))
-    , _newGroupController(
+    : _screen(companions.screen), _manager(companions.manager), _backend(companions.backend),
+      _messageController(companions.messageController),
+      _datePickerManager(*companions.screen.datePicker, companions.messageController),
+      _contactManager(companions.backend, companions.clock, std::move(contacts)),
+      _newGroupController(
           NewGroupController::Companions{*companions.screen.newGroup, _datePickerManager, *companions.screen.datePicker,
                                          _contactManager, companions.backend, companions.messageController},
-          NewGroupController::Host{
-              [this] { _manager.ActiveUI(); },
-              [this](const std::string& idGroup) { _manager.ShareLink(idGroup); },
-              [this] { return _manager.GetCurrentGroup(); },
-              [this](const QString& name, const QString& draw, const QString& gift, const QString& budget) {
-                  UpdateCurrentGroup(name, draw, gift, budget);
-              }},
+          NewGroupController::Host{[this] { _manager.ActiveUI(); },
+                                   [this](const std::string& idGroup) { _manager.ShareLink(idGroup); },
+                                   [this] { return _manager.GetCurrentGroup(); },
+                                   [this](const QString& name, const QString& draw, const QString& gift,
+                                          const QString& budget) { UpdateCurrentGroup(name, draw, gift, budget); }},
           std::move(appLink))
 {
     _screen.newGroup->BtNewGroup->addListener(_lifetime, [this] { CreateGroup(false); });
     // Other screens may use the same hooks: they are chained, not replaced.
-    _manager.GroupArrived = [this, previous = std::move(_manager.GroupArrived), guard = _lifetime.guard()](const Group& group) {
-        if (previous) previous(group);
-        if (guard.alive()) _newGroupController.UpdateUI();
+    _manager.GroupArrived = [this, previous = std::move(_manager.GroupArrived),
+                             guard = _lifetime.guard()](const Group& group) {
+        if (previous)
+            previous(group);
+        if (guard.alive())
+            _newGroupController.UpdateUI();
     };
-    _manager.GroupOpened = [this, previous = std::move(_manager.GroupOpened), guard = _lifetime.guard()](const Group& group) {
-        if (previous) previous(group);
-        if (!guard.alive()) return;
+    _manager.GroupOpened = [this, previous = std::move(_manager.GroupOpened),
+                            guard = _lifetime.guard()](const Group& group) {
+        if (previous)
+            previous(group);
+        if (!guard.alive())
+            return;
         auto* edit = _screen.menuGroup->BtEditGroup;
         edit->removeAllListeners();
         edit->addListener(_lifetime, [this] { CreateGroup(true); });
@@ -68,8 +70,15 @@ void GroupEditor::UpdateCurrentGroup(const QString& groupName, const QString& dr
     group->Presupuesto = presupuesto.toStdString();
     auto guard = _lifetime.guard();
     _backend.UpdateGroup(
-        *group, [this, guard, stored = *group] { if (guard.alive()) UpdateGroupOK(stored); },
-        [this, guard](const std::string& reason) { if (guard.alive()) _newGroupController.UpdateRefused(reason); });
+        *group,
+        [this, guard, stored = *group] {
+            if (guard.alive())
+                UpdateGroupOK(stored);
+        },
+        [this, guard](const std::string& reason) {
+            if (guard.alive())
+                _newGroupController.UpdateRefused(reason);
+        });
 }
 
 void GroupEditor::UpdateGroupOK(const Group& stored)

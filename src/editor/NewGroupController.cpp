@@ -38,15 +38,11 @@ std::optional<std::string> dateProblem(const QString& text)
 } // namespace
 
 NewGroupController::NewGroupController(Companions companions, Host host, std::string appLink)
-    : _view(companions.view)
-    , _datePickerManager(companions.datePickerManager)
-    , _contactManager(companions.contactManager)
-    , _backend(companions.backend)
-    , _messageController(companions.messageController)
-    , _host(std::move(host))
-    , _appLink(std::move(appLink))
-    , _drawDateInput(*companions.view.IFDrawDate, *companions.datePickerView.PanelDatePicker)
-    , _giftDateInput(*companions.view.IFGiftDate, *companions.datePickerView.PanelDatePicker)
+    : _view(companions.view), _datePickerManager(companions.datePickerManager),
+      _contactManager(companions.contactManager), _backend(companions.backend),
+      _messageController(companions.messageController), _host(std::move(host)), _appLink(std::move(appLink)),
+      _drawDateInput(*companions.view.IFDrawDate, *companions.datePickerView.PanelDatePicker),
+      _giftDateInput(*companions.view.IFGiftDate, *companions.datePickerView.PanelDatePicker)
 {
     _view.IFDrawDate->addSelectListener(_lifetime, [this](const QString& text) { OpenDatePickerPanel1(text); });
     _view.IFGiftDate->addSelectListener(_lifetime, [this](const QString& text) { OpenDatePickerPanel2(text); });
@@ -114,14 +110,16 @@ void NewGroupController::ShowInputError(std::int32_t result)
     if (result == kEmptyField)
         _messageController.PublishMessage(QStringLiteral("Tienes que rellenar todos los campos"), MessageType::Error);
     else if (result == kInvalidDate)
-        _messageController.PublishMessage(QStringLiteral("El formato de fecha debe ser dd/mm/yyyy"), MessageType::Error);
+        _messageController.PublishMessage(QStringLiteral("El formato de fecha debe ser dd/mm/yyyy"),
+                                          MessageType::Error);
 }
 
 void NewGroupController::OpenDatePickerPanel1(const QString&)
 {
     _datePickerManager.Show();
     _datePickerManager.SubmitDate = [this, guard = _lifetime.guard()](const QString& date) {
-        if (guard.alive()) SetDate(date);
+        if (guard.alive())
+            SetDate(date);
     };
     _currentIFSelected = 1;
 }
@@ -130,7 +128,8 @@ void NewGroupController::OpenDatePickerPanel2(const QString&)
 {
     _datePickerManager.Show();
     _datePickerManager.SubmitDate = [this, guard = _lifetime.guard()](const QString& date) {
-        if (guard.alive()) SetDate(date);
+        if (guard.alive())
+            SetDate(date);
     };
     _currentIFSelected = 2;
 }
@@ -160,7 +159,8 @@ Group NewGroupController::BuildGroup() const
 
 void NewGroupController::FinishNewEmptyGroup()
 {
-    if (_busy) return; // one creation at a time
+    if (_busy)
+        return; // one creation at a time
     const std::int32_t result = CheckInputData();
     if (result != kValid) {
         ShowInputError(result);
@@ -181,12 +181,14 @@ void NewGroupController::SendCreation()
         BuildGroup(),
         [mainLoop, guard, this](const std::string& idGroup) {
             QMetaObject::invokeMethod(mainLoop, [guard, this, idGroup] {
-                if (guard.alive()) GroupCreatedOK(idGroup);
+                if (guard.alive())
+                    GroupCreatedOK(idGroup);
             });
         },
         [mainLoop, guard, this](const FirebaseController::BackendError& error) {
             QMetaObject::invokeMethod(mainLoop, [guard, this, message = error.message] {
-                if (guard.alive()) CreationRefused(message);
+                if (guard.alive())
+                    CreationRefused(message);
             });
         });
 }
@@ -208,9 +210,12 @@ void NewGroupController::CreationRefused(const std::string& message)
 
 void NewGroupController::UpdateUI()
 {
-    if (!_justCreated) return;
-    if (_host.ActiveUI) _host.ActiveUI();
-    if (_host.ShareLink) _host.ShareLink(_currentGroupCreated);
+    if (!_justCreated)
+        return;
+    if (_host.ActiveUI)
+        _host.ActiveUI();
+    if (_host.ShareLink)
+        _host.ShareLink(_currentGroupCreated);
     _view.PanelNewGroup->setVisible(false);
     // Done with this creation: a later group item (a group joined by code) must not close the
     // editor again nor share this code once more.
@@ -220,7 +225,8 @@ void NewGroupController::UpdateUI()
 
 void NewGroupController::UpdateGroup()
 {
-    if (_busy) return; // one update at a time
+    if (_busy)
+        return; // one update at a time
     const std::int32_t result = CheckInputData();
     if (result != kValid) {
         ShowInputError(result);
@@ -234,7 +240,8 @@ void NewGroupController::UpdateGroup()
 
 void NewGroupController::CloseUI()
 {
-    if (_host.ActiveUI) _host.ActiveUI();
+    if (_host.ActiveUI)
+        _host.ActiveUI();
     _view.PanelNewGroup->setVisible(false);
     SetBusy(false);
 }
@@ -281,7 +288,8 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     _view.TextContactsInfo->setVisible(true);
     const std::vector<Beans::AppContact> contacts = co_await _contactManager.GetContacts();
     quorrel::clock::checkAlive(guard);
-    if (run != _usersListRun) co_return; // a later opening fills the list
+    if (run != _usersListRun)
+        co_return; // a later opening fills the list
     quorrel::log::debug("Número de contactos obtenidos:" + std::to_string(contacts.size()));
     _view.GridContacts->clear();
     // The rows start unticked, so the picked ids start empty too: what shows is what gets added.
@@ -289,12 +297,20 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     for (const Beans::AppContact& contact : contacts) {
         auto* row = qobject_cast<ContactUI*>(_view.GridContacts->instantiate(QString::fromLatin1(kContactTemplate)));
         row->SetData(
-            contact, [this, guard](const std::string& idUser) { if (guard.alive()) AddContactSelected(idUser); },
-            [this, guard](const std::string& idUser) { if (guard.alive()) RemoveContactSelected(idUser); });
+            contact,
+            [this, guard](const std::string& idUser) {
+                if (guard.alive())
+                    AddContactSelected(idUser);
+            },
+            [this, guard](const std::string& idUser) {
+                if (guard.alive())
+                    RemoveContactSelected(idUser);
+            });
     }
     _view.TextContactsInfo->setText(
-        contacts.empty() ? QStringLiteral("Ninguno de tus contactos usa Quorrel todavía. Invítalos con el enlace de la aplicación.")
-                         : QString());
+        contacts.empty()
+            ? QStringLiteral("Ninguno de tus contactos usa Quorrel todavía. Invítalos con el enlace de la aplicación.")
+            : QString());
     _view.TextContactsInfo->setVisible(contacts.empty());
 }
 
@@ -317,7 +333,8 @@ void NewGroupController::BackToStep1()
 
 void NewGroupController::FinishNewGroupWithContacts()
 {
-    if (_busy) return; // one creation at a time
+    if (_busy)
+        return; // one creation at a time
     quorrel::log::debug("Creando nuevo grupo...");
     const std::string creator = SignedInUserId();
     // A creation tried again after a refusal must not list the creator twice.
@@ -332,7 +349,8 @@ void NewGroupController::FinishNewGroupWithContacts()
 void NewGroupController::ShareAppLink()
 {
     if (_appLink.empty()) {
-        _messageController.PublishMessage(QStringLiteral("El enlace de la aplicación no está disponible"), MessageType::Error);
+        _messageController.PublishMessage(QStringLiteral("El enlace de la aplicación no está disponible"),
+                                          MessageType::Error);
         return;
     }
     Utils::ClipboardExtension::CopyToClipboard(qstr(_appLink));

@@ -8,36 +8,41 @@ using Scriptables::ThemeDetail;
 using Slot = Scriptables::ThemeDetailObject;
 
 // Colours as design tools write them; `alpha` for the translucent slots.
-ThemeDetail colour(Slot slot, const char* hex, const char* hex2 = "#ffffff") {
+ThemeDetail colour(Slot slot, const char* hex, const char* hex2 = "#ffffff")
+{
     return ThemeDetail{slot, {}, QColor(QLatin1String(hex)), QColor(QLatin1String(hex2))};
 }
 
-ThemeDetail translucent(Slot slot, const char* hex, double alpha) {
+ThemeDetail translucent(Slot slot, const char* hex, double alpha)
+{
     QColor color{QLatin1String(hex)};
     color.setAlphaF(static_cast<float>(alpha));
     return ThemeDetail{slot, {}, color, color};
 }
 
-Theme christmas() {
-    return Theme{{
-                     colour(Slot::HEADER_BACKGROUND, "#b3202a"),
-                     colour(Slot::HEADER_FONT, "#fff8ee"),
-                     colour(Slot::MAIN_BACKGROUND, "#f6efe3"),
-                     colour(Slot::MAIN_BACKGROUND2, "#fffdf8"),
-                     colour(Slot::MAIN_FONT, "#3a2a22"),
-                     colour(Slot::MENU_BACKGROUND, "#fffdf8"),
-                     colour(Slot::MENU_FONT, "#3a2a22"),
-                     colour(Slot::BUTTON, "#1f6b45", "#fff8ee"),
-                     colour(Slot::BUTTON_WITHOUT_TEXT, "#fff8ee"),
-                     translucent(Slot::ALPHA_NOT_FULLY, "#2a0f0c", 0.55),
-                     colour(Slot::CHAT_MESSAGE_BACKGROUND, "#e6f0e4"),
-                     ThemeDetail{Slot::IMAGE_BACKGROUND, QUrl(QStringLiteral("qrc:/Quorrel/images/christmas-background.svg")),
-                                 QColor(Qt::white), QColor(Qt::white)},
-                 },
-                 QStringLiteral("christmas")};
+Theme christmas()
+{
+    return Theme{
+        {
+            colour(Slot::HEADER_BACKGROUND, "#b3202a"),
+            colour(Slot::HEADER_FONT, "#fff8ee"),
+            colour(Slot::MAIN_BACKGROUND, "#f6efe3"),
+            colour(Slot::MAIN_BACKGROUND2, "#fffdf8"),
+            colour(Slot::MAIN_FONT, "#3a2a22"),
+            colour(Slot::MENU_BACKGROUND, "#fffdf8"),
+            colour(Slot::MENU_FONT, "#3a2a22"),
+            colour(Slot::BUTTON, "#1f6b45", "#fff8ee"),
+            colour(Slot::BUTTON_WITHOUT_TEXT, "#fff8ee"),
+            translucent(Slot::ALPHA_NOT_FULLY, "#2a0f0c", 0.55),
+            colour(Slot::CHAT_MESSAGE_BACKGROUND, "#e6f0e4"),
+            ThemeDetail{Slot::IMAGE_BACKGROUND, QUrl(QStringLiteral("qrc:/Quorrel/images/christmas-background.svg")),
+                        QColor(Qt::white), QColor(Qt::white)},
+        },
+        QStringLiteral("christmas")};
 }
 
-Theme light() {
+Theme light()
+{
     return Theme{{
                      colour(Slot::HEADER_BACKGROUND, "#3d6f9e"),
                      colour(Slot::HEADER_FONT, "#ffffff"),
@@ -54,7 +59,8 @@ Theme light() {
                  QStringLiteral("light")};
 }
 
-Theme dark() {
+Theme dark()
+{
     return Theme{{
                      colour(Slot::HEADER_BACKGROUND, "#171b22"),
                      colour(Slot::HEADER_FONT, "#f1f3f5"),

@@ -5,12 +5,14 @@
 #include <cassert>
 #include <utility>
 
-ConfirmationController::ConfirmationController(quorrel::presentation::ConfirmationView& view) : _view(view) {
+ConfirmationController::ConfirmationController(quorrel::presentation::ConfirmationView& view) : _view(view)
+{
     _view.BtCancel->addListener(_lifetime, [this] { HideConfirmation(false); });
     _view.BtConfirm->addListener(_lifetime, [this] { HideConfirmation(true); });
 }
 
-void ConfirmationController::ShowConfirmation(const QString& textAction) {
+void ConfirmationController::ShowConfirmation(const QString& textAction)
+{
     ConfirmAction = nullptr;
     _questionOpen = true;
     ++_question;
@@ -18,7 +20,8 @@ void ConfirmationController::ShowConfirmation(const QString& textAction) {
     _view.PanelConfirmation->setVisible(true);
 }
 
-void ConfirmationController::HideConfirmation(bool result) {
+void ConfirmationController::HideConfirmation(bool result)
+{
     if (!_questionOpen)
         return;
     const auto answered = _question;

@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-ConfirmationView::ConfirmationView(QObject* parent) : QObject(parent) {
+ConfirmationView::ConfirmationView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("ConfirmationView"));
     PanelConfirmation = new Panel("PanelConfirmation", this, hidden);
     PanelConfirmationCard = new Panel("PanelConfirmationCard", PanelConfirmation);

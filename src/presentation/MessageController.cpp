@@ -11,20 +11,17 @@ namespace Controllers {
 
 MessageController::MessageController(quorrel::presentation::NoticeView& view, quorrel::clock::Clock& clock,
                                      Colours colours)
-    : _panel(*view.PanelMessage), _messageText(*view.TextMessage), _clock(clock), _colours(std::move(colours)) {}
+    : _panel(*view.PanelMessage), _messageText(*view.TextMessage), _clock(clock), _colours(std::move(colours))
+{
+}
 
-void MessageController::PublishMessage(const QString& text, MessageType type) {
+void MessageController::PublishMessage(const QString& text, MessageType type)
+{
     std::pair<QColor, QColor> scheme;
     switch (type) {
-    case MessageType::Standard:
-        scheme = {_colours._panelBackGroundStandard, _colours._textStandard};
-        break;
-    case MessageType::Successfully:
-        scheme = {_colours._panelBackGroundSuccessfully, _colours._textSuccessfully};
-        break;
-    case MessageType::Error:
-        scheme = {_colours._panelBackGroundError, _colours._textError};
-        break;
+    case MessageType::Standard: scheme = {_colours._panelBackGroundStandard, _colours._textStandard}; break;
+    case MessageType::Successfully: scheme = {_colours._panelBackGroundSuccessfully, _colours._textSuccessfully}; break;
+    case MessageType::Error: scheme = {_colours._panelBackGroundError, _colours._textError}; break;
     default:
         quorrel::log::error("Tipo de mensaje no contemplado");
         throw std::invalid_argument("Tipo de mensaje no contemplado");
@@ -36,7 +33,8 @@ void MessageController::PublishMessage(const QString& text, MessageType type) {
     quorrel::clock::startDetached(Hide(), QStringLiteral("MessageController::Hide"));
 }
 
-QCoro::Task<> MessageController::Hide() {
+QCoro::Task<> MessageController::Hide()
+{
     co_await _clock.seconds(kShowSeconds, _lifetime);
     _panel.setVisible(false);
 }

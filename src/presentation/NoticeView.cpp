@@ -6,7 +6,8 @@ namespace quorrel::presentation {
 
 using namespace quorrel::ui;
 
-NoticeView::NoticeView(QObject* parent) : QObject(parent) {
+NoticeView::NoticeView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("NoticeView"));
     PanelMessage = new Image("PanelMessage", this, hidden);
     TextMessage = new Text("TextMessage", PanelMessage);

@@ -29,7 +29,8 @@ struct ScreenDesign {
     std::vector<FittedTextSetting> fittedTexts;
 
     // Adds another view's settings after these (a main screen gathers its views' designs).
-    void append(const ScreenDesign& other) {
+    void append(const ScreenDesign& other)
+    {
         themedElements.insert(themedElements.end(), other.themedElements.begin(), other.themedElements.end());
         fittedTexts.insert(fittedTexts.end(), other.fittedTexts.begin(), other.fittedTexts.end());
     }

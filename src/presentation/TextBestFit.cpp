@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-std::optional<int> TextBestFit::FontSize(TextType type, int viewWidthPixels) {
+std::optional<int> TextBestFit::FontSize(TextType type, int viewWidthPixels)
+{
     // Rows: Header, Data, Info, MenuOption; columns: below 720, below 1080, from 1080 pixels.
     static constexpr std::array<std::array<int, 3>, 4> sizes{{{30, 40, 60}, {24, 36, 56}, {20, 30, 40}, {14, 26, 36}}};
     const auto row = static_cast<std::size_t>(type);
@@ -16,7 +17,8 @@ std::optional<int> TextBestFit::FontSize(TextType type, int viewWidthPixels) {
     return sizes[row][column];
 }
 
-void TextBestFit::Start(int viewWidthPixels) {
+void TextBestFit::Start(int viewWidthPixels)
+{
     quorrel::log::debug("Camera:" + std::to_string(viewWidthPixels));
     if (const auto size = FontSize(_type, viewWidthPixels))
         _text.setFontSize(*size);

@@ -4,13 +4,17 @@
 
 namespace Scriptables {
 
-const ThemeDetail* Theme::GetDetail(ThemeDetailObject uidDetail) const {
-    const auto found = std::find_if(theme.begin(), theme.end(), [&](const ThemeDetail& d) { return d.uid == uidDetail; });
+const ThemeDetail* Theme::GetDetail(ThemeDetailObject uidDetail) const
+{
+    const auto found =
+        std::find_if(theme.begin(), theme.end(), [&](const ThemeDetail& d) { return d.uid == uidDetail; });
     return found == theme.end() ? nullptr : &*found;
 }
 
-const Theme* ThemeCatalog::GetTheme(const QString& uidTheme) const {
-    const auto found = std::find_if(themes.begin(), themes.end(), [&](const Theme& t) { return t.uidTheme == uidTheme; });
+const Theme* ThemeCatalog::GetTheme(const QString& uidTheme) const
+{
+    const auto found =
+        std::find_if(themes.begin(), themes.end(), [&](const Theme& t) { return t.uidTheme == uidTheme; });
     return found == themes.end() ? nullptr : &*found;
 }
 

@@ -15,7 +15,7 @@ namespace Scriptables {
 
 struct ThemeDetail {
     ThemeDetailObject uid;
-    QUrl image;   // a picture; empty for slots that only colour
+    QUrl image; // a picture; empty for slots that only colour
     QColor color;
     QColor color2; // the label colour of BUTTON elements
 };

@@ -4,7 +4,8 @@
 
 namespace quorrel::presentation {
 
-ThemeChangeEvent::Subscription ThemeChangeEvent::Subscribe(ClickThemeAction action) {
+ThemeChangeEvent::Subscription ThemeChangeEvent::Subscribe(ClickThemeAction action)
+{
     const std::lock_guard lock(_mutex);
     auto list = std::make_shared<List>(*_subscribers);
     const Subscription id = _next++;
@@ -13,14 +14,16 @@ ThemeChangeEvent::Subscription ThemeChangeEvent::Subscribe(ClickThemeAction acti
     return id;
 }
 
-void ThemeChangeEvent::Unsubscribe(Subscription subscription) {
+void ThemeChangeEvent::Unsubscribe(Subscription subscription)
+{
     const std::lock_guard lock(_mutex);
     auto list = std::make_shared<List>(*_subscribers);
     std::erase_if(*list, [&](const auto& entry) { return entry.first == subscription; });
     _subscribers = std::move(list);
 }
 
-void ThemeChangeEvent::Raise() const {
+void ThemeChangeEvent::Raise() const
+{
     std::shared_ptr<const List> snapshot;
     {
         const std::lock_guard lock(_mutex);
@@ -31,7 +34,8 @@ void ThemeChangeEvent::Raise() const {
         entry.second();
 }
 
-std::size_t ThemeChangeEvent::subscriberCount() const {
+std::size_t ThemeChangeEvent::subscriberCount() const
+{
     const std::lock_guard lock(_mutex);
     return _subscribers->size();
 }

@@ -7,9 +7,12 @@
 using quorrel::preferences::kThemeKey;
 
 ThemeManager::ThemeManager(Scriptables::ThemeCatalog themeCatalog, quorrel::preferences::PreferencesStore& preferences)
-    : _themeCatalog(std::move(themeCatalog)), _preferences(preferences) {}
+    : _themeCatalog(std::move(themeCatalog)), _preferences(preferences)
+{
+}
 
-void ThemeManager::SetTheme(const QString& uidTheme) {
+void ThemeManager::SetTheme(const QString& uidTheme)
+{
     quorrel::log::debug("SetTheme:" + uidTheme.toStdString());
     const Scriptables::Theme* theme = _themeCatalog.GetTheme(uidTheme);
     // Storing a name we cannot show would leave the next start without any theme.
@@ -22,7 +25,8 @@ void ThemeManager::SetTheme(const QString& uidTheme) {
     quorrel::log::debug("ASIGNANDO CURRENTTHEME:" + _currentTheme->uidTheme.toStdString());
 }
 
-void ThemeManager::ApplyStoredTheme() {
+void ThemeManager::ApplyStoredTheme()
+{
     const auto stored = _preferences.text(kThemeKey);
     if (stored && _themeCatalog.GetTheme(*stored))
         SetTheme(*stored);
@@ -30,6 +34,7 @@ void ThemeManager::ApplyStoredTheme() {
         SetTheme(quorrel::presentation::kDefaultTheme);
 }
 
-const Scriptables::ThemeDetail* ThemeManager::GetDetail(Scriptables::ThemeDetailObject detail) const {
+const Scriptables::ThemeDetail* ThemeManager::GetDetail(Scriptables::ThemeDetailObject detail) const
+{
     return _currentTheme ? _currentTheme->GetDetail(detail) : nullptr;
 }

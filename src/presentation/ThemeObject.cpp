@@ -11,24 +11,30 @@ using Scriptables::ThemeDetailObject;
 
 ThemeObject::ThemeObject(quorrel::ui::Element& element, ThemeDetailObject detail, ThemeManager& themeManager,
                          quorrel::presentation::ThemeChangeEvent& themeChanged, quorrel::clock::Clock& clock)
-    : _element(&element), _detail(detail), _themeManager(themeManager), _themeChanged(themeChanged), _clock(clock) {}
+    : _element(&element), _detail(detail), _themeManager(themeManager), _themeChanged(themeChanged), _clock(clock)
+{
+}
 
-ThemeObject::~ThemeObject() {
+ThemeObject::~ThemeObject()
+{
     // The event outlives screens; a callback into a destroyed ThemeObject would be a crash.
     for (const auto subscription : _subscriptions)
         _themeChanged.Unsubscribe(subscription);
 }
 
-void ThemeObject::OnEnable() {
+void ThemeObject::OnEnable()
+{
     _subscriptions.push_back(_themeChanged.Subscribe([this] { SetTheme(); }));
 }
 
-void ThemeObject::SetTheme() {
+void ThemeObject::SetTheme()
+{
     if (_element)
         SetUIFromTheme();
 }
 
-void ThemeObject::SetDetail(ThemeDetailObject newDetail) {
+void ThemeObject::SetDetail(ThemeDetailObject newDetail)
+{
     _clock.scheduleEndOfFrame([this, alive = _lifetime.guard(), newDetail] {
         if (alive.expired())
             return;
@@ -37,7 +43,8 @@ void ThemeObject::SetDetail(ThemeDetailObject newDetail) {
     });
 }
 
-void ThemeObject::applyBackground() {
+void ThemeObject::applyBackground()
+{
     const Scriptables::ThemeDetail* d = _themeManager.GetDetail(_detail);
     quorrel::ui::Image* image = _element->image();
     if (d && image) {
@@ -47,11 +54,12 @@ void ThemeObject::applyBackground() {
     const QString problem = d ? QStringLiteral("the element has no image")
                               : QStringLiteral("the theme gives no value for slot %1").arg(static_cast<int>(_detail));
     const QObject* parent = _element->parent();
-    quorrel::log::error("Excepción:" + problem.toStdString() + " - Object:" + _element->objectName().toStdString() +
-                        " - Parent:" + (parent ? parent->objectName().toStdString() : std::string()));
+    quorrel::log::error("Excepción:" + problem.toStdString() + " - Object:" + _element->objectName().toStdString()
+                        + " - Parent:" + (parent ? parent->objectName().toStdString() : std::string()));
 }
 
-void ThemeObject::SetUIFromTheme() {
+void ThemeObject::SetUIFromTheme()
+{
     if (!_element)
         return;
     quorrel::ui::Element& element = *_element;
@@ -61,9 +69,7 @@ void ThemeObject::SetUIFromTheme() {
     case ThemeDetailObject::MAIN_BACKGROUND:
     case ThemeDetailObject::MAIN_BACKGROUND2:
     case ThemeDetailObject::MENU_BACKGROUND:
-    case ThemeDetailObject::CHAT_MESSAGE_BACKGROUND:
-        applyBackground();
-        return;
+    case ThemeDetailObject::CHAT_MESSAGE_BACKGROUND: applyBackground(); return;
     case ThemeDetailObject::HEADER_FONT:
     case ThemeDetailObject::MAIN_FONT:
     case ThemeDetailObject::MENU_FONT:

@@ -3,7 +3,8 @@
 namespace quorrel::presentation {
 
 ThemedScreen::ThemedScreen(const ScreenDesign& design, ThemeManager& themeManager, ThemeChangeEvent& themeChanged,
-                           quorrel::clock::Clock& clock) {
+                           quorrel::clock::Clock& clock)
+{
     for (const auto& setting : design.themedElements) {
         Q_ASSERT_X(setting.element, "ThemedScreen", "a themed element of the design is missing");
         _themeObjects.push_back(
@@ -15,7 +16,8 @@ ThemedScreen::ThemedScreen(const ScreenDesign& design, ThemeManager& themeManage
     }
 }
 
-void ThemedScreen::Start(int viewWidthPixels) {
+void ThemedScreen::Start(int viewWidthPixels)
+{
     for (auto& themed : _themeObjects) {
         themed->OnEnable();
         themed->Start();

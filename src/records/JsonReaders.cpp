@@ -52,8 +52,8 @@ public:
         // A whole number written as 2.0 by another serializer is still the integer 2.
         if (value->is_number()) {
             double number = value->get<double>();
-            if (std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min() &&
-                number <= std::numeric_limits<std::int32_t>::max())
+            if (std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min()
+                && number <= std::numeric_limits<std::int32_t>::max())
                 return static_cast<std::int32_t>(number);
         }
         fail(std::string("\"") + key + "\" must be a 32-bit integer, found " + typeName(*value));
@@ -90,8 +90,8 @@ public:
     bool isKeyedObject(const char* key) const
     {
         const json* value = find(key);
-        return value && value->is_object() &&
-               std::any_of(value->items().begin(), value->items().end(),
+        return value && value->is_object()
+            && std::any_of(value->items().begin(), value->items().end(),
                            [](const auto& item) { return !position(item.key()); });
     }
 

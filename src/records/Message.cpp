@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-Message::Message(const std::string& content, std::string senderid, std::string senderDisplayName,
-                 std::string dateTime, std::string idChat, std::string type)
+Message::Message(const std::string& content, std::string senderid, std::string senderDisplayName, std::string dateTime,
+                 std::string idChat, std::string type)
     : content(EncryptionUtil::Encrypt(content)), senderid(std::move(senderid)),
       senderDisplayName(std::move(senderDisplayName)), dateTime(std::move(dateTime)), idChat(std::move(idChat)),
       type(std::move(type))

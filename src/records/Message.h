@@ -8,8 +8,8 @@
 #include <vector>
 
 struct Message {
-    std::string id; // push key; empty until sent
-    std::string content; // enciphered
+    std::string id;       // push key; empty until sent
+    std::string content;  // enciphered
     std::string senderid; // a user id or "SYSTEM"
     std::string senderDisplayName;
     std::string dateTime; // "dd/MM/yyyy HH:mm:ss", sender's local time

@@ -11,7 +11,8 @@ constexpr std::size_t MaxKeyBytes = 768;
 std::string_view checked(std::string_view key)
 {
     if (!IsValidKey(key))
-        throw InvalidKeyError("not a valid tree key (empty, too long, or holding one of / . # $ [ ] or a control character)");
+        throw InvalidKeyError(
+            "not a valid tree key (empty, too long, or holding one of / . # $ [ ] or a control character)");
     return key;
 }
 

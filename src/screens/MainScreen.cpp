@@ -1,6 +1,7 @@
 #include "screens/MainScreen.h"
 
-MainScreen::MainScreen(QObject* parent) : QObject(parent) {
+MainScreen::MainScreen(QObject* parent) : QObject(parent)
+{
     using namespace quorrel::screens;
     using namespace quorrel::presentation;
     backdrop = new BackdropView(this);
@@ -25,10 +26,11 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent) {
     confirmation = new ConfirmationView(this);
     notice = new NoticeView(this);
 
-    for (const ScreenDesign* part : {&backdrop->design(), &title->design(), &login->design(), &profile->design(),
-                                     &home->design(), &groupList->design(),
-                                     &groupScreen->design(), &menuGroup->design(), &raffleResult->design(),
-                                     &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(), &settings->design(), &info->design(), &help->design(), &confirmation->design(), &notice->design()})
+    for (const ScreenDesign* part :
+         {&backdrop->design(), &title->design(), &login->design(), &profile->design(), &home->design(),
+          &groupList->design(), &groupScreen->design(), &menuGroup->design(), &raffleResult->design(),
+          &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(),
+          &settings->design(), &info->design(), &help->design(), &confirmation->design(), &notice->design()})
         _design.append(*part);
     _design.append(newGroup->design());
     _design.append(datePicker->design());

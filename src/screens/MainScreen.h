@@ -17,9 +17,13 @@
 
 #include "editor/DatePickerView.h"
 #include "editor/NewGroupView.h"
+#include "messaging/chat/ChatView.h"
 #include "presentation/ConfirmationView.h"
 #include "presentation/NoticeView.h"
 #include "presentation/ScreenDesign.h"
+#include "presentation/help/HelpView.h"
+#include "screens/settings/InfoView.h"
+#include "screens/settings/SettingsView.h"
 #include "screens/views/BackdropView.h"
 #include "screens/views/GroupListView.h"
 #include "screens/views/GroupScreenView.h"
@@ -29,13 +33,9 @@
 #include "screens/views/LoginView.h"
 #include "screens/views/MenuGroupView.h"
 #include "screens/views/PlayersView.h"
-#include "messaging/chat/ChatView.h"
 #include "screens/views/ProfileView.h"
 #include "screens/views/RaffleResultView.h"
 #include "screens/views/TitleView.h"
-#include "screens/settings/InfoView.h"
-#include "screens/settings/SettingsView.h"
-#include "presentation/help/HelpView.h"
 #include "voice/recorder/AudioRecorderView.h"
 
 #include <QObject>

@@ -22,13 +22,9 @@ void showDebugError(quorrel::ui::Text& debugText, const QString& text, bool repl
 } // namespace
 
 Manager::Manager(Companions companions)
-    : _screen(companions.screen)
-    , _backend(companions.backend)
-    , _clock(companions.clock)
-    , _credentials(companions.credentials)
-    , _themeManager(companions.themeManager)
-    , _messageController(companions.messageController)
-    , _confirmationController(companions.confirmationController)
+    : _screen(companions.screen), _backend(companions.backend), _clock(companions.clock),
+      _credentials(companions.credentials), _themeManager(companions.themeManager),
+      _messageController(companions.messageController), _confirmationController(companions.confirmationController)
 {
     // Each assignment replaces whatever the slot held: the backend reports to this controller only.
     _backend.FirebaseConnectionOK = [this] { FirebaseConnectionOK(); };
@@ -52,7 +48,8 @@ Manager::Manager(Companions companions)
     SetItemTemplates();
 
     _clock.scheduleEndOfFrame([this, alive = _lifetime.guard()] {
-        if (alive.alive()) Start();
+        if (alive.alive())
+            Start();
     });
 }
 
@@ -84,10 +81,12 @@ void Manager::WireButtons()
     _screen.profile->BtAddDisplayName->addListener(_lifetime, [this] { AddDisplayName(); });
     _screen.home->BtProfile->addListener(_lifetime, [this] { ShowProfile(); });
     _screen.profile->BtBackDisplayName->addListener(_lifetime, [this] { ActiveUI(); });
-    _screen.profile->BtChangeDisplayName->addListener(_lifetime, [this] { _screen.profile->PanelChangeDisplayName->setVisible(true); });
+    _screen.profile->BtChangeDisplayName->addListener(
+        _lifetime, [this] { _screen.profile->PanelChangeDisplayName->setVisible(true); });
     _screen.later->BtBackContacts->addListener(_lifetime, [this] { _screen.later->PanelContacts->setVisible(false); });
     // The main menu of the home view opens and closes with its button.
-    _screen.home->BtMenu->addListener(_lifetime, [this] { _screen.home->PanelMenu->setVisible(!_screen.home->PanelMenu->visible()); });
+    _screen.home->BtMenu->addListener(
+        _lifetime, [this] { _screen.home->PanelMenu->setVisible(!_screen.home->PanelMenu->visible()); });
     WireGroupButtons();
 }
 
@@ -97,29 +96,34 @@ void Manager::LoginOK(std::uint64_t attempt)
 {
     quorrel::log::debug("LoginOK");
     // A late success of a replaced attempt is not this attempt's, nor are its typed credentials.
-    if (attempt == _backendLoginAttempt) _login.reportOK();
+    if (attempt == _backendLoginAttempt)
+        _login.reportOK();
 }
 
 void Manager::LoginKO(std::uint64_t attempt, const QString& error)
 {
     quorrel::log::debug("LoginKO");
-    if (attempt == _backendLoginAttempt) _login.reportKO(error);
+    if (attempt == _backendLoginAttempt)
+        _login.reportKO(error);
 }
 
 void Manager::LoginEnded(std::uint64_t attempt)
 {
     // Its notice and debug text are out already: the wait ends without another notice.
-    if (attempt == _backendLoginAttempt) _login.reportKO(QString());
+    if (attempt == _backendLoginAttempt)
+        _login.reportKO(QString());
 }
 
 void Manager::RegisterOK(std::uint64_t attempt, const QString& message)
 {
-    if (attempt == _backendRegisterAttempt) _register.reportOK(message);
+    if (attempt == _backendRegisterAttempt)
+        _register.reportOK(message);
 }
 
 void Manager::RegisterKO(std::uint64_t attempt, const QString& error)
 {
-    if (attempt == _backendRegisterAttempt) _register.reportKO(error);
+    if (attempt == _backendRegisterAttempt)
+        _register.reportKO(error);
 }
 
 QCoro::Task<> Manager::WaitFirebaseConnection()
@@ -133,8 +137,9 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
 
 void Manager::ActiveUI()
 {
-    for (auto* panel : {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.groupScreen->PanelChats, _screen.chat->PanelMessages,
-                        _screen.menuGroup->PanelMenuGroup, _screen.home->PanelMenu, _screen.joinGroup->PanelJoinGroup, _screen.profile->PanelDisplayName,
+    for (auto* panel : {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.groupScreen->PanelChats,
+                        _screen.chat->PanelMessages, _screen.menuGroup->PanelMenuGroup, _screen.home->PanelMenu,
+                        _screen.joinGroup->PanelJoinGroup, _screen.profile->PanelDisplayName,
                         _screen.recorder->PanelAudioRecorder, _screen.info->PanelInfo, _screen.settings->PanelAjustes})
         panel->setVisible(false);
     _screen.home->PanelGroups->setVisible(true);

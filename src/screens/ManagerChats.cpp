@@ -27,10 +27,12 @@ void Manager::OpenChatList(const Group& group)
     // The backend ends the chat subscription of the group opened before.
     _backend.ListenForChats(
         [this, guard = _lifetime.guard()](const Chat& chat) {
-            if (guard.alive()) InstantiateChat(chat);
+            if (guard.alive())
+                InstantiateChat(chat);
         },
         [this, guard = _lifetime.guard()](const FirebaseController::BackendError& error) {
-            if (guard.alive()) ListeningError(error);
+            if (guard.alive())
+                ListeningError(error);
         },
         group.IdGroup);
 }
@@ -38,8 +40,8 @@ void Manager::OpenChatList(const Group& group)
 void Manager::InstantiateChat(const Chat& chat)
 {
     // A report of a group opened earlier, or one already listed, changes nothing.
-    if (!_currentGroup || chat.IdGroup != _currentGroup->IdGroup ||
-        std::find(_currentChats.begin(), _currentChats.end(), chat.IdChat) != _currentChats.end())
+    if (!_currentGroup || chat.IdGroup != _currentGroup->IdGroup
+        || std::find(_currentChats.begin(), _currentChats.end(), chat.IdChat) != _currentChats.end())
         return;
     auto& view = *_screen.groupScreen;
     quorrel::ui::ItemList* slot = view.GlobalSlot;
@@ -54,7 +56,8 @@ void Manager::InstantiateChat(const Chat& chat)
     // The name lookup of one item does not hold back the next report.
     quorrel::clock::startDetached(item->SetUI(chat), QStringLiteral("ChatUI.SetUI"));
     item->ClickChatAction = [this, guard = _lifetime.guard()](const Chat& clicked) {
-        if (guard.alive()) ClickChat(clicked);
+        if (guard.alive())
+            ClickChat(clicked);
     };
     _currentChats.push_back(chat.IdChat);
 }
@@ -78,7 +81,8 @@ void Manager::ClickChat(const Chat& chat)
     _screen.chat->TextChatName->setText(groupName + role);
     _screen.chat->PanelMessages->setVisible(true);
 
-    if (!_chatHandler) return;
+    if (!_chatHandler)
+        return;
     // Voice messages come only from the hidden giver; the receiver and the group chat have text.
     if (userVisible)
         _chatHandler->HideMicrophoneButton();
@@ -89,13 +93,15 @@ void Manager::ClickChat(const Chat& chat)
 
 void Manager::BtBackMessagesOnclick()
 {
-    if (_currentGroup) ClickGroup(*_currentGroup);
+    if (_currentGroup)
+        ClickGroup(*_currentGroup);
 }
 
 void Manager::ShowRaffleResult()
 {
     auto& slot = *_screen.groupScreen->InvisibleSlot;
-    if (slot.count() == 0) return;
+    if (slot.count() == 0)
+        return;
     const auto* item = slot.itemAt<ChatUI>(0);
     _messageController.PublishMessage(QStringLiteral("Tienes que regalar a ") + item->GetVisiblePlayerName(),
                                       MessageType::Standard);

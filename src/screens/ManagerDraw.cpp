@@ -18,14 +18,17 @@ using GroupType = Group::GroupType;
 void Manager::Raffle()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
-    if (!_currentGroup) return;
+    if (!_currentGroup)
+        return;
     _backend.Raffle(
         _currentGroup->IdGroup,
         [this, guard = _lifetime.guard()] {
-            if (guard.alive()) RaffleOK();
+            if (guard.alive())
+                RaffleOK();
         },
         [this, guard = _lifetime.guard()](const std::string& message) {
-            if (guard.alive()) RaffleKO(QString::fromStdString(message));
+            if (guard.alive())
+                RaffleKO(QString::fromStdString(message));
         });
 }
 
@@ -46,7 +49,8 @@ QCoro::Task<> Manager::CleanRaffleResultMessage()
     // Each outcome's text stays its full time: only the routine of the latest outcome clears it.
     const std::uint64_t outcome = ++_raffleOutcome;
     co_await _clock.seconds(1.5, _lifetime);
-    if (outcome == _raffleOutcome) _screen.groupScreen->_raffleResultText->setText(QString());
+    if (outcome == _raffleOutcome)
+        _screen.groupScreen->_raffleResultText->setText(QString());
 }
 
 void Manager::ClickStoredGroup(const Group& group)
@@ -66,11 +70,14 @@ QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)
         QPointer<PairingUI> item = qobject_cast<PairingUI*>(view._gridPairings->instantiate(kPairingTemplate));
         const std::string giver = co_await _backend.GetDisplayName(pairing.Secret);
         quorrel::clock::checkAlive(guard);
-        if (run != _raffleResultRun) co_return;
+        if (run != _raffleResultRun)
+            co_return;
         const std::string receiver = co_await _backend.GetDisplayName(pairing.Visible);
         quorrel::clock::checkAlive(guard);
-        if (run != _raffleResultRun) co_return;
-        if (item) item->SetPairing(QString::fromStdString(giver), QString::fromStdString(receiver));
+        if (run != _raffleResultRun)
+            co_return;
+        if (item)
+            item->SetPairing(QString::fromStdString(giver), QString::fromStdString(receiver));
     }
 }
 
@@ -90,23 +97,27 @@ QCoro::Task<> Manager::ShowCurrentRaffleResult()
             _currentGroup->State = state;
         }
     }
-    if (_currentGroup) co_await ShowCompleteRaffleResult(*_currentGroup);
+    if (_currentGroup)
+        co_await ShowCompleteRaffleResult(*_currentGroup);
 }
 
 void Manager::PublishRaffle()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
-    if (!_currentGroup) return;
-    _confirmationController.ShowConfirmation(QStringLiteral("Publicar resultado del sorteo: ") +
-                                             QString::fromStdString(_currentGroup->GroupName));
+    if (!_currentGroup)
+        return;
+    _confirmationController.ShowConfirmation(QStringLiteral("Publicar resultado del sorteo: ")
+                                             + QString::fromStdString(_currentGroup->GroupName));
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
-        if (guard.alive()) PublishRaffleConfirmed(result);
+        if (guard.alive())
+            PublishRaffleConfirmed(result);
     };
 }
 
 void Manager::PublishRaffleConfirmed(bool result)
 {
-    if (!result || !_currentGroup) return;
+    if (!result || !_currentGroup)
+        return;
     _backend.UpdateGroupState(_currentGroup->IdGroup, GroupType::publicado);
     _currentGroup->State = GroupType::publicado;
     _messageController.PublishMessage(QStringLiteral("Sorteo publicado"), MessageType::Successfully);

@@ -29,7 +29,8 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 GroupUI* findGroupItem(const ItemList& list, const std::string& idGroup)
 {
     for (int row = 0; row < list.count(); ++row)
-        if (auto* item = list.itemAt<GroupUI>(row); item && item->GetIdGroup() == idGroup) return item;
+        if (auto* item = list.itemAt<GroupUI>(row); item && item->GetIdGroup() == idGroup)
+            return item;
     return nullptr;
 }
 
@@ -49,7 +50,8 @@ void Manager::SetItemTemplates()
     const ItemLook playerLook{_screen.players->ImagePlayerCard, _screen.players->TextPlayerCard};
     _screen.players->GridPlayers->setTemplate(kParticipantTemplate, [this, playerLook, guard = _lifetime.guard()] {
         auto leave = [this, guard](User user, Group group, std::function<void(bool)> done) {
-            if (guard.alive()) _backend.LeaveGroup(std::move(user), std::move(group), std::move(done));
+            if (guard.alive())
+                _backend.LeaveGroup(std::move(user), std::move(group), std::move(done));
         };
         return new ContactEmailUI(_backend.userApp.Id, std::move(leave), playerLook);
     });
@@ -61,7 +63,8 @@ void Manager::SetItemTemplates()
         };
         return new ChatUI(quorrel::screens::chatIcons(), _backend.userApp.Id, std::move(lookup), chatLook);
     };
-    for (auto* slot : {_screen.groupScreen->GlobalSlot, _screen.groupScreen->VisibleSlot, _screen.groupScreen->InvisibleSlot})
+    for (auto* slot :
+         {_screen.groupScreen->GlobalSlot, _screen.groupScreen->VisibleSlot, _screen.groupScreen->InvisibleSlot})
         slot->setTemplate(kChatTemplate, makeChat);
 }
 
@@ -70,7 +73,8 @@ void Manager::WireGroupButtons()
     auto& lists = *_screen.groupList;
     auto& group = *_screen.groupScreen;
     lists.BtStoredGroups->addListener(_lifetime, [this] { ShowStoredGroups(); });
-    lists.BtBackStoredGroups->addListener(_lifetime, [this] { _screen.groupList->PanelStoredGroups->setVisible(false); });
+    lists.BtBackStoredGroups->addListener(_lifetime,
+                                          [this] { _screen.groupList->PanelStoredGroups->setVisible(false); });
     group.BtMenuGroup->addListener(_lifetime, [this] {
         auto* menu = _screen.menuGroup->PanelMenuGroup;
         menu->setVisible(!menu->visible());
@@ -83,7 +87,8 @@ void Manager::WireGroupButtons()
     lists.BtJoinGroup->addListener(_lifetime, [this] { ShowPanelJoinGroup(); });
     _screen.joinGroup->BtRealJoinGroup->addListener(_lifetime, [this] { JoinGroup(); });
     _screen.joinGroup->BtBackJoinGroup->addListener(_lifetime, [this] { ActiveUI(); });
-    _screen.players->BtBackPlayers->addListener(_lifetime, [this] { _screen.players->PanelPlayers->setVisible(false); });
+    _screen.players->BtBackPlayers->addListener(_lifetime,
+                                                [this] { _screen.players->PanelPlayers->setVisible(false); });
 }
 
 void Manager::ShowGroups()
@@ -94,27 +99,31 @@ void Manager::ShowGroups()
     // The backend ends the subscription of the previous call, so the lists are filled once.
     _backend.ListenForGroups(
         [this, guard = _lifetime.guard()](const Group& group) {
-            if (guard.alive()) InstantiateGroup(group);
+            if (guard.alive())
+                InstantiateGroup(group);
         },
         [this, guard = _lifetime.guard()](const FirebaseController::BackendError& error) {
-            if (guard.alive()) ListeningError(error);
+            if (guard.alive())
+                ListeningError(error);
         });
     ActiveUI();
-    if (GroupsShown) GroupsShown();
+    if (GroupsShown)
+        GroupsShown();
 }
 
 void Manager::InstantiateGroup(const Group& group)
 {
-    if (findGroupItem(*_screen.groupList->GridGroups, group.IdGroup) ||
-        findGroupItem(*_screen.groupList->GridStoredGroups, group.IdGroup))
+    if (findGroupItem(*_screen.groupList->GridGroups, group.IdGroup)
+        || findGroupItem(*_screen.groupList->GridStoredGroups, group.IdGroup))
         return;
     quorrel::log::debug("InstantiateGroup");
     ChangeGroupState(group, group.State);
-    ItemList& list = group.State == GroupType::archivado ? *_screen.groupList->GridStoredGroups
-                                                         : *_screen.groupList->GridGroups;
+    ItemList& list =
+        group.State == GroupType::archivado ? *_screen.groupList->GridStoredGroups : *_screen.groupList->GridGroups;
     quorrel::log::debug("GroupID:" + group.IdGroup);
     AddGroupItem(list, group);
-    if (GroupArrived) GroupArrived(group);
+    if (GroupArrived)
+        GroupArrived(group);
     OrderGroups(list);
 }
 
@@ -124,17 +133,20 @@ void Manager::AddGroupItem(ItemList& list, const Group& group)
     Q_ASSERT(item);
     item->SetGroupUI(group);
     item->ClickGroupAction = [this, guard = _lifetime.guard()](const Group& clicked) {
-        if (guard.alive()) ClickGroup(clicked);
+        if (guard.alive())
+            ClickGroup(clicked);
     };
     item->ClickStoredGroupAction = [this, guard = _lifetime.guard()](const Group& clicked) {
-        if (guard.alive()) ClickStoredGroup(clicked);
+        if (guard.alive())
+            ClickStoredGroup(clicked);
     };
 }
 
 void Manager::OrderGroups(ItemList& gridGroups)
 {
     const int count = gridGroups.count();
-    if (count < 2) return;
+    if (count < 2)
+        return;
     // Names compare as people of the current culture sort them ("Ángel" beside "Ana", "ñ" after "n").
     const QCollator collator;
     const QString name = qstr(gridGroups.itemAt<GroupUI>(count - 1)->GetGroupName());
@@ -190,33 +202,40 @@ void Manager::ClickGroup(const Group& clicked)
         button->addListener(_lifetime, std::move(action));
     };
     rebind(menu.BtShareLink, [this] {
-        if (_currentGroup) ShareLink(_currentGroup->IdGroup);
+        if (_currentGroup)
+            ShareLink(_currentGroup->IdGroup);
     });
     rebind(menu.BtStoreGroup, [this] { StoreGroup(); });
     rebind(_screen.chat->BtBackMessages, [this] { BtBackMessagesOnclick(); });
     rebind(menu.BtRaffleResult, [this] { ShowRaffleResult(); });
-    rebind(menu.BtShowPlayers, [this] { quorrel::clock::startDetached(ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup")); });
+    rebind(menu.BtShowPlayers,
+           [this] { quorrel::clock::startDetached(ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup")); });
     rebind(menu.BtLeaveGroup, [this] { LeaveGroup(); });
     rebind(menu.BtPublishRaffle, [this] { PublishRaffle(); });
     rebind(menu.BtShowRaffleResult, [this] {
-        if (_currentGroup) quorrel::clock::startDetached(ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"));
+        if (_currentGroup)
+            quorrel::clock::startDetached(ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"));
     });
-    if (GroupOpened) GroupOpened(group);
+    if (GroupOpened)
+        GroupOpened(group);
 
     ConfigureMenuGroupButtons();
 }
 
 void Manager::ConfigureGroupIcon()
 {
-    if (!_currentGroup) return;
+    if (!_currentGroup)
+        return;
     quorrel::log::debug("ConfigureGroupIcon:" + quorrel::screens::groupStateName(_currentGroup->State));
     const QUrl icon = quorrel::screens::groupStateIcons().forState(static_cast<int>(_currentGroup->State));
-    if (!icon.isEmpty()) _screen.groupScreen->ImageGroupState->setPicture(icon);
+    if (!icon.isEmpty())
+        _screen.groupScreen->ImageGroupState->setPicture(icon);
 }
 
 void Manager::ConfigureMenuGroupButtons()
 {
-    if (!_currentGroup) return;
+    if (!_currentGroup)
+        return;
     auto& menu = *_screen.menuGroup;
     const GroupType state = _currentGroup->State;
     const bool open = state != GroupType::cerrado && state != GroupType::publicado && state != GroupType::archivado;
@@ -246,27 +265,31 @@ void Manager::ShareLink(const std::string& idGroup)
     quorrel::log::debug("SHARE LINK FOR GROUP: " + idGroup);
     // Only the bare code: the invited person types it into the join panel.
     Utils::ClipboardExtension::CopyToClipboard(qstr(idGroup));
-    _messageController.PublishMessage(QStringLiteral("Código del grupo copiado en el portapapeles"), MessageType::Standard);
+    _messageController.PublishMessage(QStringLiteral("Código del grupo copiado en el portapapeles"),
+                                      MessageType::Standard);
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
 }
 
 void Manager::StoreGroup()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
-    if (!_currentGroup) return;
+    if (!_currentGroup)
+        return;
     _confirmationController.ShowConfirmation(QStringLiteral("Archivar el grupo: ") + qstr(_currentGroup->GroupName));
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
-        if (guard.alive()) StoreGroupConfirmed(result);
+        if (guard.alive())
+            StoreGroupConfirmed(result);
     };
 }
 
 void Manager::StoreGroupConfirmed(bool result)
 {
-    if (!result || !_currentGroup) return;
+    if (!result || !_currentGroup)
+        return;
     _backend.UpdateGroupState(_currentGroup->IdGroup, GroupType::archivado);
     _currentGroup->State = GroupType::archivado;
-    _messageController.PublishMessage(QStringLiteral("Grupo ") + qstr(_currentGroup->GroupName) +
-                                          QStringLiteral(" archivado"),
+    _messageController.PublishMessage(QStringLiteral("Grupo ") + qstr(_currentGroup->GroupName)
+                                          + QStringLiteral(" archivado"),
                                       MessageType::Successfully);
     ChangeCurrentGroupState(GroupType::archivado);
     ConfigureMenuGroupButtons();
@@ -276,9 +299,10 @@ void Manager::StoreGroupConfirmed(bool result)
 
 void Manager::ChangeCurrentGroupState(GroupType groupType)
 {
-    if (!_currentGroup) return;
-    if (groupType == GroupType::cerrado &&
-        (_currentGroup->State == GroupType::publicado || _currentGroup->State == GroupType::archivado)) {
+    if (!_currentGroup)
+        return;
+    if (groupType == GroupType::cerrado
+        && (_currentGroup->State == GroupType::publicado || _currentGroup->State == GroupType::archivado)) {
         quorrel::log::debug("Nos llega estado cerrado pero está publicado o archivado -> No hacemos nada");
         return;
     }

@@ -31,10 +31,12 @@ void Manager::JoinGroup()
     _backend.JoinToGroup(
         code.toStdString(),
         [this, guard = _lifetime.guard()](const std::string& message) {
-            if (guard.alive()) JoinSuccessfully(QString::fromStdString(message));
+            if (guard.alive())
+                JoinSuccessfully(QString::fromStdString(message));
         },
         [this, guard = _lifetime.guard()](const std::string& message) {
-            if (guard.alive()) JoinError(QString::fromStdString(message));
+            if (guard.alive())
+                JoinError(QString::fromStdString(message));
         });
 }
 
@@ -57,20 +59,25 @@ void Manager::JoinError(const QString& message)
 void Manager::LeaveGroup()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
-    if (!_currentGroup) return;
-    _confirmationController.ShowConfirmation(QStringLiteral("Abandonando grupo:") + QString::fromStdString(_currentGroup->GroupName));
+    if (!_currentGroup)
+        return;
+    _confirmationController.ShowConfirmation(QStringLiteral("Abandonando grupo:")
+                                             + QString::fromStdString(_currentGroup->GroupName));
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
-        if (guard.alive()) LeaveGroupConfirmed(result);
+        if (guard.alive())
+            LeaveGroupConfirmed(result);
     };
 }
 
 void Manager::LeaveGroupConfirmed(bool result)
 {
-    if (!result || !_currentGroup) return;
+    if (!result || !_currentGroup)
+        return;
     // The outcome speaks of the group left, even if another one is open by the time it arrives.
     _leavingGroup = *_currentGroup;
     _backend.LeaveGroup(_backend.userApp, *_currentGroup, [this, guard = _lifetime.guard()](bool left) {
-        if (guard.alive()) LeaveGroupAction(left);
+        if (guard.alive())
+            LeaveGroupAction(left);
     });
 }
 
@@ -82,7 +89,8 @@ void Manager::LeaveGroupAction(bool result)
         return;
     }
     const Group left = _leavingGroup.value_or(_currentGroup.value_or(Group{}));
-    _messageController.PublishMessage(QStringLiteral("Has abandonado el grupo: ") + QString::fromStdString(left.GroupName),
+    _messageController.PublishMessage(QStringLiteral("Has abandonado el grupo: ")
+                                          + QString::fromStdString(left.GroupName),
                                       MessageType::Successfully);
     auto& active = *_screen.groupList->GridGroups;
     for (int row = 0; row < active.count(); ++row) {
@@ -91,14 +99,16 @@ void Manager::LeaveGroupAction(bool result)
             break;
         }
     }
-    if (_currentGroup && _currentGroup->IdGroup == left.IdGroup) _currentGroup.reset();
+    if (_currentGroup && _currentGroup->IdGroup == left.IdGroup)
+        _currentGroup.reset();
     _leavingGroup.reset();
     ActiveUI();
 }
 
 QCoro::Task<> Manager::ShowPlayersGroup()
 {
-    if (!_currentGroup) co_return;
+    if (!_currentGroup)
+        co_return;
     // A later opening takes the list over: this one stops at its next step.
     const std::uint64_t run = ++_playersRun;
     const auto guard = _lifetime.guard();
@@ -107,9 +117,11 @@ QCoro::Task<> Manager::ShowPlayersGroup()
 
     const auto fresh = co_await _backend.GetGroup(idGroup);
     quorrel::clock::checkAlive(guard);
-    if (!isStill()) co_return;
+    if (!isStill())
+        co_return;
     // The draw screens use the pairs of the record read here.
-    if (fresh) _currentGroup = *fresh;
+    if (fresh)
+        _currentGroup = *fresh;
     const Group group = *_currentGroup;
 
     auto& view = *_screen.players;
@@ -120,7 +132,8 @@ QCoro::Task<> Manager::ShowPlayersGroup()
     for (const std::string& id : group.Members) {
         const auto user = co_await _backend.GetUser(id);
         quorrel::clock::checkAlive(guard);
-        if (!isStill()) co_return;
+        if (!isStill())
+            co_return;
         if (!user) {
             quorrel::log::error("ShowPlayersGroup: no user record for a member of group " + idGroup);
             continue;

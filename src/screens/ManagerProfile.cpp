@@ -51,7 +51,8 @@ void Manager::SavePhoneNumber()
     }
     _screen.profile->BtSavePhoneNumber->setInteractable(false);
     _backend.UpdatePhoneNumber(number, [this, guard = _lifetime.guard(), number](bool stored) {
-        if (!guard.alive()) return;
+        if (!guard.alive())
+            return;
         _screen.profile->BtSavePhoneNumber->setInteractable(true);
         if (!stored) {
             _messageController.PublishMessage(QStringLiteral("No se ha podido guardar el teléfono. Inténtalo de nuevo"),
@@ -59,7 +60,8 @@ void Manager::SavePhoneNumber()
             return;
         }
         _screen.profile->InputFieldPhoneNumber->setText(QString::fromStdString(number.value_or("")));
-        _messageController.PublishMessage(number ? QStringLiteral("Teléfono guardado") : QStringLiteral("Teléfono borrado"),
+        _messageController.PublishMessage(number ? QStringLiteral("Teléfono guardado")
+                                                 : QStringLiteral("Teléfono borrado"),
                                           MessageType::Successfully);
     });
 }
@@ -83,7 +85,8 @@ QCoro::Task<> Manager::FinishDisplayName(bool nameWasMissing, std::uint64_t atte
 {
     // The update is not waited for; a failed one is logged by the backend.
     co_await _clock.seconds(1, _lifetime);
-    if (attempt != _displayNameAttempt) co_return; // a second click leads on by itself
+    if (attempt != _displayNameAttempt)
+        co_return; // a second click leads on by itself
     if (nameWasMissing) {
         _displayNameRequired = false;
         ShowGroups();

@@ -20,9 +20,11 @@ QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)
 {
     while (true) {
         co_await _clock.seconds(0.2, _lifetime);
-        if (attempt != _registerAttempt) co_return; // a newer attempt waits for its own outcome
+        if (attempt != _registerAttempt)
+            co_return; // a newer attempt waits for its own outcome
         if (_register.ok()) {
-            _messageController.PublishMessage(_register.text(), Controllers::MessageController::MessageType::Successfully);
+            _messageController.PublishMessage(_register.text(),
+                                              Controllers::MessageController::MessageType::Successfully);
             // The typed address and password stay, ready for the sign-in after verification.
             ChangePanelToLoginInfo();
             co_return;

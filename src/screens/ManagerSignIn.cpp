@@ -20,7 +20,8 @@ QCoro::Task<std::optional<QString>> readCredential(credentials::CredentialStore&
 {
     const auto result = co_await store.read(key);
     if (const auto* error = std::get_if<credentials::CredentialError>(&result)) {
-        quorrel::log::error("Credential store not readable (" + key.toStdString() + "): " + error->message.toStdString());
+        quorrel::log::error("Credential store not readable (" + key.toStdString()
+                            + "): " + error->message.toStdString());
         co_return std::nullopt;
     }
     co_return std::get<std::optional<QString>>(result);
@@ -33,9 +34,11 @@ QCoro::Task<> Manager::InitializeUI()
     const auto alive = _lifetime.guard();
     auto& store = _credentials;
     const auto storedUser = co_await readCredential(store, credentials::kUserKey);
-    if (alive.expired()) co_return;
+    if (alive.expired())
+        co_return;
     const auto storedPassword = co_await readCredential(store, credentials::kPasswordKey);
-    if (alive.expired()) co_return;
+    if (alive.expired())
+        co_return;
     if (storedUser && storedPassword) {
         quorrel::log::debug("Tenemos guardados user && password");
         _screen.login->PanelLogin->setVisible(false);
@@ -58,9 +61,11 @@ void Manager::ShowSignInPanel()
 void Manager::WireSignInPanel()
 {
     // Also reached after a failed saved sign-in; the buttons are wired once.
-    if (_signInPanelWired) return;
+    if (_signInPanelWired)
+        return;
     _signInPanelWired = true;
-    _screen.login->BtRegister->addListener(_lifetime, [this] { RegisterNewUser(_screen.login->EmailText->text(), _screen.login->PasswordText->text()); });
+    _screen.login->BtRegister->addListener(
+        _lifetime, [this] { RegisterNewUser(_screen.login->EmailText->text(), _screen.login->PasswordText->text()); });
     _screen.login->BtLinkToLogin->addListener(_lifetime, [this] { ChangePanelToLoginInfo(); });
     _screen.login->BtLinkToRegister->addListener(_lifetime, [this] { ChangePanelToRegisterInfo(); });
     _screen.login->BtLogin->addListener(_lifetime, [this] { Login(LOGIN_TYPE::Email); });
@@ -76,21 +81,25 @@ void Manager::ShowLogin()
 
 void Manager::ChangePanelToRegisterInfo()
 {
-    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionRegister, _screen.login->TextInfoRegister,
-                                                                   _screen.login->BtLinkToLogin, _screen.login->BtRegister})
+    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{
+             _screen.login->TextActionRegister, _screen.login->TextInfoRegister, _screen.login->BtLinkToLogin,
+             _screen.login->BtRegister})
         shown->setVisible(true);
-    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
-                                                                    _screen.login->BtLinkToRegister, _screen.login->BtLogin})
+    for (auto* hidden :
+         std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
+                                                      _screen.login->BtLinkToRegister, _screen.login->BtLogin})
         hidden->setVisible(false);
 }
 
 void Manager::ChangePanelToLoginInfo()
 {
-    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
-                                                                   _screen.login->BtLinkToRegister, _screen.login->BtLogin})
+    for (auto* shown :
+         std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
+                                                      _screen.login->BtLinkToRegister, _screen.login->BtLogin})
         shown->setVisible(true);
-    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionRegister, _screen.login->TextInfoRegister,
-                                                                    _screen.login->BtLinkToLogin, _screen.login->BtRegister})
+    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{
+             _screen.login->TextActionRegister, _screen.login->TextInfoRegister, _screen.login->BtLinkToLogin,
+             _screen.login->BtRegister})
         hidden->setVisible(false);
 }
 
@@ -100,9 +109,7 @@ void Manager::Login(LOGIN_TYPE login_type)
     _login.clear();
     const auto attempt = ++_loginAttempt;
     switch (login_type) {
-    case LOGIN_TYPE::Google:
-        _backendLoginAttempt = _backend.LoginWithGoogle();
-        break;
+    case LOGIN_TYPE::Google: _backendLoginAttempt = _backend.LoginWithGoogle(); break;
     case LOGIN_TYPE::Email:
         userName = _screen.login->EmailText->text();
         password = _screen.login->PasswordText->text();
@@ -112,8 +119,7 @@ void Manager::Login(LOGIN_TYPE login_type)
         // userName and password hold the stored values, read by InitializeUI.
         _backendLoginAttempt = _backend.LoginFirebase(userName.toStdString(), password.toStdString());
         break;
-    case LOGIN_TYPE::Apple:
-        return;
+    case LOGIN_TYPE::Apple: return;
     }
     quorrel::clock::startDetached(WaitLogin(login_type, attempt), QStringLiteral("WaitLogin"));
 }
@@ -122,7 +128,8 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
 {
     while (true) {
         co_await _clock.seconds(2, _lifetime);
-        if (attempt != _loginAttempt) co_return; // a newer attempt waits for its own outcome
+        if (attempt != _loginAttempt)
+            co_return; // a newer attempt waits for its own outcome
         if (_login.ok()) {
             OnSignedIn(login_type);
             co_return;
@@ -165,10 +172,13 @@ QCoro::Task<> Manager::SaveCredentials()
     const QString secret = password;
     const auto alive = _lifetime.guard();
     auto& store = _credentials;
-    for (const auto& [key, value] : {std::pair{credentials::kUserKey, user}, std::pair{credentials::kPasswordKey, secret}}) {
+    for (const auto& [key, value] :
+         {std::pair{credentials::kUserKey, user}, std::pair{credentials::kPasswordKey, secret}}) {
         const auto result = co_await store.write(key, value);
         if (const auto* error = std::get_if<credentials::CredentialError>(&result))
-            quorrel::log::error("Credential store not writable (" + key.toStdString() + "): " + error->message.toStdString());
-        if (alive.expired()) co_return; // the store may be gone with its owner
+            quorrel::log::error("Credential store not writable (" + key.toStdString()
+                                + "): " + error->message.toStdString());
+        if (alive.expired())
+            co_return; // the store may be gone with its owner
     }
 }

@@ -11,23 +11,26 @@ namespace quorrel::test {
 
 VirtualDisplay::VirtualDisplay()
 {
-    _xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                        QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp")});
-    if (!_xvfb.waitForStarted(5000)) return;
+    _xvfb.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("480x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!_xvfb.waitForStarted(5000))
+        return;
     const QDeadlineTimer deadline(15000);
     QByteArray number;
     while (!number.contains('\n') && !deadline.hasExpired() && _xvfb.state() == QProcess::Running) {
         _xvfb.waitForReadyRead(100);
         number += _xvfb.readAllStandardOutput();
     }
-    if (number.contains('\n')) _name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (number.contains('\n'))
+        _name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
     _xvfb.terminate();
-    if (!_xvfb.waitForFinished(5000)) _xvfb.kill();
+    if (!_xvfb.waitForFinished(5000))
+        _xvfb.kill();
 }
 
 bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
@@ -43,11 +46,8 @@ bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
 
 AppProcess::AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile,
                        QStringList arguments)
-    : _display(display)
-    , _home(home)
-    , _profile(profile)
-    , _arguments(std::move(arguments))
-    , _socketName(QStringLiteral("quorrel-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : _display(display), _home(home), _profile(profile), _arguments(std::move(arguments)),
+      _socketName(QStringLiteral("quorrel-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -72,15 +72,15 @@ bool AppProcess::start(QString& error)
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
     _process.start(QStringLiteral(QUORREL_APP_PATH),
-                   QStringList{QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName} +
-                       _arguments);
+                   QStringList{QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName}
+                       + _arguments);
     if (!_process.waitForStarted(5000)) {
         error = QStringLiteral("quorrel did not start: ") + _process.errorString();
         return false;
     }
     const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && _process.state() == QProcess::Running &&
-           !_output.contains(QStringLiteral("Automation channel listening"))) {
+    while (!deadline.hasExpired() && _process.state() == QProcess::Running
+           && !_output.contains(QStringLiteral("Automation channel listening"))) {
         _process.waitForReadyRead(100);
         collectOutput();
     }
@@ -89,7 +89,8 @@ bool AppProcess::start(QString& error)
         return false;
     }
     static const QRegularExpression portLine(QStringLiteral("embedded server on port (\\d+)"));
-    if (const auto match = portLine.match(_output); match.hasMatch()) _serverPort = match.captured(1).toInt();
+    if (const auto match = portLine.match(_output); match.hasMatch())
+        _serverPort = match.captured(1).toInt();
     _channel.connectToServer(_socketName);
     if (!_channel.waitForConnected(10000)) {
         error = QStringLiteral("automation channel: ") + _channel.errorString() + QStringLiteral("\n") + _output;
@@ -150,20 +151,27 @@ bool AppProcess::type(const QString& name, const QString& text, QString& error)
 QStringList AppProcess::visible()
 {
     QStringList names;
-    for (const auto& name : request({{"do", "visible"}}).value("visible").toArray()) names.append(name.toString());
+    for (const auto& name : request({{"do", "visible"}}).value("visible").toArray())
+        names.append(name.toString());
     return names;
 }
 
-QString AppProcess::text(const QString& name) { return request({{"do", "text"}, {"name", name}}).value("text").toString(); }
+QString AppProcess::text(const QString& name)
+{
+    return request({{"do", "text"}, {"name", name}}).value("text").toString();
+}
 
 bool AppProcess::waitUntil(const QStringList& shown, const QStringList& hidden, int seconds)
 {
     const QDeadlineTimer deadline(seconds * 1000);
     while (!deadline.hasExpired() && _process.state() == QProcess::Running) {
         const QStringList now = visible();
-        const bool allShown = std::all_of(shown.begin(), shown.end(), [&](const QString& n) { return now.contains(n); });
-        const bool noneShown = std::none_of(hidden.begin(), hidden.end(), [&](const QString& n) { return now.contains(n); });
-        if (allShown && noneShown) return true;
+        const bool allShown =
+            std::all_of(shown.begin(), shown.end(), [&](const QString& n) { return now.contains(n); });
+        const bool noneShown =
+            std::none_of(hidden.begin(), hidden.end(), [&](const QString& n) { return now.contains(n); });
+        if (allShown && noneShown)
+            return true;
         QThread::msleep(50); // polling interval, not one of the app's waits
     }
     return false;

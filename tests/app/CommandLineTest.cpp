@@ -12,7 +12,8 @@ namespace {
 QStringList line(const std::vector<const char*>& arguments)
 {
     QStringList list{QStringLiteral("quorrel")};
-    for (const char* argument : arguments) list.append(QString::fromUtf8(argument));
+    for (const char* argument : arguments)
+        list.append(QString::fromUtf8(argument));
     return list;
 }
 
@@ -72,15 +73,16 @@ TEST_P(CommandLineRefusalTest, SaysWhatIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(
     BadLines, CommandLineRefusalTest,
-    testing::Values(Refusal{"ProfileWithPath", {"--profile", "../other"}, "Invalid profile name"},
-                    Refusal{"EmptyProfile", {"--profile", ""}, "Invalid profile name"},
-                    Refusal{"LongProfile", {"--profile", "a-name-that-is-far-too-long-for-a-profile"}, "Invalid profile name"},
-                    Refusal{"ServerNotHttp", {"--server", "ftp://host"}, "Invalid server address"},
-                    Refusal{"ServerNotAUrl", {"--server", "not a url"}, "Invalid server address"},
-                    Refusal{"ServerWithoutValue", {"--server"}, "Missing value"},
-                    Refusal{"UnknownOption", {"--colour", "red"}, "Unknown option"},
-                    Refusal{"PositionalArgument", {"extra"}, "Unexpected argument"},
-                    Refusal{"UnknownLogLevel", {"--log-level", "verbose"}, "Invalid log level 'verbose'"}),
+    testing::Values(
+        Refusal{"ProfileWithPath", {"--profile", "../other"}, "Invalid profile name"},
+        Refusal{"EmptyProfile", {"--profile", ""}, "Invalid profile name"},
+        Refusal{"LongProfile", {"--profile", "a-name-that-is-far-too-long-for-a-profile"}, "Invalid profile name"},
+        Refusal{"ServerNotHttp", {"--server", "ftp://host"}, "Invalid server address"},
+        Refusal{"ServerNotAUrl", {"--server", "not a url"}, "Invalid server address"},
+        Refusal{"ServerWithoutValue", {"--server"}, "Missing value"},
+        Refusal{"UnknownOption", {"--colour", "red"}, "Unknown option"},
+        Refusal{"PositionalArgument", {"extra"}, "Unexpected argument"},
+        Refusal{"UnknownLogLevel", {"--log-level", "verbose"}, "Invalid log level 'verbose'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -39,7 +39,8 @@ QString verificationLink(const std::filesystem::path& mailFolder, const std::str
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        if (!address.empty() && text.str().find(address) == std::string::npos) continue;
+        if (!address.empty() && text.str().find(address) == std::string::npos)
+            continue;
         if (entry.last_write_time() >= newestTime) {
             newest = text.str();
             newestTime = entry.last_write_time();
@@ -67,7 +68,8 @@ int httpGet(const QString& url)
 std::filesystem::path screenshotFolder()
 {
     const QString chosen = qEnvironmentVariable("QUORREL_SCREENSHOT_DIR");
-    const std::filesystem::path folder(chosen.isEmpty() ? std::string(QUORREL_E2E_SCREENSHOT_DIR) : chosen.toStdString());
+    const std::filesystem::path folder(chosen.isEmpty() ? std::string(QUORREL_E2E_SCREENSHOT_DIR)
+                                                        : chosen.toStdString());
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -76,7 +78,8 @@ class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(display.running()) << "Xvfb did not start";
         ASSERT_TRUE(home.isValid());
     }
@@ -128,8 +131,10 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
         EXPECT_EQ(app.text("EmailText"), email);
         click(app, "BtLogin");
         // The name entry lies over the sign-in panel and has no way back.
-        ASSERT_TRUE(app.waitUntil({"PanelDisplayName", "InputFieldDisplayName"}, {"BtBackDisplayName", "PanelInfoDisplayName"}))
-            << app.visible().join(' ').toStdString() << "\n" << app.output().toStdString();
+        ASSERT_TRUE(
+            app.waitUntil({"PanelDisplayName", "InputFieldDisplayName"}, {"BtBackDisplayName", "PanelInfoDisplayName"}))
+            << app.visible().join(' ').toStdString() << "\n"
+            << app.output().toStdString();
         ASSERT_TRUE(display.screenshot(screenshotFolder() / "e2e-display-name.png"));
         type(app, "InputFieldDisplayName", "Ana");
         click(app, "BtAddDisplayName");
@@ -202,11 +207,13 @@ QString quorrelctl(const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess tool;
     tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
-    if (!tool.waitForStarted(5000)) return {};
+    if (!tool.waitForStarted(5000))
+        return {};
     tool.write(input);
     tool.closeWriteChannel();
     tool.waitForFinished(20000);
-    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": " << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
+                                  << tool.readAllStandardError().toStdString();
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
@@ -216,18 +223,20 @@ std::vector<QStringList> itemTexts(AppProcess& app, const QString& list)
     std::vector<QStringList> rows;
     for (const auto& item : app.request({{"do", "items"}, {"name", list}}).value("items").toArray()) {
         QStringList texts;
-        for (const auto& text : item.toObject().value("texts").toArray()) texts << text.toString();
+        for (const auto& text : item.toObject().value("texts").toArray())
+            texts << text.toString();
         rows.push_back(texts);
     }
     return rows;
 }
 
-bool waitForItems(AppProcess& app, const QString& list, const std::function<bool(const std::vector<QStringList>&)>& done,
-                  int seconds = 30)
+bool waitForItems(AppProcess& app, const QString& list,
+                  const std::function<bool(const std::vector<QStringList>&)>& done, int seconds = 30)
 {
     const QDeadlineTimer deadline(seconds * 1000);
     while (!deadline.hasExpired()) {
-        if (done(itemTexts(app, list))) return true;
+        if (done(itemTexts(app, list)))
+            return true;
         QThread::msleep(50); // polling interval, not one of the app's waits
     }
     return false;
@@ -239,7 +248,8 @@ QString waitForNotice(AppProcess& app, const QString& prefix, int seconds = 30)
     const QDeadlineTimer deadline(seconds * 1000);
     while (!deadline.hasExpired()) {
         const QString text = app.text("TextMessage");
-        if (text.startsWith(prefix)) return text;
+        if (text.startsWith(prefix))
+            return text;
         QThread::msleep(20);
     }
     return {};
@@ -260,7 +270,8 @@ protected:
     {
         person.display = std::make_unique<VirtualDisplay>();
         ASSERT_TRUE(person.display->running());
-        person.app = std::make_unique<AppProcess>(*person.display, home.path(), profile + person.name.toLower(), arguments);
+        person.app =
+            std::make_unique<AppProcess>(*person.display, home.path(), profile + person.name.toLower(), arguments);
         AppProcess& app = *person.app;
         QString error;
         ASSERT_TRUE(app.start(error)) << error.toStdString();
@@ -275,7 +286,8 @@ protected:
         QString link;
         for (const QDeadlineTimer deadline(15000); link.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
             link = verificationLink(mails, person.email.toStdString());
-        ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << person.email.toStdString() << "\n" << app.output().right(4000).toStdString();
+        ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << person.email.toStdString() << "\n"
+                                     << app.output().right(4000).toStdString();
         ASSERT_EQ(httpGet(link), 200);
         click(app, "BtLogin");
         ASSERT_TRUE(app.waitUntil({"InputFieldDisplayName"})) << app.output().toStdString();
@@ -286,7 +298,8 @@ protected:
             typed = app.type("InputFieldDisplayName", person.name, typeError);
         ASSERT_TRUE(typed) << typeError.toStdString();
         click(app, "BtAddDisplayName");
-        ASSERT_TRUE(app.waitUntil({"PanelGroups", "BtMenu"}, {"PanelDisplayName", "PanelLogin"})) << app.output().toStdString();
+        ASSERT_TRUE(app.waitUntil({"PanelGroups", "BtMenu"}, {"PanelDisplayName", "PanelLogin"}))
+            << app.output().toStdString();
         // On a first run the help tour opens a second later, over the list: closed here.
         if (app.waitUntil({"PanelHelp", "BtBackHelp"}, {}, 5)) {
             click(app, "BtBackHelp");
@@ -296,8 +309,9 @@ protected:
 
     void Shot(Window& person, const char* step)
     {
-        EXPECT_TRUE(person.display->screenshot(screenshotFolder() /
-                                               ("e2e-exchange-" + std::string(step) + "-" + person.name.toLower().toStdString() + ".png")));
+        EXPECT_TRUE(person.display->screenshot(
+            screenshotFolder()
+            / ("e2e-exchange-" + std::string(step) + "-" + person.name.toLower().toStdString() + ".png")));
     }
 
     // Opens the group named `groupName` from the home view's list.
@@ -305,14 +319,18 @@ protected:
     {
         AppProcess& app = *person.app;
         ASSERT_TRUE(waitForItems(app, "GridGroups", [&](const auto& rows) {
-            return std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) { return row.value(0) == groupName; });
+            return std::any_of(rows.begin(), rows.end(),
+                               [&](const QStringList& row) { return row.value(0) == groupName; });
         })) << groupName.toStdString();
         const auto rows = itemTexts(app, "GridGroups");
-        const int row = int(std::find_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == groupName; }) - rows.begin());
+        const int row =
+            int(std::find_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == groupName; })
+                - rows.begin());
         const auto answer = app.request({{"do", "click"}, {"name", "GridGroups"}, {"row", row}});
         ASSERT_TRUE(answer.value("ok").toBool()) << answer.value("error").toString().toStdString();
         ASSERT_TRUE(app.waitUntil({"PanelChats", "BtMenuGroup"}, {"PanelGroups"}))
-            << app.visible().join(' ').toStdString() << "\n" << app.output().right(3000).toStdString();
+            << app.visible().join(' ').toStdString() << "\n"
+            << app.output().right(3000).toStdString();
         ASSERT_TRUE(waitForItems(app, "GlobalSlot", [](const auto& rows) { return rows.size() == 1; }));
     }
 
@@ -323,9 +341,10 @@ protected:
         if (!person.app->visible().contains("PanelMenuGroup")) {
             QString error;
             ASSERT_TRUE(person.app->click("BtMenuGroup", error)) << error.toStdString() << "\n"
-                                                                  << person.app->visible().join(' ').toStdString();
+                                                                 << person.app->visible().join(' ').toStdString();
         }
-        ASSERT_TRUE(person.app->waitUntil({"PanelMenuGroup", entry})) << entry.toStdString() << ": " << person.app->visible().join(' ').toStdString();
+        ASSERT_TRUE(person.app->waitUntil({"PanelMenuGroup", entry}))
+            << entry.toStdString() << ": " << person.app->visible().join(' ').toStdString();
         // The menu lays its entries out on the next frame: a tap before it could hit a neighbour.
         QThread::msleep(300);
         click(*person.app, entry);
@@ -347,28 +366,37 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     // Until the group editor writes it, the group is written as the app writes one: the records'
     // stored form, its group chat, and the group in Ana's record.
     const QStringList operatorOptions{"--server", server, "--data", QString::fromStdString(serverData.string())};
-    const QJsonObject users = QJsonDocument::fromJson(quorrelctl(QStringList{"tree", "get", "users"} + operatorOptions).toUtf8()).object();
+    const QJsonObject users =
+        QJsonDocument::fromJson(quorrelctl(QStringList{"tree", "get", "users"} + operatorOptions).toUtf8()).object();
     for (Window* person : {&ana, &bea, &carla})
         for (auto it = users.begin(); it != users.end(); ++it)
-            if (it.value().toObject().value("Email").toString() == person->email) person->id = it.key().toStdString();
+            if (it.value().toObject().value("Email").toString() == person->email)
+                person->id = it.key().toStdString();
     ASSERT_FALSE(ana.id.empty());
     ASSERT_FALSE(bea.id.empty());
     ASSERT_FALSE(carla.id.empty());
     const QString groupId = QStringLiteral("-E2eNavidadGrupo00001");
     const QString chatId = QStringLiteral("-E2eNavidadChat000001");
     const QString anaId = QString::fromStdString(ana.id);
-    const QByteArray chat = QStringLiteral(R"({"IdChat":"%1","IdGroup":"%2","Type":"All","Members":[{"idUser":"%3","visible":true}]})")
-                                .arg(chatId, groupId, anaId).toUtf8();
-    const QByteArray group = QStringLiteral(R"({"IdGroup":"%1","GroupName":"Navidad","Members":["%2"],"Chats":["%3"],"AdminUser":"%2",)"
-                                            R"("State":0,"DrawDate":"20/12/2026","GiftDate":"24/12/2026","Presupuesto":"25 €"})")
-                                 .arg(groupId, anaId, chatId).toUtf8();
-    quorrelctl(QStringList{"tree", "set", "chats/" + chatId, quorrelctl({"records", "normalize", "chat"}, chat)} + operatorOptions);
-    quorrelctl(QStringList{"tree", "set", "groups/" + groupId, quorrelctl({"records", "normalize", "group"}, group)} + operatorOptions);
+    const QByteArray chat =
+        QStringLiteral(R"({"IdChat":"%1","IdGroup":"%2","Type":"All","Members":[{"idUser":"%3","visible":true}]})")
+            .arg(chatId, groupId, anaId)
+            .toUtf8();
+    const QByteArray group =
+        QStringLiteral(R"({"IdGroup":"%1","GroupName":"Navidad","Members":["%2"],"Chats":["%3"],"AdminUser":"%2",)"
+                       R"("State":0,"DrawDate":"20/12/2026","GiftDate":"24/12/2026","Presupuesto":"25 €"})")
+            .arg(groupId, anaId, chatId)
+            .toUtf8();
+    quorrelctl(QStringList{"tree", "set", "chats/" + chatId, quorrelctl({"records", "normalize", "chat"}, chat)}
+               + operatorOptions);
+    quorrelctl(QStringList{"tree", "set", "groups/" + groupId, quorrelctl({"records", "normalize", "group"}, group)}
+               + operatorOptions);
     QJsonObject anaRecord = users.value(anaId).toObject();
     QJsonArray groups = anaRecord.value("Groups").toArray();
     groups.append(groupId);
     anaRecord.insert("Groups", groups);
-    const QString anaJson = quorrelctl({"records", "normalize", "user"}, QJsonDocument(anaRecord).toJson(QJsonDocument::Compact));
+    const QString anaJson =
+        quorrelctl({"records", "normalize", "user"}, QJsonDocument(anaRecord).toJson(QJsonDocument::Compact));
     quorrelctl(QStringList{"tree", "set", "users/" + anaId, anaJson} + operatorOptions);
 
     // Ana shares the code: exactly the group's id on her clipboard.
@@ -426,7 +454,8 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
         givesTo[person->name] = recipient;
     }
     std::set<QString> recipients;
-    for (const auto& [giver, recipient] : givesTo) recipients.insert(recipient);
+    for (const auto& [giver, recipient] : givesTo)
+        recipients.insert(recipient);
     EXPECT_EQ(recipients, (std::set<QString>{"Ana", "Bea", "Carla"})) << "everyone receives once";
 
     // Publishing, then every pair for all to see, as each read their own.
@@ -437,9 +466,11 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     EXPECT_EQ(waitForNotice(*ana.app, "Sorteo publicado"), QString("Sorteo publicado"));
     ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtShowRaffleResult"));
     ASSERT_TRUE(waitForItems(*ana.app, "_gridPairings", [](const auto& rows) {
-        return rows.size() == 3 && std::all_of(rows.begin(), rows.end(), [](const QStringList& r) { return !r.value(1).isEmpty(); });
+        return rows.size() == 3
+            && std::all_of(rows.begin(), rows.end(), [](const QStringList& r) { return !r.value(1).isEmpty(); });
     }));
-    for (const QStringList& pair : itemTexts(*ana.app, "_gridPairings")) EXPECT_EQ(givesTo[pair[0]], pair[1]) << pair.join(" -> ").toStdString();
+    for (const QStringList& pair : itemTexts(*ana.app, "_gridPairings"))
+        EXPECT_EQ(givesTo[pair[0]], pair[1]) << pair.join(" -> ").toStdString();
     Shot(ana, "6-pairs");
     click(*ana.app, "_btBackRaffleResult");
     ASSERT_TRUE(ana.app->waitUntil({"PanelChats"}, {"_panelRaffleResult"}));
@@ -456,16 +487,16 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     QThread::msleep(300); // the menu's layout, as above
     click(*ana.app, "BtStoredGroups");
     ASSERT_TRUE(ana.app->waitUntil({"PanelStoredGroups"}));
-    EXPECT_TRUE(waitForItems(*ana.app, "GridStoredGroups", [](const auto& rows) {
-        return rows.size() == 1 && rows[0].value(0) == "Navidad";
-    }));
+    EXPECT_TRUE(waitForItems(*ana.app, "GridStoredGroups",
+                             [](const auto& rows) { return rows.size() == 1 && rows[0].value(0) == "Navidad"; }));
     Shot(ana, "7-archived");
     const auto opened = ana.app->request({{"do", "click"}, {"name", "GridStoredGroups"}, {"row", 0}});
     EXPECT_TRUE(opened.value("ok").toBool()) << opened.value("error").toString().toStdString();
     EXPECT_TRUE(waitForItems(*ana.app, "_gridPairings", [](const auto& rows) { return rows.size() == 3; }));
     Shot(ana, "8-archived-pairs");
 
-    for (Window* person : {&carla, &bea, &ana}) EXPECT_EQ(person->app->stop(), 0) << person->app->output().toStdString();
+    for (Window* person : {&carla, &bea, &ana})
+        EXPECT_EQ(person->app->stop(), 0) << person->app->output().toStdString();
 }
 
 } // namespace

@@ -47,7 +47,8 @@ QString verificationLink(const std::filesystem::path& mailFolder, const std::str
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        if (text.str().find(address) == std::string::npos) continue;
+        if (text.str().find(address) == std::string::npos)
+            continue;
         if (entry.last_write_time() >= newestTime) {
             newest = text.str();
             newestTime = entry.last_write_time();
@@ -95,17 +96,15 @@ std::filesystem::path screenshotFolder()
 // The server as an operator runs it: one process, its data folder, SIGTERM to stop.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::filesystem::path data)
-        : _data(std::move(data))
-    {
-    }
+    explicit ServerProcess(std::filesystem::path data) : _data(std::move(data)) {}
     ~ServerProcess() { stop(); }
 
     bool start(int port, QString& error)
     {
         _process.setProcessChannelMode(QProcess::MergedChannels);
-        _process.start(QStringLiteral(QUORREL_SERVER_PATH),
-                       {"--listen", QString("127.0.0.1:%1").arg(port), "--data", QString::fromStdString(_data.string())});
+        _process.start(
+            QStringLiteral(QUORREL_SERVER_PATH),
+            {"--listen", QString("127.0.0.1:%1").arg(port), "--data", QString::fromStdString(_data.string())});
         if (!_process.waitForStarted(5000)) {
             error = _process.errorString();
             return false;
@@ -123,7 +122,8 @@ public:
     }
     int stop()
     {
-        if (_process.state() == QProcess::NotRunning) return _process.exitCode();
+        if (_process.state() == QProcess::NotRunning)
+            return _process.exitCode();
         _process.terminate(); // SIGTERM
         if (!_process.waitForFinished(15000)) {
             _process.kill();
@@ -150,10 +150,12 @@ QString quorrelctl(const QStringList& arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
-    if (!tool.waitForStarted(5000)) return {};
+    if (!tool.waitForStarted(5000))
+        return {};
     tool.closeWriteChannel();
     tool.waitForFinished(20000);
-    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": " << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
+                                  << tool.readAllStandardError().toStdString();
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
@@ -170,7 +172,8 @@ class GiftExchangeScenarioTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(serverHome.isValid());
         port = freePort();
         server = std::make_unique<ServerProcess>(std::filesystem::path(serverHome.path().toStdString()) / "server");
@@ -184,20 +187,23 @@ protected:
     void click(Person& p, const QString& name)
     {
         QString error;
-        ASSERT_TRUE(p.app->click(name, error)) << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(p.app->click(name, error))
+            << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
     }
     void type(Person& p, const QString& name, const QString& text)
     {
         // A field that has just shown may still be taking the keyboard over: a person taps again.
         QString error;
         for (int attempt = 0; attempt < 20; ++attempt, QThread::msleep(100))
-            if (p.app->type(name, text, error)) return;
+            if (p.app->type(name, text, error))
+                return;
         FAIL() << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
     }
     void clickRow(Person& p, const QString& list, int row, const QString& part = {})
     {
         QJsonObject request{{"do", "click"}, {"name", list}, {"row", row}};
-        if (!part.isEmpty()) request.insert("part", part);
+        if (!part.isEmpty())
+            request.insert("part", part);
         const auto answer = p.app->request(request);
         ASSERT_TRUE(answer.value("ok").toBool()) << p.name.toStdString() << " " << list.toStdString() << ": "
                                                  << answer.value("error").toString().toStdString();
@@ -214,16 +220,19 @@ protected:
         Rows rows;
         for (const auto& item : p.app->request({{"do", "items"}, {"name", list}}).value("items").toArray()) {
             QStringList texts;
-            for (const auto& text : item.toObject().value("texts").toArray()) texts << text.toString();
+            for (const auto& text : item.toObject().value("texts").toArray())
+                texts << text.toString();
             rows.push_back(texts);
         }
         return rows;
     }
-    static bool waitForItems(Person& p, const QString& list, const std::function<bool(const Rows&)>& done, int seconds = 30)
+    static bool waitForItems(Person& p, const QString& list, const std::function<bool(const Rows&)>& done,
+                             int seconds = 30)
     {
         const QDeadlineTimer deadline(seconds * 1000);
         while (!deadline.hasExpired()) {
-            if (done(items(p, list))) return true;
+            if (done(items(p, list)))
+                return true;
             QThread::msleep(50); // polling interval, not one of the app's waits
         }
         return false;
@@ -232,7 +241,8 @@ protected:
     {
         const Rows rows = items(p, list);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].value(0) == first) return int(i);
+            if (rows[i].value(0) == first)
+                return int(i);
         return -1;
     }
     // The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock).
@@ -241,7 +251,8 @@ protected:
         const QDeadlineTimer deadline(seconds * 1000);
         while (!deadline.hasExpired()) {
             const QString text = p.app->text("TextMessage");
-            if (text.startsWith(prefix)) return text;
+            if (text.startsWith(prefix))
+                return text;
             QThread::msleep(20);
         }
         return {};
@@ -275,7 +286,8 @@ protected:
             ASSERT_TRUE(p.display->running());
         }
         // The credential store is the session's: a profile of its own keeps each person's entries apart.
-        p.app = std::make_unique<AppProcess>(*p.display, p.home.path(), profile + p.name.toLower(), QStringList{"--server", url, "--log-level", "debug"} + p.arguments);
+        p.app = std::make_unique<AppProcess>(*p.display, p.home.path(), profile + p.name.toLower(),
+                                             QStringList{"--server", url, "--log-level", "debug"} + p.arguments);
         QString error;
         ASSERT_TRUE(p.app->start(error)) << error.toStdString();
     }
@@ -302,8 +314,8 @@ protected:
                 std::printf("mail: %s\n", entry.path().string().c_str());
         }
         ASSERT_FALSE(link.isEmpty()) << "no verification mail for " << p.email.toStdString() << "; notice "
-                                     << p.app->text("TextMessage").toStdString() << "\nserver: "
-                                     << server->output().right(3000).toStdString() << "\n"
+                                     << p.app->text("TextMessage").toStdString()
+                                     << "\nserver: " << server->output().right(3000).toStdString() << "\n"
                                      << p.app->output().right(3000).toStdString();
         ASSERT_EQ(httpGet(link), 200);
         click(p, "BtLogin");
@@ -322,7 +334,8 @@ protected:
     void wheel(Person& p, const QString& wheel, int index, int count)
     {
         const auto answer = p.app->request({{"do", "scroll"}, {"name", wheel}, {"y", (index + 0.5) / count}});
-        ASSERT_TRUE(answer.value("ok").toBool()) << wheel.toStdString() << ": " << answer.value("error").toString().toStdString();
+        ASSERT_TRUE(answer.value("ok").toBool())
+            << wheel.toStdString() << ": " << answer.value("error").toString().toStdString();
     }
 
     // A date of this year on the picker's wheels, for the date field `field`.
@@ -372,7 +385,8 @@ protected:
     {
         const QDeadlineTimer deadline(seconds * 1000);
         while (!deadline.hasExpired()) {
-            if (done(chatRows(p))) return true;
+            if (done(chatRows(p)))
+                return true;
             QThread::msleep(50);
         }
         return false;
@@ -386,15 +400,19 @@ protected:
         // A chat that has just opened may still be connecting: the text then stays in the field,
         // and a person taps send again.
         for (int attempt = 0; attempt < 10; ++attempt) {
-            if (attempt == 0 || p.app->text("_textMessage") == text) click(p, "BtSend");
-            if (waitForChat(p, shown, 3)) return;
+            if (attempt == 0 || p.app->text("_textMessage") == text)
+                click(p, "BtSend");
+            if (waitForChat(p, shown, 3))
+                return;
         }
-        ASSERT_TRUE(waitForChat(p, shown)) << p.name.toStdString() << " never shows own " << text.toStdString() << "\n" << p.app->output().right(3000).toStdString();
+        ASSERT_TRUE(waitForChat(p, shown)) << p.name.toStdString() << " never shows own " << text.toStdString() << "\n"
+                                           << p.app->output().right(3000).toStdString();
     }
     static QString voiceRow(Person& p)
     {
         for (const QString& name : p.app->visible())
-            if (name.endsWith("/BtPlayAudio")) return name.chopped(QString("/BtPlayAudio").size());
+            if (name.endsWith("/BtPlayAudio"))
+                return name.chopped(QString("/BtPlayAudio").size());
         return {};
     }
     // The giver records a second of the microphone, disguises it and sends it; the receiver plays
@@ -419,7 +437,8 @@ protected:
         click(giver, "BtFinish");
         waitFor(giver, {"PanelMessages"}, {"PanelAudioRecorder"});
         QString id;
-        for (const QDeadlineTimer deadline(30000); id.isEmpty() && !deadline.hasExpired(); QThread::msleep(50)) id = voiceRow(receiver);
+        for (const QDeadlineTimer deadline(30000); id.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
+            id = voiceRow(receiver);
         ASSERT_FALSE(id.isEmpty()) << receiver.name.toStdString() << " never shows the voice message\n"
                                    << giver.app->output().right(3000).toStdString();
         EXPECT_EQ(receiver.app->text(id + "/Sender"), QString("QUORREL"));
@@ -486,8 +505,10 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     }
 
     // 1. Four registrations, each verified from the server's mail folder; Pablo's phone number.
-    for (Person* p : everyone) ASSERT_NO_FATAL_FAILURE(registerAndName(*p));
-    for (Person* p : everyone) shot(*p, "1-home");
+    for (Person* p : everyone)
+        ASSERT_NO_FATAL_FAILURE(registerAndName(*p));
+    for (Person* p : everyone)
+        shot(*p, "1-home");
     menu(pablo, "BtProfile");
     waitFor(pablo, {"PanelInfoDisplayName", "InputFieldPhoneNumber"});
     type(pablo, "InputFieldPhoneNumber", pabloPhone);
@@ -520,14 +541,17 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     EXPECT_EQ(waitForNotice(ana, "Grupo actualizado"), QString("Grupo actualizado correctamente"));
     waitFor(ana, {}, {"PanelNewGroup"});
     shot(ana, "2-edited");
-    if (ana.app->visible().contains("PanelChats")) backHome(ana);
-    EXPECT_TRUE(waitForItems(ana, "GridGroups", [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
+    if (ana.app->visible().contains("PanelChats"))
+        backHome(ana);
+    EXPECT_TRUE(waitForItems(ana, "GridGroups",
+                             [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
 
     // 3. Luis and Marta join by the code; Marta again; a second group picking Pablo from contacts.
     for (Person* p : {&luis, &marta}) {
         joinByCode(*p, code);
         EXPECT_EQ(waitForNotice(*p, "Bienvenido"), "Bienvenido al grupo '" + group + "'");
-        EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
+        EXPECT_TRUE(waitForItems(*p, "GridGroups",
+                                 [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
         shot(*p, "3-joined");
     }
     joinByCode(marta, code);
@@ -537,15 +561,19 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     ASSERT_NO_FATAL_FAILURE(fillStep1(ana, second, "10 €"));
     click(ana, "BtGoToStep2");
     waitFor(ana, {"PanelStep2", "GridContacts"});
-    ASSERT_TRUE(waitForItems(ana, "GridContacts", [&](const Rows& rows) {
-        return std::any_of(rows.begin(), rows.end(), [](const QStringList& r) { return r.value(0) == "Pablo"; });
-    })) << "contacts found on the server: " << ana.app->output().right(2000).toStdString();
+    ASSERT_TRUE(waitForItems(ana, "GridContacts",
+                             [&](const Rows& rows) {
+                                 return std::any_of(rows.begin(), rows.end(),
+                                                    [](const QStringList& r) { return r.value(0) == "Pablo"; });
+                             }))
+        << "contacts found on the server: " << ana.app->output().right(2000).toStdString();
     clickRow(ana, "GridContacts", rowNamed(ana, "GridContacts", "Pablo"));
     shot(ana, "3-contacts");
     click(ana, "BtNextStep2");
     waitFor(ana, {"PanelGroups"}, {"PanelNewGroup"});
-    EXPECT_TRUE(waitForItems(pablo, "GridGroups", [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == second; }))
-        << "Pablo is in the second group";
+    EXPECT_TRUE(waitForItems(pablo, "GridGroups", [&](const Rows& rows) {
+        return rows.size() == 1 && rows[0].value(0) == second;
+    })) << "Pablo is in the second group";
     shot(pablo, "3-second-group");
 
     // 4. Pablo joins the first group; the participants in join order; Ana removes him; he joins again.
@@ -556,7 +584,8 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     waitFor(ana, {"PanelPlayers"});
     const auto namesOf = [](const Rows& rows) {
         QStringList names;
-        for (const auto& r : rows) names << r.value(0);
+        for (const auto& r : rows)
+            names << r.value(0);
         return names;
     };
     EXPECT_TRUE(waitForItems(ana, "GridPlayers", [&](const Rows& rows) {
@@ -564,7 +593,9 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     })) << namesOf(items(ana, "GridPlayers")).join(',').toStdString();
     shot(ana, "4-participants");
     clickRow(ana, "GridPlayers", 3, "_btDelete");
-    EXPECT_TRUE(waitForItems(ana, "GridPlayers", [&](const Rows& rows) { return namesOf(rows) == QStringList{"Ana", "Luis", "Marta"}; }));
+    EXPECT_TRUE(waitForItems(ana, "GridPlayers", [&](const Rows& rows) {
+        return namesOf(rows) == QStringList{"Ana", "Luis", "Marta"};
+    }));
     shot(ana, "4-removed");
     click(ana, "BtBackPlayers");
     waitFor(ana, {"PanelChats"}, {"PanelPlayers"});
@@ -609,7 +640,8 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     // sound server's virtual one (scripts/with-pulseaudio); without it the voice part is left out
     // and the test says so.
     const bool withSound = qEnvironmentVariableIsSet("QUORREL_PULSE");
-    if (!withSound) std::printf("NOT COVERED: voice messages (no sound server; run under scripts/with-pulseaudio)\n");
+    if (!withSound)
+        std::printf("NOT COVERED: voice messages (no sound server; run under scripts/with-pulseaudio)\n");
     for (Person* giver : everyone) {
         Person& receiver = person(givesTo[giver->name]);
         ASSERT_NO_FATAL_FAILURE(openChat(*giver, "InvisibleSlot"));
@@ -624,8 +656,9 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
         }
         const QString answer = "Gracias, " + receiver.name + " lo adivinará";
         EXPECT_NO_FATAL_FAILURE(send(receiver, answer));
-        EXPECT_TRUE(waitForChat(*giver, [&](const QStringList& rows) { return rows.contains(receiver.name + ": " + answer); }))
-            << chatRows(*giver).join('\n').toStdString();
+        EXPECT_TRUE(waitForChat(*giver, [&](const QStringList& rows) {
+            return rows.contains(receiver.name + ": " + answer);
+        })) << chatRows(*giver).join('\n').toStdString();
         shot(*giver, "6-giver-" + giver->name.toLower().toStdString());
         shot(receiver, "6-receiver-of-" + giver->name.toLower().toStdString());
         backToChats(*giver);
@@ -653,17 +686,23 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     }
     const QStringList expected{"Ana: ¿Cena el 24?", "Ana: " + gap[0], "Luis: " + gap[1], "Ana: " + gap[2]};
     for (Person* p : {&ana, &luis}) {
-        const bool arrived = waitForChat(*p, [&](const QStringList& rows) {
-            return std::all_of(expected.begin(), expected.end(), [&](const QString& e) { return rows.count(e) >= 1; });
-        }, 60);
+        const bool arrived = waitForChat(
+            *p,
+            [&](const QStringList& rows) {
+                return std::all_of(expected.begin(), expected.end(),
+                                   [&](const QString& e) { return rows.count(e) >= 1; });
+            },
+            60);
         const QStringList rows = chatRows(*p);
         EXPECT_TRUE(arrived) << p->name.toStdString() << ":\n" << rows.join('\n').toStdString();
-        for (const QString& e : expected) EXPECT_EQ(rows.count(e), 1) << p->name.toStdString() << " shows once: " << e.toStdString();
+        for (const QString& e : expected)
+            EXPECT_EQ(rows.count(e), 1) << p->name.toStdString() << " shows once: " << e.toStdString();
         // Each person's own messages keep the order they were sent in.
         EXPECT_LT(rows.indexOf("Ana: " + gap[0]), rows.indexOf("Ana: " + gap[2])) << rows.join('\n').toStdString();
         shot(*p, "7-after-restart");
     }
-    for (Person* p : {&ana, &luis}) backToChats(*p);
+    for (Person* p : {&ana, &luis})
+        backToChats(*p);
 
     // Marta and Pablo read the group chat too, so every member has read every message.
     for (Person* p : {&marta, &pablo}) {
@@ -679,12 +718,15 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     const QStringList operatorOptions{"--server", url, "--data", QString::fromStdString(server->data().string())};
     const auto leftOver = [&] {
         // A chat keeps the ids it listed; the message records themselves live under messages/.
-        const QJsonObject messages = QJsonDocument::fromJson(quorrelctl(QStringList{"tree", "get", "messages"} + operatorOptions).toUtf8()).object();
+        const QJsonObject messages =
+            QJsonDocument::fromJson(quorrelctl(QStringList{"tree", "get", "messages"} + operatorOptions).toUtf8())
+                .object();
         return messages.keys();
     };
     QStringList left;
     for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200))
-        if ((left = leftOver()).isEmpty()) break;
+        if ((left = leftOver()).isEmpty())
+            break;
     EXPECT_TRUE(left.isEmpty()) << "left on the server: " << left.join(' ').toStdString();
 
     for (Person* p : {&ana, &luis}) {
@@ -693,9 +735,13 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
         ASSERT_NO_FATAL_FAILURE(launch(*p));
         ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
         ASSERT_NO_FATAL_FAILURE(openChat(*p, "GlobalSlot"));
-        EXPECT_TRUE(waitForChat(*p, [&](const QStringList& rows) {
-            return std::all_of(expected.begin(), expected.end(), [&](const QString& e) { return rows.count(e) == 1; });
-        })) << p->name.toStdString() << " after a restart:\n" << chatRows(*p).join('\n').toStdString();
+        EXPECT_TRUE(waitForChat(*p,
+                                [&](const QStringList& rows) {
+                                    return std::all_of(expected.begin(), expected.end(),
+                                                       [&](const QString& e) { return rows.count(e) == 1; });
+                                }))
+            << p->name.toStdString() << " after a restart:\n"
+            << chatRows(*p).join('\n').toStdString();
         shot(*p, "8-from-cache");
         backToChats(*p);
     }
@@ -713,9 +759,11 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
             ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
         }
         groupMenu(*p, "BtShowRaffleResult");
-        ASSERT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; })) << p->name.toStdString();
+        ASSERT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; }))
+            << p->name.toStdString();
         for (const QStringList& pair : items(*p, "_gridPairings"))
-            EXPECT_EQ(givesTo[pair.value(0)], pair.value(1)) << p->name.toStdString() << ": " << pair.join(" -> ").toStdString();
+            EXPECT_EQ(givesTo[pair.value(0)], pair.value(1))
+                << p->name.toStdString() << ": " << pair.join(" -> ").toStdString();
         shot(*p, "9-pairs");
         click(*p, "_btBackRaffleResult");
         waitFor(*p, {"PanelChats"}, {"_panelRaffleResult"});
@@ -726,20 +774,24 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     click(ana, "BtConfirm");
     EXPECT_EQ(waitForNotice(ana, "Grupo " + group), "Grupo " + group + " archivado");
     for (Person* p : everyone) {
-        if (p != &ana) backHome(*p);
+        if (p != &ana)
+            backHome(*p);
         waitFor(*p, {"PanelGroups"}, {"PanelChats"});
         EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }))
             << p->name.toStdString() << " still lists the archived group";
         menu(*p, "BtStoredGroups");
         waitFor(*p, {"PanelStoredGroups"});
-        ASSERT_TRUE(waitForItems(*p, "GridStoredGroups", [&](const Rows&) { return rowNamed(*p, "GridStoredGroups", group) >= 0; }))
-            << p->name.toStdString();
+        ASSERT_TRUE(waitForItems(*p, "GridStoredGroups", [&](const Rows&) {
+            return rowNamed(*p, "GridStoredGroups", group) >= 0;
+        })) << p->name.toStdString();
         clickRow(*p, "GridStoredGroups", rowNamed(*p, "GridStoredGroups", group));
-        EXPECT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; })) << p->name.toStdString();
+        EXPECT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; }))
+            << p->name.toStdString();
         shot(*p, "9-archived-pairs");
     }
 
-    for (Person* p : everyone) EXPECT_EQ(p->app->stop(), 0) << p->app->output().right(3000).toStdString();
+    for (Person* p : everyone)
+        EXPECT_EQ(p->app->stop(), 0) << p->app->output().right(3000).toStdString();
     EXPECT_EQ(server->stop(), 0);
 }
 

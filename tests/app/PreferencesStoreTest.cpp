@@ -65,7 +65,8 @@ TEST_F(PreferencesStoreTest, ATextThatIsNotANumberIsNoInteger)
 
 TEST(ProfileNameTest, OnlyPlainNamesAreProfiles)
 {
-    for (const char* good : {"ana", "Luis_2", "a-b", "x"}) EXPECT_TRUE(PreferencesStore::isValidProfileName(good)) << good;
+    for (const char* good : {"ana", "Luis_2", "a-b", "x"})
+        EXPECT_TRUE(PreferencesStore::isValidProfileName(good)) << good;
     for (const char* bad : {"", "../etc", "a b", "ana/luis", "ñandú", "0123456789012345678901234567890123"})
         EXPECT_FALSE(PreferencesStore::isValidProfileName(QString::fromUtf8(bad))) << bad;
 }

@@ -1,7 +1,7 @@
 // The message cipher: its stored form, round trips, fresh IVs and its failures.
-#include "common/Log.h"
-#include "common/Base64.h"
 #include "cipher/EncryptionUtil.h"
+#include "common/Base64.h"
+#include "common/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ std::string decipherByHand(const std::string& stored, const std::string& key)
 
 TEST_F(EncryptionUtilTest, RoundTripsNonAsciiText)
 {
-    for (const std::string& text : std::vector<std::string>{"¡Sorteo completado!", "a", "ñandú 🎁 regalo", std::string(1000, 'x')})
+    for (const std::string& text :
+         std::vector<std::string>{"¡Sorteo completado!", "a", "ñandú 🎁 regalo", std::string(1000, 'x')})
         EXPECT_EQ(EncryptionUtil::Decrypt(EncryptionUtil::Encrypt(text)), text);
 }
 

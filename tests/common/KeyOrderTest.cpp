@@ -16,9 +16,20 @@ TEST(KeyOrder, RecognizesExactlyTheInt32Keys)
         std::optional<std::int32_t> value;
     };
     const std::vector<Case> cases{
-        {"0", 0}, {"7", 7}, {"-3", -3}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", -2147483648},
-        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"99999999999", std::nullopt},
-        {"-", std::nullopt}, {"", std::nullopt}, {"1a", std::nullopt}, {"+1", std::nullopt}, {" 1", std::nullopt},
+        {"0", 0},
+        {"7", 7},
+        {"-3", -3},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483648},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"1a", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
         {"1.5", std::nullopt},
     };
     for (const auto& c : cases)
@@ -29,11 +40,11 @@ TEST(KeyOrder, SortsIntegersNumericallyThenStringsByUtf16)
 {
     // "\xF0\x9F\x98\x80" is U+1F600 (a surrogate pair in UTF-16, lead 0xD83D) and "\xEF\xBD\xA1"
     // is U+FF61: UTF-8 bytes put the emoji last, UTF-16 units put it before U+FF61.
-    std::vector<std::string> keys{"b",  "\xEF\xBD\xA1", "10", "a",  "\xF0\x9F\x98\x80", "-5", "2",
-                                  "07", "7",            "A",  "2147483648", "-P9UY"};
+    std::vector<std::string> keys{"b", "\xEF\xBD\xA1", "10", "a", "\xF0\x9F\x98\x80", "-5",
+                                  "2", "07",           "7",  "A", "2147483648",       "-P9UY"};
     std::sort(keys.begin(), keys.end(), KeyLess{});
-    const std::vector<std::string> expected{"-5", "2", "7", "07", "10", "-P9UY", "2147483648", "A", "a", "b",
-                                            "\xF0\x9F\x98\x80", "\xEF\xBD\xA1"};
+    const std::vector<std::string> expected{
+        "-5", "2", "7", "07", "10", "-P9UY", "2147483648", "A", "a", "b", "\xF0\x9F\x98\x80", "\xEF\xBD\xA1"};
     EXPECT_EQ(keys, expected);
 }
 

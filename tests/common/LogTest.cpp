@@ -23,7 +23,7 @@ TEST_F(LogTest, LevelNamesParseInAnyCaseAndNothingElse)
         std::optional<Level> level;
     };
     const std::vector<Case> cases = {
-        {"debug", Level::Debug}, {"INFO", Level::Info}, {"Warning", Level::Warning}, {"error", Level::Error},
+        {"debug", Level::Debug}, {"INFO", Level::Info},     {"Warning", Level::Warning}, {"error", Level::Error},
         {"", std::nullopt},      {"verbose", std::nullopt}, {"info ", std::nullopt},
     };
     for (const Case& c : cases)

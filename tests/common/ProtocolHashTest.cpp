@@ -40,8 +40,8 @@ TEST(ProtocolHash, BuildsLeavesAndObjectsFromTheCanonicalText)
     EXPECT_EQ(protocolHash(false), sha1Base64("boolean:false"));
     // Children in key order (integer keys first, numerically), empty children skipped.
     const json object = {{"b", true}, {"10", "x"}, {"9", "y"}, {"gone", json::object()}};
-    EXPECT_EQ(protocolHash(object), sha1Base64(":9:" + protocolHash("y") + ":10:" + protocolHash("x") + ":b:" +
-                                               protocolHash(true)));
+    EXPECT_EQ(protocolHash(object),
+              sha1Base64(":9:" + protocolHash("y") + ":10:" + protocolHash("x") + ":b:" + protocolHash(true)));
     // A list hashes as the object the tree stores it as.
     EXPECT_EQ(protocolHash(json::array({"a", "b"})), protocolHash(json{{"0", "a"}, {"1", "b"}}));
 }

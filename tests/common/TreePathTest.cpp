@@ -26,9 +26,9 @@ TEST(TreePath, ParsesAndRefusesPaths)
         {"/a]", std::nullopt},
         {"/tab\there", std::nullopt},
         {"/del\x7F", std::nullopt},
-        {"/bad\xFF", std::nullopt},         // not UTF-8
-        {"/over\xC0\xAF", std::nullopt},    // overlong '/'
-        {"/cut\xE2\x82", std::nullopt},     // truncated character
+        {"/bad\xFF", std::nullopt},      // not UTF-8
+        {"/over\xC0\xAF", std::nullopt}, // overlong '/'
+        {"/cut\xE2\x82", std::nullopt},  // truncated character
         {"/" + std::string(768, 'k'), "/" + std::string(768, 'k')},
         {"/" + std::string(769, 'k'), std::nullopt},
     };

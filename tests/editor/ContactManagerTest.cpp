@@ -13,8 +13,8 @@ using editor::ContactManager;
 std::size_t attempts(const log::Capture& logs)
 {
     const auto lines = logs.lines();
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(),
-                                                  [](const auto& line) { return line.text.starts_with("Intento GetUser:"); }));
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [](const auto& line) { return line.text.starts_with("Intento GetUser:"); }));
 }
 
 QCoro::Task<> collect(ContactManager& contacts, std::optional<std::vector<Beans::AppContact>>& found)

@@ -60,7 +60,8 @@ TEST_F(DatePickerTest, PositionSelectsTheEntryUnderIt)
         int selected;
     };
     // y = 0.5 gives p = 15.5; y = 1 is the top; y = 0 (p = n) and anything out of range keep the last.
-    for (const Case& c : {Case{0.5f, 15}, Case{1.0f, 0}, Case{0.0f, 0}, Case{0.75f, 7}, Case{-0.5f, 7}, Case{1.5f, 7}}) {
+    for (const Case& c :
+         {Case{0.5f, 15}, Case{1.0f, 0}, Case{0.0f, 0}, Case{0.75f, 7}, Case{-0.5f, 7}, Case{1.5f, 7}}) {
         days.OnValueChanged(c.y);
         EXPECT_EQ(days.GetIndexSelected(), c.selected) << "y = " << c.y;
     }

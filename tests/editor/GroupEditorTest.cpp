@@ -37,7 +37,8 @@ protected:
     }
     GroupEditor& editorOf(Person& person) { return *editors.at(&person); }
 
-    static void Fill(Person& person, const QString& name, const QString& draw, const QString& gift, const QString& budget)
+    static void Fill(Person& person, const QString& name, const QString& draw, const QString& gift,
+                     const QString& budget)
     {
         auto& view = *person.screen.newGroup;
         view.TextNewGroupName->setText(name);
@@ -154,13 +155,16 @@ TEST_F(GroupEditorTest, CreatesOnceAndSharesTheCodeWhenTheGroupArrives)
     const Group other = MakeGroup(bruno, "Familia");
     Utils::ClipboardExtension::CopyToClipboard("otra cosa");
     ana.manager->ShowProfile();
-    const auto sharedBefore = std::count(ana.notices.begin(), ana.notices.end(), "Código del grupo copiado en el portapapeles");
+    const auto sharedBefore =
+        std::count(ana.notices.begin(), ana.notices.end(), "Código del grupo copiado en el portapapeles");
     bool joined = false;
-    ana.backend->JoinToGroup(other.IdGroup, [&](const std::string&) { joined = true; }, [](const std::string& e) { ADD_FAILURE() << e; });
+    ana.backend->JoinToGroup(
+        other.IdGroup, [&](const std::string&) { joined = true; }, [](const std::string& e) { ADD_FAILURE() << e; });
     driveUntil([&] { return joined && ana.screen.groupList->GridGroups->count() == 2; }, "the joined group listed");
     EXPECT_EQ(Utils::ClipboardExtension::Text(), "otra cosa");
     EXPECT_TRUE(ana.screen.profile->PanelDisplayName->visible());
-    EXPECT_EQ(std::count(ana.notices.begin(), ana.notices.end(), "Código del grupo copiado en el portapapeles"), sharedBefore);
+    EXPECT_EQ(std::count(ana.notices.begin(), ana.notices.end(), "Código del grupo copiado en el portapapeles"),
+              sharedBefore);
 }
 
 TEST_F(GroupEditorTest, EditUpdatesTheItemInPlaceAndCreateModeStartsEmptyAfterIt)
@@ -239,7 +243,8 @@ TEST_F(GroupEditorTest, ContactStepAddsThePickedInPickingOrderAndTheCreatorLast)
     EXPECT_TRUE(logs.has("Número de contactos obtenidos:2"));
     // A number that answers at once is asked once.
     const auto lines = logs.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.text.starts_with("Intento GetUser:"); }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) { return line.text.starts_with("Intento GetUser:"); }),
               2);
     auto* first = view.GridContacts->itemAt<ContactUI>(0);
     auto* second = view.GridContacts->itemAt<ContactUI>(1);
@@ -263,7 +268,8 @@ TEST_F(GroupEditorTest, ContactStepAddsThePickedInPickingOrderAndTheCreatorLast)
     EXPECT_EQ(StoredUser(ana, carla.id)->PhoneNumber, "+34622222222");
     const Group other = MakeGroup(bruno, "Otra");
     bool joined = false;
-    carla.backend->JoinToGroup(other.IdGroup, [&](const std::string&) { joined = true; }, [](const std::string& e) { ADD_FAILURE() << e; });
+    carla.backend->JoinToGroup(
+        other.IdGroup, [&](const std::string&) { joined = true; }, [](const std::string& e) { ADD_FAILURE() << e; });
     waitFor([&] { return joined && StoredUser(ana, carla.id)->Groups.size() == 2; }, "Carla joined");
     EXPECT_EQ(StoredUser(ana, carla.id)->PhoneNumber, "+34622222222");
 }
@@ -302,7 +308,9 @@ TEST_F(GroupEditorTest, ProfileRefusesANumberThatIsNotInternational)
         ana.screen.notice->TextMessage->setText({});
         ana.screen.profile->InputFieldPhoneNumber->setText(typed);
         ana.screen.profile->BtSavePhoneNumber->click();
-        EXPECT_EQ(ana.screen.notice->TextMessage->text(), "El teléfono debe ir en formato internacional, por ejemplo +34 612 345 678") << typed;
+        EXPECT_EQ(ana.screen.notice->TextMessage->text(),
+                  "El teléfono debe ir en formato internacional, por ejemplo +34 612 345 678")
+            << typed;
     }
     EXPECT_FALSE(ana.backend->userApp.PhoneNumber.has_value());
 }

@@ -17,14 +17,16 @@ protected:
     ConfirmationController confirmation{*screen.confirmation};
 
     // Records each answer together with whether the panel was still showing when it arrived.
-    void recordAnswers(std::vector<std::pair<bool, bool>>& answers) {
+    void recordAnswers(std::vector<std::pair<bool, bool>>& answers)
+    {
         confirmation.ConfirmAction = [&](bool result) {
             answers.emplace_back(result, screen.confirmation->PanelConfirmation->visible());
         };
     }
 };
 
-TEST_F(ConfirmationTest, ButtonsAnswerBeforeThePanelHides) {
+TEST_F(ConfirmationTest, ButtonsAnswerBeforeThePanelHides)
+{
     struct Case {
         quorrel::ui::Button* button;
         bool expected;
@@ -42,7 +44,8 @@ TEST_F(ConfirmationTest, ButtonsAnswerBeforeThePanelHides) {
     }
 }
 
-TEST_F(ConfirmationTest, ASecondQuestionReplacesTheFirstAndItsHandlerGetsTheAnswer) {
+TEST_F(ConfirmationTest, ASecondQuestionReplacesTheFirstAndItsHandlerGetsTheAnswer)
+{
     std::optional<bool> first;
     std::optional<bool> second;
     confirmation.ShowConfirmation("Archivar el grupo: Familia");
@@ -55,13 +58,15 @@ TEST_F(ConfirmationTest, ASecondQuestionReplacesTheFirstAndItsHandlerGetsTheAnsw
     EXPECT_EQ(second, true);
 }
 
-TEST_F(ConfirmationTest, AnswerWithoutHandlerOnlyCloses) {
+TEST_F(ConfirmationTest, AnswerWithoutHandlerOnlyCloses)
+{
     confirmation.ShowConfirmation("Publicar resultado del sorteo: Oficina");
     screen.confirmation->BtCancel->click();
     EXPECT_FALSE(screen.confirmation->PanelConfirmation->visible());
 }
 
-TEST_F(ConfirmationTest, AnAnswerRunsOnlyTheHandlerOfTheQuestionItAnswers) {
+TEST_F(ConfirmationTest, AnAnswerRunsOnlyTheHandlerOfTheQuestionItAnswers)
+{
     int firstAnswers = 0;
     confirmation.ShowConfirmation("Archivar el grupo: Familia");
     confirmation.ConfirmAction = [&](bool) { ++firstAnswers; };
@@ -75,7 +80,8 @@ TEST_F(ConfirmationTest, AnAnswerRunsOnlyTheHandlerOfTheQuestionItAnswers) {
     EXPECT_FALSE(screen.confirmation->PanelConfirmation->visible());
 }
 
-TEST_F(ConfirmationTest, AHandlerMayAskAFollowUpQuestionThatStaysOpen) {
+TEST_F(ConfirmationTest, AHandlerMayAskAFollowUpQuestionThatStaysOpen)
+{
     std::optional<bool> followUp;
     confirmation.ShowConfirmation("Archivar el grupo: Familia");
     confirmation.ConfirmAction = [&](bool) {
@@ -90,7 +96,8 @@ TEST_F(ConfirmationTest, AHandlerMayAskAFollowUpQuestionThatStaysOpen) {
     EXPECT_FALSE(screen.confirmation->PanelConfirmation->visible());
 }
 
-TEST(ConfirmationLifetime, ButtonsOfADestroyedControllerDoNothing) {
+TEST(ConfirmationLifetime, ButtonsOfADestroyedControllerDoNothing)
+{
     MainScreen screen;
     bool answered = false;
     {

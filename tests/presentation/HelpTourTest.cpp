@@ -8,17 +8,18 @@
 
 #include <vector>
 
-using Scriptables::ThemeDetailObject;
 using quorrel::presentation::HelpManager;
 using quorrel::presentation::HelpTipContent;
 using quorrel::presentation::HelpView;
+using Scriptables::ThemeDetailObject;
 
 namespace {
 
 std::vector<HelpTipContent> fiveTips()
 {
     std::vector<HelpTipContent> tips;
-    for (int i = 0; i < 5; ++i) tips.push_back({QStringLiteral("Tip %1").arg(i), QStringLiteral("Text %1").arg(i), {}});
+    for (int i = 0; i < 5; ++i)
+        tips.push_back({QStringLiteral("Tip %1").arg(i), QStringLiteral("Text %1").arg(i), {}});
     return tips;
 }
 
@@ -31,7 +32,8 @@ protected:
     HelpManager help{view, [this] { ++homeShown; }, themeManager, themeChanged, clock};
 
     // Which tips show, and which dots carry the main text colour, once the frame has ended.
-    void expectOn(int index) {
+    void expectOn(int index)
+    {
         clock.endFrame();
         const QColor marked = themeManager.GetDetail(ThemeDetailObject::MAIN_FONT)->color;
         const QColor unmarked = themeManager.GetDetail(ThemeDetailObject::MAIN_BACKGROUND2)->color;
@@ -42,13 +44,15 @@ protected:
             EXPECT_EQ(view.dots()[i]->color(), i == index ? marked : unmarked) << "dot " << i;
         }
     }
-    void expectButtons(bool previous, bool next) {
+    void expectButtons(bool previous, bool next)
+    {
         EXPECT_EQ(view.BtPreviousHelp->interactable(), previous);
         EXPECT_EQ(view.BtNextHelp->interactable(), next);
     }
 };
 
-TEST_F(HelpTourTest, OpensOnTheFirstTipWithItsDotMarked) {
+TEST_F(HelpTourTest, OpensOnTheFirstTipWithItsDotMarked)
+{
     EXPECT_FALSE(view.PanelHelp->visible());
     help.InitializeUI();
     EXPECT_TRUE(view.PanelHelp->visible());
@@ -57,7 +61,8 @@ TEST_F(HelpTourTest, OpensOnTheFirstTipWithItsDotMarked) {
     expectButtons(false, true);
 }
 
-TEST_F(HelpTourTest, PagingStopsAtBothEnds) {
+TEST_F(HelpTourTest, PagingStopsAtBothEnds)
+{
     help.InitializeUI();
     view.BtPreviousHelp->click(); // not interactable: nothing
     help.PreviuosTip();           // called anyway: still nothing
@@ -79,7 +84,8 @@ TEST_F(HelpTourTest, PagingStopsAtBothEnds) {
     }
 }
 
-TEST_F(HelpTourTest, ClosingShowsTheHomeAtOnceAndHidesTheTourASecondLater) {
+TEST_F(HelpTourTest, ClosingShowsTheHomeAtOnceAndHidesTheTourASecondLater)
+{
     help.InitializeUI();
     view.BtNextHelp->click();
     view.BtNextHelp->click();
@@ -96,7 +102,8 @@ TEST_F(HelpTourTest, ClosingShowsTheHomeAtOnceAndHidesTheTourASecondLater) {
     expectButtons(false, true);
 }
 
-TEST_F(HelpTourTest, AnOpeningDuringTheCloseIsNotHiddenByIt) {
+TEST_F(HelpTourTest, AnOpeningDuringTheCloseIsNotHiddenByIt)
+{
     help.InitializeUI();
     help.HidePanel();
     clock.advance(0.5);
@@ -105,7 +112,8 @@ TEST_F(HelpTourTest, AnOpeningDuringTheCloseIsNotHiddenByIt) {
     EXPECT_TRUE(view.PanelHelp->visible());
 }
 
-TEST_F(HelpTourTest, DotsFollowALaterThemeChange) {
+TEST_F(HelpTourTest, DotsFollowALaterThemeChange)
+{
     help.InitializeUI();
     view.BtNextHelp->click();
     clock.endFrame();
@@ -113,7 +121,8 @@ TEST_F(HelpTourTest, DotsFollowALaterThemeChange) {
     expectOn(1);
 }
 
-TEST(HelpTourContent, OurTourHasOneTipWithAPicturePerThingToLearn) {
+TEST(HelpTourContent, OurTourHasOneTipWithAPicturePerThingToLearn)
+{
     HelpView view;
     ASSERT_EQ(view.tips().size(), 7);
     EXPECT_EQ(view.dots().size(), 7);

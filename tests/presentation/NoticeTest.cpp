@@ -25,7 +25,8 @@ protected:
     MessageController notices{*screen.notice, clock, colours};
 };
 
-TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
+TEST_F(NoticeTest, EachKindShowsItsOwnColours)
+{
     struct Case {
         MessageType type;
         QColor background;
@@ -50,7 +51,8 @@ TEST_F(NoticeTest, EachKindShowsItsOwnColours) {
     EXPECT_NE(colours._panelBackGroundStandard, colours._panelBackGroundSuccessfully);
 }
 
-TEST_F(NoticeTest, HidesOneAndAHalfSecondsAfterPublishing) {
+TEST_F(NoticeTest, HidesOneAndAHalfSecondsAfterPublishing)
+{
     notices.PublishMessage("Grupo actualizado correctamente", MessageType::Successfully);
     clock.advance(1.49);
     EXPECT_TRUE(screen.notice->PanelMessage->visible());
@@ -58,7 +60,8 @@ TEST_F(NoticeTest, HidesOneAndAHalfSecondsAfterPublishing) {
     EXPECT_FALSE(screen.notice->PanelMessage->visible());
 }
 
-TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneButTheOldTimerStillHides) {
+TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneButTheOldTimerStillHides)
+{
     notices.PublishMessage("¡Sorteo completado!", MessageType::Successfully);
     clock.advance(1.0);
     notices.PublishMessage("El NOMBRE NO PUEDE SER VACÍO", MessageType::Error);
@@ -69,7 +72,8 @@ TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneButTheOldTimerStillHides) {
     EXPECT_EQ(clock.pending(), 1u); // the second routine still runs and hides again later
 }
 
-TEST_F(NoticeTest, UnknownKindIsRefusedAndShowsNothing) {
+TEST_F(NoticeTest, UnknownKindIsRefusedAndShowsNothing)
+{
     EXPECT_THROW(
         {
             try {
@@ -85,7 +89,8 @@ TEST_F(NoticeTest, UnknownKindIsRefusedAndShowsNothing) {
     EXPECT_EQ(clock.pending(), 0u);
 }
 
-TEST(NoticeLifetime, ADestroyedControllerLeavesThePendingHideWithoutTouchingIt) {
+TEST(NoticeLifetime, ADestroyedControllerLeavesThePendingHideWithoutTouchingIt)
+{
     // The hide routine must not resume into the gone controller (ASan would report it) nor change
     // the banner afterwards: the banner is the view's, which lives on.
     MainScreen screen;

@@ -13,9 +13,9 @@
 
 #include <vector>
 
-using Scriptables::ThemeDetailObject;
 using quorrel::settings::SettingsController;
 using quorrel::ui::Button;
+using Scriptables::ThemeDetailObject;
 
 namespace {
 
@@ -56,15 +56,19 @@ protected:
     }};
     std::unique_ptr<SettingsController> settings;
 
-    void start(const std::optional<QString>& storedTheme) {
-        if (storedTheme) preferences->setText("theme", *storedTheme);
-        settings = std::make_unique<SettingsController>(SettingsController::Companions{
-            *screen.settings, *screen.info, *screen.home, themeManager, themeChanged, *preferences, messages, help,
-            clock, activeUI, testLinks()});
+    void start(const std::optional<QString>& storedTheme)
+    {
+        if (storedTheme)
+            preferences->setText("theme", *storedTheme);
+        settings = std::make_unique<SettingsController>(
+            SettingsController::Companions{*screen.settings, *screen.info, *screen.home, themeManager, themeChanged,
+                                           *preferences, messages, help, clock, activeUI, testLinks()});
     }
 
-    void expectMarked(Button* current) {
-        for (Button* button : {screen.settings->BtThemeLight, screen.settings->BtThemeDark, screen.settings->BtThemeChristmas}) {
+    void expectMarked(Button* current)
+    {
+        for (Button* button :
+             {screen.settings->BtThemeLight, screen.settings->BtThemeDark, screen.settings->BtThemeChristmas}) {
             const bool isCurrent = button == current;
             const auto name = button->objectName().toStdString();
             EXPECT_EQ(button->interactable(), !isCurrent) << name;
@@ -75,17 +79,19 @@ protected:
     }
 };
 
-TEST_F(SettingsTest, TheStoredThemesButtonIsMarkedAndNotPressable) {
-    for (const auto& [stored, button] : {std::pair{"light", screen.settings->BtThemeLight},
-                                         std::pair{"dark", screen.settings->BtThemeDark},
-                                         std::pair{"christmas", screen.settings->BtThemeChristmas}}) {
+TEST_F(SettingsTest, TheStoredThemesButtonIsMarkedAndNotPressable)
+{
+    for (const auto& [stored, button] :
+         {std::pair{"light", screen.settings->BtThemeLight}, std::pair{"dark", screen.settings->BtThemeDark},
+          std::pair{"christmas", screen.settings->BtThemeChristmas}}) {
         SCOPED_TRACE(stored);
         start(QString::fromLatin1(stored));
         expectMarked(button);
     }
 }
 
-TEST_F(SettingsTest, WithoutAStoredOrKnownThemeTheButtonsStayAsTheyWere) {
+TEST_F(SettingsTest, WithoutAStoredOrKnownThemeTheButtonsStayAsTheyWere)
+{
     start(std::nullopt);
     expectMarked(nullptr);
     preferences->setText("theme", "sepia");
@@ -93,7 +99,8 @@ TEST_F(SettingsTest, WithoutAStoredOrKnownThemeTheButtonsStayAsTheyWere) {
     expectMarked(nullptr);
 }
 
-TEST_F(SettingsTest, ChoosingAThemeStoresItRepaintsEveryThemedElementAndMarksItsButton) {
+TEST_F(SettingsTest, ChoosingAThemeStoresItRepaintsEveryThemedElementAndMarksItsButton)
+{
     preferences->setText("theme", "dark");
     themeManager.ApplyStoredTheme();
     quorrel::presentation::ThemedScreen themed(screen.design(), themeManager, themeChanged, clock);
@@ -113,14 +120,16 @@ TEST_F(SettingsTest, ChoosingAThemeStoresItRepaintsEveryThemedElementAndMarksIts
     for (const auto& [element, slot] : screen.design().themedElements) {
         const auto* light = themeManager.GetDetail(slot);
         const auto* dark = themeManager.catalog().GetTheme("dark")->GetDetail(slot);
-        if (!light || slot == ThemeDetailObject::IMAGE_BACKGROUND) continue;
+        if (!light || slot == ThemeDetailObject::IMAGE_BACKGROUND)
+            continue;
         const auto name = element->objectName().toStdString();
-        const bool font = slot == ThemeDetailObject::HEADER_FONT || slot == ThemeDetailObject::MAIN_FONT ||
-                          slot == ThemeDetailObject::MENU_FONT;
+        const bool font = slot == ThemeDetailObject::HEADER_FONT || slot == ThemeDetailObject::MAIN_FONT
+            || slot == ThemeDetailObject::MENU_FONT;
         quorrel::ui::Text* text = font ? (element->richText() ? element->richText() : element->plainText()) : nullptr;
         const QColor shown = text ? text->color() : element->image()->color();
         EXPECT_EQ(shown, light->color) << name;
-        if (dark && dark->color != light->color) ++checked;
+        if (dark && dark->color != light->color)
+            ++checked;
     }
     EXPECT_GT(checked, 40); // the choice changed colours, on many elements, hidden ones included
 
@@ -129,7 +138,8 @@ TEST_F(SettingsTest, ChoosingAThemeStoresItRepaintsEveryThemedElementAndMarksIts
     EXPECT_FALSE(screen.settings->PanelAjustes->visible());
 }
 
-TEST_F(SettingsTest, TheLanguageButtonSaysNotAvailableAndChangesNothing) {
+TEST_F(SettingsTest, TheLanguageButtonSaysNotAvailableAndChangesNothing)
+{
     start(QStringLiteral("christmas"));
     screen.home->BtAjustes->click();
     screen.settings->BtEnglish->click();
@@ -142,7 +152,8 @@ TEST_F(SettingsTest, TheLanguageButtonSaysNotAvailableAndChangesNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageId) {
+TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageId)
+{
     start(QStringLiteral("dark"));
     screen.home->PanelMenu->setVisible(true);
     screen.home->BtMoreInfo->click();
@@ -169,7 +180,8 @@ TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageI
     EXPECT_EQ(settings->StoreAddress().query(), "id=org.quorrel.app");
 }
 
-TEST_F(SettingsTest, TheHelpButtonOpensTheTourOverTheInformationPanel) {
+TEST_F(SettingsTest, TheHelpButtonOpensTheTourOverTheInformationPanel)
+{
     start(QStringLiteral("dark"));
     screen.home->BtMoreInfo->click();
     screen.info->BtAyuda->click();
@@ -181,7 +193,8 @@ TEST_F(SettingsTest, TheHelpButtonOpensTheTourOverTheInformationPanel) {
     EXPECT_TRUE(screen.home->PanelGroups->visible());
 }
 
-TEST_F(SettingsTest, OnTheFirstRunTheTourOpensOnceASecondAfterTheListShows) {
+TEST_F(SettingsTest, OnTheFirstRunTheTourOpensOnceASecondAfterTheListShows)
+{
     start(QStringLiteral("dark"));
     settings->GroupsShown();
     clock.advance(0.5);

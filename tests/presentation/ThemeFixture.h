@@ -22,7 +22,8 @@ protected:
     quorrel::clock::TestClock clock;
 
     // What the settings panel does when the user picks a theme.
-    void pickTheme(const QString& name) {
+    void pickTheme(const QString& name)
+    {
         themeManager.SetTheme(name);
         themeChanged.Raise();
     }

@@ -18,7 +18,8 @@ class ThemeObjectTest : public ThemeFixture {
 protected:
     void SetUp() override { themeManager.SetTheme("dark"); }
 
-    std::unique_ptr<ThemeObject> themed(Element& element, ThemeDetailObject slot) {
+    std::unique_ptr<ThemeObject> themed(Element& element, ThemeDetailObject slot)
+    {
         auto object = std::make_unique<ThemeObject>(element, slot, themeManager, themeChanged, clock);
         object->OnEnable();
         object->Start();
@@ -28,14 +29,16 @@ protected:
     const Scriptables::ThemeDetail& dark(ThemeDetailObject slot) { return *themeManager.GetDetail(slot); }
 };
 
-TEST_F(ThemeObjectTest, ButtonWithOneLabelColoursItWithTheSecondColour) {
+TEST_F(ThemeObjectTest, ButtonWithOneLabelColoursItWithTheSecondColour)
+{
     Button button("BtLogin");
     auto object = themed(button, ThemeDetailObject::BUTTON);
     EXPECT_EQ(button.background()->color(), dark(ThemeDetailObject::BUTTON).color);
     EXPECT_EQ(button.label()->color(), dark(ThemeDetailObject::BUTTON).color2);
 }
 
-TEST_F(ThemeObjectTest, ButtonWithTwoChildrenKeepsItsLabels) {
+TEST_F(ThemeObjectTest, ButtonWithTwoChildrenKeepsItsLabels)
+{
     Button button("BtGroup");
     Text extra("Count", &button);
     const QColor before = button.label()->color();
@@ -45,19 +48,22 @@ TEST_F(ThemeObjectTest, ButtonWithTwoChildrenKeepsItsLabels) {
     EXPECT_EQ(extra.color(), before);
 }
 
-TEST_F(ThemeObjectTest, FontSlotOnAnElementWithoutTextColoursItsImage) {
+TEST_F(ThemeObjectTest, FontSlotOnAnElementWithoutTextColoursItsImage)
+{
     Panel panel("PanelIcon");
     auto object = themed(panel, ThemeDetailObject::MENU_FONT);
     EXPECT_EQ(panel.background()->color(), dark(ThemeDetailObject::MENU_FONT).color);
 }
 
-TEST_F(ThemeObjectTest, RichTextIsPreferredForFontSlots) {
+TEST_F(ThemeObjectTest, RichTextIsPreferredForFontSlots)
+{
     Text rich("TextHelp", nullptr, true, Text::Kind::Rich);
     auto object = themed(rich, ThemeDetailObject::MAIN_FONT);
     EXPECT_EQ(rich.color(), dark(ThemeDetailObject::MAIN_FONT).color);
 }
 
-TEST_F(ThemeObjectTest, BackgroundSlotOnAnElementWithoutImageLogsAndChangesNothing) {
+TEST_F(ThemeObjectTest, BackgroundSlotOnAnElementWithoutImageLogsAndChangesNothing)
+{
     Panel parent("PanelGroups");
     Text text("TextGroupName", &parent);
     const QColor before = text.color();
@@ -68,7 +74,8 @@ TEST_F(ThemeObjectTest, BackgroundSlotOnAnElementWithoutImageLogsAndChangesNothi
                             "Excepción:the element has no image - Object:TextGroupName - Parent:PanelGroups"));
 }
 
-TEST_F(ThemeObjectTest, EveryEnableRegistersAndDestroyedElementsAreLeftAlone) {
+TEST_F(ThemeObjectTest, EveryEnableRegistersAndDestroyedElementsAreLeftAlone)
+{
     auto text = std::make_unique<Text>("TextEmail");
     auto object = themed(*text, ThemeDetailObject::MAIN_FONT);
     object->OnEnable();
@@ -81,7 +88,8 @@ TEST_F(ThemeObjectTest, EveryEnableRegistersAndDestroyedElementsAreLeftAlone) {
     themeChanged.Raise();
 }
 
-TEST_F(ThemeObjectTest, SetDetailAppliesTheNewSlotAtTheEndOfTheFrame) {
+TEST_F(ThemeObjectTest, SetDetailAppliesTheNewSlotAtTheEndOfTheFrame)
+{
     Image image("HelpIndex");
     auto object = themed(image, ThemeDetailObject::BUTTON_WITHOUT_TEXT);
     object->SetDetail(ThemeDetailObject::MAIN_BACKGROUND2);
@@ -95,7 +103,8 @@ TEST_F(ThemeObjectTest, SetDetailAppliesTheNewSlotAtTheEndOfTheFrame) {
     clock.endFrame(); // the pending change finds its ThemeObject gone
 }
 
-TEST(ThemeChangeEvent, ChangesDuringARaiseAffectOnlyLaterRaises) {
+TEST(ThemeChangeEvent, ChangesDuringARaiseAffectOnlyLaterRaises)
+{
     quorrel::presentation::ThemeChangeEvent event;
     event.Raise();
     int early = 0;

@@ -14,7 +14,8 @@ namespace {
 
 using ThemeManagerTest = ThemeFixture;
 
-TEST_F(ThemeManagerTest, FirstStartChoosesChristmasAndStoresIt) {
+TEST_F(ThemeManagerTest, FirstStartChoosesChristmasAndStoresIt)
+{
     quorrel::log::Capture capture;
     themeManager.ApplyStoredTheme();
     ASSERT_NE(themeManager.currentTheme(), nullptr);
@@ -24,7 +25,8 @@ TEST_F(ThemeManagerTest, FirstStartChoosesChristmasAndStoresIt) {
     EXPECT_TRUE(capture.has("ASIGNANDO CURRENTTHEME:christmas"));
 }
 
-TEST_F(ThemeManagerTest, StoredThemeIsAppliedAndAnUnknownOneFallsBackToChristmas) {
+TEST_F(ThemeManagerTest, StoredThemeIsAppliedAndAnUnknownOneFallsBackToChristmas)
+{
     preferences->setText(kThemeKey, "light");
     themeManager.ApplyStoredTheme();
     EXPECT_EQ(themeManager.currentTheme()->uidTheme, "light");
@@ -35,7 +37,8 @@ TEST_F(ThemeManagerTest, StoredThemeIsAppliedAndAnUnknownOneFallsBackToChristmas
     EXPECT_EQ(preferences->text(kThemeKey), "christmas");
 }
 
-TEST_F(ThemeManagerTest, UnknownNameKeepsTheCurrentThemeAndThePreference) {
+TEST_F(ThemeManagerTest, UnknownNameKeepsTheCurrentThemeAndThePreference)
+{
     themeManager.SetTheme("dark");
     quorrel::log::Capture capture;
     themeManager.SetTheme("neon");
@@ -44,7 +47,8 @@ TEST_F(ThemeManagerTest, UnknownNameKeepsTheCurrentThemeAndThePreference) {
     EXPECT_TRUE(capture.has(quorrel::log::Level::Error, "Tema desconocido:neon"));
 }
 
-TEST_F(ThemeManagerTest, EveryThemeGivesEverySlotButOnlyChristmasHasABackgroundPicture) {
+TEST_F(ThemeManagerTest, EveryThemeGivesEverySlotButOnlyChristmasHasABackgroundPicture)
+{
     for (const auto& theme : themeManager.catalog().themes) {
         for (int slot = 0; slot <= 10; ++slot)
             EXPECT_NE(theme.GetDetail(static_cast<ThemeDetailObject>(slot)), nullptr) << theme.uidTheme.toStdString();
@@ -52,7 +56,8 @@ TEST_F(ThemeManagerTest, EveryThemeGivesEverySlotButOnlyChristmasHasABackgroundP
     }
 }
 
-TEST_F(ThemeManagerTest, EveryThemeReadsWell) {
+TEST_F(ThemeManagerTest, EveryThemeReadsWell)
+{
     struct Pair {
         ThemeDetailObject text;
         ThemeDetailObject background;
@@ -74,14 +79,14 @@ TEST_F(ThemeManagerTest, EveryThemeReadsWell) {
 }
 
 // The colour that the element's slot sets, read back from the element.
-QColor themedColour(quorrel::ui::Element& element, ThemeDetailObject slot) {
+QColor themedColour(quorrel::ui::Element& element, ThemeDetailObject slot)
+{
     switch (slot) {
     case ThemeDetailObject::HEADER_FONT:
     case ThemeDetailObject::MAIN_FONT:
     case ThemeDetailObject::MENU_FONT:
         return element.plainText() ? element.plainText()->color() : element.image()->color();
-    default:
-        return element.image()->color();
+    default: return element.image()->color();
     }
 }
 
@@ -90,14 +95,17 @@ protected:
     MainScreen screen;
     std::unique_ptr<quorrel::presentation::ThemedScreen> themed;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         themeManager.ApplyStoredTheme();
-        themed = std::make_unique<quorrel::presentation::ThemedScreen>(screen.design(), themeManager, themeChanged, clock);
+        themed =
+            std::make_unique<quorrel::presentation::ThemedScreen>(screen.design(), themeManager, themeChanged, clock);
         themed->Start(400);
     }
 };
 
-TEST_F(ThemedMainScreenTest, SwitchingToDarkRecoloursEveryThemedElementIncludingHiddenOnes) {
+TEST_F(ThemedMainScreenTest, SwitchingToDarkRecoloursEveryThemedElementIncludingHiddenOnes)
+{
     ASSERT_FALSE(screen.login->PanelLogin->visible());
     pickTheme("dark");
     const Scriptables::Theme& dark = *themeManager.currentTheme();
@@ -105,7 +113,8 @@ TEST_F(ThemedMainScreenTest, SwitchingToDarkRecoloursEveryThemedElementIncluding
         if (setting.detail == ThemeDetailObject::IMAGE_BACKGROUND)
             continue;
         const auto* d = dark.GetDetail(setting.detail);
-        EXPECT_EQ(themedColour(*setting.element, setting.detail), d->color) << setting.element->objectName().toStdString();
+        EXPECT_EQ(themedColour(*setting.element, setting.detail), d->color)
+            << setting.element->objectName().toStdString();
         if (setting.detail == ThemeDetailObject::BUTTON) {
             auto* label = static_cast<quorrel::ui::Button*>(setting.element)->label();
             EXPECT_EQ(label->color(), d->color2) << setting.element->objectName().toStdString();
@@ -114,7 +123,8 @@ TEST_F(ThemedMainScreenTest, SwitchingToDarkRecoloursEveryThemedElementIncluding
     EXPECT_EQ(preferences->text(kThemeKey), "dark");
 }
 
-TEST_F(ThemedMainScreenTest, BackgroundPictureHidesWithoutAValueAndReturnsWithOne) {
+TEST_F(ThemedMainScreenTest, BackgroundPictureHidesWithoutAValueAndReturnsWithOne)
+{
     quorrel::ui::Image& background = *screen.backdrop->ImageBackground;
     EXPECT_EQ(background.color().alphaF(), 1.0f);
     EXPECT_EQ(background.picture(), QUrl("qrc:/Quorrel/images/christmas-background.svg"));
@@ -130,7 +140,8 @@ TEST_F(ThemedMainScreenTest, BackgroundPictureHidesWithoutAValueAndReturnsWithOn
     EXPECT_TRUE(capture.has("IMAGE_BACKGROUND NOT NULL"));
 }
 
-TEST_F(ThemedMainScreenTest, TextsAreFittedToTheViewWidth) {
+TEST_F(ThemedMainScreenTest, TextsAreFittedToTheViewWidth)
+{
     EXPECT_EQ(screen.login->TextActionLogin->fontSize(), 30);
     EXPECT_EQ(screen.login->TextInfoLogin->fontSize(), 20);
     EXPECT_EQ(screen.profile->TextEmail->fontSize(), 24);

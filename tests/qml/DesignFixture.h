@@ -23,7 +23,9 @@
 struct LoadedDesign {
     LoadedDesign(ThemeManager& themeManager, quorrel::presentation::ThemeChangeEvent& themeChanged,
                  quorrel::clock::Clock& clock)
-        : themed(screen.design(), themeManager, themeChanged, clock) {}
+        : themed(screen.design(), themeManager, themeChanged, clock)
+    {
+    }
     ~LoadedDesign() { engine.reset(); }
 
     MainScreen screen;
@@ -35,7 +37,8 @@ struct LoadedDesign {
 class DesignFixture : public ::testing::Test {
 protected:
     // Loads a fresh main screen and the design with `theme` current, as the app's start does.
-    void load(const QString& theme = quorrel::presentation::kDefaultTheme) {
+    void load(const QString& theme = quorrel::presentation::kDefaultTheme)
+    {
         loaded.reset();
         themeManager.SetTheme(theme);
         loaded = std::make_unique<LoadedDesign>(themeManager, themeChanged, clock);
@@ -53,7 +56,8 @@ protected:
     // The first item named `name` below the window's content item (depth-first, delegates included).
     QQuickItem* findItem(const QString& name) const { return findIn(window->contentItem(), name); }
 
-    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
         if (item->objectName() == name)
             return item;
         for (QQuickItem* child : item->childItems())

@@ -11,7 +11,8 @@
 namespace {
 
 // The named elements of the main screen: its element properties and those of each of its views.
-std::vector<QObject*> namedElements(MainScreen& screen) {
+std::vector<QObject*> namedElements(MainScreen& screen)
+{
     std::vector<QObject*> elements;
     const QMetaObject* meta = screen.metaObject();
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
@@ -27,7 +28,8 @@ std::vector<QObject*> namedElements(MainScreen& screen) {
 
 using DesignTest = DesignFixture;
 
-TEST_F(DesignTest, EveryNamedElementHasAnItemThatFollowsItsVisibility) {
+TEST_F(DesignTest, EveryNamedElementHasAnItemThatFollowsItsVisibility)
+{
     load();
     const auto elements = namedElements(screen());
     ASSERT_GT(elements.size(), 40u);
@@ -46,7 +48,8 @@ TEST_F(DesignTest, EveryNamedElementHasAnItemThatFollowsItsVisibility) {
     }
 }
 
-TEST_F(DesignTest, EveryButtonItemClicksItsElement) {
+TEST_F(DesignTest, EveryButtonItemClicksItsElement)
+{
     load();
     for (QObject* element : namedElements(screen())) {
         auto* button = qobject_cast<quorrel::ui::Button*>(element);
@@ -62,7 +65,8 @@ TEST_F(DesignTest, EveryButtonItemClicksItsElement) {
     }
 }
 
-TEST_F(DesignTest, SignInPanelTakesTapsAndTyping) {
+TEST_F(DesignTest, SignInPanelTakesTapsAndTyping)
+{
     load();
     screen().login->PanelLogin->setVisible(true);
     settle();

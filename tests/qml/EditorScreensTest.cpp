@@ -16,14 +16,16 @@
 
 namespace {
 
-QString screenshotFolder() {
+QString screenshotFolder()
+{
     const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
     return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
 }
 
 class EditorScreensTest : public DesignFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    void open(const QString& theme) {
+    void open(const QString& theme)
+    {
         load(theme);
         window->resize(360, 640);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->size() == QSizeF(360, 640); }));
@@ -31,7 +33,8 @@ protected:
         messages = std::make_unique<Controllers::MessageController>(*screen().notice, clock);
         picker = std::make_unique<quorrel::editor::DatePickerManager>(*screen().datePicker, *messages);
     }
-    void stepOne() {
+    void stepOne()
+    {
         auto& v = *screen().newGroup;
         v.PanelNewGroup->setVisible(true);
         v.TextNewGroupName->setText("Navidad en familia");
@@ -39,7 +42,8 @@ protected:
         v.IFGiftDate->setText("24/12/2027");
         v.IFPresupuesto->setText("30 €");
     }
-    void stepTwo() {
+    void stepTwo()
+    {
         auto& v = *screen().newGroup;
         stepOne();
         v.PanelStep1->setVisible(false);
@@ -56,7 +60,8 @@ protected:
         }
         v.GridContacts->itemAt<ContactUI>(0)->ManageContact();
     }
-    QImage shoot(const QString& file) {
+    QImage shoot(const QString& file)
+    {
         clock.endFrame();
         settle();
         EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
@@ -64,7 +69,8 @@ protected:
         EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
         return image;
     }
-    void expectInside(std::initializer_list<QObject*> elements) {
+    void expectInside(std::initializer_list<QObject*> elements)
+    {
         const QRectF inside(QPointF(0, 0), window->size());
         for (QObject* element : elements) {
             QQuickItem* item = findItem(element->objectName());
@@ -79,7 +85,8 @@ protected:
     std::unique_ptr<quorrel::editor::DatePickerManager> picker;
 };
 
-TEST_P(EditorScreensTest, BothStepsAndThePicker) {
+TEST_P(EditorScreensTest, BothStepsAndThePicker)
+{
     const QString theme = GetParam();
     open(theme);
     auto& v = *screen().newGroup;
@@ -92,8 +99,8 @@ TEST_P(EditorScreensTest, BothStepsAndThePicker) {
     screen().home->PanelGroups->setVisible(false);
     stepOne();
     shoot(QStringLiteral("%1-editor-step1.png").arg(theme));
-    expectInside({v.BtBack, v.HeaderLabel, v.TextNewGroupName, v.IFDrawDate, v.IFGiftDate, v.IFPresupuesto, v.BtNextStep1,
-                  v.BtGoToStep2});
+    expectInside({v.BtBack, v.HeaderLabel, v.TextNewGroupName, v.IFDrawDate, v.IFGiftDate, v.IFPresupuesto,
+                  v.BtNextStep1, v.BtGoToStep2});
 
     auto& p = *screen().datePicker;
     p.PanelDatePicker->setVisible(true);
@@ -111,7 +118,8 @@ TEST_P(EditorScreensTest, BothStepsAndThePicker) {
     expectInside({v.TextContactsTitle, v.GridContacts, v.BtNextStep2, v.BtShareAppLink});
 }
 
-TEST_F(EditorScreensTest, AFlickedWheelReportsTheEntryItStopsAt) {
+TEST_F(EditorScreensTest, AFlickedWheelReportsTheEntryItStopsAt)
+{
     open("light");
     auto& p = *screen().datePicker;
     p.PanelDatePicker->setVisible(true);

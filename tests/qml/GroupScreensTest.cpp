@@ -21,20 +21,24 @@ namespace {
 using GroupType = Group::GroupType;
 using quorrel::ui::ItemList;
 
-QString screenshotFolder() {
+QString screenshotFolder()
+{
     const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
     return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
 }
 
 // Keys one by one, as a person types (QTest types strings into widgets only).
-void typeText(QWindow* window, const char* text) {
-    for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+void typeText(QWindow* window, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(window, *c);
 }
 
 const char* const kLongName = "Amigo invisible de la familia García-Fernández de Villanueva del Arzobispo";
 
 // The item templates, as Manager makes them (without a backend: names come from a table).
-void setTemplates(MainScreen& s) {
+void setTemplates(MainScreen& s)
+{
     using quorrel::screens::ItemLook;
     const auto icons = quorrel::screens::groupStateIcons();
     const ItemLook groupLook{s.groupList->ImageGroupCard, s.groupList->TextGroupCard};
@@ -44,28 +48,30 @@ void setTemplates(MainScreen& s) {
     s.raffleResult->_gridPairings->setTemplate("pairing", [pairLook] { return new PairingUI(pairLook); });
     const ItemLook playerLook{s.players->ImagePlayerCard, s.players->TextPlayerCard};
     s.players->GridPlayers->setTemplate("participant", [playerLook] {
-        return new ContactEmailUI("ana", [](User, Group, std::function<void(bool)> done) { done(false); }, playerLook);
+        return new ContactEmailUI(
+            "ana", [](User, Group, std::function<void(bool)> done) { done(false); }, playerLook);
     });
     const ItemLook chatLook{s.groupScreen->ImageChatCard, s.groupScreen->TextChatCard};
     for (ItemList* slot : {s.groupScreen->GlobalSlot, s.groupScreen->VisibleSlot, s.groupScreen->InvisibleSlot})
         slot->setTemplate("chat", [chatLook] {
-            return new ChatUI(quorrel::screens::chatIcons(), "ana",
-                              [](Chat) -> QCoro::Task<std::string> { co_return "Carlos Martínez"; }, chatLook);
+            return new ChatUI(
+                quorrel::screens::chatIcons(), "ana",
+                [](Chat) -> QCoro::Task<std::string> { co_return "Carlos Martínez"; }, chatLook);
         });
 }
 
-Group group(const std::string& id, const std::string& name, GroupType state) {
+Group group(const std::string& id, const std::string& name, GroupType state)
+{
     Group g(name, {"ana", "bea", "carlos"}, "20/12/2026", "24/12/2026", "25 €", "ana");
     g.IdGroup = id;
     g.State = state;
     return g;
 }
 
-void addGroup(ItemList& list, const Group& g) {
-    qobject_cast<GroupUI*>(list.instantiate("group"))->SetGroupUI(g);
-}
+void addGroup(ItemList& list, const Group& g) { qobject_cast<GroupUI*>(list.instantiate("group"))->SetGroupUI(g); }
 
-void home(MainScreen& s) {
+void home(MainScreen& s)
+{
     s.title->PanelTitle->setVisible(false);
     s.home->PanelGroups->setVisible(true);
     addGroup(*s.groupList->GridGroups, group("a", "Amigos del barrio", GroupType::abierto));
@@ -73,27 +79,32 @@ void home(MainScreen& s) {
     addGroup(*s.groupList->GridGroups, group("c", "Navidad en la oficina", GroupType::publicado));
     addGroup(*s.groupList->GridGroups, group("d", "Reyes 2027", GroupType::abierto));
     for (int i = 0; i < 6; ++i)
-        addGroup(*s.groupList->GridGroups, group("e" + std::to_string(i), "Grupo " + std::to_string(i + 1), GroupType::abierto));
+        addGroup(*s.groupList->GridGroups,
+                 group("e" + std::to_string(i), "Grupo " + std::to_string(i + 1), GroupType::abierto));
 }
 
-void homeMenu(MainScreen& s) {
+void homeMenu(MainScreen& s)
+{
     home(s);
     s.home->PanelMenu->setVisible(true);
 }
 
-void archived(MainScreen& s) {
+void archived(MainScreen& s)
+{
     home(s);
     s.groupList->PanelStoredGroups->setVisible(true);
     addGroup(*s.groupList->GridStoredGroups, group("x", "Navidad 2024", GroupType::archivado));
     addGroup(*s.groupList->GridStoredGroups, group("y", "Navidad 2025", GroupType::archivado));
 }
 
-void addChat(ItemList& slot, const Chat& chat) {
+void addChat(ItemList& slot, const Chat& chat)
+{
     auto* item = qobject_cast<ChatUI*>(slot.instantiate("chat"));
     quorrel::clock::startDetached(item->SetUI(chat), "SetUI");
 }
 
-void groupScreen(MainScreen& s, GroupType state, bool drawn) {
+void groupScreen(MainScreen& s, GroupType state, bool drawn)
+{
     s.title->PanelTitle->setVisible(false);
     auto& v = *s.groupScreen;
     v.PanelChats->setVisible(true);
@@ -114,51 +125,62 @@ void groupScreen(MainScreen& s, GroupType state, bool drawn) {
     }
 }
 
-void groupOpen(MainScreen& s) {
+void groupOpen(MainScreen& s)
+{
     groupScreen(s, GroupType::abierto, false);
     s.groupScreen->_raffleResultText->setText("El grupo debe tener más de 2 personas");
 }
 
 void groupDrawn(MainScreen& s) { groupScreen(s, GroupType::cerrado, true); }
 
-void groupMenu(MainScreen& s) {
+void groupMenu(MainScreen& s)
+{
     groupScreen(s, GroupType::abierto, false);
     auto& m = *s.menuGroup;
     m.PanelMenuGroup->setVisible(true);
-    for (quorrel::ui::Button* entry : m.entries()) entry->setVisible(false);
+    for (quorrel::ui::Button* entry : m.entries())
+        entry->setVisible(false);
     for (quorrel::ui::Button* entry : {m.BtShowPlayers, m.BtShareLink, m.BtRaffle, m.BtEditGroup, m.BtLeaveGroup})
         entry->setVisible(true);
 }
 
-void pairs(MainScreen& s) {
+void pairs(MainScreen& s)
+{
     groupDrawn(s);
     s.raffleResult->_panelRaffleResult->setVisible(true);
-    const std::pair<const char*, const char*> names[] = {
-        {"Ana", "Bea"}, {"Bea", "Carlos Martínez"}, {"Carlos Martínez", kLongName}, {kLongName, "Dani"}, {"Dani", "Ana"}};
+    const std::pair<const char*, const char*> names[] = {{"Ana", "Bea"},
+                                                         {"Bea", "Carlos Martínez"},
+                                                         {"Carlos Martínez", kLongName},
+                                                         {kLongName, "Dani"},
+                                                         {"Dani", "Ana"}};
     for (const auto& [giver, receiver] : names)
         qobject_cast<PairingUI*>(s.raffleResult->_gridPairings->instantiate("pairing"))->SetPairing(giver, receiver);
 }
 
-void join(MainScreen& s) {
+void join(MainScreen& s)
+{
     home(s);
     s.joinGroup->PanelJoinGroup->setVisible(true);
     s.joinGroup->IFCodeJoinGroup->setText("-OkX3pQz81bVc_9Lm2Rt");
 }
 
-void players(MainScreen& s) {
+void players(MainScreen& s)
+{
     groupDrawn(s);
     auto& v = *s.players;
     v.PanelPlayers->setVisible(true);
     v.PlayerTitle->setText("Navidad en familia - Participantes");
     Group g = group("g", "Navidad en familia", GroupType::abierto);
-    const std::pair<const char*, const char*> people[] = {{"Ana", "ana@ejemplo.es"},
-                                                         {"Bea", "bea.lopez@ejemplo.es"},
-                                                         {"Carlos Martínez", "carlos.martinez.de.la.fuente.y.gomez@correo-muy-largo.es"},
-                                                         {kLongName, "dani@ejemplo.es"}};
+    const std::pair<const char*, const char*> people[] = {
+        {"Ana", "ana@ejemplo.es"},
+        {"Bea", "bea.lopez@ejemplo.es"},
+        {"Carlos Martínez", "carlos.martinez.de.la.fuente.y.gomez@correo-muy-largo.es"},
+        {kLongName, "dani@ejemplo.es"}};
     int n = 0;
     for (const auto& [name, email] : people) {
         const std::string id = n++ == 0 ? "ana" : "u" + std::to_string(n);
-        qobject_cast<ContactEmailUI*>(v.GridPlayers->instantiate("participant"))->SetContact(User(id, name, email), g, true, false);
+        qobject_cast<ContactEmailUI*>(v.GridPlayers->instantiate("participant"))
+            ->SetContact(User(id, name, email), g, true, false);
     }
 }
 
@@ -168,35 +190,40 @@ struct View {
 };
 
 const View views[] = {
-    {"groups", home},          {"groups-menu", homeMenu}, {"groups-archived", archived},
+    {"groups", home},          {"groups-menu", homeMenu},   {"groups-archived", archived},
     {"group-open", groupOpen}, {"group-drawn", groupDrawn}, {"group-menu", groupMenu},
     {"group-pairs", pairs},    {"group-join", join},        {"group-players", players},
 };
 
 class GroupScreensFixture : public DesignFixture {
 protected:
-    void show(const View& view, const QString& theme = quorrel::presentation::kDefaultTheme) {
+    void show(const View& view, const QString& theme = quorrel::presentation::kDefaultTheme)
+    {
         load(theme);
         setTemplates(screen());
         view.show(screen());
         // The chat titles arrive one routine step later.
-        for (int i = 0; i < 5; ++i) settle();
+        for (int i = 0; i < 5; ++i)
+            settle();
     }
-    QImage shoot(const QString& file) {
+    QImage shoot(const QString& file)
+    {
         settle();
         EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
         QImage image = window->grabWindow();
         EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
         return image;
     }
-    QPoint centreOf(QQuickItem* item) const {
+    QPoint centreOf(QQuickItem* item) const
+    {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 };
 
 class GroupScreensInTheme : public GroupScreensFixture, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(GroupScreensInTheme, RendersEveryView) {
+TEST_P(GroupScreensInTheme, RendersEveryView)
+{
     const QString theme = GetParam();
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
@@ -210,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, GroupScreensInTheme, ::testing::Values("christm
 
 // Every shown item of the group views (elements and list rows) lies inside a small phone's screen,
 // and texts too long for their place elide instead of running out.
-TEST_F(GroupScreensFixture, SmallPhoneKeepsEverythingInsideAndLongNamesElide) {
+TEST_F(GroupScreensFixture, SmallPhoneKeepsEverythingInsideAndLongNamesElide)
+{
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
         load();
@@ -218,23 +246,27 @@ TEST_F(GroupScreensFixture, SmallPhoneKeepsEverythingInsideAndLongNamesElide) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->size() == QSizeF(360, 640); }));
         setTemplates(screen());
         view.show(screen());
-        for (int i = 0; i < 5; ++i) settle();
+        for (int i = 0; i < 5; ++i)
+            settle();
         shoot(QStringLiteral("small-%1.png").arg(view.name));
         const QRectF inside(QPointF(0, 0), window->size());
         // Rows of a scrolling list show through the list, which is itself checked.
         std::function<void(QQuickItem*, bool)> visit = [&](QQuickItem* item, bool inScroller) {
-            if (!item->isVisible()) return;
+            if (!item->isVisible())
+                return;
             const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             if (!inScroller && !item->objectName().isEmpty() && item->width() > 0) {
                 EXPECT_TRUE(inside.contains(bounds)) << item->objectName().toStdString();
             }
             const QString name = item->objectName();
-            if (name == "_textName" || name == "_playerSecretText" || name == "_playerVisibleText" || name == "PlayerTitle") {
+            if (name == "_textName" || name == "_playerSecretText" || name == "_playerVisibleText"
+                || name == "PlayerTitle") {
                 if (item->property("text").toString().contains(kLongName)) {
                     EXPECT_TRUE(item->property("truncated").toBool()) << "a long name elides: " << name.toStdString();
                 }
             }
-            for (QQuickItem* child : item->childItems()) visit(child, inScroller || item->clip());
+            for (QQuickItem* child : item->childItems())
+                visit(child, inScroller || item->clip());
         };
         visit(window->contentItem(), false);
     }
@@ -249,13 +281,20 @@ struct Overlay {
 };
 
 const Overlay overlays[] = {
-    {"confirmation", [](MainScreen& s) { s.confirmation->TextAction->setText("Archivar el grupo: Navidad"); s.confirmation->PanelConfirmation->setVisible(true); }, true},
-    {"display-name", [](MainScreen& s) {
+    {"confirmation",
+     [](MainScreen& s) {
+         s.confirmation->TextAction->setText("Archivar el grupo: Navidad");
+         s.confirmation->PanelConfirmation->setVisible(true);
+     },
+     true},
+    {"display-name",
+     [](MainScreen& s) {
          s.profile->PanelDisplayName->setVisible(true);
          s.profile->PanelInfoDisplayName->setVisible(false);
          s.profile->PanelChangeDisplayName->setVisible(true);
          s.profile->BtBackDisplayName->setVisible(false);
-     }, true},
+     },
+     true},
     {"join", [](MainScreen& s) { s.joinGroup->PanelJoinGroup->setVisible(true); }, true},
     {"participants", [](MainScreen& s) { s.players->PanelPlayers->setVisible(true); }, true},
     {"pairs", [](MainScreen& s) { s.raffleResult->_panelRaffleResult->setVisible(true); }, true},
@@ -267,7 +306,8 @@ const Overlay overlays[] = {
 
 class OverlayTest : public GroupScreensFixture, public ::testing::WithParamInterface<Overlay> {};
 
-TEST_P(OverlayTest, TakesEveryTapAndKeyOverItsArea) {
+TEST_P(OverlayTest, TakesEveryTapAndKeyOverItsArea)
+{
     const Overlay& overlay = GetParam();
     load();
     setTemplates(screen());
@@ -281,7 +321,8 @@ TEST_P(OverlayTest, TakesEveryTapAndKeyOverItsArea) {
     }
     settle();
     int pressedBeneath = 0;
-    for (quorrel::ui::Button* button : {s.login->BtLogin, s.login->BtLoginGoogle, s.login->BtLinkToRegister, s.home->BtMenu})
+    for (quorrel::ui::Button* button :
+         {s.login->BtLogin, s.login->BtLoginGoogle, s.login->BtLinkToRegister, s.home->BtMenu})
         button->addListener([&] { ++pressedBeneath; });
     for (int row = 0; row < s.groupList->GridGroups->count(); ++row)
         s.groupList->GridGroups->itemAt<GroupUI>(row)->ClickGroupAction = [&](const Group&) { ++pressedBeneath; };
@@ -332,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(Overlays, OverlayTest, ::testing::ValuesIn(overlays),
                          });
 
 // The join panel's own field takes the code, and its buttons work through the overlay.
-TEST_F(GroupScreensFixture, TheJoinPanelTakesItsOwnCode) {
+TEST_F(GroupScreensFixture, TheJoinPanelTakesItsOwnCode)
+{
     load();
     auto& s = screen();
     s.title->PanelTitle->setVisible(false);
@@ -352,7 +394,8 @@ TEST_F(GroupScreensFixture, TheJoinPanelTakesItsOwnCode) {
 
 // Closing an overlay by its back button presses nothing of the page beneath, though the page's own
 // back button sits at the same place.
-TEST_F(GroupScreensFixture, ABackButtonOverAnotherPressesOnlyItsOwn) {
+TEST_F(GroupScreensFixture, ABackButtonOverAnotherPressesOnlyItsOwn)
+{
     load();
     setTemplates(screen());
     auto& s = screen();

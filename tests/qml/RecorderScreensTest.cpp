@@ -16,24 +16,28 @@ namespace {
 
 using quorrel::voice::AudioRecorderView;
 
-QString screenshotFolder() {
+QString screenshotFolder()
+{
     const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
     return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
 }
 
 // A spoken-like clip: syllables of a voice under a slow envelope.
-std::vector<float> clip(double seconds) {
+std::vector<float> clip(double seconds)
+{
     std::vector<float> out(std::size_t(seconds * 44100));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = double(i) / 44100;
-        double syllables = std::max(0.0, std::sin(2 * 3.14159 * 2.2 * t)) * (0.6 + 0.4 * std::sin(2 * 3.14159 * 0.4 * t));
+        double syllables =
+            std::max(0.0, std::sin(2 * 3.14159 * 2.2 * t)) * (0.6 + 0.4 * std::sin(2 * 3.14159 * 0.4 * t));
         out[i] = float(0.04 * syllables * std::sin(2 * 3.14159 * 180 * t));
     }
     return out;
 }
 
 // The recorder's pictures as its controller paints them after a recording.
-void paintWaveform(AudioRecorderView& v) {
+void paintWaveform(AudioRecorderView& v)
+{
     const std::vector<float> samples = clip(3.5);
     using namespace quorrel::voice;
     v.SoundWaveImage->setPicture(QUrl(WaveformSource(PaintWaveformSpectrum(samples, 0, 500, 100, Qt::white))));
@@ -41,13 +45,15 @@ void paintWaveform(AudioRecorderView& v) {
 }
 
 // Element states as AudioRecorderController leaves them.
-void open(MainScreen& s) {
+void open(MainScreen& s)
+{
     s.title->PanelTitle->setVisible(false);
     s.chat->PanelMessages->setVisible(true);
     s.recorder->PanelAudioRecorder->setVisible(true);
 }
 
-void recording(MainScreen& s) {
+void recording(MainScreen& s)
+{
     open(s);
     auto& v = *s.recorder;
     v.BtStart->setVisible(false);
@@ -56,7 +62,8 @@ void recording(MainScreen& s) {
     v.ImageAnimator->setTrigger("start");
 }
 
-void recorded(MainScreen& s) {
+void recorded(MainScreen& s)
+{
     open(s);
     auto& v = *s.recorder;
     paintWaveform(v);
@@ -66,7 +73,8 @@ void recorded(MainScreen& s) {
     v.SoundWaveImageFilled->setFillAmount(0.4);
 }
 
-void effects(MainScreen& s) {
+void effects(MainScreen& s)
+{
     open(s);
     auto& v = *s.recorder;
     paintWaveform(v);
@@ -77,7 +85,8 @@ void effects(MainScreen& s) {
     v.SliderPitch->setValue(2);
 }
 
-void effectsPlayed(MainScreen& s) {
+void effectsPlayed(MainScreen& s)
+{
     effects(s);
     auto& v = *s.recorder;
     v.BtFinish->setVisible(true);
@@ -85,7 +94,8 @@ void effectsPlayed(MainScreen& s) {
     v.SoundWaveImageFilled->setFillAmount(0.75);
 }
 
-void deepVoice(MainScreen& s) {
+void deepVoice(MainScreen& s)
+{
     effects(s);
     auto& v = *s.recorder;
     v.Toogle1->setIsOn(false);
@@ -111,7 +121,8 @@ const View views[] = {
 
 class RecorderScreensTest : public DesignFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    QImage shoot(const QString& file) {
+    QImage shoot(const QString& file)
+    {
         // The waveform pictures are data URLs, which the image loader reads on its own thread.
         QTest::qWait(150);
         settle();
@@ -122,7 +133,8 @@ protected:
     }
 };
 
-TEST_P(RecorderScreensTest, RendersEveryState) {
+TEST_P(RecorderScreensTest, RendersEveryState)
+{
     const QString theme = GetParam();
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
@@ -133,7 +145,8 @@ TEST_P(RecorderScreensTest, RendersEveryState) {
 }
 
 // The green copy covers the white one up to the fill amount, from the left.
-TEST_F(RecorderScreensTest, ProgressPictureFillsFromTheLeft) {
+TEST_F(RecorderScreensTest, ProgressPictureFillsFromTheLeft)
+{
     load();
     recorded(screen());
     settle();
@@ -150,7 +163,8 @@ TEST_F(RecorderScreensTest, ProgressPictureFillsFromTheLeft) {
 }
 
 // A tap on the slider's track picks the nearest whole stop; a disabled slider ignores it.
-TEST_F(RecorderScreensTest, SliderStopsAreWholeValues) {
+TEST_F(RecorderScreensTest, SliderStopsAreWholeValues)
+{
     load();
     effects(screen());
     settle();
@@ -172,7 +186,8 @@ TEST_F(RecorderScreensTest, SliderStopsAreWholeValues) {
 }
 
 // The chat's send button under the sheet gets no tap (where the sheet shows no button of its own).
-TEST_F(RecorderScreensTest, SheetTakesTheTapsOverTheChat) {
+TEST_F(RecorderScreensTest, SheetTakesTheTapsOverTheChat)
+{
     load();
     open(screen());
     screen().recorder->BtStart->setVisible(false);
@@ -181,13 +196,15 @@ TEST_F(RecorderScreensTest, SheetTakesTheTapsOverTheChat) {
     screen().chat->BtSend->addListener([&] { ++sends; });
     QQuickItem* send = findItem("BtSend");
     ASSERT_TRUE(send);
-    QTest::mouseClick(window, Qt::LeftButton, {}, send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
     settle();
     EXPECT_EQ(sends, 0);
 }
 
 // A tap on a button of the sheet runs that button only, not the chat's button lying beneath it.
-TEST_F(RecorderScreensTest, SheetButtonTapStopsThere) {
+TEST_F(RecorderScreensTest, SheetButtonTapStopsThere)
+{
     load();
     open(screen());
     settle();

@@ -13,7 +13,8 @@
 
 namespace {
 
-QString screenshotFolder() {
+QString screenshotFolder()
+{
     const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
     return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
 }
@@ -22,7 +23,8 @@ QString screenshotFolder() {
 void signIn(MainScreen& s) { s.login->PanelLogin->setVisible(true); }
 
 // Two failed Google sign-ins, one a line, as Manager leaves the debug element.
-void signInDebug(MainScreen& s) {
+void signInDebug(MainScreen& s)
+{
     signIn(s);
     s.title->TextDebugError->setText(
         "No se ha podido abrir el navegador para iniciar sesión con Google. -STACKTRACE:opening the browser at the "
@@ -31,25 +33,30 @@ void signInDebug(MainScreen& s) {
     s.title->TextDebugError->setVisible(true);
 }
 
-void registration(MainScreen& s) {
+void registration(MainScreen& s)
+{
     signIn(s);
     using Elements = std::initializer_list<quorrel::ui::Element*>;
-    for (quorrel::ui::Element* e : Elements{s.login->TextActionRegister, s.login->TextInfoRegister, s.login->BtLinkToLogin, s.login->BtRegister})
+    for (quorrel::ui::Element* e :
+         Elements{s.login->TextActionRegister, s.login->TextInfoRegister, s.login->BtLinkToLogin, s.login->BtRegister})
         e->setVisible(true);
-    for (quorrel::ui::Element* e : Elements{s.login->TextActionLogin, s.login->TextInfoLogin, s.login->BtLinkToRegister, s.login->BtLogin})
+    for (quorrel::ui::Element* e :
+         Elements{s.login->TextActionLogin, s.login->TextInfoLogin, s.login->BtLinkToRegister, s.login->BtLogin})
         e->setVisible(false);
     s.login->EmailText->setText("ana.garcia@ejemplo.es");
     s.login->PasswordText->setText("turrón2026");
 }
 
-void displayName(MainScreen& s) {
+void displayName(MainScreen& s)
+{
     s.profile->PanelDisplayName->setVisible(true);
     s.profile->PanelInfoDisplayName->setVisible(false);
     s.profile->PanelChangeDisplayName->setVisible(true);
     s.profile->BtBackDisplayName->setVisible(false);
 }
 
-void profile(MainScreen& s) {
+void profile(MainScreen& s)
+{
     s.profile->PanelDisplayName->setVisible(true);
     s.profile->PanelInfoDisplayName->setVisible(true);
     s.profile->PanelChangeDisplayName->setVisible(false);
@@ -58,17 +65,20 @@ void profile(MainScreen& s) {
     s.profile->TextDisplayName->setText("Ana García");
 }
 
-void home(MainScreen& s) {
+void home(MainScreen& s)
+{
     s.title->PanelTitle->setVisible(false);
     s.home->PanelGroups->setVisible(true);
 }
 
-void homeMenu(MainScreen& s) {
+void homeMenu(MainScreen& s)
+{
     home(s);
     s.home->PanelMenu->setVisible(true);
 }
 
-void confirmation(MainScreen& s) {
+void confirmation(MainScreen& s)
+{
     home(s);
     s.confirmation->TextAction->setText("Abandonando grupo:Navidad en familia");
     s.confirmation->PanelConfirmation->setVisible(true);
@@ -93,7 +103,8 @@ const View views[] = {
 
 class ScreenshotFixture : public DesignFixture {
 protected:
-    QImage shoot(const QString& file) {
+    QImage shoot(const QString& file)
+    {
         settle();
         EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
         QImage image = window->grabWindow();
@@ -105,7 +116,8 @@ protected:
 
 class ScreenshotTest : public ScreenshotFixture, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ScreenshotTest, RendersEveryView) {
+TEST_P(ScreenshotTest, RendersEveryView)
+{
     const QString theme = GetParam();
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
@@ -117,7 +129,8 @@ TEST_P(ScreenshotTest, RendersEveryView) {
 }
 
 // On a small phone every shown control and text still fits inside the window.
-TEST_F(ScreenshotFixture, SmallPhoneKeepsEveryShownItemInside) {
+TEST_F(ScreenshotFixture, SmallPhoneKeepsEveryShownItemInside)
+{
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
         load();
@@ -139,7 +152,8 @@ TEST_F(ScreenshotFixture, SmallPhoneKeepsEveryShownItemInside) {
     }
 }
 
-TEST_P(ScreenshotTest, NoticeBannerInEachKind) {
+TEST_P(ScreenshotTest, NoticeBannerInEachKind)
+{
     const QString theme = GetParam();
     load(theme);
     signIn(screen());
@@ -156,7 +170,8 @@ TEST_P(ScreenshotTest, NoticeBannerInEachKind) {
     EXPECT_FALSE(banner->isVisible());
 }
 
-TEST_P(ScreenshotTest, ThemeColoursReachThePixels) {
+TEST_P(ScreenshotTest, ThemeColoursReachThePixels)
+{
     const QString theme = GetParam();
     load(theme);
     home(screen());
@@ -165,14 +180,16 @@ TEST_P(ScreenshotTest, ThemeColoursReachThePixels) {
     const auto* header = themeManager.GetDetail(Scriptables::ThemeDetailObject::HEADER_BACKGROUND);
     EXPECT_EQ(image.pixelColor(QPoint(4, 4)), header->color);
     // The empty-group text is drawn in the theme's main font colour on its main background.
-    EXPECT_EQ(screen().home->TextGroupsEmpty->color(), themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_FONT)->color);
+    EXPECT_EQ(screen().home->TextGroupsEmpty->color(),
+              themeManager.GetDetail(Scriptables::ThemeDetailObject::MAIN_FONT)->color);
 }
 
 // The settings panel's theme change, while the home view shows: the loaded design repaints, and the
 // snow of the Christmas background leaves with its theme.
 using ThemeSwitchTest = ScreenshotFixture;
 
-TEST_F(ThemeSwitchTest, SwitchingToDarkRepaintsTheShownView) {
+TEST_F(ThemeSwitchTest, SwitchingToDarkRepaintsTheShownView)
+{
     load("christmas");
     home(screen());
     settle();

@@ -14,31 +14,44 @@
 
 namespace {
 
-QString screenshotFolder() {
+QString screenshotFolder()
+{
     const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
     return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
 }
 
 class SettingsScreensTest : public DesignFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    void open(const QString& theme) {
+    void open(const QString& theme)
+    {
         load(theme);
         auto& s = screen();
         s.title->PanelTitle->setVisible(false);
         s.home->PanelGroups->setVisible(true);
         messages = std::make_unique<Controllers::MessageController>(*s.notice, clock);
-        help = std::make_unique<quorrel::presentation::HelpManager>(*s.help, [this] { home(); }, themeManager,
-                                                                    themeChanged, clock);
-        settings = std::make_unique<quorrel::settings::SettingsController>(quorrel::settings::SettingsController::Companions{
-            *s.settings, *s.info, *s.home, themeManager, themeChanged, *preferences, *messages, *help, clock,
-            [this] { home(); }, {}});
+        help = std::make_unique<quorrel::presentation::HelpManager>(
+            *s.help, [this] { home(); }, themeManager, themeChanged, clock);
+        settings = std::make_unique<quorrel::settings::SettingsController>(
+            quorrel::settings::SettingsController::Companions{*s.settings,
+                                                              *s.info,
+                                                              *s.home,
+                                                              themeManager,
+                                                              themeChanged,
+                                                              *preferences,
+                                                              *messages,
+                                                              *help,
+                                                              clock,
+                                                              [this] { home(); },
+                                                              {}});
     }
-    void home() {
+    void home()
+    {
         screen().settings->PanelAjustes->setVisible(false);
         screen().info->PanelInfo->setVisible(false);
         screen().home->PanelGroups->setVisible(true);
     }
-    QImage shoot(const QString& file) {
+    QImage shoot(const QString& file)
+    {
         clock.endFrame();
         settle();
         EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
@@ -47,10 +60,12 @@ protected:
         return image;
     }
     // The colour near the top middle of an item (a theme button's card), or at its centre (a dot).
-    QColor pixelOf(const QImage& image, const QString& name, bool centre) {
+    QColor pixelOf(const QImage& image, const QString& name, bool centre)
+    {
         QQuickItem* item = findItem(name);
         EXPECT_NE(item, nullptr) << name.toStdString();
-        if (!item) return {};
+        if (!item)
+            return {};
         const QPointF point =
             item->mapToScene(QPointF(item->width() / 2, centre ? item->height() / 2 : 8)) * window->devicePixelRatio();
         return image.pixelColor(point.toPoint());
@@ -61,7 +76,8 @@ protected:
     std::unique_ptr<quorrel::settings::SettingsController> settings;
 };
 
-TEST_P(SettingsScreensTest, SettingsInformationAndEveryTip) {
+TEST_P(SettingsScreensTest, SettingsInformationAndEveryTip)
+{
     const QString theme = GetParam();
     open(theme);
     settings->SetAjustesButtons();
@@ -78,7 +94,8 @@ TEST_P(SettingsScreensTest, SettingsInformationAndEveryTip) {
     screen().info->BtAyuda->click();
     const int tips = static_cast<int>(screen().help->tips().size());
     for (int i = 0; i < tips; ++i) {
-        if (i > 0) screen().help->BtNextHelp->click();
+        if (i > 0)
+            screen().help->BtNextHelp->click();
         QTest::qWait(320); // the opening's fade-in ends before the picture
         const QImage image = shoot(QStringLiteral("%1-help-%2.png").arg(theme).arg(i));
         EXPECT_EQ(pixelOf(image, QStringLiteral("Dot%1").arg(i), true),

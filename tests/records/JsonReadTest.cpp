@@ -7,7 +7,8 @@ using namespace quorrel::records;
 
 TEST(JsonReadTest, KeysInAnyOrderAndUnknownKeysIgnored)
 {
-    User user = UserFromJson(R"({"Groups":["g1"],"Extra":1,"PhoneNumber":"+34600","Email":"e","Id":"u1","DisplayName":"Ana"})");
+    User user =
+        UserFromJson(R"({"Groups":["g1"],"Extra":1,"PhoneNumber":"+34600","Email":"e","Id":"u1","DisplayName":"Ana"})");
     User expected("u1", "Ana", "e");
     expected.Groups = {"g1"};
     expected.PhoneNumber = "+34600";
@@ -72,8 +73,7 @@ TEST_P(JsonReadErrorTest, GivesClearError)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, JsonReadErrorTest,
-    testing::Values(BadInput{"NotJson", "{\"IdGroup\":", "not valid JSON"},
-                    BadInput{"Empty", "", "not valid JSON"},
+    testing::Values(BadInput{"NotJson", "{\"IdGroup\":", "not valid JSON"}, BadInput{"Empty", "", "not valid JSON"},
                     BadInput{"NotAnObject", "[1,2]", "expected an object"},
                     BadInput{"TextAsNumber", R"({"GroupName":5})", "\"GroupName\" must be text"},
                     BadInput{"ListAsText", R"({"Members":"a"})", "\"Members\" must be a list"},

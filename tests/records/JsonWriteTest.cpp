@@ -47,7 +47,9 @@ const WriteCase writeCases[] = {
      },
      R"({"Id":"u1","DisplayName":"Ana","Email":"ana@example.org","Groups":[],"PhoneNumber":"+34612345678"})"},
     {"NewGroup",
-     [] { return ToJson(Group("Navidad", {"a", "b"}, "01/12/2026", "24/12/2026", "20 €", "a")); },
+     [] {
+         return ToJson(Group("Navidad", {"a", "b"}, "01/12/2026", "24/12/2026", "20 €", "a"));
+     },
      R"({"IdGroup":"","GroupName":"Navidad","Members":["a","b"],"Chats":[],"AdminUser":"a","State":0,)"
      R"("DrawDate":"01/12/2026","GiftDate":"24/12/2026","Pairings":[],"RealDrawDate":"","Presupuesto":"20 €"})"},
     {"DrawnGroup",
@@ -64,7 +66,9 @@ const WriteCase writeCases[] = {
      R"("DrawDate":"","GiftDate":"","Pairings":[{"Visible":"a","Secret":"b"},{"Visible":"b","Secret":"a"}],)"
      R"("RealDrawDate":"24/12/2026 20:15:00","Presupuesto":""})"},
     {"GroupChat",
-     [] { return ToJson(Chat("c0", "g1", {{"a", true}, {"b", true}})); },
+     [] {
+         return ToJson(Chat("c0", "g1", {{"a", true}, {"b", true}}));
+     },
      R"({"IdChat":"c0","IdGroup":"g1","Type":"All","Members":[{"idUser":"a","visible":true},{"idUser":"b","visible":true}],"Messages":[]})"},
     {"PersonalChat",
      [] {
@@ -105,8 +109,7 @@ const WriteCase writeCases[] = {
      R"({"messagesList":[{"id":"m1","content":"QUJD","senderid":"u1","senderDisplayName":"Ana","dateTime":"24/12/2026 20:15:00","idChat":"c1","type":"text","remainingReaders":[],"audioPitch":0.0,"audioFilter":0},)"
      R"({"id":"m2","content":"QUJD","senderid":"u1","senderDisplayName":"Ana","dateTime":"24/12/2026 20:15:00","idChat":"c1","type":"text","remainingReaders":[],"audioPitch":0.0,"audioFilter":0}]})"},
     {"EmptyList", [] { return ToJson(MessagesList()); }, R"({"messagesList":[]})"},
-    {"EscapedText",
-     [] { return ToJson(User("u\"1", "línea\nnueva\\", "")); },
+    {"EscapedText", [] { return ToJson(User("u\"1", "línea\nnueva\\", "")); },
      R"({"Id":"u\"1","DisplayName":"línea\nnueva\\","Email":"","Groups":[]})"},
 };
 

@@ -20,7 +20,8 @@ protected:
     static QStringList Titles(const ui::ItemList& slot)
     {
         QStringList titles;
-        for (int row = 0; row < slot.count(); ++row) titles << slot.itemAt<ChatUI>(row)->TextChat->text();
+        for (int row = 0; row < slot.count(); ++row)
+            titles << slot.itemAt<ChatUI>(row)->TextChat->text();
         return titles;
     }
     // Whom `giver` gives to in the stored draw.
@@ -29,7 +30,8 @@ protected:
         for (const Pairing& pairing : group.Pairings)
             if (pairing.Secret == giver.id)
                 for (const auto& person : people)
-                    if (person->id == pairing.Visible) return person.get();
+                    if (person->id == pairing.Visible)
+                        return person.get();
         return nullptr;
     }
     screens::GroupScreenView& Screen(Person& person) { return *person.screen.groupScreen; }
@@ -81,8 +83,10 @@ TEST_F(ChatListTest, AfterTheDrawThreeSlotsByRoleAndTheOwnRecipient)
     EXPECT_EQ(Titles(*Screen(*bea).VisibleSlot), QStringList{"CHAT CON TU VELMORA"});
     waitFor([&] { return !Titles(*Screen(*bea).InvisibleSlot)[0].isEmpty(); }, "the receiver's name");
     EXPECT_EQ(Titles(*Screen(*bea).InvisibleSlot), QStringList{"CHAT ANÓNIMO CON " + recipient->name});
-    EXPECT_EQ(Screen(*bea).VisibleSlot->itemAt<ChatUI>(0)->ImageChat->picture().fileName(), QString("chat-receiver.svg"));
-    EXPECT_EQ(Screen(*bea).InvisibleSlot->itemAt<ChatUI>(0)->ImageChat->picture().fileName(), QString("chat-giver.svg"));
+    EXPECT_EQ(Screen(*bea).VisibleSlot->itemAt<ChatUI>(0)->ImageChat->picture().fileName(),
+              QString("chat-receiver.svg"));
+    EXPECT_EQ(Screen(*bea).InvisibleSlot->itemAt<ChatUI>(0)->ImageChat->picture().fileName(),
+              QString("chat-giver.svg"));
 
     Screen(*bea).BtMenuGroup->click();
     bea->screen.menuGroup->BtRaffleResult->click();
@@ -122,16 +126,19 @@ TEST_F(ChatListTest, OpeningAChatTitlesItByRoleAndBackRebuildsTheList)
     Draw(*ana, made.IdGroup);
     OpenGroup(*bea, "Navidad");
     auto& screen = Screen(*bea);
-    waitFor([&] { return screen.GlobalSlot->count() == 1 && screen.VisibleSlot->count() == 1 &&
-                         screen.InvisibleSlot->count() == 1 && !Titles(*screen.InvisibleSlot)[0].isEmpty(); },
-            "three chats");
+    waitFor(
+        [&] {
+            return screen.GlobalSlot->count() == 1 && screen.VisibleSlot->count() == 1
+                && screen.InvisibleSlot->count() == 1 && !Titles(*screen.InvisibleSlot)[0].isEmpty();
+        },
+        "three chats");
     struct Opening {
         ui::ItemList* slot;
         QString title;
     };
-    for (const Opening& opening : {Opening{screen.GlobalSlot, "Navidad - CHAT DE GRUPO"},
-                                   Opening{screen.VisibleSlot, "Navidad - ERES VISIBLE"},
-                                   Opening{screen.InvisibleSlot, "Navidad - ERES INVISIBLE"}}) {
+    for (const Opening& opening :
+         {Opening{screen.GlobalSlot, "Navidad - CHAT DE GRUPO"}, Opening{screen.VisibleSlot, "Navidad - ERES VISIBLE"},
+          Opening{screen.InvisibleSlot, "Navidad - ERES INVISIBLE"}}) {
         logs.clear();
         opening.slot->itemAt<ChatUI>(0)->Button->click();
         EXPECT_TRUE(logs.has("Manager - ClickChat:" + opening.slot->itemAt<ChatUI>(0)->chat().IdChat));
@@ -146,9 +153,12 @@ TEST_F(ChatListTest, OpeningAChatTitlesItByRoleAndBackRebuildsTheList)
         EXPECT_TRUE(screen.PanelChats->visible());
         EXPECT_FALSE(bea->screen.chat->PanelMessages->visible());
         EXPECT_TRUE(logs.has("Manager - ClickGroup:" + made.IdGroup + ",cerrado"));
-        waitFor([&] { return screen.GlobalSlot->count() == 1 && screen.VisibleSlot->count() == 1 &&
-                             screen.InvisibleSlot->count() == 1 && !Titles(*screen.InvisibleSlot)[0].isEmpty(); },
-                "the chats reported again");
+        waitFor(
+            [&] {
+                return screen.GlobalSlot->count() == 1 && screen.VisibleSlot->count() == 1
+                    && screen.InvisibleSlot->count() == 1 && !Titles(*screen.InvisibleSlot)[0].isEmpty();
+            },
+            "the chats reported again");
     }
 }
 

@@ -1,8 +1,8 @@
 // The draw screens: the draw's outcome, the pairs panel, publishing.
 #include "GroupsFixture.h"
 
-#include "screens/items/GroupUI.h"
 #include "platform/clock/Detached.h"
+#include "screens/items/GroupUI.h"
 #include "screens/items/PairingUI.h"
 
 namespace quorrel::test {
@@ -39,7 +39,8 @@ protected:
     QString NameOf(const std::string& id)
     {
         for (const auto& person : people)
-            if (person->id == id) return person->name;
+            if (person->id == id)
+                return person->name;
         return {};
     }
 
@@ -114,7 +115,8 @@ TEST_F(DrawScreenTest, ASecondFillingOfThePairsStopsTheFirst)
     for (int call = 0; call < 3; ++call)
         quorrel::clock::startDetached(ana->manager->ShowCompleteRaffleResult(drawn), "test");
     waitFor([&] { return ListedPairs() == expected; }, "the pairs of the last filling");
-    for (int i = 0; i < 100; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(ListedPairs(), expected) << "the earlier fillings added nothing";
 }
 

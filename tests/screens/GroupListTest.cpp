@@ -51,7 +51,8 @@ TEST_P(NameOrder, EachArrivalTakesItsPlace)
 {
     const OrderCase& order = GetParam();
     int id = 0;
-    for (const std::string& name : order.arrivals) ana->manager->InstantiateGroup(Reported("g" + std::to_string(++id), name));
+    for (const std::string& name : order.arrivals)
+        ana->manager->InstantiateGroup(Reported("g" + std::to_string(++id), name));
     EXPECT_EQ(Person::names(Active()), order.expected);
 }
 
@@ -60,13 +61,13 @@ const std::vector<std::string> kSpanish{"ana", "Ángel", "árbol", "Núñez", "N
 
 INSTANTIATE_TEST_SUITE_P(
     GroupList, NameOrder,
-    testing::Values(OrderCase{"InOrder", {"a", "b", "c"}, {"a", "b", "c"}},
-                    OrderCase{"Reversed", {"c", "b", "a"}, {"a", "b", "c"}},
-                    OrderCase{"Mixed", {"b", "c", "a"}, {"a", "b", "c"}},
-                    OrderCase{"NewFirst", {"b", "c", "d", "a"}, {"a", "b", "c", "d"}},
-                    OrderCase{"SpanishShuffled", {"Ñandú", "zorro", "Núñez", "ana", "árbol", "Nuria", "Ángel"}, kSpanish},
-                    OrderCase{"SpanishReversed", {"zorro", "Ñandú", "Núñez", "Nuria", "árbol", "Ángel", "ana"}, kSpanish},
-                    OrderCase{"CaseIsNotOrdinal", {"beta", "Alfa", "alfa2", "Gamma"}, {"Alfa", "alfa2", "beta", "Gamma"}}),
+    testing::Values(
+        OrderCase{"InOrder", {"a", "b", "c"}, {"a", "b", "c"}}, OrderCase{"Reversed", {"c", "b", "a"}, {"a", "b", "c"}},
+        OrderCase{"Mixed", {"b", "c", "a"}, {"a", "b", "c"}},
+        OrderCase{"NewFirst", {"b", "c", "d", "a"}, {"a", "b", "c", "d"}},
+        OrderCase{"SpanishShuffled", {"Ñandú", "zorro", "Núñez", "ana", "árbol", "Nuria", "Ángel"}, kSpanish},
+        OrderCase{"SpanishReversed", {"zorro", "Ñandú", "Núñez", "Nuria", "árbol", "Ángel", "ana"}, kSpanish},
+        OrderCase{"CaseIsNotOrdinal", {"beta", "Alfa", "alfa2", "Gamma"}, {"Alfa", "alfa2", "beta", "Gamma"}}),
     [](const testing::TestParamInfo<OrderCase>& info) { return info.param.label; });
 
 TEST_F(GroupListTest, EqualNamesKeepTheirOrderOfArrival)
@@ -77,7 +78,8 @@ TEST_F(GroupListTest, EqualNamesKeepTheirOrderOfArrival)
     ana->manager->InstantiateGroup(Reported("last", "Zapatos"));
     ana->manager->InstantiateGroup(Reported("third", "Navidad"));
     std::vector<std::string> ids;
-    for (int row = 0; row < Active().count(); ++row) ids.push_back(Active().itemAt<GroupUI>(row)->GetIdGroup());
+    for (int row = 0; row < Active().count(); ++row)
+        ids.push_back(Active().itemAt<GroupUI>(row)->GetIdGroup());
     EXPECT_EQ(ids, (std::vector<std::string>{"other", "first", "second", "third", "last"}));
 }
 
@@ -117,11 +119,13 @@ TEST_F(GroupListTest, GroupsOfTheSubscriptionAreListedOnceAlsoAfterShowGroupsAga
     waitFor([&] { return Active().count() == 3; }, "three groups listed");
     EXPECT_EQ(Person::names(Active()), (std::vector<std::string>{"Amigos", "Familia", "Oficina"}));
 
-    for (int again = 0; again < 3; ++again) ana->manager->ShowGroups();
+    for (int again = 0; again < 3; ++again)
+        ana->manager->ShowGroups();
     waitFor([&] { return Active().count() == 3; }, "the list filled again");
     // Reports of earlier subscriptions would add nothing, but none should arrive at all: give
     // them time, then look.
-    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(Person::names(Active()), (std::vector<std::string>{"Amigos", "Familia", "Oficina"}));
 
     // A group added later arrives by itself, in its place.
@@ -132,10 +136,12 @@ TEST_F(GroupListTest, GroupsOfTheSubscriptionAreListedOnceAlsoAfterShowGroupsAga
 
 TEST_F(GroupListTest, TheHomeViewMovesEveryArchivedGroupInOnePass)
 {
-    for (const char* name : {"a", "b", "c", "d", "e"}) ana->manager->InstantiateGroup(Reported(name, name));
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        ana->manager->InstantiateGroup(Reported(name, name));
     ana->manager->InstantiateGroup(Reported("z", "z", GroupType::archivado));
     // Neighbours b, c, d and the last one, e, learnt as archived elsewhere during the run.
-    for (const char* id : {"b", "c", "d", "e"}) ana->manager->ChangeGroupState(Reported(id, id), GroupType::archivado);
+    for (const char* id : {"b", "c", "d", "e"})
+        ana->manager->ChangeGroupState(Reported(id, id), GroupType::archivado);
     ana->manager->ChangeGroupState(Reported("a", "a"), GroupType::cerrado);
     ana->manager->ActiveUI();
     EXPECT_EQ(Person::names(Active()), std::vector<std::string>{"a"});
@@ -160,10 +166,10 @@ TEST_F(GroupListTest, AnItemSetAgainShowsTheNewTextsAndOpensOncePerTouch)
     logs.clear();
     ButtonOf(item)->click();
     const auto lines = logs.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const log::Capture::Line& line) {
-                  return line.text == "Manager - ClickGroup:g,abierto";
-              }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const log::Capture::Line& line) { return line.text == "Manager - ClickGroup:g,abierto"; }),
+        1);
     EXPECT_TRUE(logs.has("ClickGroup UI:abierto"));
 }
 

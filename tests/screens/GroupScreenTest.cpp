@@ -3,8 +3,8 @@
 #include "GroupsFixture.h"
 
 #include "platform/clipboard/ClipboardExtension.h"
-#include "server/app/ServerConfig.h"
 #include "screens/items/GroupUI.h"
+#include "server/app/ServerConfig.h"
 
 namespace quorrel::test {
 namespace {
@@ -27,7 +27,8 @@ protected:
     {
         std::vector<std::string> shown;
         for (ui::Button* entry : ana->screen.menuGroup->entries())
-            if (entry->visible()) shown.push_back(entry->objectName().toStdString());
+            if (entry->visible())
+                shown.push_back(entry->objectName().toStdString());
         std::sort(shown.begin(), shown.end());
         return shown;
     }
@@ -61,14 +62,42 @@ TEST_P(MenuTables, EntriesFollowTheStateAndTheAdministrator)
 INSTANTIATE_TEST_SUITE_P(
     GroupScreen, MenuTables,
     testing::Values(
-        MenuCase{"AdminOpen", true, GroupType::abierto, {"BtEditGroup", "BtLeaveGroup", "BtRaffle", "BtShareLink", "BtShowPlayers"}, "state-open.svg"},
-        MenuCase{"AdminClosed", true, GroupType::cerrado, {"BtPublishRaffle", "BtRaffleResult", "BtShowPlayers"}, "state-closed.svg"},
-        MenuCase{"AdminPublished", true, GroupType::publicado, {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult", "BtStoreGroup"}, "state-published.svg"},
-        MenuCase{"AdminArchived", true, GroupType::archivado, {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"}, "state-archived.svg"},
-        MenuCase{"MemberOpen", false, GroupType::abierto, {"BtLeaveGroup", "BtShareLink", "BtShowPlayers"}, "state-open.svg"},
+        MenuCase{"AdminOpen",
+                 true,
+                 GroupType::abierto,
+                 {"BtEditGroup", "BtLeaveGroup", "BtRaffle", "BtShareLink", "BtShowPlayers"},
+                 "state-open.svg"},
+        MenuCase{"AdminClosed",
+                 true,
+                 GroupType::cerrado,
+                 {"BtPublishRaffle", "BtRaffleResult", "BtShowPlayers"},
+                 "state-closed.svg"},
+        MenuCase{"AdminPublished",
+                 true,
+                 GroupType::publicado,
+                 {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult", "BtStoreGroup"},
+                 "state-published.svg"},
+        MenuCase{"AdminArchived",
+                 true,
+                 GroupType::archivado,
+                 {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
+                 "state-archived.svg"},
+        MenuCase{"MemberOpen",
+                 false,
+                 GroupType::abierto,
+                 {"BtLeaveGroup", "BtShareLink", "BtShowPlayers"},
+                 "state-open.svg"},
         MenuCase{"MemberClosed", false, GroupType::cerrado, {"BtRaffleResult", "BtShowPlayers"}, "state-closed.svg"},
-        MenuCase{"MemberPublished", false, GroupType::publicado, {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"}, "state-published.svg"},
-        MenuCase{"MemberArchived", false, GroupType::archivado, {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"}, "state-archived.svg"}),
+        MenuCase{"MemberPublished",
+                 false,
+                 GroupType::publicado,
+                 {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
+                 "state-published.svg"},
+        MenuCase{"MemberArchived",
+                 false,
+                 GroupType::archivado,
+                 {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
+                 "state-archived.svg"}),
     [](const testing::TestParamInfo<MenuCase>& info) { return info.param.label; });
 
 TEST_F(GroupScreenTest, OpeningShowsTheDetailsAsStoredAndTheMenuToggles)
@@ -156,7 +185,8 @@ TEST_F(GroupScreenTest, ArchivingAPublishedGroupMovesItToTheArchivedList)
     EXPECT_TRUE(ana->noticeShown("Grupo Navidad archivado"));
     EXPECT_TRUE(ana->screen.home->PanelGroups->visible());
     auto& lists = *ana->screen.groupList;
-    waitFor([&] { return lists.GridStoredGroups->count() == 1 && lists.GridGroups->count() == 1; }, "the lists rebuilt");
+    waitFor([&] { return lists.GridStoredGroups->count() == 1 && lists.GridGroups->count() == 1; },
+            "the lists rebuilt");
     EXPECT_EQ(Person::names(*lists.GridStoredGroups), std::vector<std::string>{"Navidad"});
     EXPECT_EQ(Person::names(*lists.GridGroups), std::vector<std::string>{"Oficina"});
     EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->State, GroupType::archivado);

@@ -16,9 +16,8 @@ constexpr int kRealTimeoutMs = 20000;
 }
 
 Person::Person(const QString& personName, const QString& folder, clock::Clock& clock)
-    : name(personName)
-    , email(personName.toLower() + QStringLiteral("@example.com"))
-    , password(QStringLiteral("secreto-de-") + personName.toLower())
+    : name(personName), email(personName.toLower() + QStringLiteral("@example.com")),
+      password(QStringLiteral("secreto-de-") + personName.toLower())
 {
     preferences = preferences::PreferencesStore::atFile(folder + QStringLiteral("/preferences.ini"));
     // A credential service of its own per person and run, so nobody sees another's entries.
@@ -28,7 +27,8 @@ Person::Person(const QString& personName, const QString& folder, clock::Clock& c
     messageController = std::make_unique<Controllers::MessageController>(*screen.notice, clock);
     confirmationController = std::make_unique<ConfirmationController>(*screen.confirmation);
     auto record = [this] {
-        if (screen.notice->PanelMessage->visible()) notices.push_back(screen.notice->TextMessage->text());
+        if (screen.notice->PanelMessage->visible())
+            notices.push_back(screen.notice->TextMessage->text());
     };
     QObject::connect(screen.notice->TextMessage, &ui::Text::textChanged, record);
     QObject::connect(screen.notice->PanelMessage, &ui::Element::visibleChanged, record);
@@ -48,14 +48,16 @@ bool Person::noticeShown(const QString& text) const
 std::vector<std::string> Person::names(const ui::ItemList& list)
 {
     std::vector<std::string> result;
-    for (int row = 0; row < list.count(); ++row) result.push_back(list.itemAt<GroupUI>(row)->GetGroupName());
+    for (int row = 0; row < list.count(); ++row)
+        result.push_back(list.itemAt<GroupUI>(row)->GetGroupName());
     return result;
 }
 
 GroupUI* Person::groupItem(const ui::ItemList& list, const std::string& groupName)
 {
     for (int row = 0; row < list.count(); ++row)
-        if (auto* item = list.itemAt<GroupUI>(row); item->GetGroupName() == groupName) return item;
+        if (auto* item = list.itemAt<GroupUI>(row); item->GetGroupName() == groupName)
+            return item;
     return nullptr;
 }
 
@@ -74,19 +76,17 @@ Person& GroupsFixture::SignedIn(const QString& name)
     const QString personFolder = folder.filePath(name);
     QDir().mkpath(personFolder);
     auto& person = *people.emplace_back(std::make_unique<Person>(name, personFolder, clock));
-    person.id = server.createVerifiedAccount(person.email.toStdString(), person.password.toStdString(),
-                                             name.toStdString())
-                    .uid;
+    person.id =
+        server.createVerifiedAccount(person.email.toStdString(), person.password.toStdString(), name.toStdString()).uid;
 
     backend::BackendSettings settings;
     settings.serverUrl = QUrl(QString::fromStdString(server.url()));
     settings.dataFolder = (personFolder + QStringLiteral("/data")).toStdString();
     settings.credentialService = person.credentials->serviceName();
     person.backend = new FirebaseController(settings);
-    person.manager = std::make_unique<Manager>(Manager::Companions{person.screen, *person.backend, clock,
-                                                                   *person.credentials, *person.themeManager,
-                                                                   *person.messageController,
-                                                                   *person.confirmationController});
+    person.manager = std::make_unique<Manager>(
+        Manager::Companions{person.screen, *person.backend, clock, *person.credentials, *person.themeManager,
+                            *person.messageController, *person.confirmationController});
     person.backend->Start();
     clock.endFrame();
     waitFor([&] { return person.backend->ConnectionOK; }, "the backend to be ready");
@@ -94,8 +94,9 @@ Person& GroupsFixture::SignedIn(const QString& name)
     person.screen.login->EmailText->setText(person.email);
     person.screen.login->PasswordText->setText(person.password);
     person.screen.login->BtLogin->click();
-    driveUntil([&] { return person.screen.home->PanelGroups->visible() && !person.screen.title->PanelTitle->visible(); },
-               "the home view");
+    driveUntil(
+        [&] { return person.screen.home->PanelGroups->visible() && !person.screen.title->PanelTitle->visible(); },
+        "the home view");
     return person;
 }
 
@@ -103,13 +104,13 @@ Group GroupsFixture::MakeGroup(Person& admin, const std::string& groupName, cons
                                const std::string& drawDate)
 {
     std::vector<std::string> members{admin.id};
-    for (const Person* other : others) members.push_back(other->id);
+    for (const Person* other : others)
+        members.push_back(other->id);
     std::optional<std::string> created;
-    admin.backend->CreateGroup(Group(groupName, members, drawDate, "06/01/2027", "20 €", admin.id),
-                               [&](const std::string& id) { created = id; },
-                               [](const FirebaseController::BackendError& error) {
-                                   ADD_FAILURE() << "group not created: " << error.message;
-                               });
+    admin.backend->CreateGroup(
+        Group(groupName, members, drawDate, "06/01/2027", "20 €", admin.id),
+        [&](const std::string& id) { created = id; },
+        [](const FirebaseController::BackendError& error) { ADD_FAILURE() << "group not created: " << error.message; });
     waitFor([&] { return created.has_value(); }, "the group to be created");
     // Every member's record names the group once its own write is in.
     for (const std::string& member : members) {

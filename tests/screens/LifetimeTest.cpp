@@ -112,10 +112,10 @@ TEST_F(LifetimeTest, ItsButtonsDoNothingOnceItIsGone)
     startUp();
     manager.reset();
     const auto before = screenState();
-    for (ui::Button* button : {screen.login->BtLogin, screen.login->BtRegister, screen.login->BtLoginGoogle,
-                               screen.login->BtLinkToRegister, screen.home->BtMenu, screen.home->BtProfile,
-                               screen.profile->BtAddDisplayName, screen.profile->BtBackDisplayName,
-                               screen.profile->BtChangeDisplayName, screen.later->BtBackContacts}) {
+    for (ui::Button* button :
+         {screen.login->BtLogin, screen.login->BtRegister, screen.login->BtLoginGoogle, screen.login->BtLinkToRegister,
+          screen.home->BtMenu, screen.home->BtProfile, screen.profile->BtAddDisplayName,
+          screen.profile->BtBackDisplayName, screen.profile->BtChangeDisplayName, screen.later->BtBackContacts}) {
         button->click();
         EXPECT_EQ(button->listenerCount(), 0u) << button->objectName().toStdString();
     }

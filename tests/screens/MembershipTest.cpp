@@ -40,7 +40,8 @@ protected:
         auto& grid = *person.screen.players->GridPlayers;
         for (int row = 0; row < grid.count(); ++row) {
             auto* item = grid.itemAt<ContactEmailUI>(row);
-            listed.push_back({item->findChild<ui::Text*>("_textName")->text(), item->findChild<ui::Text*>("_textEmail")->text(),
+            listed.push_back({item->findChild<ui::Text*>("_textName")->text(),
+                              item->findChild<ui::Text*>("_textEmail")->text(),
                               item->findChild<ui::Button*>("_btDelete")->visible()});
         }
         return listed;
@@ -70,7 +71,8 @@ TEST_F(MembershipTest, JoiningByCodeWelcomesAndListsTheGroupInItsPlace)
     EXPECT_TRUE(logs.has("Nos intentamos unir al grupo:" + group.IdGroup));
     EXPECT_TRUE(bea->noticeShown("Bienvenido al grupo 'Navidad'"));
     waitFor([&] { return bea->screen.groupList->GridGroups->count() == 3; }, "the joined group in the list");
-    EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups), (std::vector<std::string>{"Amigos", "Navidad", "Zoo"}));
+    EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups),
+              (std::vector<std::string>{"Amigos", "Navidad", "Zoo"}));
 
     // Again, and with codes of no group: the same refusal, nothing written.
     for (const QString& code : {QString::fromStdString(group.IdGroup), QString("no-existe"), QString("../users")}) {
@@ -97,7 +99,8 @@ class LeavingFrom : public MembershipTest, public testing::WithParamInterface<in
 TEST_P(LeavingFrom, AnyPlaceOfTheList)
 {
     const std::vector<std::string> names{"Alfa", "Beta", "Gamma"};
-    for (const std::string& name : names) MakeGroup(*ana, name, {bea});
+    for (const std::string& name : names)
+        MakeGroup(*ana, name, {bea});
     waitFor([&] { return bea->screen.groupList->GridGroups->count() == 3; }, "three groups");
     const std::string& leaving = names[GetParam()];
     OpenGroup(*bea, leaving);
@@ -106,7 +109,8 @@ TEST_P(LeavingFrom, AnyPlaceOfTheList)
     EXPECT_FALSE(bea->screen.menuGroup->PanelMenuGroup->visible());
     EXPECT_EQ(bea->screen.confirmation->TextAction->text(), QString::fromStdString("Abandonando grupo:" + leaving));
     bea->screen.confirmation->BtConfirm->click();
-    waitFor([&] { return bea->noticeShown(QString::fromStdString("Has abandonado el grupo: " + leaving)); }, "the leave");
+    waitFor([&] { return bea->noticeShown(QString::fromStdString("Has abandonado el grupo: " + leaving)); },
+            "the leave");
     std::vector<std::string> rest = names;
     rest.erase(rest.begin() + GetParam());
     EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups), rest);
@@ -163,7 +167,8 @@ TEST_F(MembershipTest, ParticipantsInMembersOrderWithDeleteButtonsOnlyWhereAllow
     auto* evaItem = ana->screen.players->GridPlayers->itemAt<ContactEmailUI>(4);
     evaItem->findChild<ui::Button*>("_btDelete")->click();
     waitFor([&] { return ana->screen.players->GridPlayers->count() == 4; }, "Eva's item removed");
-    EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->Members, (std::vector<std::string>{ana->id, bea->id, carla.id, dani.id}));
+    EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->Members,
+              (std::vector<std::string>{ana->id, bea->id, carla.id, dani.id}));
 
     // Once drawn (closed), nobody can be removed.
     ana->screen.players->BtBackPlayers->click();
@@ -172,7 +177,8 @@ TEST_F(MembershipTest, ParticipantsInMembersOrderWithDeleteButtonsOnlyWhereAllow
     ShowPlayers(*ana);
     auto listed = Participants(*ana);
     ASSERT_EQ(listed.size(), 4u);
-    for (const Listed& member : listed) EXPECT_FALSE(member.deletable) << member.name.toStdString();
+    for (const Listed& member : listed)
+        EXPECT_FALSE(member.deletable) << member.name.toStdString();
 }
 
 } // namespace

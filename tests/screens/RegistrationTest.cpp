@@ -10,15 +10,17 @@ protected:
 
     [[nodiscard]] bool inRegistrationMode() const
     {
-        return screen.login->TextActionRegister->visible() && screen.login->TextInfoRegister->visible() &&
-               screen.login->BtLinkToLogin->visible() && screen.login->BtRegister->visible() && !screen.login->TextActionLogin->visible() &&
-               !screen.login->TextInfoLogin->visible() && !screen.login->BtLinkToRegister->visible() && !screen.login->BtLogin->visible();
+        return screen.login->TextActionRegister->visible() && screen.login->TextInfoRegister->visible()
+            && screen.login->BtLinkToLogin->visible() && screen.login->BtRegister->visible()
+            && !screen.login->TextActionLogin->visible() && !screen.login->TextInfoLogin->visible()
+            && !screen.login->BtLinkToRegister->visible() && !screen.login->BtLogin->visible();
     }
     [[nodiscard]] bool inSignInMode() const
     {
-        return !screen.login->TextActionRegister->visible() && !screen.login->TextInfoRegister->visible() &&
-               !screen.login->BtLinkToLogin->visible() && !screen.login->BtRegister->visible() && screen.login->TextActionLogin->visible() &&
-               screen.login->TextInfoLogin->visible() && screen.login->BtLinkToRegister->visible() && screen.login->BtLogin->visible();
+        return !screen.login->TextActionRegister->visible() && !screen.login->TextInfoRegister->visible()
+            && !screen.login->BtLinkToLogin->visible() && !screen.login->BtRegister->visible()
+            && screen.login->TextActionLogin->visible() && screen.login->TextInfoLogin->visible()
+            && screen.login->BtLinkToRegister->visible() && screen.login->BtLogin->visible();
     }
 };
 

@@ -48,7 +48,8 @@ void ScreenFixture::createApp(bool startBackend)
     backend->OnEnable();
     manager = std::make_unique<Manager>(Manager::Companions{screen, *backend, clock, *credentials, *themeManager,
                                                             *messageController, *confirmationController});
-    if (startBackend) backend->Start();
+    if (startBackend)
+        backend->Start();
     clock.endFrame();
 }
 
@@ -109,8 +110,8 @@ bool ScreenFixture::noticeShown(const QString& text) const
 
 bool ScreenFixture::isHomeView() const
 {
-    return screen.home->PanelGroups->visible() && !screen.title->PanelTitle->visible() && !screen.login->PanelLogin->visible() &&
-           !screen.profile->PanelDisplayName->visible();
+    return screen.home->PanelGroups->visible() && !screen.title->PanelTitle->visible()
+        && !screen.login->PanelLogin->visible() && !screen.profile->PanelDisplayName->visible();
 }
 
 } // namespace quorrel::test

@@ -103,10 +103,14 @@ TEST_F(SignInTest, ALateSuccessOfAnEarlierAttemptIsNotTakenForTheLaterOne)
     screen.login->BtLogin->click();
     typeCredentials("bea@example.com", "no-es-la-clave");
     screen.login->BtLogin->click();
-    waitFor([this] {
-        const auto lines = logs.lines();
-        return std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.text == "LoginKO" || l.text == "LoginOK"; }) == 2;
-    }, "both outcomes");
+    waitFor(
+        [this] {
+            const auto lines = logs.lines();
+            return std::count_if(lines.begin(), lines.end(),
+                                 [](const auto& l) { return l.text == "LoginKO" || l.text == "LoginOK"; })
+                == 2;
+        },
+        "both outcomes");
     clock.advance(2);
     EXPECT_FALSE(isHomeView());
     EXPECT_TRUE(screen.login->PanelLogin->visible());
@@ -127,7 +131,8 @@ TEST_F(SignInTest, TheControllerMayGoWhileTheCredentialsAreBeingStored)
     manager.reset();
     credentials.reset();
     const QDeadlineTimer settle(500);
-    while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 TEST_F(SignInTest, GoogleSignInFailuresShowOnTheDebugElementOneALine)

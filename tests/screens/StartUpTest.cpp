@@ -26,7 +26,8 @@ class MissingCredentialsTest : public StartUpTest, public testing::WithParamInte
 
 TEST_P(MissingCredentialsTest, ShowsTheSignInPanel)
 {
-    if (GetParam()) storeCredential(*GetParam(), "ana@example.com");
+    if (GetParam())
+        storeCredential(*GetParam(), "ana@example.com");
     startUp();
     EXPECT_TRUE(logs.has("No tenemos guardado user && password"));
     EXPECT_TRUE(logs.has("ShowLogin"));

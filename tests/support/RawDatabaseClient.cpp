@@ -161,7 +161,8 @@ bool RawDatabaseClient::waitClosed(std::chrono::milliseconds timeout)
     auto deadline = std::chrono::steady_clock::now() + timeout;
     try {
         while (std::chrono::steady_clock::now() < deadline) {
-            if (!readFrame(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+            if (!readFrame(std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                 - std::chrono::steady_clock::now()))) {
                 return false;
             }
         }

@@ -40,8 +40,8 @@ nlohmann::json postJson(const std::string& url, const nlohmann::json& body)
     request.headers = {"Content-Type: application/json"};
     auto response = server::client::send(request);
     if (response.status != 200) {
-        throw std::runtime_error("POST " + url + " answered " + std::to_string(response.status) + ": "
-                                 + response.body + response.transportError);
+        throw std::runtime_error("POST " + url + " answered " + std::to_string(response.status) + ": " + response.body
+                                 + response.transportError);
     }
     return nlohmann::json::parse(response.body);
 }
@@ -149,8 +149,8 @@ TestAccount TestServer::createVerifiedAccount(const std::string& email, const st
                                               const std::string& displayName)
 {
     const std::string identity = url() + "/identitytoolkit.googleapis.com/v1/accounts:";
-    auto signUp = postJson(identity + "signUp?key=test",
-                           {{"email", email}, {"password", password}, {"returnSecureToken", true}});
+    auto signUp =
+        postJson(identity + "signUp?key=test", {{"email", email}, {"password", password}, {"returnSecureToken", true}});
     std::string idToken = signUp.at("idToken");
     if (!displayName.empty()) {
         postJson(identity + "update?key=test",

@@ -15,14 +15,14 @@
 namespace quorrel::server::app {
 class EmbeddedServer;
 struct ServerConfig;
-}
+} // namespace quorrel::server::app
 
 namespace quorrel::test {
 
 struct TestAccount {
     std::string uid;
     std::string email;
-    std::string idToken;      // a signed ID token the database accepts
+    std::string idToken; // a signed ID token the database accepts
     std::string refreshToken;
 };
 
@@ -35,7 +35,7 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    [[nodiscard]] std::string url() const;        // "http://127.0.0.1:PORT"
+    [[nodiscard]] std::string url() const;          // "http://127.0.0.1:PORT"
     [[nodiscard]] std::string websocketUrl() const; // "ws://127.0.0.1:PORT/.ws?v=5&ns=quorrel"
     [[nodiscard]] std::uint16_t port() const;
     [[nodiscard]] const std::filesystem::path& dataDir() const;

@@ -24,8 +24,9 @@ class QuorrelctlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("quorrelctl-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path()
+            / ("quorrelctl-" + std::to_string(::getpid()) + "-"
+               + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -40,19 +41,23 @@ protected:
     }
 
     // Runs quorrelctl with `args`, `input` on standard input and `environment` ("NAME=value ...").
-    Outcome run(const std::vector<std::string>& args, const std::string& input = "", const std::string& environment = "")
+    Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+                const std::string& environment = "")
     {
         write(folder / "stdin", input);
         std::string command = "env -u QUORREL_CIPHER_KEY " + environment + " " + quoted(QUORRELCTL_PATH);
         for (const auto& arg : args)
             command += " " + quoted(arg);
-        command += " < " + quoted((folder / "stdin").string()) + " > " + quoted((folder / "stdout").string()) +
-                   " 2> " + quoted((folder / "stderr").string());
+        command += " < " + quoted((folder / "stdin").string()) + " > " + quoted((folder / "stdout").string()) + " 2> "
+            + quoted((folder / "stderr").string());
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(folder / "stdout"), read(folder / "stderr")};
     }
 
-    static void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    static void write(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
     static std::string read(const fs::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -70,9 +75,10 @@ TEST_F(QuorrelctlTest, RecordsNormalizePrintsExactForm)
 {
     Outcome group = run({"records", "normalize", "group"}, R"({"State":1,"Members":{"1":"b","0":"a"},"extra":true})");
     EXPECT_EQ(group.status, 0) << group.err;
-    EXPECT_EQ(group.out, R"({"IdGroup":"","GroupName":"","Members":["a","b"],"Chats":[],"AdminUser":"","State":1,)"
-                         R"("DrawDate":"","GiftDate":"","Pairings":[],"RealDrawDate":"","Presupuesto":""})"
-                         "\n");
+    EXPECT_EQ(group.out,
+              R"({"IdGroup":"","GroupName":"","Members":["a","b"],"Chats":[],"AdminUser":"","State":1,)"
+              R"("DrawDate":"","GiftDate":"","Pairings":[],"RealDrawDate":"","Presupuesto":""})"
+              "\n");
 
     write(folder / "m.json", R"({"audioPitch":0.5,"id":"m1"})");
     Outcome message = run({"records", "normalize", "message", (folder / "m.json").string()});
@@ -123,7 +129,8 @@ TEST_F(QuorrelctlTest, VoiceEncodeResamplesAndDecodeWritesFloatWav)
     Outcome decoded = run({"voice", "decode", "-o", (folder / "out.wav").string()}, encoded.out);
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     std::string out = read(folder / "out.wav");
-    auto samples = quorrel::voice::ReadMonoWav(std::span(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
+    auto samples =
+        quorrel::voice::ReadMonoWav(std::span(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
     EXPECT_NEAR(double(samples.size()), 44100.0, 64.0);
 
     Outcome notSound = run({"voice", "encode", "-"}, "not a wav");

@@ -85,7 +85,9 @@ int AccountsMain(const Args& input)
         throw UsageError("expected an EMAIL");
 
     auto store = openStore(dataDir);
-    const bool found = verify ? store.verifyEmail(*email) : disable ? store.disableAccount(*email) : store.enableAccount(*email);
+    const bool found = verify ? store.verifyEmail(*email)
+        : disable             ? store.disableAccount(*email)
+                              : store.enableAccount(*email);
     if (!found) {
         std::cerr << "quorrelctl accounts: no account with the e-mail address " << *email << "\n";
         return 1;

@@ -85,7 +85,9 @@ int TreeMain(const Args& input)
     if (token && data) {
         throw UsageError("give --token or --data, not both");
     }
-    target.token = token ? *token : server::app::readOperatorToken(data ? std::filesystem::path(*data) : server::app::defaultDataDir());
+    target.token = token
+        ? *token
+        : server::app::readOperatorToken(data ? std::filesystem::path(*data) : server::app::defaultDataDir());
 
     auto command = Positional(args, 0);
     if (!command) {

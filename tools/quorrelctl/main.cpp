@@ -36,8 +36,10 @@ constexpr CommandGroupEntry commandGroups[] = {
     {"voice", quorrel::ctl::VoiceMain, "voice encode IN.wav | voice decode [-o OUT.wav] [FILE]"},
     {"draw", quorrel::ctl::DrawMain, "draw N [--seed S]"},
     {"cache", quorrel::ctl::CacheMain, "cache dump DIR"},
-    {"accounts", quorrel::ctl::AccountsMain, "accounts {list | verify EMAIL | disable EMAIL | enable EMAIL} [--data DIR]"},
-    {"tree", quorrel::ctl::TreeMain, "tree {get|set|update|delete} PATH [JSON] | tree {export|import} [FILE] [--server URL] [--data DIR|--token T]"},
+    {"accounts", quorrel::ctl::AccountsMain,
+     "accounts {list | verify EMAIL | disable EMAIL | enable EMAIL} [--data DIR]"},
+    {"tree", quorrel::ctl::TreeMain,
+     "tree {get|set|update|delete} PATH [JSON] | tree {export|import} [FILE] [--server URL] [--data DIR|--token T]"},
 };
 
 // Debug lines are for developers: shown only with QUORREL_DEBUG set, so output stays readable.

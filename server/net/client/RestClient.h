@@ -12,17 +12,17 @@
 namespace quorrel::server::client {
 
 struct RestResponse {
-    long status = 0;                              // HTTP status; 0 when no answer came
+    long status = 0; // HTTP status; 0 when no answer came
     std::string body;
-    std::map<std::string, std::string> headers;   // names in lower case
-    std::string transportError;                   // set when status is 0
+    std::map<std::string, std::string> headers; // names in lower case
+    std::string transportError;                 // set when status is 0
 };
 
 struct RestRequest {
     std::string method = "GET";
     std::string url;
     std::string body;
-    std::vector<std::string> headers;             // "Name: value"
+    std::vector<std::string> headers; // "Name: value"
     std::chrono::seconds timeout{30};
 };
 

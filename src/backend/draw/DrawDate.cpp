@@ -42,9 +42,8 @@ QString fourDigitYear(const QString& dateFormat)
 
 QString withoutTimeZone(const QString& timeFormat)
 {
-    QString format = rewriteFields(timeFormat, [](QChar c, qsizetype count) {
-        return c == u't' ? QString() : QString(count, c);
-    });
+    QString format =
+        rewriteFields(timeFormat, [](QChar c, qsizetype count) { return c == u't' ? QString() : QString(count, c); });
     // What framed the zone name: "H:mm:ss (t)" leaves "()", "h:mm:ss AP t" a trailing space.
     format.replace(QStringLiteral("()"), QString());
     return format.trimmed();
@@ -54,8 +53,8 @@ QString withoutTimeZone(const QString& timeFormat)
 
 QString GeneralDateTimeFormat(const QLocale& locale)
 {
-    return fourDigitYear(locale.dateFormat(QLocale::ShortFormat)) + u' ' +
-           withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    return fourDigitYear(locale.dateFormat(QLocale::ShortFormat)) + u' '
+        + withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
 }
 
 std::string GeneralDateTime(const QDateTime& when, const QLocale& locale)

@@ -14,9 +14,9 @@ inline constexpr const char* CacheFileName = "messages.json";
 struct CacheFileRead {
     enum class Status { Missing, Loaded, Unreadable };
     Status status = Status::Missing;
-    MessagesList list;   // when Loaded
-    std::string text;    // the file's text, when it could be read
-    std::string error;   // when Unreadable: why, without any content
+    MessagesList list; // when Loaded
+    std::string text;  // the file's text, when it could be read
+    std::string error; // when Unreadable: why, without any content
 };
 
 [[nodiscard]] CacheFileRead ReadCacheFile(const std::filesystem::path& file);

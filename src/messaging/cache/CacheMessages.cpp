@@ -155,24 +155,21 @@ void CacheMessages::FillCacheFromJson()
 {
     CacheFileRead read = quorrel::cache::ReadCacheFile(_ANDROID_PATH);
     switch (read.status) {
-    case CacheFileRead::Status::Missing:
-        quorrel::log::debug("JSON MESSAGES NULL");
-        return;
+    case CacheFileRead::Status::Missing: quorrel::log::debug("JSON MESSAGES NULL"); return;
     case CacheFileRead::Status::Unreadable: {
         // Never overwrite what we could not read: move it aside, or stop saving if even that fails.
         auto aside = quorrel::cache::MoveAside(_ANDROID_PATH);
         if (aside.empty()) {
             _persist = false;
-            quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): " + _ANDROID_PATH.string() +
-                                " could not be moved aside; the cache is kept in memory only");
+            quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): " + _ANDROID_PATH.string()
+                                + " could not be moved aside; the cache is kept in memory only");
         } else {
-            quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): moved to " + aside.string() +
-                                "; starting with an empty cache");
+            quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): moved to " + aside.string()
+                                + "; starting with an empty cache");
         }
         return;
     }
-    case CacheFileRead::Status::Loaded:
-        break;
+    case CacheFileRead::Status::Loaded: break;
     }
     quorrel::log::debug(read.text);
     for (auto& message : read.list.messagesList) {

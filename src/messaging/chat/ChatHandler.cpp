@@ -28,7 +28,8 @@ ChatHandler::ChatHandler(Companions companions)
     _view._textMessage->addSelectListener(_lifetime, [this](const QString& text) { OpenKeyboard(text); });
     _view.BtSend->addListener(_lifetime, [this] { SendTextMessage(_view._textMessage->text()); });
     _view.BtNewMessages->addListener(_lifetime, [this] { ScrollToNewest(); });
-    _view.addPlayAudioListener(_lifetime, [this](const QString& idMessage) { GetMessageAndPlay(idMessage.toStdString()); });
+    _view.addPlayAudioListener(_lifetime,
+                               [this](const QString& idMessage) { GetMessageAndPlay(idMessage.toStdString()); });
     // Back at the bottom by hand: nothing new is left unseen.
     QObject::connect(_view.ScrollMessages, &quorrel::ui::ScrollView::positionChanged, _view.BtNewMessages,
                      [this, guard = _lifetime.guard()] {
@@ -92,8 +93,8 @@ void ChatHandler::CheckMessageDate(const std::string& dateTime)
 {
     const auto reading = quorrel::chat::ReadMessageDateTime(dateTime);
     if (!reading.value) {
-        const QString text = QStringLiteral("Excepción CheckMessageDate:") + QString::fromStdString(dateTime) +
-                             QStringLiteral(" : ") + reading.error;
+        const QString text = QStringLiteral("Excepción CheckMessageDate:") + QString::fromStdString(dateTime)
+            + QStringLiteral(" : ") + reading.error;
         quorrel::log::error(text.toStdString());
         _messageController.PublishMessage(text, MessageType::Error);
         return;
@@ -157,10 +158,7 @@ void ChatHandler::ScrollToNewest()
     emit _view.scrollToEndRequested();
 }
 
-void ChatHandler::ListeningError(const BackendError& error)
-{
-    quorrel::log::debug("LISTENING ERROR:" + error.message);
-}
+void ChatHandler::ListeningError(const BackendError& error) { quorrel::log::debug("LISTENING ERROR:" + error.message); }
 
 void ChatHandler::SendTextMessage(const QString& text)
 {
@@ -226,7 +224,8 @@ void ChatHandler::GetMessageAndPlay(const std::string& idMessage)
         content = item->message()->GetContent();
     } catch (const std::exception& error) {
         quorrel::log::error("Voice message " + idMessage + " cannot be deciphered: " + error.what());
-        _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"), MessageType::Error);
+        _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"),
+                                          MessageType::Error);
         return;
     }
     quorrel::log::debug("Action del button: PlayAudioMessage");

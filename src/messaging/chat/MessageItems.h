@@ -42,15 +42,15 @@ public:
     // The record this item shows (a voice message's content is deciphered from it when played).
     [[nodiscard]] const std::shared_ptr<const Message>& message() const { return _message; }
 
-    QString Sender;                    // sender's name
-    QString TextMessage;               // plain text of a text message
-    QString DateTime;                  // "HH:mm"
-    bool BtPlayAudio = false;          // play button shown (voice messages, when not playing)
-    bool SoundWaveImage = false;       // wave picture shown (while playing)
-    double SoundWaveImageFilled = 0;   // played share of the recording, 0..1
-    QString waveform;                  // image source of the whole waveform; empty until painted
-    QString waveformFilled;            // image source of the progress picture over it
-    bool own = false;                  // sent by the signed-in user
+    QString Sender;                  // sender's name
+    QString TextMessage;             // plain text of a text message
+    QString DateTime;                // "HH:mm"
+    bool BtPlayAudio = false;        // play button shown (voice messages, when not playing)
+    bool SoundWaveImage = false;     // wave picture shown (while playing)
+    double SoundWaveImageFilled = 0; // played share of the recording, 0..1
+    QString waveform;                // image source of the whole waveform; empty until painted
+    QString waveformFilled;          // image source of the progress picture over it
+    bool own = false;                // sent by the signed-in user
     float _audioPitch = 0;
     std::int32_t _audioFilter = 0;
 

@@ -18,12 +18,13 @@ MessageListModel::Place MessageListModel::placeOf(const OrderKey& key) const
     if (_blocks.empty())
         return {0, 0};
     // The first block whose last row is not before `key`; past every block: the end of the last.
-    const auto block = std::partition_point(_blocks.begin(), _blocks.end(),
-                                            [&key](const Block& b) { return b.back()->key < key; });
+    const auto block =
+        std::partition_point(_blocks.begin(), _blocks.end(), [&key](const Block& b) { return b.back()->key < key; });
     if (block == _blocks.end())
         return {_blocks.size() - 1, _blocks.back().size()};
-    const auto inBlock = std::lower_bound(block->begin(), block->end(), key,
-                                          [](const std::unique_ptr<Row>& row, const OrderKey& k) { return row->key < k; });
+    const auto inBlock =
+        std::lower_bound(block->begin(), block->end(), key,
+                         [](const std::unique_ptr<Row>& row, const OrderKey& k) { return row->key < k; });
     return {static_cast<std::size_t>(block - _blocks.begin()), static_cast<std::size_t>(inBlock - block->begin())};
 }
 
@@ -101,16 +102,13 @@ int MessageListModel::RowOf(const std::string& id) const
     if (found == _index.end())
         return -1;
     const Place place = placeOf(found->second);
-    if (_blocks.empty() || place.offset >= _blocks[place.block].size() ||
-        _blocks[place.block][place.offset]->key != found->second)
+    if (_blocks.empty() || place.offset >= _blocks[place.block].size()
+        || _blocks[place.block][place.offset]->key != found->second)
         return -1;
     return _starts[place.block] + static_cast<int>(place.offset);
 }
 
-MessageListModel::Kind MessageListModel::kindAt(int row) const
-{
-    return dayAt(row) ? DaySeparator : MessageItem;
-}
+MessageListModel::Kind MessageListModel::kindAt(int row) const { return dayAt(row) ? DaySeparator : MessageItem; }
 
 const MessageUI* MessageListModel::messageAt(int row) const
 {
@@ -149,19 +147,18 @@ bool MessageListModel::DeactivateSoundWaveImage(const std::string& id)
 
 bool MessageListModel::SetPlayedShare(const std::string& id, double share)
 {
-    return changeMessage(
-        id, [share](MessageUI& item) { item.SoundWaveImageFilled = std::clamp(share, 0.0, 1.0); }, {ProgressRole});
+    return changeMessage(id, [share](MessageUI& item) { item.SoundWaveImageFilled = std::clamp(share, 0.0, 1.0); },
+                         {ProgressRole});
 }
 
 bool MessageListModel::SetWaveform(const std::string& id, const QString& baseSource, const QString& filledSource)
 {
-    return changeMessage(
-        id,
-        [&](MessageUI& item) {
-            item.waveform = baseSource;
-            item.waveformFilled = filledSource;
-        },
-        {WaveformRole, WaveformFilledRole});
+    return changeMessage(id,
+                         [&](MessageUI& item) {
+                             item.waveform = baseSource;
+                             item.waveformFilled = filledSource;
+                         },
+                         {WaveformRole, WaveformFilledRole});
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -176,64 +173,45 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
     if (const MessageDayUI* day = dayAt(row)) {
         switch (role) {
         case TextRole:
-        case Qt::DisplayRole:
-            return day->text();
+        case Qt::DisplayRole: return day->text();
         case MessageIdRole:
         case SenderRole:
-        case TimeRole:
-            return QString();
+        case TimeRole: return QString();
         case OwnRole:
         case AudioRole:
         case SystemRole:
-        case PlayingRole:
-            return false;
-        case ProgressRole:
-            return 0.0;
+        case PlayingRole: return false;
+        case ProgressRole: return 0.0;
         case WaveformRole:
-        case WaveformFilledRole:
-            return QString();
-        default:
-            return {};
+        case WaveformFilledRole: return QString();
+        default: return {};
         }
     }
     const MessageUI& item = *messageAt(row);
     switch (role) {
-    case MessageIdRole:
-        return QString::fromStdString(item.id());
-    case SenderRole:
-        return item.Sender;
+    case MessageIdRole: return QString::fromStdString(item.id());
+    case SenderRole: return item.Sender;
     case TextRole:
-    case Qt::DisplayRole:
-        return item.TextMessage;
-    case TimeRole:
-        return item.DateTime;
-    case OwnRole:
-        return item.own;
-    case AudioRole:
-        return item.isAudio();
-    case SystemRole:
-        return item.isSystem();
-    case PlayingRole:
-        return item.SoundWaveImage;
-    case ProgressRole:
-        return item.SoundWaveImageFilled;
-    case WaveformRole:
-        return item.waveform;
-    case WaveformFilledRole:
-        return item.waveformFilled;
-    default:
-        return {};
+    case Qt::DisplayRole: return item.TextMessage;
+    case TimeRole: return item.DateTime;
+    case OwnRole: return item.own;
+    case AudioRole: return item.isAudio();
+    case SystemRole: return item.isSystem();
+    case PlayingRole: return item.SoundWaveImage;
+    case ProgressRole: return item.SoundWaveImageFilled;
+    case WaveformRole: return item.waveform;
+    case WaveformFilledRole: return item.waveformFilled;
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> MessageListModel::roleNames() const
 {
     return {
-        {KindRole, "kind"},       {MessageIdRole, "messageId"}, {SenderRole, "sender"},
-        {TextRole, "text"},       {TimeRole, "time"},           {OwnRole, "own"},
-        {AudioRole, "audio"},     {SystemRole, "system"},       {PlayingRole, "playing"},
-        {ProgressRole, "progress"}, {WaveformRole, "waveform"},
-        {WaveformFilledRole, "waveformFilled"},
+        {KindRole, "kind"},         {MessageIdRole, "messageId"}, {SenderRole, "sender"},
+        {TextRole, "text"},         {TimeRole, "time"},           {OwnRole, "own"},
+        {AudioRole, "audio"},       {SystemRole, "system"},       {PlayingRole, "playing"},
+        {ProgressRole, "progress"}, {WaveformRole, "waveform"},   {WaveformFilledRole, "waveformFilled"},
     };
 }
 

@@ -10,8 +10,8 @@
 // Each new row is inserted straight at its place (a binary search over the rows' order keys) and
 // announced with beginInsertRows, so QML animates it and keeps what it shows; the model never
 // resets. Rows are kept in blocks of a few hundred, so an insertion moves at most one block's rows
-// and opening a long chat whose messages arrive in random order stays near-linear. Messages are indexed by id, so asking about a duplicate costs one hash lookup and a row
-// is found by id in logarithmic time.
+// and opening a long chat whose messages arrive in random order stays near-linear. Messages are indexed by id, so
+// asking about a duplicate costs one hash lookup and a row is found by id in logarithmic time.
 //
 // Roles (names as QML sees them):
 //   kind        Kind: MessageItem or DaySeparator (an int, for DelegateChooser)
@@ -137,7 +137,7 @@ private:
     std::vector<int> _starts;
     int _count = 0;
     std::unordered_map<std::string, OrderKey> _index; // message id -> its row's key
-    std::unordered_set<std::int64_t> _days;          // Julian days that have a separator
+    std::unordered_set<std::int64_t> _days;           // Julian days that have a separator
     std::uint64_t _arrivals = 0;
 };
 

@@ -70,10 +70,7 @@ TimeReading failure(const QString& why) { return {std::nullopt, why}; }
 
 } // namespace
 
-std::int64_t WallClockTime::orderKey() const
-{
-    return date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
-}
+std::int64_t WallClockTime::orderKey() const { return date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000; }
 
 QString WallClockTime::dayText() const { return DayText(date); }
 
@@ -93,8 +90,8 @@ TimeReading ReadMessageDateTime(const std::string& text)
     int year = 0;
     int yearDigits = 0;
     char separator = 0;
-    if (!in.number(1, 2, day) || !in.any("/-.", separator) || !in.number(1, 2, month) || !in.exactly(separator) ||
-        !in.number(2, 4, year, &yearDigits) || yearDigits == 3)
+    if (!in.number(1, 2, day) || !in.any("/-.", separator) || !in.number(1, 2, month) || !in.exactly(separator)
+        || !in.number(2, 4, year, &yearDigits) || yearDigits == 3)
         return failure(bad);
     if (yearDigits == 2)
         year += year < 50 ? 2000 : 1900;

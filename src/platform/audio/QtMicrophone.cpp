@@ -71,11 +71,14 @@ std::shared_ptr<CaptureClip> QtMicrophone::start(const QString& device, double s
     // Reports a failure on the main loop, once, unless this capture was ended meanwhile.
     QPointer<QObject> main(&_mainContext);
     auto fail = [main, onFailure = std::move(onFailure), weak = std::weak_ptr(capture)](QString reason) {
-        QMetaObject::invokeMethod(main.data(), [main, onFailure, weak, reason] {
-            auto alive = weak.lock();
-            if (main && alive && !alive->ended && onFailure)
-                onFailure(reason);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            main.data(),
+            [main, onFailure, weak, reason] {
+                auto alive = weak.lock();
+                if (main && alive && !alive->ended && onFailure)
+                    onFailure(reason);
+            },
+            Qt::QueuedConnection);
     };
 
     _thread.run([capture, chosen, fail] {

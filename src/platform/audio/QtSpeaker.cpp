@@ -48,10 +48,7 @@ private:
 
 QtSpeaker::QtSpeaker() = default;
 
-QtSpeaker::~QtSpeaker()
-{
-    stop();
-}
+QtSpeaker::~QtSpeaker() { stop(); }
 
 QString QtSpeaker::start(Pull pull)
 {

@@ -51,9 +51,7 @@ void writeSample(char* out, QAudioFormat::SampleFormat format, float value)
         std::memcpy(out, &v, 4);
         break;
     }
-    default:
-        std::memcpy(out, &value, 4);
-        break;
+    default: std::memcpy(out, &value, 4); break;
     }
 }
 

@@ -25,10 +25,8 @@ QString text(const QJsonObject& object, const char* name) { return object.value(
 } // namespace
 
 AuthClient::AuthClient(QUrl serviceUrl, QString apiKey, QObject* parent)
-    : QObject(parent)
-    , _serviceUrl(std::move(serviceUrl))
-    , _apiKey(std::move(apiKey))
-    , _network(std::make_unique<QNetworkAccessManager>())
+    : QObject(parent), _serviceUrl(std::move(serviceUrl)), _apiKey(std::move(apiKey)),
+      _network(std::make_unique<QNetworkAccessManager>())
 {
     _refreshTimer.setSingleShot(true);
     connect(&_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
@@ -46,8 +44,8 @@ QUrl AuthClient::accountsUrl(const QString& method) const
 
 QCoro::Task<AuthResult<AuthUser>> AuthClient::signUp(QString email, QString password)
 {
-    return signIn(QStringLiteral("signUp"),
-                  {{"email", email}, {"password", password}, {"returnSecureToken", true}}, QStringLiteral("password"));
+    return signIn(QStringLiteral("signUp"), {{"email", email}, {"password", password}, {"returnSecureToken", true}},
+                  QStringLiteral("password"));
 }
 
 QCoro::Task<AuthResult<AuthUser>> AuthClient::signInWithPassword(QString email, QString password)
@@ -194,12 +192,14 @@ QCoro::Task<AuthStatus> AuthClient::refresh()
 
 void AuthClient::adoptTokens(const QJsonObject& reply)
 {
-    const QString idToken = reply.contains(QStringLiteral("idToken")) ? text(reply, "idToken") : text(reply, "access_token");
+    const QString idToken =
+        reply.contains(QStringLiteral("idToken")) ? text(reply, "idToken") : text(reply, "access_token");
     if (idToken.isEmpty())
         return;
     const QString refreshToken =
         reply.contains(QStringLiteral("refreshToken")) ? text(reply, "refreshToken") : text(reply, "refresh_token");
-    const QString expiresIn = reply.contains(QStringLiteral("expiresIn")) ? text(reply, "expiresIn") : text(reply, "expires_in");
+    const QString expiresIn =
+        reply.contains(QStringLiteral("expiresIn")) ? text(reply, "expiresIn") : text(reply, "expires_in");
     if (!refreshToken.isEmpty())
         _refreshToken = refreshToken;
     _idTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(expiresIn.toLongLong());

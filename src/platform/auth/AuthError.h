@@ -28,8 +28,8 @@ struct AuthError {
 template <typename T>
 class AuthResult {
 public:
-    AuthResult(T value) : _state(std::move(value)) {}  // NOLINT: implicit on purpose
-    AuthResult(AuthError error) : _state(std::move(error)) {}  // NOLINT
+    AuthResult(T value) : _state(std::move(value)) {}         // NOLINT: implicit on purpose
+    AuthResult(AuthError error) : _state(std::move(error)) {} // NOLINT
 
     [[nodiscard]] bool ok() const { return std::holds_alternative<T>(_state); }
     [[nodiscard]] const T& value() const { return std::get<T>(_state); }

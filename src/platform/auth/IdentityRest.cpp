@@ -53,8 +53,7 @@ QCoro::Task<AuthResult<QJsonObject>> postJson(QNetworkAccessManager& network, QU
 
 QCoro::Task<AuthResult<QJsonObject>> postForm(QNetworkAccessManager& network, QUrl url, QUrlQuery form)
 {
-    return post(network, std::move(url), "application/x-www-form-urlencoded",
-                form.query(QUrl::FullyEncoded).toUtf8());
+    return post(network, std::move(url), "application/x-www-form-urlencoded", form.query(QUrl::FullyEncoded).toUtf8());
 }
 
 } // namespace quorrel::platform::auth

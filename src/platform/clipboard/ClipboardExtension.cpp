@@ -19,7 +19,8 @@ bool ClipboardExtension::CopyToClipboard(const QString& text)
 
 QString ClipboardExtension::Text()
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
     return QGuiApplication::clipboard()->text();
 }
 

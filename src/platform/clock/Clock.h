@@ -43,8 +43,14 @@ public:
 
     // Awaitable: resumes the routine `delaySeconds` from now, or unwinds it (OwnerGone) when
     // `owner` has ended by then.
-    [[nodiscard]] auto seconds(double delaySeconds, Guard owner) { return Wait{*this, std::move(owner), delaySeconds, false}; }
-    [[nodiscard]] auto seconds(double delaySeconds, const Lifetime& owner) { return seconds(delaySeconds, owner.guard()); }
+    [[nodiscard]] auto seconds(double delaySeconds, Guard owner)
+    {
+        return Wait{*this, std::move(owner), delaySeconds, false};
+    }
+    [[nodiscard]] auto seconds(double delaySeconds, const Lifetime& owner)
+    {
+        return seconds(delaySeconds, owner.guard());
+    }
     // Awaitable: resumes the routine at the end of the current frame (same owner rule).
     [[nodiscard]] auto endOfFrame(Guard owner) { return Wait{*this, std::move(owner), 0, true}; }
     [[nodiscard]] auto endOfFrame(const Lifetime& owner) { return endOfFrame(owner.guard()); }
@@ -55,7 +61,8 @@ private:
     class Resumer {
     public:
         Resumer(std::coroutine_handle<> routine, bool& dropped) : _routine(routine), _dropped(dropped) {}
-        ~Resumer() {
+        ~Resumer()
+        {
             if (_routine) {
                 _dropped = true;
                 std::exchange(_routine, {}).resume();
@@ -78,7 +85,8 @@ private:
         bool dropped = false;
 
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> routine) {
+        void await_suspend(std::coroutine_handle<> routine)
+        {
             // Shared: Action is copyable, and whichever copy goes last decides.
             auto resumer = std::make_shared<Resumer>(routine, dropped);
             Action resume = [resumer] { resumer->run(); };
@@ -87,7 +95,8 @@ private:
             else
                 clock.schedule(delaySeconds, std::move(resume));
         }
-        void await_resume() const {
+        void await_resume() const
+        {
             if (dropped || owner.expired())
                 throw OwnerGone();
         }

@@ -15,7 +15,8 @@ namespace quorrel::clock {
 
 namespace {
 
-void runFailureAction(const QString& what, const std::function<void()>& onFailure) {
+void runFailureAction(const QString& what, const std::function<void()>& onFailure)
+{
     try {
         onFailure();
     } catch (const std::exception& e) {
@@ -25,7 +26,8 @@ void runFailureAction(const QString& what, const std::function<void()>& onFailur
     }
 }
 
-void fail(const QString& what, const std::string& text, std::function<void()> onFailure) {
+void fail(const QString& what, const std::string& text, std::function<void()> onFailure)
+{
     quorrel::log::error(what.toStdString() + ": " + text);
     if (!onFailure)
         return;
@@ -39,7 +41,8 @@ void fail(const QString& what, const std::string& text, std::function<void()> on
 }
 
 // Awaits the routine so its exception reaches a handler; the wrapper itself never throws.
-QCoro::Task<> watch(QCoro::Task<> routine, QString what, std::function<void()> onFailure) {
+QCoro::Task<> watch(QCoro::Task<> routine, QString what, std::function<void()> onFailure)
+{
     std::string text;
     try {
         co_await std::move(routine);
@@ -56,7 +59,8 @@ QCoro::Task<> watch(QCoro::Task<> routine, QString what, std::function<void()> o
 
 } // namespace
 
-void startDetached(QCoro::Task<> routine, QString what, std::function<void()> onFailure) {
+void startDetached(QCoro::Task<> routine, QString what, std::function<void()> onFailure)
+{
     // The wrapper's own task is dropped on purpose: it catches everything, so nothing is lost.
     watch(std::move(routine), std::move(what), std::move(onFailure));
 }

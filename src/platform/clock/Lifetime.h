@@ -59,7 +59,8 @@ private:
 };
 
 // Throws OwnerGone when `guard` has expired; for routines after an await that is not the clock's.
-inline void checkAlive(const Guard& guard) {
+inline void checkAlive(const Guard& guard)
+{
     if (guard.expired())
         throw OwnerGone();
 }

@@ -34,16 +34,26 @@ const std::vector<Setting>& settings()
 {
     static const std::vector<Setting> all = {
         {"cipher", "key", "QUORREL_CIPHER_KEY", &AppConfig::cipherKey, nullptr, CheckCipherKey, true},
-        {"google", "web_client_id", "QUORREL_GOOGLE_WEB_CLIENT_ID", &AppConfig::googleWebClientId, nullptr, CheckGoogleClientId, false},
-        {"google", "client_secret", "QUORREL_GOOGLE_CLIENT_SECRET", &AppConfig::googleClientSecret, nullptr, CheckOptionalToken, true},
-        {"google", "authorization_endpoint", "QUORREL_GOOGLE_AUTHORIZATION_ENDPOINT", &AppConfig::googleAuthorizationEndpoint, nullptr, CheckWebAddress, false},
-        {"google", "token_endpoint", "QUORREL_GOOGLE_TOKEN_ENDPOINT", &AppConfig::googleTokenEndpoint, nullptr, CheckWebAddress, false},
-        {"links", "privacy_policy", "QUORREL_LINK_PRIVACY_POLICY", nullptr, &InfoLinks::privacyPolicy, CheckOptionalWebAddress, false},
-        {"links", "video_tutorials", "QUORREL_LINK_VIDEO_TUTORIALS", nullptr, &InfoLinks::videoTutorials, CheckOptionalWebAddress, false},
-        {"links", "donations", "QUORREL_LINK_DONATIONS", nullptr, &InfoLinks::donations, CheckOptionalWebAddress, false},
-        {"links", "portfolio", "QUORREL_LINK_PORTFOLIO", nullptr, &InfoLinks::portfolio, CheckOptionalWebAddress, false},
-        {"links", "latest_package", "QUORREL_LINK_LATEST_PACKAGE", nullptr, &InfoLinks::latestPackage, CheckOptionalWebAddress, false},
-        {"links", "store_details", "QUORREL_LINK_STORE_DETAILS", nullptr, &InfoLinks::storeDetails, CheckAnyAddress, false},
+        {"google", "web_client_id", "QUORREL_GOOGLE_WEB_CLIENT_ID", &AppConfig::googleWebClientId, nullptr,
+         CheckGoogleClientId, false},
+        {"google", "client_secret", "QUORREL_GOOGLE_CLIENT_SECRET", &AppConfig::googleClientSecret, nullptr,
+         CheckOptionalToken, true},
+        {"google", "authorization_endpoint", "QUORREL_GOOGLE_AUTHORIZATION_ENDPOINT",
+         &AppConfig::googleAuthorizationEndpoint, nullptr, CheckWebAddress, false},
+        {"google", "token_endpoint", "QUORREL_GOOGLE_TOKEN_ENDPOINT", &AppConfig::googleTokenEndpoint, nullptr,
+         CheckWebAddress, false},
+        {"links", "privacy_policy", "QUORREL_LINK_PRIVACY_POLICY", nullptr, &InfoLinks::privacyPolicy,
+         CheckOptionalWebAddress, false},
+        {"links", "video_tutorials", "QUORREL_LINK_VIDEO_TUTORIALS", nullptr, &InfoLinks::videoTutorials,
+         CheckOptionalWebAddress, false},
+        {"links", "donations", "QUORREL_LINK_DONATIONS", nullptr, &InfoLinks::donations, CheckOptionalWebAddress,
+         false},
+        {"links", "portfolio", "QUORREL_LINK_PORTFOLIO", nullptr, &InfoLinks::portfolio, CheckOptionalWebAddress,
+         false},
+        {"links", "latest_package", "QUORREL_LINK_LATEST_PACKAGE", nullptr, &InfoLinks::latestPackage,
+         CheckOptionalWebAddress, false},
+        {"links", "store_details", "QUORREL_LINK_STORE_DETAILS", nullptr, &InfoLinks::storeDetails, CheckAnyAddress,
+         false},
         {"links", "package_id", "QUORREL_PACKAGE_ID", nullptr, &InfoLinks::packageId, CheckPackageId, false},
         {nullptr, "server_url", "QUORREL_SERVER_URL", &AppConfig::serverUrl, nullptr, CheckServerUrl, false},
         {nullptr, "log_level", "QUORREL_LOG_LEVEL", &AppConfig::logLevel, nullptr, CheckLogLevel, false},
@@ -105,7 +115,8 @@ void checkContacts(const std::vector<SampleContact>& contacts, std::vector<std::
         if (contact.name.empty())
             problems.push_back("contacts: a contact without a name");
         if (!quorrel::records::IsInternationalPhoneNumber(contact.phoneNumber))
-            problems.push_back("contacts \"" + contact.phoneNumber + "\": not a phone number in international form (+ and 8 to 15 digits)");
+            problems.push_back("contacts \"" + contact.phoneNumber
+                               + "\": not a phone number in international form (+ and 8 to 15 digits)");
     }
 }
 
@@ -116,8 +127,8 @@ void applyFile(AppConfig& config, const std::filesystem::path& file, std::vector
         document = toml::parse_file(file.string());
     } catch (const toml::parse_error& error) {
         const auto& where = error.source().begin;
-        problems.push_back(file.string() + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) +
-                           ": " + std::string(error.description()));
+        problems.push_back(file.string() + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ": "
+                           + std::string(error.description()));
         return;
     }
 
@@ -210,8 +221,8 @@ AppConfig LoadAppConfig(const LoadOptions& options)
 
     for (const auto& setting : settings())
         if (auto why = setting.check(field(config, setting)))
-            problems.push_back(settingName(setting) + (setting.secret ? "" : " \"" + field(config, setting) + "\"") +
-                               ": " + *why);
+            problems.push_back(settingName(setting) + (setting.secret ? "" : " \"" + field(config, setting) + "\"")
+                               + ": " + *why);
     if (config.dataFolder.empty())
         problems.push_back("data_folder: not set (give it in the file or QUORREL_DATA_DIR)");
 

@@ -50,18 +50,18 @@ struct AppConfig {
     // The group editor's contacts: the build's two by default; a file's [[contacts]] tables (name,
     // phone_number) or QUORREL_CONTACTS ("Name:+34...,Name:+34...") replace the whole list.
     std::vector<SampleContact> contacts;
-    std::string serverUrl;                   // empty: run the embedded server
-    std::filesystem::path dataFolder;        // this profile's data folder
-    std::string logLevel = "info";           // lowest level written: debug, info, warning or error
+    std::string serverUrl;            // empty: run the embedded server
+    std::filesystem::path dataFolder; // this profile's data folder
+    std::string logLevel = "info";    // lowest level written: debug, info, warning or error
 };
 
 // Reads one environment variable; none when unset. Injectable for tests.
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 struct LoadOptions {
-    std::filesystem::path dataFolder;        // the default data folder (the app passes the profile's)
+    std::filesystem::path dataFolder;                // the default data folder (the app passes the profile's)
     std::optional<std::filesystem::path> configFile; // read when given; a missing file is an error
-    EnvironmentLookup environment;           // empty: the process environment
+    EnvironmentLookup environment;                   // empty: the process environment
 };
 
 // The build's defaults, before any file or environment.

@@ -1,7 +1,7 @@
 #include "platform/config/ConfigValidation.h"
 
-#include "common/Log.h"
 #include "cipher/EncryptionUtil.h"
+#include "common/Log.h"
 
 #include <QUrl>
 

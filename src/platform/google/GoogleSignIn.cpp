@@ -89,9 +89,8 @@ signals:
 };
 
 GoogleSignIn::GoogleSignIn(GoogleSignInSettings settings, QObject* parent)
-    : QObject(parent)
-    , _settings(std::move(settings))
-    , _openBrowser([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+    : QObject(parent), _settings(std::move(settings)),
+      _openBrowser([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
 }
 
@@ -110,7 +109,7 @@ QString GoogleSignIn::networkFailureMessage()
 
 QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
 {
-    cancel();  // only one sign-in at a time
+    cancel(); // only one sign-in at a time
     // The coroutine may outlive this object once cancelled, so it works on copies.
     const GoogleSignInSettings settings = _settings;
     const BrowserOpener openBrowser = _openBrowser;
@@ -121,8 +120,9 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
 
     QOAuthHttpServerReplyHandler redirect(QHostAddress(QHostAddress::LocalHost), settings.redirectPort);
     if (!redirect.isListening())
-        co_return failed(text("No se ha podido preparar el inicio de sesión con Google en este dispositivo."),
-                         QStringLiteral("listening for the redirect on the loopback port %1").arg(settings.redirectPort));
+        co_return failed(
+            text("No se ha podido preparar el inicio de sesión con Google en este dispositivo."),
+            QStringLiteral("listening for the redirect on the loopback port %1").arg(settings.redirectPort));
     redirect.setCallbackText(text("Has vuelto a Quorrel. Ya puedes cerrar esta página."));
 
     const PkcePair pkce = makePkcePair();
@@ -142,8 +142,7 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
 
     RedirectWait wait;
     connect(&flow, &QAbstractOAuth2::authorizationCallbackReceived, &wait, &RedirectWait::finish);
-    connect(this, &GoogleSignIn::cancelRequested, &wait,
-            [&wait] { wait.finish(QVariantMap{{kCancelledKey, true}}); });
+    connect(this, &GoogleSignIn::cancelRequested, &wait, [&wait] { wait.finish(QVariantMap{{kCancelledKey, true}}); });
 
     if (!openBrowser(authorizationPage))
         co_return failed(text("No se ha podido abrir el navegador para iniciar sesión con Google."),
@@ -196,7 +195,8 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     if (cancelledDuringExchange)
         co_return cancelled();
 
-    const QString exchangeStep = QStringLiteral("exchanging the code at %1").arg(settings.tokenUrl.toString(QUrl::RemoveQuery));
+    const QString exchangeStep =
+        QStringLiteral("exchanging the code at %1").arg(settings.tokenUrl.toString(QUrl::RemoveQuery));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     if (!status.isValid())

@@ -16,19 +16,19 @@
 namespace quorrel::platform::google {
 
 struct GoogleSignInSettings {
-    QString clientId;       // the app's OAuth web client id (build-time setting)
-    QString clientSecret;   // sent to the token endpoint when the client type needs one; may be empty
+    QString clientId;     // the app's OAuth web client id (build-time setting)
+    QString clientSecret; // sent to the token endpoint when the client type needs one; may be empty
     QUrl authorizationUrl = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     QUrl tokenUrl = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
     QString scope = QStringLiteral("openid email profile");
-    quint16 redirectPort = 0;  // 0: any free loopback port
+    quint16 redirectPort = 0; // 0: any free loopback port
 };
 
 struct GoogleSignInResult {
     enum class Status { Succeeded, Cancelled, Failed };
     Status status = Status::Failed;
-    QString idToken;  // set when Succeeded
-    QString message;  // Spanish text for Cancelled and Failed
+    QString idToken; // set when Succeeded
+    QString message; // Spanish text for Cancelled and Failed
     // For Failed: the step that failed ("exchanging the code at the token endpoint") and the
     // underlying errors behind the message (the provider's error code, the network's text), for
     // the debug text.

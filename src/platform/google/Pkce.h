@@ -6,8 +6,8 @@
 namespace quorrel::platform::google {
 
 struct PkcePair {
-    QByteArray verifier;   // 43 characters of the unreserved URL alphabet
-    QByteArray challenge;  // BASE64URL(SHA-256(verifier)), no padding
+    QByteArray verifier;  // 43 characters of the unreserved URL alphabet
+    QByteArray challenge; // BASE64URL(SHA-256(verifier)), no padding
 };
 
 [[nodiscard]] PkcePair makePkcePair();

@@ -21,7 +21,8 @@ bool OpenAddress(const QUrl& address)
         return false;
     }
     const bool opened = installedHandler() ? installedHandler()(address) : QDesktopServices::openUrl(address);
-    if (!opened) quorrel::log::warning("OpenAddress: the system could not open " + address.toString().toStdString());
+    if (!opened)
+        quorrel::log::warning("OpenAddress: the system could not open " + address.toString().toStdString());
     return opened;
 }
 

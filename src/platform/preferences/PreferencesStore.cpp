@@ -17,8 +17,8 @@ QString applicationName(const QString& profile)
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString& profile)
-    : _settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Quorrel"), applicationName(profile)))
+    : _settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorrel"),
+                                            applicationName(profile)))
 {
 }
 
@@ -36,16 +36,19 @@ bool PreferencesStore::has(const QString& key) const { return _settings->contain
 
 std::optional<QString> PreferencesStore::text(const QString& key) const
 {
-    if (!_settings->contains(key)) return std::nullopt;
+    if (!_settings->contains(key))
+        return std::nullopt;
     return _settings->value(key).toString();
 }
 
 std::optional<int> PreferencesStore::integer(const QString& key) const
 {
-    if (!_settings->contains(key)) return std::nullopt;
+    if (!_settings->contains(key))
+        return std::nullopt;
     bool ok = false;
     const int value = _settings->value(key).toInt(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return value;
 }
 

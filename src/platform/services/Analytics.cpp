@@ -12,9 +12,6 @@ void Analytics::SetAnalyticsCollectionEnabled(bool enabled)
     log::debug(enabled ? "Analytics collection enabled" : "Analytics collection disabled");
 }
 
-bool Analytics::IsCollectionEnabled()
-{
-    return _collectionEnabled;
-}
+bool Analytics::IsCollectionEnabled() { return _collectionEnabled; }
 
 } // namespace quorrel::services

@@ -55,10 +55,8 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
+    case QNetworkReply::UnknownNetworkError: return true;
+    default: return false;
     }
 }
 

@@ -30,7 +30,7 @@ enum class DependencyStatus {
 
 /// Checks the configuration and probes `<serverUrl>/health` once, giving up after `timeout`.
 /// Never throws; every problem becomes a status.
-[[nodiscard]] QCoro::Task<DependencyStatus> checkDependencies(
-    QUrl serverUrl, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+[[nodiscard]] QCoro::Task<DependencyStatus>
+checkDependencies(QUrl serverUrl, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace quorrel::services

@@ -14,29 +14,14 @@ Database::Database(const QUrl& serverUrl, ConnectionOptions options, QObject* pa
 
 Database::~Database() = default;
 
-void Database::setIdToken(const QString& idToken)
-{
-    _core->setIdToken(idToken);
-}
+void Database::setIdToken(const QString& idToken) { _core->setIdToken(idToken); }
 
-Reference Database::root() const
-{
-    return Reference(_core, common::TreePath(), true);
-}
+Reference Database::root() const { return Reference(_core, common::TreePath(), true); }
 
-Reference Database::reference(const QString& path) const
-{
-    return root().child(path);
-}
+Reference Database::reference(const QString& path) const { return root().child(path); }
 
-bool Database::isConnected() const
-{
-    return _core->isConnected();
-}
+bool Database::isConnected() const { return _core->isConnected(); }
 
-qint64 Database::serverTimeOffsetMs() const
-{
-    return _core->serverTimeOffsetMs();
-}
+qint64 Database::serverTimeOffsetMs() const { return _core->serverTimeOffsetMs(); }
 
 } // namespace quorrel::tree

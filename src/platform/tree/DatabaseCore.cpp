@@ -14,7 +14,8 @@ namespace {
 std::string authAction(const QString& token)
 {
     const QStringList parts = token.split(u'.');
-    if (parts.size() != 3) return "gauth";
+    if (parts.size() != 3)
+        return "gauth";
     const QByteArray payload = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
     const nlohmann::json claims = nlohmann::json::parse(payload.toStdString(), nullptr, false);
     return claims.is_object() && claims.contains("iat") ? "auth" : "gauth";
@@ -22,7 +23,8 @@ std::string authAction(const QString& token)
 
 std::optional<common::TreePath> pushPath(const nlohmann::json& body)
 {
-    if (!body.is_object() || !body.contains("p") || !body["p"].is_string()) return std::nullopt;
+    if (!body.is_object() || !body.contains("p") || !body["p"].is_string())
+        return std::nullopt;
     return common::TreePath::parse(body["p"].get<std::string>());
 }
 
@@ -30,7 +32,8 @@ std::optional<common::TreePath> pushPath(const nlohmann::json& body)
 
 DatabaseCore::DatabaseCore(const QUrl& serverUrl, const ConnectionOptions& options)
     : _wire(serverUrl, options,
-            {[this] { handleReady(); }, [this] { handleLost(); }, [this](const nlohmann::json& data) { handleData(data); }}),
+            {[this] { handleReady(); }, [this] { handleLost(); },
+             [this](const nlohmann::json& data) { handleData(data); }}),
       _requests([this](const nlohmann::json& message) { _wire.sendData(message); })
 {
 }
@@ -41,22 +44,18 @@ DatabaseCore::~DatabaseCore()
     _listens.closeAll();
 }
 
-void DatabaseCore::start()
-{
-    _wire.start();
-}
+void DatabaseCore::start() { _wire.start(); }
 
-std::string DatabaseCore::nextPushKey()
-{
-    return _pushIds.next();
-}
+std::string DatabaseCore::nextPushKey() { return _pushIds.next(); }
 
 void DatabaseCore::setIdToken(const QString& idToken)
 {
-    if (idToken == _idToken) return;
+    if (idToken == _idToken)
+        return;
     _idToken = idToken;
     _wire.setBearerToken(idToken);
-    if (isConnected()) sendAuth();
+    if (isConnected())
+        sendAuth();
 }
 
 void DatabaseCore::sendAuth()
@@ -66,7 +65,8 @@ void DatabaseCore::sendAuth()
         return;
     }
     _requests.sendOnce(authAction(_idToken), {{"cred", _idToken.toStdString()}}, [this](const ServerReply& reply) {
-        if (reply.ok()) return;
+        if (reply.ok())
+            return;
         log::warning("Database: the server refused the ID token: " + reply.status.toStdString());
         emit authenticationFailed(reply.error());
     });
@@ -79,8 +79,10 @@ void DatabaseCore::handleReady()
     // Auth first: the server handles a socket's requests in order, so everything after it runs
     // with the user's rights.
     _requests.connectionReady([this] {
-        if (!_idToken.isEmpty()) sendAuth();
-        for (const ListenRegistry::WireListen& listen : _listens.listensToSend()) sendListen(listen);
+        if (!_idToken.isEmpty())
+            sendAuth();
+        for (const ListenRegistry::WireListen& listen : _listens.listensToSend())
+            sendListen(listen);
     });
     emit connectedChanged(true);
 }
@@ -120,39 +122,41 @@ quint64 DatabaseCore::addListener(const common::TreePath& path, ChildAddedCallba
         sendListen(_listens.listenToSend(path));
     // A copy that is already complete reports to the new listener from the event loop, not
     // inside this call.
-    QMetaObject::invokeMethod(this, [this, listenerId] { deliver(_listens.initialReports(listenerId)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, listenerId] { deliver(_listens.initialReports(listenerId)); }, Qt::QueuedConnection);
     return listenerId;
 }
 
 void DatabaseCore::removeListener(quint64 listenerId)
 {
     common::TreePath path;
-    if (_listens.detach(listenerId, &path)) _requests.sendOnce("n", {{"p", path.toString()}});
+    if (_listens.detach(listenerId, &path))
+        _requests.sendOnce("n", {{"p", path.toString()}});
 }
 
 void DatabaseCore::retainLocation(const common::TreePath& path)
 {
-    if (_listens.retain(path) && isConnected()) sendListen(_listens.listenToSend(path));
+    if (_listens.retain(path) && isConnected())
+        sendListen(_listens.listenToSend(path));
 }
 
 void DatabaseCore::releaseLocation(const common::TreePath& path)
 {
-    if (_listens.release(path)) _requests.sendOnce("n", {{"p", path.toString()}});
+    if (_listens.release(path))
+        _requests.sendOnce("n", {{"p", path.toString()}});
 }
 
 void DatabaseCore::sendListen(const ListenRegistry::WireListen& listen)
 {
-    _requests.sendOnce("q", {{"p", listen.path.toString()}, {"h", listen.hash}},
-                       [this, listen](const ServerReply& reply) {
-                           if (reply.ok()) {
-                               deliver(_listens.acknowledged(listen.path, listen.generation));
-                               return;
-                           }
-                           log::warning("Database: listen at " + listen.path.toString() + " refused: " +
-                                        reply.status.toStdString());
-                           fail(_listens.failed(listen.path, listen.generation, reply.error()), reply.error());
-                       });
+    _requests.sendOnce(
+        "q", {{"p", listen.path.toString()}, {"h", listen.hash}}, [this, listen](const ServerReply& reply) {
+            if (reply.ok()) {
+                deliver(_listens.acknowledged(listen.path, listen.generation));
+                return;
+            }
+            log::warning("Database: listen at " + listen.path.toString() + " refused: " + reply.status.toStdString());
+            fail(_listens.failed(listen.path, listen.generation, reply.error()), reply.error());
+        });
 }
 
 void DatabaseCore::handleData(const nlohmann::json& data)
@@ -198,7 +202,8 @@ void DatabaseCore::handlePush(const std::string& action, const nlohmann::json& b
             log::warning("Database: unreadable push from the server");
             return;
         }
-        if (body.contains("t")) return; // for a tagged query; this client makes none
+        if (body.contains("t"))
+            return; // for a tagged query; this client makes none
         std::vector<PushedWrite> writes;
         if (action == "d") {
             writes.push_back({*path, body["d"]});
@@ -236,13 +241,15 @@ void DatabaseCore::deliver(const std::vector<ChildReport>& reports)
     for (const ChildReport& report : reports) {
         // Looked up per report: an earlier callback may have detached this listener.
         const std::optional<ListenRegistry::Listener> listener = _listens.listener(report.listenerId);
-        if (listener && listener->onAdded) listener->onAdded(report.key, report.value);
+        if (listener && listener->onAdded)
+            listener->onAdded(report.key, report.value);
     }
 }
 
 void DatabaseCore::fail(const std::vector<ListenErrorCallback>& callbacks, const TreeError& error)
 {
-    for (const ListenErrorCallback& callback : callbacks) callback(error);
+    for (const ListenErrorCallback& callback : callbacks)
+        callback(error);
 }
 
 } // namespace quorrel::tree::detail

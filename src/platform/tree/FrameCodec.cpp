@@ -11,7 +11,8 @@ constexpr qsizetype kMaxSegments = 100000;
 
 QStringList splitMessage(const QString& message, qsizetype maxUnits)
 {
-    if (message.size() <= maxUnits) return {message};
+    if (message.size() <= maxUnits)
+        return {message};
     QStringList segments;
     qsizetype start = 0;
     while (start < message.size()) {
@@ -39,9 +40,11 @@ FrameAssembler::Outcome FrameAssembler::push(const QString& frame)
             return {};
         }
     }
-    if (_expected == 0) return {frame, {}};
+    if (_expected == 0)
+        return {frame, {}};
     _segments.append(frame);
-    if (_segments.size() < _expected) return {};
+    if (_segments.size() < _expected)
+        return {};
     QString message = _segments.join(QString());
     reset();
     return {std::move(message), {}};

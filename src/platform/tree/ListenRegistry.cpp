@@ -13,7 +13,8 @@ std::vector<std::string> addedKeys(const nlohmann::json& before, const nlohmann:
 {
     std::vector<std::string> added;
     for (const std::string& key : childKeysInOrder(after)) {
-        if (!before.is_object() || !before.contains(key)) added.push_back(key);
+        if (!before.is_object() || !before.contains(key))
+            added.push_back(key);
     }
     return added;
 }
@@ -49,7 +50,8 @@ bool ListenRegistry::retain(const common::TreePath& path)
 bool ListenRegistry::dropIfUnused(const common::TreePath& path)
 {
     auto found = _locations.find(path.toString());
-    if (found == _locations.end() || !found->second.listeners.empty() || found->second.retainers > 0) return false;
+    if (found == _locations.end() || !found->second.listeners.empty() || found->second.retainers > 0)
+        return false;
     for (auto& waiter : found->second.completionWaiters)
         waiter->fulfil({QStringLiteral("closed"), "The listen was given up"});
     _locations.erase(found);
@@ -59,30 +61,31 @@ bool ListenRegistry::dropIfUnused(const common::TreePath& path)
 bool ListenRegistry::detach(quint64 listenerId, common::TreePath* path)
 {
     auto found = _listeners.find(listenerId);
-    if (found == _listeners.end()) return false;
+    if (found == _listeners.end())
+        return false;
     *path = found->second.first;
     _listeners.erase(found);
-    if (auto location = _locations.find(path->toString()); location != _locations.end()) location->second.listeners.erase(listenerId);
+    if (auto location = _locations.find(path->toString()); location != _locations.end())
+        location->second.listeners.erase(listenerId);
     return dropIfUnused(*path);
 }
 
 bool ListenRegistry::release(const common::TreePath& path)
 {
     auto found = _locations.find(path.toString());
-    if (found == _locations.end()) return false;
+    if (found == _locations.end())
+        return false;
     --found->second.retainers;
     return dropIfUnused(path);
 }
 
-bool ListenRegistry::isAttached(quint64 listenerId) const
-{
-    return _listeners.contains(listenerId);
-}
+bool ListenRegistry::isAttached(quint64 listenerId) const { return _listeners.contains(listenerId); }
 
 std::optional<ListenRegistry::Listener> ListenRegistry::listener(quint64 listenerId) const
 {
     auto found = _listeners.find(listenerId);
-    if (found == _listeners.end()) return std::nullopt;
+    if (found == _listeners.end())
+        return std::nullopt;
     return found->second.second;
 }
 
@@ -98,7 +101,8 @@ std::vector<ChildReport> ListenRegistry::reportAll(const Location& location, qui
 std::vector<ChildReport> ListenRegistry::apply(const std::vector<PushedWrite>& writes)
 {
     std::vector<PushedWrite> clean;
-    for (const PushedWrite& write : writes) clean.push_back({write.path, common::normalizedTreeValue(write.value)});
+    for (const PushedWrite& write : writes)
+        clean.push_back({write.path, common::normalizedTreeValue(write.value)});
     std::vector<ChildReport> reports;
     for (auto& [text, location] : _locations) {
         const nlohmann::json before = location.copy;
@@ -113,10 +117,12 @@ std::vector<ChildReport> ListenRegistry::apply(const std::vector<PushedWrite>& w
                 touched = true;
             }
         }
-        if (!touched) continue;
+        if (!touched)
+            continue;
         const std::vector<std::string> added = addedKeys(before, location.copy);
         for (quint64 listenerId : location.listeners) {
-            if (!_listeners[listenerId].second.initialReported) continue;
+            if (!_listeners[listenerId].second.initialReported)
+                continue;
             for (const std::string& key : added)
                 reports.push_back({listenerId, QString::fromStdString(key), exported(location.copy[key])});
         }
@@ -127,14 +133,17 @@ std::vector<ChildReport> ListenRegistry::apply(const std::vector<PushedWrite>& w
 std::vector<ChildReport> ListenRegistry::acknowledged(const common::TreePath& path, quint64 generation)
 {
     auto found = _locations.find(path.toString());
-    if (found == _locations.end() || found->second.generation != generation) return {};
+    if (found == _locations.end() || found->second.generation != generation)
+        return {};
     Location& location = found->second;
     location.everAcknowledged = true;
     location.acknowledgedNow = true;
-    for (auto& waiter : std::exchange(location.completionWaiters, {})) waiter->fulfil({QStringLiteral("ok"), nullptr});
+    for (auto& waiter : std::exchange(location.completionWaiters, {}))
+        waiter->fulfil({QStringLiteral("ok"), nullptr});
     std::vector<ChildReport> reports;
     for (quint64 listenerId : location.listeners) {
-        if (_listeners[listenerId].second.initialReported) continue;
+        if (_listeners[listenerId].second.initialReported)
+            continue;
         std::vector<ChildReport> existing = reportAll(location, listenerId);
         reports.insert(reports.end(), existing.begin(), existing.end());
     }
@@ -145,13 +154,16 @@ std::vector<ListenErrorCallback> ListenRegistry::failed(const common::TreePath& 
                                                         const TreeError& error)
 {
     auto found = _locations.find(path.toString());
-    if (found == _locations.end() || (generation && found->second.generation != *generation)) return {};
+    if (found == _locations.end() || (generation && found->second.generation != *generation))
+        return {};
     std::vector<ListenErrorCallback> callbacks;
     for (quint64 listenerId : found->second.listeners) {
-        if (auto& callback = _listeners[listenerId].second.onError) callbacks.push_back(callback);
+        if (auto& callback = _listeners[listenerId].second.onError)
+            callbacks.push_back(callback);
         _listeners.erase(listenerId);
     }
-    for (auto& waiter : found->second.completionWaiters) waiter->fulfil({error.code, error.message.toStdString()});
+    for (auto& waiter : found->second.completionWaiters)
+        waiter->fulfil({error.code, error.message.toStdString()});
     _locations.erase(found);
     return callbacks;
 }
@@ -159,15 +171,18 @@ std::vector<ListenErrorCallback> ListenRegistry::failed(const common::TreePath& 
 std::vector<ChildReport> ListenRegistry::initialReports(quint64 listenerId)
 {
     auto found = _listeners.find(listenerId);
-    if (found == _listeners.end() || found->second.second.initialReported) return {};
+    if (found == _listeners.end() || found->second.second.initialReported)
+        return {};
     const Location& location = _locations.at(found->second.first.toString());
-    if (!location.everAcknowledged) return {};
+    if (!location.everAcknowledged)
+        return {};
     return reportAll(location, listenerId);
 }
 
 void ListenRegistry::connectionLost()
 {
-    for (auto& [text, location] : _locations) location.acknowledgedNow = false;
+    for (auto& [text, location] : _locations)
+        location.acknowledgedNow = false;
 }
 
 void ListenRegistry::closeAll()
@@ -188,7 +203,8 @@ ListenRegistry::WireListen ListenRegistry::listenToSend(const common::TreePath& 
 std::vector<ListenRegistry::WireListen> ListenRegistry::listensToSend()
 {
     std::vector<WireListen> listens;
-    for (auto& [text, location] : _locations) listens.push_back(listenToSend(location.path));
+    for (auto& [text, location] : _locations)
+        listens.push_back(listenToSend(location.path));
     return listens;
 }
 
@@ -206,8 +222,10 @@ std::string ListenRegistry::copyHash(const common::TreePath& path) const
 std::shared_ptr<ReplySlot> ListenRegistry::whenComplete(const common::TreePath& path)
 {
     auto found = _locations.find(path.toString());
-    if (found == _locations.end()) return fulfilledSlot({QStringLiteral("closed"), "Nothing listens there"});
-    if (found->second.acknowledgedNow) return fulfilledSlot({QStringLiteral("ok"), nullptr});
+    if (found == _locations.end())
+        return fulfilledSlot({QStringLiteral("closed"), "Nothing listens there"});
+    if (found->second.acknowledgedNow)
+        return fulfilledSlot({QStringLiteral("ok"), nullptr});
     auto slot = std::make_shared<ReplySlot>();
     found->second.completionWaiters.push_back(slot);
     return slot;

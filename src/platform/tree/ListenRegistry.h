@@ -99,7 +99,7 @@ private:
     bool dropIfUnused(const common::TreePath& path);
     std::vector<ChildReport> reportAll(const Location& location, quint64 listenerId);
 
-    std::map<std::string, Location> _locations;                       // by path text
+    std::map<std::string, Location> _locations; // by path text
     std::map<quint64, std::pair<common::TreePath, Listener>> _listeners;
     quint64 _nextGeneration = 1;
 };

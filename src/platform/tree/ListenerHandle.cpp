@@ -6,7 +6,8 @@ namespace quorrel::tree {
 
 void ListenerHandle::detach()
 {
-    if (auto core = _core.lock()) core->removeListener(_id);
+    if (auto core = _core.lock())
+        core->removeListener(_id);
 }
 
 bool ListenerHandle::isAttached() const

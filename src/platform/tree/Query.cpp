@@ -1,10 +1,10 @@
 #include "platform/tree/Query.h"
 
 #include "common/KeyOrder.h"
+#include "common/TreeValue.h"
 #include "platform/tree/DatabaseCore.h"
 #include "platform/tree/ErrorTexts.h"
 #include "platform/tree/QueryFilter.h"
-#include "common/TreeValue.h"
 #include "platform/tree/TreeValue.h"
 
 namespace quorrel::tree {
@@ -77,7 +77,8 @@ namespace {
 QCoro::Task<TreeResult<ChildMap>> awaitChildren(std::shared_ptr<detail::ReplySlot> slot, detail::QueryBounds bounds)
 {
     const detail::ServerReply reply = co_await *slot;
-    if (!reply.ok()) co_return reply.error();
+    if (!reply.ok())
+        co_return reply.error();
     ChildMap children;
     for (const auto& [key, value] : detail::filterChildren(common::normalizedTreeValue(reply.data), bounds))
         children.emplace(QString::fromStdString(key), detail::exported(value));
@@ -89,8 +90,12 @@ QCoro::Task<TreeResult<ChildMap>> awaitChildren(std::shared_ptr<detail::ReplySlo
 QCoro::Task<TreeResult<ChildMap>> Query::get() const
 {
     auto core = _core.lock();
-    if (!core) return awaitChildren(detail::fulfilledSlot({QStringLiteral("closed"), "The database connection was closed"}), {});
-    if (!_valid) return awaitChildren(detail::fulfilledSlot({QStringLiteral("invalid_argument"), "The path is not a valid tree path"}), {});
+    if (!core)
+        return awaitChildren(detail::fulfilledSlot({QStringLiteral("closed"), "The database connection was closed"}),
+                             {});
+    if (!_valid)
+        return awaitChildren(
+            detail::fulfilledSlot({QStringLiteral("invalid_argument"), "The path is not a valid tree path"}), {});
     return awaitChildren(core->get(_path, wireObject()), {_childPath, _start, _end, _limit, _limitFromRight});
 }
 

@@ -26,6 +26,6 @@ struct QueryBounds {
 
 // The children of normalized `node` that the query keeps, in query order (value, then key).
 [[nodiscard]] std::vector<std::pair<std::string, nlohmann::json>> filterChildren(const nlohmann::json& node,
-                                                                                  const QueryBounds& bounds);
+                                                                                 const QueryBounds& bounds);
 
 } // namespace quorrel::tree::detail

@@ -24,7 +24,8 @@ std::shared_ptr<ReplySlot> RequestQueue::submit(RequestKind kind, std::string ac
 
 void RequestQueue::sendOnce(std::string action, nlohmann::json body, std::function<void(const ServerReply&)> onReply)
 {
-    if (!_connected) return;
+    if (!_connected)
+        return;
     const long long number = _nextNumber++;
     // Kept even without a handler, so its reply is not taken for a stray one.
     _onceReplies[number] = onReply ? std::move(onReply) : [](const ServerReply&) {};
@@ -40,10 +41,12 @@ bool RequestQueue::handleReply(long long number, const ServerReply& reply)
         return true;
     }
     auto flying = _inFlight.find(number);
-    if (flying == _inFlight.end()) return false;
+    if (flying == _inFlight.end())
+        return false;
     auto pending = _pending.find(flying->second);
     _inFlight.erase(flying);
-    if (pending == _pending.end()) return true;
+    if (pending == _pending.end())
+        return true;
     auto slot = pending->second.slot;
     _pending.erase(pending);
     slot->fulfil(reply);
@@ -69,7 +72,8 @@ void RequestQueue::connectionLost()
     // transaction decides from the fresh value.
     for (const auto& [number, sequence] : _inFlight) {
         auto pending = _pending.find(sequence);
-        if (pending == _pending.end() || pending->second.kind != RequestKind::TransactionWrite) continue;
+        if (pending == _pending.end() || pending->second.kind != RequestKind::TransactionWrite)
+            continue;
         auto slot = pending->second.slot;
         _pending.erase(pending);
         slot->fulfil({QStringLiteral("disconnected"), "The connection dropped before the server answered"});

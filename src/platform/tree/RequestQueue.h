@@ -56,8 +56,8 @@ private:
     bool _connected = false;
     long long _nextNumber = 1;
     unsigned long long _nextSequence = 1;
-    std::map<unsigned long long, Pending> _pending;                         // by issue order
-    std::map<long long, unsigned long long> _inFlight;                      // request number → issue order
+    std::map<unsigned long long, Pending> _pending;    // by issue order
+    std::map<long long, unsigned long long> _inFlight; // request number → issue order
     std::map<long long, std::function<void(const ServerReply&)>> _onceReplies;
 };
 

@@ -33,11 +33,13 @@ class ReplySlot : public std::enable_shared_from_this<ReplySlot> {
 public:
     void fulfil(ServerReply reply)
     {
-        if (_reply) return;
+        if (_reply)
+            return;
         _reply = std::move(reply);
-        if (!_waiter) return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter = _waiter] { waiter.resume(); },
-                                  Qt::QueuedConnection);
+        if (!_waiter)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter = _waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
 
     [[nodiscard]] bool fulfilled() const { return _reply.has_value(); }

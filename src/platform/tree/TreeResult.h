@@ -22,13 +22,14 @@ struct TreeError {
     [[nodiscard]] QString text() const
     {
         QString result = code.toUpper();
-        if (!message.isEmpty()) result += QStringLiteral(": ") + message;
+        if (!message.isEmpty())
+            result += QStringLiteral(": ") + message;
         return result;
     }
 };
 
 // A value of type T or a TreeError. Plain value type; not thread-safe to share while mutated.
-template<typename T>
+template <typename T>
 class TreeResult {
 public:
     TreeResult(T value) : _state(std::in_place_index<0>, std::move(value)) {}
@@ -47,7 +48,7 @@ private:
 };
 
 // Success without a value (writes), or a TreeError.
-template<>
+template <>
 class TreeResult<void> {
 public:
     TreeResult() = default;

@@ -31,8 +31,7 @@ using ListenErrorCallback = std::function<void(const TreeError& error)>;
 // A transaction's update function. `current` is the value at the path (std::nullopt when
 // there is none), as a tree like getValue() gives. Return the new value (json null removes the
 // node) or std::nullopt to abort. It may run several times; it must not have side effects.
-using TransactionFunction =
-    std::function<std::optional<nlohmann::json>(const std::optional<nlohmann::json>& current)>;
+using TransactionFunction = std::function<std::optional<nlohmann::json>(const std::optional<nlohmann::json>& current)>;
 
 struct TransactionResult {
     bool committed = false;              // false when the function aborted

@@ -14,10 +14,12 @@ namespace {
 // A list position: a non-negative decimal without leading zeros that fits an int.
 std::optional<int> listPosition(const std::string& key)
 {
-    if (key.empty() || key.size() > 9 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
+    if (key.empty() || key.size() > 9 || (key.size() > 1 && key[0] == '0'))
+        return std::nullopt;
     int position = 0;
     auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), position);
-    if (error != std::errc() || end != key.data() + key.size()) return std::nullopt;
+    if (error != std::errc() || end != key.data() + key.size())
+        return std::nullopt;
     return position;
 }
 
@@ -27,9 +29,11 @@ nlohmann::json valueAt(const nlohmann::json& root, const std::vector<std::string
 {
     const nlohmann::json* node = &root;
     for (const std::string& key : relative) {
-        if (!node->is_object()) return nullptr;
+        if (!node->is_object())
+            return nullptr;
         auto found = node->find(key);
-        if (found == node->end()) return nullptr;
+        if (found == node->end())
+            return nullptr;
         node = &*found;
     }
     return *node;
@@ -41,7 +45,8 @@ void setAt(nlohmann::json& root, const std::vector<std::string>& relative, const
         root = common::normalizedTreeValue(value);
         return;
     }
-    if (!root.is_object()) root = nlohmann::json::object();
+    if (!root.is_object())
+        root = nlohmann::json::object();
     const std::string& key = relative.front();
     nlohmann::json child = root.contains(key) ? std::move(root[key]) : nlohmann::json();
     setAt(child, {relative.begin() + 1, relative.end()}, value);
@@ -49,12 +54,14 @@ void setAt(nlohmann::json& root, const std::vector<std::string>& relative, const
         root.erase(key);
     else
         root[key] = std::move(child);
-    if (root.empty()) root = nullptr;
+    if (root.empty())
+        root = nullptr;
 }
 
 nlohmann::json exported(const nlohmann::json& value)
 {
-    if (!value.is_object()) return value;
+    if (!value.is_object())
+        return value;
     int largest = -1;
     bool allPositions = !value.empty();
     for (const auto& [key, child] : value.items()) {
@@ -74,18 +81,20 @@ nlohmann::json exported(const nlohmann::json& value)
         return array;
     }
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, child] : value.items()) object[key] = exported(child);
+    for (const auto& [key, child] : value.items())
+        object[key] = exported(child);
     return object;
 }
 
 std::vector<std::string> childKeysInOrder(const nlohmann::json& node)
 {
     std::vector<std::string> keys;
-    if (!node.is_object()) return keys;
-    for (const auto& [key, child] : node.items()) keys.push_back(key);
-    std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
-        return common::compareKeys(a, b) < 0;
-    });
+    if (!node.is_object())
+        return keys;
+    for (const auto& [key, child] : node.items())
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string& a, const std::string& b) { return common::compareKeys(a, b) < 0; });
     return keys;
 }
 

@@ -53,10 +53,12 @@ WireConnection::WireConnection(const QUrl& serverUrl, const ConnectionOptions& o
         _deadPeerTimer.start(_options.deadPeerTimeout);
     });
     QObject::connect(&_socket, &QWebSocket::disconnected, &_socket, [this] { handleClosed(); });
-    QObject::connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &_socket, [this](QAbstractSocket::SocketError) {
-        // A failed connect may end without a disconnected signal.
-        if (_socket.state() == QAbstractSocket::UnconnectedState) handleClosed();
-    });
+    QObject::connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &_socket,
+                     [this](QAbstractSocket::SocketError) {
+                         // A failed connect may end without a disconnected signal.
+                         if (_socket.state() == QAbstractSocket::UnconnectedState)
+                             handleClosed();
+                     });
 }
 
 WireConnection::~WireConnection()
@@ -67,10 +69,7 @@ WireConnection::~WireConnection()
     _socket.abort();
 }
 
-void WireConnection::start()
-{
-    open();
-}
+void WireConnection::start() { open(); }
 
 QUrl WireConnection::socketUrl() const
 {
@@ -81,28 +80,32 @@ QUrl WireConnection::socketUrl() const
     const QUrlQuery given(_serverUrl);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("v"), QStringLiteral("5"));
-    if (!_sessionId.isEmpty()) query.addQueryItem(QStringLiteral("ls"), _sessionId);
-    query.addQueryItem(QStringLiteral("ns"), given.hasQueryItem(QStringLiteral("ns"))
-                                                 ? given.queryItemValue(QStringLiteral("ns"))
-                                                 : _options.databaseNamespace);
+    if (!_sessionId.isEmpty())
+        query.addQueryItem(QStringLiteral("ls"), _sessionId);
+    query.addQueryItem(QStringLiteral("ns"),
+                       given.hasQueryItem(QStringLiteral("ns")) ? given.queryItemValue(QStringLiteral("ns"))
+                                                                : _options.databaseNamespace);
     url.setQuery(query);
     return url;
 }
 
 void WireConnection::open()
 {
-    if (_stopping || _socket.state() != QAbstractSocket::UnconnectedState) return;
+    if (_stopping || _socket.state() != QAbstractSocket::UnconnectedState)
+        return;
     _assembler.reset();
     _closeHandled = false;
     _sinceAttempt.start();
     QNetworkRequest request(socketUrl());
-    if (!_bearerToken.isEmpty()) request.setRawHeader("Authorization", "Bearer " + _bearerToken.toUtf8());
+    if (!_bearerToken.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + _bearerToken.toUtf8());
     _socket.open(request);
 }
 
 void WireConnection::handleClosed()
 {
-    if (_closeHandled) return;
+    if (_closeHandled)
+        return;
     _closeHandled = true;
     _idleTimer.stop();
     _deadPeerTimer.stop();
@@ -110,9 +113,11 @@ void WireConnection::handleClosed()
     _ready = false;
     if (wasReady) {
         log::info("Database: connection lost");
-        if (_handlers.lost) _handlers.lost();
+        if (_handlers.lost)
+            _handlers.lost();
     }
-    if (_stopping) return;
+    if (_stopping)
+        return;
     if (wasReady && _sinceReady.isValid() && _sinceReady.elapsed() >= _options.backoffResetAfter.count())
         _backoff = _options.initialBackoff;
     // Random wait up to what is left of the back-off since the last attempt, so many clients
@@ -127,12 +132,14 @@ void WireConnection::handleClosed()
 void WireConnection::noteReceived()
 {
     _deadPeerTimer.stop();
-    if (_ready) _idleTimer.start(_options.keepAliveIdle);
+    if (_ready)
+        _idleTimer.start(_options.keepAliveIdle);
 }
 
 void WireConnection::noteSent()
 {
-    if (_ready && !_deadPeerTimer.isActive()) _idleTimer.start(_options.keepAliveIdle);
+    if (_ready && !_deadPeerTimer.isActive())
+        _idleTimer.start(_options.keepAliveIdle);
 }
 
 void WireConnection::handleFrame(const QString& frame)
@@ -143,7 +150,8 @@ void WireConnection::handleFrame(const QString& frame)
         _assembler.reset();
         return;
     }
-    if (outcome.message) handleMessage(*outcome.message);
+    if (outcome.message)
+        handleMessage(*outcome.message);
 }
 
 void WireConnection::handleMessage(const QString& text)
@@ -174,11 +182,13 @@ void WireConnection::handleControl(const nlohmann::json& control)
             _serverTimeOffsetMs = payload["ts"].get<qint64>() - QDateTime::currentMSecsSinceEpoch();
         if (payload.contains("s") && payload["s"].is_string())
             _sessionId = QString::fromStdString(payload["s"].get<std::string>());
-        if (_ready) return;
+        if (_ready)
+            return;
         _ready = true;
         _sinceReady.start();
         noteReceived();
-        if (_handlers.ready) _handlers.ready();
+        if (_handlers.ready)
+            _handlers.ready();
     } else if (type == "p") {
         sendFrames(QStringLiteral(R"({"t":"c","d":{"t":"o","d":{}}})"));
     } else if (type == "o") {
@@ -205,7 +215,8 @@ void WireConnection::sendData(const nlohmann::json& data)
 
 void WireConnection::sendFrames(const QString& message)
 {
-    for (const QString& frame : splitMessage(message)) _socket.sendTextMessage(frame);
+    for (const QString& frame : splitMessage(message))
+        _socket.sendTextMessage(frame);
     noteSent();
 }
 

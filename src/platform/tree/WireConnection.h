@@ -21,9 +21,9 @@ namespace quorrel::tree::detail {
 class WireConnection {
 public:
     struct Handlers {
-        std::function<void()> ready;                           // hello received
-        std::function<void()> lost;                            // a ready connection ended
-        std::function<void(const nlohmann::json& data)> data;  // one data-layer message
+        std::function<void()> ready;                          // hello received
+        std::function<void()> lost;                           // a ready connection ended
+        std::function<void(const nlohmann::json& data)> data; // one data-layer message
     };
 
     WireConnection(const QUrl& serverUrl, const ConnectionOptions& options, Handlers handlers);

@@ -4,7 +4,8 @@ namespace quorrel::ui {
 
 Animator::Animator(const QString& name, QObject* parent, bool visible) : Element(name, parent, visible) {}
 
-void Animator::setTrigger(const QString& trigger) {
+void Animator::setTrigger(const QString& trigger)
+{
     _lastTrigger = trigger;
     emit triggered(trigger);
 }

@@ -23,7 +23,8 @@ public:
     // The most recent trigger; empty before the first.
     [[nodiscard]] QString lastTrigger() const { return _lastTrigger; }
 
-    void addEventListener(ListenerOwner owner, std::function<void(QString)> listener) {
+    void addEventListener(ListenerOwner owner, std::function<void(QString)> listener)
+    {
         _eventListeners.add(std::move(owner), std::move(listener));
     }
     void addEventListener(std::function<void(QString)> listener) { _eventListeners.add(std::move(listener)); }

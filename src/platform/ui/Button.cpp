@@ -3,19 +3,22 @@
 namespace quorrel::ui {
 
 Button::Button(const QString& name, QObject* parent, bool visible, Label label)
-    : Element(name, parent, visible), _background(name + ".background", this) {
+    : Element(name, parent, visible), _background(name + ".background", this)
+{
     if (label == Label::Text)
         _label = new Text(name + ".label", this);
 }
 
-void Button::setInteractable(bool interactable) {
+void Button::setInteractable(bool interactable)
+{
     if (_interactable == interactable)
         return;
     _interactable = interactable;
     emit interactableChanged();
 }
 
-void Button::click() {
+void Button::click()
+{
     // A disabled button ignores taps, as a touch screen button does.
     if (!_interactable)
         return;

@@ -32,7 +32,10 @@ public:
     [[nodiscard]] Text* label() const { return _label; }
 
     // With an owner (a Lifetime, Guard or QObject): the listener goes once the owner is gone.
-    void addListener(ListenerOwner owner, std::function<void()> listener) { _listeners.add(std::move(owner), std::move(listener)); }
+    void addListener(ListenerOwner owner, std::function<void()> listener)
+    {
+        _listeners.add(std::move(owner), std::move(listener));
+    }
     void addListener(std::function<void()> listener) { _listeners.add(std::move(listener)); }
     void removeAllListeners() { _listeners.removeAll(); }
     [[nodiscard]] std::size_t listenerCount() const { return _listeners.count(); }

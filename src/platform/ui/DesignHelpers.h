@@ -13,17 +13,20 @@ namespace quorrel::ui {
 inline constexpr bool hidden = false;
 inline constexpr bool shown = true;
 
-inline Text* textWith(Text* text, const QString& value) {
+inline Text* textWith(Text* text, const QString& value)
+{
     text->setText(value);
     return text;
 }
 
-inline Button* buttonWith(Button* button, const QString& label) {
+inline Button* buttonWith(Button* button, const QString& label)
+{
     button->label()->setText(label);
     return button;
 }
 
-inline InputField* fieldWith(InputField* field, const QString& placeholder, bool password = false) {
+inline InputField* fieldWith(InputField* field, const QString& placeholder, bool password = false)
+{
     field->setPlaceholder(placeholder);
     field->setPassword(password);
     return field;

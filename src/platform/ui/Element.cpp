@@ -4,19 +4,22 @@
 
 namespace quorrel::ui {
 
-Element::Element(const QString& name, QObject* parent, bool visible) : QObject(parent), _visible(visible) {
+Element::Element(const QString& name, QObject* parent, bool visible) : QObject(parent), _visible(visible)
+{
     Q_ASSERT_X(!name.isEmpty(), "Element", "every element has its name (tests and QML find it by it)");
     setObjectName(name);
 }
 
-void Element::setVisible(bool visible) {
+void Element::setVisible(bool visible)
+{
     if (_visible == visible)
         return;
     _visible = visible;
     emit visibleChanged();
 }
 
-QList<Element*> Element::childElements() {
+QList<Element*> Element::childElements()
+{
     QList<Element*> result;
     Image* own = image();
     for (QObject* child : children()) {

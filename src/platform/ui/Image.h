@@ -20,8 +20,7 @@ class Image : public quorrel::ui::Element { // qualified: the QML type registrar
     Q_PROPERTY(double fillAmount READ fillAmount WRITE setFillAmount NOTIFY fillAmountChanged)
 
 public:
-    explicit Image(const QString& name, QObject* parent = nullptr, bool visible = true,
-                   QColor color = Qt::transparent);
+    explicit Image(const QString& name, QObject* parent = nullptr, bool visible = true, QColor color = Qt::transparent);
 
     [[nodiscard]] QColor color() const { return _color; }
     void setColor(const QColor& color);

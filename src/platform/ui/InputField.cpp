@@ -4,45 +4,52 @@ namespace quorrel::ui {
 
 InputField::InputField(const QString& name, QObject* parent, bool visible) : Element(name, parent, visible) {}
 
-void InputField::setText(const QString& text) {
+void InputField::setText(const QString& text)
+{
     if (_text == text)
         return;
     _text = text;
     emit textChanged();
 }
 
-void InputField::setPlaceholder(const QString& placeholder) {
+void InputField::setPlaceholder(const QString& placeholder)
+{
     if (_placeholder == placeholder)
         return;
     _placeholder = placeholder;
     emit placeholderChanged();
 }
 
-void InputField::setPassword(bool password) {
+void InputField::setPassword(bool password)
+{
     if (_password == password)
         return;
     _password = password;
     emit passwordChanged();
 }
 
-void InputField::setInteractable(bool interactable) {
+void InputField::setInteractable(bool interactable)
+{
     if (_interactable == interactable)
         return;
     _interactable = interactable;
     emit interactableChanged();
 }
 
-void InputField::removeAllListeners() {
+void InputField::removeAllListeners()
+{
     _submitListeners.removeAll();
     _selectListeners.removeAll();
 }
 
-void InputField::submit() {
+void InputField::submit()
+{
     emit submitted(_text);
     _submitListeners.notify(_text);
 }
 
-void InputField::select() {
+void InputField::select()
+{
     emit selected(_text);
     _selectListeners.notify(_text);
 }

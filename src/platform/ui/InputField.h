@@ -32,10 +32,12 @@ public:
     void setInteractable(bool interactable);
 
     // With an owner (a Lifetime, Guard or QObject): the listener goes once the owner is gone.
-    void addSubmitListener(ListenerOwner owner, std::function<void(QString)> listener) {
+    void addSubmitListener(ListenerOwner owner, std::function<void(QString)> listener)
+    {
         _submitListeners.add(std::move(owner), std::move(listener));
     }
-    void addSelectListener(ListenerOwner owner, std::function<void(QString)> listener) {
+    void addSelectListener(ListenerOwner owner, std::function<void(QString)> listener)
+    {
         _selectListeners.add(std::move(owner), std::move(listener));
     }
     void addSubmitListener(std::function<void(QString)> listener) { _submitListeners.add(std::move(listener)); }

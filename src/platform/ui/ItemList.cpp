@@ -2,20 +2,26 @@
 
 namespace quorrel::ui {
 
-ItemList::ItemList(const QString& name, QObject* parent, bool visible) : QAbstractListModel(parent), _visible(visible) {
+ItemList::ItemList(const QString& name, QObject* parent, bool visible) : QAbstractListModel(parent), _visible(visible)
+{
     setObjectName(name);
 }
 
-void ItemList::setVisible(bool visible) {
+void ItemList::setVisible(bool visible)
+{
     if (_visible == visible)
         return;
     _visible = visible;
     emit visibleChanged();
 }
 
-void ItemList::setTemplate(const QString& templateName, Template make) { _templates.insert(templateName, std::move(make)); }
+void ItemList::setTemplate(const QString& templateName, Template make)
+{
+    _templates.insert(templateName, std::move(make));
+}
 
-QObject* ItemList::instantiate(const QString& templateName, int row) {
+QObject* ItemList::instantiate(const QString& templateName, int row)
+{
     const auto found = _templates.constFind(templateName);
     if (found == _templates.constEnd())
         return nullptr;
@@ -32,7 +38,8 @@ QObject* ItemList::instantiate(const QString& templateName, int row) {
     return item;
 }
 
-bool ItemList::move(int from, int to) {
+bool ItemList::move(int from, int to)
+{
     if (from < 0 || from >= count() || to < 0 || to >= count())
         return false;
     if (from == to)
@@ -44,7 +51,8 @@ bool ItemList::move(int from, int to) {
     return true;
 }
 
-bool ItemList::remove(int row) {
+bool ItemList::remove(int row)
+{
     if (row < 0 || row >= count())
         return false;
     beginRemoveRows({}, row, row);
@@ -55,7 +63,8 @@ bool ItemList::remove(int row) {
     return true;
 }
 
-void ItemList::clear() {
+void ItemList::clear()
+{
     if (_items.isEmpty())
         return;
     beginResetModel();
@@ -68,28 +77,30 @@ void ItemList::clear() {
 
 QObject* ItemList::at(int row) const { return row >= 0 && row < count() ? _items.at(row).item : nullptr; }
 
-int ItemList::indexOf(const QObject* item) const {
+int ItemList::indexOf(const QObject* item) const
+{
     for (int row = 0; row < count(); ++row)
         if (_items.at(row).item == item)
             return row;
     return -1;
 }
 
-QString ItemList::templateOf(int row) const { return row >= 0 && row < count() ? _items.at(row).templateName : QString(); }
+QString ItemList::templateOf(int row) const
+{
+    return row >= 0 && row < count() ? _items.at(row).templateName : QString();
+}
 
 int ItemList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
-QVariant ItemList::data(const QModelIndex& index, int role) const {
+QVariant ItemList::data(const QModelIndex& index, int role) const
+{
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Entry& entry = _items.at(index.row());
     switch (role) {
-    case ItemRole:
-        return QVariant::fromValue(entry.item);
-    case TemplateRole:
-        return entry.templateName;
-    default:
-        return {};
+    case ItemRole: return QVariant::fromValue(entry.item);
+    case TemplateRole: return entry.templateName;
+    default: return {};
     }
 }
 

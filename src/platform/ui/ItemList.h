@@ -54,7 +54,10 @@ public:
     [[nodiscard]] int indexOf(const QObject* item) const;
     [[nodiscard]] QString templateOf(int row) const;
     template <typename T>
-    [[nodiscard]] T* itemAt(int row) const { return qobject_cast<T*>(at(row)); }
+    [[nodiscard]] T* itemAt(int row) const
+    {
+        return qobject_cast<T*>(at(row));
+    }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

@@ -26,8 +26,8 @@ namespace quorrel::ui {
 class ListenerOwner {
 public:
     ListenerOwner() = default;
-    ListenerOwner(const clock::Lifetime& owner) : _guard(owner.guard()) {} // NOLINT: implicit by design
-    ListenerOwner(clock::Guard owner) : _guard(std::move(owner)) {}         // NOLINT
+    ListenerOwner(const clock::Lifetime& owner) : _guard(owner.guard()) {}   // NOLINT: implicit by design
+    ListenerOwner(clock::Guard owner) : _guard(std::move(owner)) {}          // NOLINT
     ListenerOwner(const QObject* owner) : _object(owner), _byObject(true) {} // NOLINT
 
     [[nodiscard]] bool gone() const { return _byObject ? _object.isNull() : (_guard && _guard->expired()); }
@@ -47,12 +47,14 @@ public:
     void add(Listener listener) { add({}, std::move(listener)); }
     void removeAll() { _listeners.clear(); }
     // Listeners whose owner is still there.
-    [[nodiscard]] std::size_t count() const {
+    [[nodiscard]] std::size_t count() const
+    {
         return static_cast<std::size_t>(
             std::count_if(_listeners.begin(), _listeners.end(), [](const Entry& e) { return !e.owner.gone(); }));
     }
 
-    void notify(const Args&... args) {
+    void notify(const Args&... args)
+    {
         std::erase_if(_listeners, [](const Entry& e) { return e.owner.gone(); });
         const auto snapshot = _listeners;
         for (const auto& entry : snapshot)

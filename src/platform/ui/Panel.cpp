@@ -3,6 +3,8 @@
 namespace quorrel::ui {
 
 Panel::Panel(const QString& name, QObject* parent, bool visible)
-    : Element(name, parent, visible), _background(name + ".background", this) {}
+    : Element(name, parent, visible), _background(name + ".background", this)
+{
+}
 
 } // namespace quorrel::ui

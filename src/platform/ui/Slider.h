@@ -28,7 +28,10 @@ public:
     [[nodiscard]] bool interactable() const { return _interactable; }
     void setInteractable(bool interactable);
 
-    void addListener(ListenerOwner owner, std::function<void(double)> listener) { _listeners.add(std::move(owner), std::move(listener)); }
+    void addListener(ListenerOwner owner, std::function<void(double)> listener)
+    {
+        _listeners.add(std::move(owner), std::move(listener));
+    }
     void addListener(std::function<void(double)> listener) { _listeners.add(std::move(listener)); }
     void removeAllListeners() { _listeners.removeAll(); }
 

@@ -4,7 +4,8 @@
 
 namespace quorrel::ui {
 
-QList<Element*> viewElements(const QObject& view) {
+QList<Element*> viewElements(const QObject& view)
+{
     QList<Element*> elements;
     const QMetaObject* meta = view.metaObject();
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)

@@ -21,9 +21,9 @@
 
 // Declares one named element of a view: a constant QML property and a public pointer, set by the
 // view's constructor and never changed.
-#define QUORREL_VIEW_ELEMENT(Type, Name)                                                              \
-    Q_PROPERTY(quorrel::ui::Type* Name MEMBER Name CONSTANT)                                          \
-public:                                                                                               \
+#define QUORREL_VIEW_ELEMENT(Type, Name)                                                                               \
+    Q_PROPERTY(quorrel::ui::Type* Name MEMBER Name CONSTANT)                                                           \
+public:                                                                                                                \
     quorrel::ui::Type* Name = nullptr;
 
 namespace quorrel::ui {

@@ -51,40 +51,48 @@ void HelpManager::InitializeUI()
 void HelpManager::ActiveIndex(int indexSelected)
 {
     const auto& tips = _view.tips();
-    for (int i = 0; i < tips.size(); ++i) tips[i]->setVisible(i == indexSelected);
-    for (int i = 0; i < static_cast<int>(_dots.size()); ++i) _dots[static_cast<std::size_t>(i)].SetActive(i == indexSelected);
+    for (int i = 0; i < tips.size(); ++i)
+        tips[i]->setVisible(i == indexSelected);
+    for (int i = 0; i < static_cast<int>(_dots.size()); ++i)
+        _dots[static_cast<std::size_t>(i)].SetActive(i == indexSelected);
 }
 
 void HelpManager::NextTip()
 {
     const int n = tipCount();
-    if (_index >= n - 1) return;
+    if (_index >= n - 1)
+        return;
     ++_index;
     ActiveIndex(_index);
-    if (_index + 1 == n) _view.BtNextHelp->setInteractable(false);
+    if (_index + 1 == n)
+        _view.BtNextHelp->setInteractable(false);
     _view.BtPreviousHelp->setInteractable(true);
 }
 
 void HelpManager::PreviuosTip()
 {
-    if (_index <= 0) return;
+    if (_index <= 0)
+        return;
     --_index;
     ActiveIndex(_index);
-    if (_index == 0) _view.BtPreviousHelp->setInteractable(false);
+    if (_index == 0)
+        _view.BtPreviousHelp->setInteractable(false);
     _view.BtNextHelp->setInteractable(true);
 }
 
 void HelpManager::HidePanel()
 {
     _animPanel.setTrigger(QStringLiteral("hide"));
-    if (_activeUI) _activeUI();
+    if (_activeUI)
+        _activeUI();
     quorrel::clock::startDetached(CloseHelp(_opening), QStringLiteral("CloseHelp"));
 }
 
 QCoro::Task<> HelpManager::CloseHelp(std::uint64_t opening)
 {
     co_await _clock.seconds(kCloseSeconds, _lifetime);
-    if (opening == _opening) _view.PanelHelp->setVisible(false);
+    if (opening == _opening)
+        _view.PanelHelp->setVisible(false);
 }
 
 } // namespace quorrel::presentation

@@ -8,11 +8,11 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-HelpTipUI::HelpTipUI(const QString& name, QObject* parent, const QString& title, const QString& body, const QUrl& picture)
-    : Panel(name, parent, hidden)
-    , _title(textWith(new Text(name + QStringLiteral(".title"), this), title))
-    , _body(textWith(new Text(name + QStringLiteral(".body"), this), body))
-    , _picture(new Image(name + QStringLiteral(".picture"), this, shown, Qt::white))
+HelpTipUI::HelpTipUI(const QString& name, QObject* parent, const QString& title, const QString& body,
+                     const QUrl& picture)
+    : Panel(name, parent, hidden), _title(textWith(new Text(name + QStringLiteral(".title"), this), title)),
+      _body(textWith(new Text(name + QStringLiteral(".body"), this), body)),
+      _picture(new Image(name + QStringLiteral(".picture"), this, shown, Qt::white))
 {
     _picture->setPicture(picture);
 }
@@ -67,10 +67,8 @@ HelpView::HelpView(QObject* parent, const std::vector<HelpTipContent>& tips) : Q
     BtBackHelp = buttonWith(new Button("BtBackHelp", PanelHelp), tr("Cerrar"));
 
     _design.themedElements = {
-        {PanelHelp, ThemeDetailObject::MAIN_BACKGROUND},
-        {TextHelpTitle, ThemeDetailObject::MAIN_FONT},
-        {BtPreviousHelp, ThemeDetailObject::BUTTON},
-        {BtNextHelp, ThemeDetailObject::BUTTON},
+        {PanelHelp, ThemeDetailObject::MAIN_BACKGROUND},     {TextHelpTitle, ThemeDetailObject::MAIN_FONT},
+        {BtPreviousHelp, ThemeDetailObject::BUTTON},         {BtNextHelp, ThemeDetailObject::BUTTON},
         {BtBackHelp->label(), ThemeDetailObject::MAIN_FONT},
     };
     _design.fittedTexts = {{TextHelpTitle, TextType::Header}};
@@ -78,7 +76,8 @@ HelpView::HelpView(QObject* parent, const std::vector<HelpTipContent>& tips) : Q
     int index = 0;
     for (const HelpTipContent& content : tips) {
         const QString number = QString::number(index++);
-        auto* tip = new HelpTipUI(QStringLiteral("Tip") + number, GridTips, content.title, content.body, content.picture);
+        auto* tip =
+            new HelpTipUI(QStringLiteral("Tip") + number, GridTips, content.title, content.body, content.picture);
         _tips.append(tip);
         // The dots follow the theme through the tour's own theme objects (HelpIndexUI), not the design.
         _dots.append(new Image(QStringLiteral("Dot") + number, GridIndex, shown, Qt::gray));

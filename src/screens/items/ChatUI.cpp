@@ -6,13 +6,10 @@ using namespace quorrel::ui;
 
 ChatUI::ChatUI(quorrel::screens::ChatIcons icons, std::string signedInUserId, NameLookup visiblePlayerName,
                quorrel::screens::ItemLook look, QObject* parent)
-    : ListItem(QStringLiteral("ChatUI"), look, parent)
-    , TextChat(new Text(QStringLiteral("TextChat"), this))
-    , Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None))
-    , ImageChat(new Image(QStringLiteral("ImageChat"), this))
-    , _icons(std::move(icons))
-    , _signedInUserId(std::move(signedInUserId))
-    , _visiblePlayerNameLookup(std::move(visiblePlayerName))
+    : ListItem(QStringLiteral("ChatUI"), look, parent), TextChat(new Text(QStringLiteral("TextChat"), this)),
+      Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None)),
+      ImageChat(new Image(QStringLiteral("ImageChat"), this)), _icons(std::move(icons)),
+      _signedInUserId(std::move(signedInUserId)), _visiblePlayerNameLookup(std::move(visiblePlayerName))
 {
 }
 
@@ -41,6 +38,7 @@ QCoro::Task<> ChatUI::SetUI(Chat chat)
     _chat = std::move(chat);
     Button->removeAllListeners();
     Button->addListener([this] {
-        if (ClickChatAction) ClickChatAction(_chat);
+        if (ClickChatAction)
+            ClickChatAction(_chat);
     });
 }

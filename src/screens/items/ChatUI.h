@@ -12,8 +12,8 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/items/ListItem.h"
 #include "records/Chat.h"
+#include "screens/items/ListItem.h"
 
 #include <QCoroTask>
 #include <QUrl>

@@ -6,12 +6,10 @@ using namespace quorrel::ui;
 
 ContactEmailUI::ContactEmailUI(std::string signedInUserId, LeaveGroupCall leaveGroup, quorrel::screens::ItemLook look,
                                QObject* parent)
-    : ListItem(QStringLiteral("ContactEmailUI"), look, parent)
-    , _textName(new Text(QStringLiteral("_textName"), this))
-    , _textEmail(new Text(QStringLiteral("_textEmail"), this))
-    , _btDelete(new Button(QStringLiteral("_btDelete"), this, false, Button::Label::None))
-    , _signedInUserId(std::move(signedInUserId))
-    , _leaveGroup(std::move(leaveGroup))
+    : ListItem(QStringLiteral("ContactEmailUI"), look, parent), _textName(new Text(QStringLiteral("_textName"), this)),
+      _textEmail(new Text(QStringLiteral("_textEmail"), this)),
+      _btDelete(new Button(QStringLiteral("_btDelete"), this, false, Button::Label::None)),
+      _signedInUserId(std::move(signedInUserId)), _leaveGroup(std::move(leaveGroup))
 {
 }
 
@@ -27,7 +25,8 @@ void ContactEmailUI::SetContact(const User& shownUser, const Group& shownGroup, 
     const bool canDelete = isAdmin && !isClosed && user.Id != _signedInUserId;
     _btDelete->setVisible(canDelete);
     _btDelete->setInteractable(true);
-    if (canDelete) _btDelete->addListener([this] { DeleteUser(); });
+    if (canDelete)
+        _btDelete->addListener([this] { DeleteUser(); });
 }
 
 void ContactEmailUI::DeleteUser()
@@ -36,7 +35,8 @@ void ContactEmailUI::DeleteUser()
     _btDelete->setInteractable(false);
     // The list may be rebuilt (and this item gone) before the removal ends.
     _leaveGroup(user, group, [this, guard = _lifetime.guard()](bool result) {
-        if (guard.alive()) DeleteUser(result);
+        if (guard.alive())
+            DeleteUser(result);
     });
 }
 
@@ -46,5 +46,6 @@ void ContactEmailUI::DeleteUser(bool result)
         _btDelete->setInteractable(true);
         return;
     }
-    if (auto* list = qobject_cast<ItemList*>(parent())) list->remove(this);
+    if (auto* list = qobject_cast<ItemList*>(parent()))
+        list->remove(this);
 }

@@ -7,9 +7,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
-#include "screens/items/ListItem.h"
 #include "records/Group.h"
 #include "records/User.h"
+#include "screens/items/ListItem.h"
 
 #include <functional>
 #include <string>

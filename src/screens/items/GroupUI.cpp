@@ -21,12 +21,10 @@ QUrl GroupStateIcons::forState(int state) const
 } // namespace quorrel::screens
 
 GroupUI::GroupUI(quorrel::screens::GroupStateIcons icons, quorrel::screens::ItemLook look, QObject* parent)
-    : ListItem(QStringLiteral("GroupUI"), look, parent)
-    , _imageState(new Image(QStringLiteral("_imageState"), this))
-    , _textName(new Text(QStringLiteral("_textName"), this))
-    , _textDrawDate(new Text(QStringLiteral("_textDrawDate"), this))
-    , _button(new Button(QStringLiteral("_button"), this, true, Button::Label::None))
-    , _icons(std::move(icons))
+    : ListItem(QStringLiteral("GroupUI"), look, parent), _imageState(new Image(QStringLiteral("_imageState"), this)),
+      _textName(new Text(QStringLiteral("_textName"), this)),
+      _textDrawDate(new Text(QStringLiteral("_textDrawDate"), this)),
+      _button(new Button(QStringLiteral("_button"), this, true, Button::Label::None)), _icons(std::move(icons))
 {
 }
 
@@ -43,7 +41,8 @@ void GroupUI::SetGroupUI(const Group& group)
 void GroupUI::SetIcon(int state)
 {
     const QUrl icon = _icons.forState(state);
-    if (!icon.isEmpty()) _imageState->setPicture(icon);
+    if (!icon.isEmpty())
+        _imageState->setPicture(icon);
 }
 
 void GroupUI::ClickGroup()
@@ -52,11 +51,13 @@ void GroupUI::ClickGroup()
     // The actions may remove this item (leaving, rebuilding the lists): act on a copy.
     const Group group = _group;
     if (group.State == Group::GroupType::archivado) {
-        if (ClickStoredGroupAction) ClickStoredGroupAction(group);
+        if (ClickStoredGroupAction)
+            ClickStoredGroupAction(group);
         return;
     }
     quorrel::log::debug("ClickGroup UI:" + quorrel::screens::groupStateName(group.State));
-    if (ClickGroupAction) ClickGroupAction(group);
+    if (ClickGroupAction)
+        ClickGroupAction(group);
 }
 
 void GroupUI::SetGroupName(const QString& groupName) { _textName->setText(groupName); }

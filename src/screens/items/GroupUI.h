@@ -10,8 +10,8 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/items/ListItem.h"
 #include "records/Group.h"
+#include "screens/items/ListItem.h"
 
 #include <QUrl>
 

@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-InfoView::InfoView(QObject* parent) : QObject(parent) {
+InfoView::InfoView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("InfoView"));
     PanelInfo = new Panel("PanelInfo", this, hidden);
     TextInfoTitle = textWith(new Text("TextInfoTitle", PanelInfo), tr("Información"));
@@ -36,7 +37,8 @@ InfoView::InfoView(QObject* parent) : QObject(parent) {
         {TextVersion, ThemeDetailObject::MAIN_FONT},
         {BtBackInfo, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
     };
-    for (Button* link : {BtCondicionesUso, BtVideoTutorial, BtDonaciones, BtValoracion, BtLinkPortfolio, BtLinkUpdate}) {
+    for (Button* link :
+         {BtCondicionesUso, BtVideoTutorial, BtDonaciones, BtValoracion, BtLinkPortfolio, BtLinkUpdate}) {
         _design.themedElements.push_back({link, ThemeDetailObject::MAIN_BACKGROUND2});
         _design.themedElements.push_back({link->label(), ThemeDetailObject::MAIN_FONT});
     }

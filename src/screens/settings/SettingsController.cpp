@@ -23,17 +23,11 @@ QUrl addressOf(const std::string& text) { return QUrl(QString::fromStdString(tex
 } // namespace
 
 SettingsController::SettingsController(Companions companions)
-    : _settings(companions.settings)
-    , _info(companions.info)
-    , _home(companions.home)
-    , _themeManager(companions.themeManager)
-    , _themeChanged(companions.themeChanged)
-    , _preferences(companions.preferences)
-    , _messageController(companions.messageController)
-    , _helpManager(companions.helpManager)
-    , _clock(companions.clock)
-    , _activeUI(std::move(companions.activeUI))
-    , _links(std::move(companions.links))
+    : _settings(companions.settings), _info(companions.info), _home(companions.home),
+      _themeManager(companions.themeManager), _themeChanged(companions.themeChanged),
+      _preferences(companions.preferences), _messageController(companions.messageController),
+      _helpManager(companions.helpManager), _clock(companions.clock), _activeUI(std::move(companions.activeUI)),
+      _links(std::move(companions.links))
 {
     WireButtons();
     SetAjustesButtons();
@@ -44,7 +38,8 @@ SettingsController::~SettingsController() { _lifetime.end(); }
 void SettingsController::WireButtons()
 {
     const auto home = [this] {
-        if (_activeUI) _activeUI();
+        if (_activeUI)
+            _activeUI();
     };
     _home.BtAjustes->addListener(_lifetime, [this] { ShowAjustes(); });
     _settings.BtBackAjustes->addListener(_lifetime, home);
@@ -52,13 +47,15 @@ void SettingsController::WireButtons()
     _settings.BtThemeDark->addListener(_lifetime, [this] { SetCurrentTheme(QStringLiteral("dark")); });
     _settings.BtThemeLight->addListener(_lifetime, [this] { SetCurrentTheme(QStringLiteral("light")); });
     _settings.BtEnglish->addListener(_lifetime, [this] {
-        _messageController.PublishMessage(QStringLiteral("Not available"), Controllers::MessageController::MessageType::Error);
+        _messageController.PublishMessage(QStringLiteral("Not available"),
+                                          Controllers::MessageController::MessageType::Error);
     });
     _home.BtMoreInfo->addListener(_lifetime, [this] { ShowMoreInfo(); });
     _info.BtBackInfo->addListener(_lifetime, home);
 
     const auto link = [this](quorrel::ui::Button* button, std::string quorrel::config::InfoLinks::*address) {
-        button->addListener(_lifetime, [this, address] { quorrel::platform::links::OpenAddress(addressOf(_links.*address)); });
+        button->addListener(_lifetime,
+                            [this, address] { quorrel::platform::links::OpenAddress(addressOf(_links.*address)); });
     };
     link(_info.BtCondicionesUso, &quorrel::config::InfoLinks::privacyPolicy);
     link(_info.BtVideoTutorial, &quorrel::config::InfoLinks::videoTutorials);
@@ -93,7 +90,8 @@ void SettingsController::SetCurrentTheme(const QString& uidTheme)
 void SettingsController::SetAjustesButtons()
 {
     const auto theme = _preferences.text(quorrel::preferences::kThemeKey);
-    if (!theme) return;
+    if (!theme)
+        return;
     quorrel::ui::Button* current = nullptr;
     if (*theme == QLatin1String("light"))
         current = _settings.BtThemeLight;
@@ -101,7 +99,8 @@ void SettingsController::SetAjustesButtons()
         current = _settings.BtThemeDark;
     else if (*theme == QLatin1String("christmas"))
         current = _settings.BtThemeChristmas;
-    if (!current) return;
+    if (!current)
+        return;
     for (quorrel::ui::Button* button : {_settings.BtThemeLight, _settings.BtThemeDark, _settings.BtThemeChristmas})
         SetUIButton(*button, button != current);
 }
@@ -113,14 +112,16 @@ void SettingsController::SetUIButton(quorrel::ui::Button& bt, bool enabled)
     // The label is the button's first child.
     const auto children = bt.childElements();
     auto* label = children.isEmpty() ? nullptr : qobject_cast<quorrel::ui::Text*>(children.first());
-    if (label) label->setColor(enabled ? kEnabledLabel : kDisabledLabel);
+    if (label)
+        label->setColor(enabled ? kEnabledLabel : kDisabledLabel);
 }
 
 void SettingsController::ShowHelp() { _helpManager.InitializeUI(); }
 
 void SettingsController::GroupsShown()
 {
-    if (_preferences.has(quorrel::preferences::kFirstTimeKey) || _launchPending) return;
+    if (_preferences.has(quorrel::preferences::kFirstTimeKey) || _launchPending)
+        return;
     _launchPending = true;
     quorrel::clock::startDetached(LaunchHelp(), QStringLiteral("LaunchHelp"));
 }
@@ -135,8 +136,8 @@ QCoro::Task<> SettingsController::LaunchHelp()
 
 QUrl SettingsController::StoreAddress() const
 {
-    return QUrl(QString::fromStdString(_links.storeDetails) +
-                QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(_links.packageId))));
+    return QUrl(QString::fromStdString(_links.storeDetails)
+                + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(_links.packageId))));
 }
 
 } // namespace quorrel::settings

@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-SettingsView::SettingsView(QObject* parent) : QObject(parent) {
+SettingsView::SettingsView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("SettingsView"));
     PanelAjustes = new Panel("PanelAjustes", this, hidden);
     TextAjustesTitle = textWith(new Text("TextAjustesTitle", PanelAjustes), tr("Ajustes"));

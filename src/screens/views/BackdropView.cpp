@@ -7,7 +7,8 @@ namespace quorrel::screens {
 using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 
-BackdropView::BackdropView(QObject* parent) : QObject(parent) {
+BackdropView::BackdropView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("BackdropView"));
     ImageBackground = new Image("ImageBackground", this, shown, Qt::white);
     ImageHeader = new Image("ImageHeader", this, shown, Qt::darkRed);

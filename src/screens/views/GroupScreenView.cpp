@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent) {
+GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("GroupScreenView"));
     PanelChats = new Panel("PanelChats", this, hidden);
     BtBackGroup = new Button("BtBackGroup", PanelChats, shown, Button::Label::None);

@@ -8,11 +8,13 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-HomeView::HomeView(QObject* parent) : QObject(parent) {
+HomeView::HomeView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("HomeView"));
     PanelGroups = new Panel("PanelGroups", this, hidden);
     TextGroupsTitle = textWith(new Text("TextGroupsTitle", PanelGroups), tr("Mis grupos"));
-    TextGroupsEmpty = textWith(new Text("TextGroupsEmpty", PanelGroups), tr("Todavía no tienes grupos de amigo invisible."));
+    TextGroupsEmpty =
+        textWith(new Text("TextGroupsEmpty", PanelGroups), tr("Todavía no tienes grupos de amigo invisible."));
     BtMenu = new Button("BtMenu", PanelGroups, shown, Button::Label::None);
     PanelMenu = new Panel("PanelMenu", PanelGroups, hidden);
     BtProfile = buttonWith(new Button("BtProfile", PanelMenu), tr("Perfil"));
@@ -20,16 +22,11 @@ HomeView::HomeView(QObject* parent) : QObject(parent) {
     BtMoreInfo = buttonWith(new Button("BtMoreInfo", PanelMenu), tr("Información"));
 
     _design.themedElements = {
-        {PanelGroups, ThemeDetailObject::MAIN_BACKGROUND},
-        {TextGroupsTitle, ThemeDetailObject::HEADER_FONT},
-        {TextGroupsEmpty, ThemeDetailObject::MAIN_FONT},
-        {BtMenu, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
-        {PanelMenu, ThemeDetailObject::MENU_BACKGROUND},
-        {BtProfile, ThemeDetailObject::MENU_BACKGROUND},
-        {BtProfile->label(), ThemeDetailObject::MENU_FONT},
-        {BtAjustes, ThemeDetailObject::MENU_BACKGROUND},
-        {BtAjustes->label(), ThemeDetailObject::MENU_FONT},
-        {BtMoreInfo, ThemeDetailObject::MENU_BACKGROUND},
+        {PanelGroups, ThemeDetailObject::MAIN_BACKGROUND},   {TextGroupsTitle, ThemeDetailObject::HEADER_FONT},
+        {TextGroupsEmpty, ThemeDetailObject::MAIN_FONT},     {BtMenu, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {PanelMenu, ThemeDetailObject::MENU_BACKGROUND},     {BtProfile, ThemeDetailObject::MENU_BACKGROUND},
+        {BtProfile->label(), ThemeDetailObject::MENU_FONT},  {BtAjustes, ThemeDetailObject::MENU_BACKGROUND},
+        {BtAjustes->label(), ThemeDetailObject::MENU_FONT},  {BtMoreInfo, ThemeDetailObject::MENU_BACKGROUND},
         {BtMoreInfo->label(), ThemeDetailObject::MENU_FONT},
     };
     _design.fittedTexts = {

@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-JoinGroupView::JoinGroupView(QObject* parent) : QObject(parent) {
+JoinGroupView::JoinGroupView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("JoinGroupView"));
     PanelJoinGroup = new Panel("PanelJoinGroup", this, hidden);
     PanelJoinGroupCard = new Panel("PanelJoinGroupCard", PanelJoinGroup);

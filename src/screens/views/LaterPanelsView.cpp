@@ -7,7 +7,8 @@ namespace quorrel::screens {
 using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 
-LaterPanelsView::LaterPanelsView(QObject* parent) : QObject(parent) {
+LaterPanelsView::LaterPanelsView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("LaterPanelsView"));
     PanelContacts = new Panel("PanelContacts", this, hidden);
     BtBackContacts = buttonWith(new Button("BtBackContacts", PanelContacts), tr("Cerrar"));

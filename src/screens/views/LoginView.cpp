@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-LoginView::LoginView(QObject* parent) : QObject(parent) {
+LoginView::LoginView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("LoginView"));
     // The panel opens in sign-in mode; the register link switches it.
     PanelLogin = new Panel("PanelLogin", this, hidden);

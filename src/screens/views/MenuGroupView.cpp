@@ -7,13 +7,15 @@ namespace quorrel::screens {
 using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 
-MenuGroupView::MenuGroupView(QObject* parent) : QObject(parent) {
+MenuGroupView::MenuGroupView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("MenuGroupView"));
     PanelMenuGroup = new Panel("PanelMenuGroup", this, hidden);
     // Manager decides which entries show each time a group opens.
     BtShowPlayers = buttonWith(new Button("BtShowPlayers", PanelMenuGroup), tr("Participantes"));
     BtRaffleResult = buttonWith(new Button("BtRaffleResult", PanelMenuGroup, hidden), tr("¿A quién regalo?"));
-    BtShowRaffleResult = buttonWith(new Button("BtShowRaffleResult", PanelMenuGroup, hidden), tr("Ver todas las parejas"));
+    BtShowRaffleResult =
+        buttonWith(new Button("BtShowRaffleResult", PanelMenuGroup, hidden), tr("Ver todas las parejas"));
     BtShareLink = buttonWith(new Button("BtShareLink", PanelMenuGroup), tr("Copiar código del grupo"));
     BtRaffle = buttonWith(new Button("BtRaffle", PanelMenuGroup, hidden), tr("Hacer el sorteo"));
     BtPublishRaffle = buttonWith(new Button("BtPublishRaffle", PanelMenuGroup, hidden), tr("Publicar el sorteo"));
@@ -28,9 +30,10 @@ MenuGroupView::MenuGroupView(QObject* parent) : QObject(parent) {
     }
 }
 
-QList<Button*> MenuGroupView::entries() const {
-    return {BtShowPlayers, BtRaffleResult, BtShowRaffleResult, BtShareLink, BtRaffle,
-            BtPublishRaffle, BtEditGroup,  BtStoreGroup,       BtLeaveGroup};
+QList<Button*> MenuGroupView::entries() const
+{
+    return {BtShowPlayers,   BtRaffleResult, BtShowRaffleResult, BtShareLink, BtRaffle,
+            BtPublishRaffle, BtEditGroup,    BtStoreGroup,       BtLeaveGroup};
 }
 
 } // namespace quorrel::screens

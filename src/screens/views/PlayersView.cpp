@@ -7,7 +7,8 @@ namespace quorrel::screens {
 using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 
-PlayersView::PlayersView(QObject* parent) : QObject(parent) {
+PlayersView::PlayersView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("PlayersView"));
     PanelPlayers = new Panel("PanelPlayers", this, hidden);
     PlayerTitle = new Text("PlayerTitle", PanelPlayers);
@@ -17,10 +18,8 @@ PlayersView::PlayersView(QObject* parent) : QObject(parent) {
     TextPlayerCard = new Text("TextPlayerCard", PanelPlayers);
 
     _design.themedElements = {
-        {PanelPlayers, ThemeDetailObject::MAIN_BACKGROUND},
-        {PlayerTitle, ThemeDetailObject::HEADER_FONT},
-        {BtBackPlayers, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
-        {ImagePlayerCard, ThemeDetailObject::MAIN_BACKGROUND2},
+        {PanelPlayers, ThemeDetailObject::MAIN_BACKGROUND},      {PlayerTitle, ThemeDetailObject::HEADER_FONT},
+        {BtBackPlayers, ThemeDetailObject::BUTTON_WITHOUT_TEXT}, {ImagePlayerCard, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextPlayerCard, ThemeDetailObject::MAIN_FONT},
     };
 }

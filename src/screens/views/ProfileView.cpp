@@ -8,7 +8,8 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-ProfileView::ProfileView(QObject* parent) : QObject(parent) {
+ProfileView::ProfileView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("ProfileView"));
     PanelDisplayName = new Panel("PanelDisplayName", this, hidden);
     TextProfileTitle = textWith(new Text("TextProfileTitle", PanelDisplayName), tr("Tu perfil"));
@@ -16,12 +17,14 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent) {
     TextEmail = new Text("TextEmail", PanelInfoDisplayName);
     TextDisplayName = new Text("TextDisplayName", PanelInfoDisplayName);
     BtChangeDisplayName = buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), tr("Cambiar nombre"));
-    TextPhoneNumberCaption = textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName), tr("Teléfono (opcional)"));
-    InputFieldPhoneNumber = fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), tr("+34 612 345 678"));
+    TextPhoneNumberCaption =
+        textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName), tr("Teléfono (opcional)"));
+    InputFieldPhoneNumber =
+        fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), tr("+34 612 345 678"));
     BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), tr("Guardar teléfono"));
     PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
-    TextChangeDisplayName = textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName),
-                                     tr("¿Con qué nombre te verán tus amigos?"));
+    TextChangeDisplayName =
+        textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName), tr("¿Con qué nombre te verán tus amigos?"));
     InputFieldDisplayName = fieldWith(new InputField("InputFieldDisplayName", PanelChangeDisplayName), tr("Tu nombre"));
     BtAddDisplayName = buttonWith(new Button("BtAddDisplayName", PanelChangeDisplayName), tr("Guardar nombre"));
     BtBackDisplayName = new Button("BtBackDisplayName", PanelDisplayName, shown, Button::Label::None);

@@ -1,7 +1,8 @@
 #pragma once
 // The profile and display-name panel: the account's information (PanelInfoDisplayName) and the name
 // editor (PanelChangeDisplayName). The information card also holds the optional phone number by
-// which contacts find the person when they make a group. Without its back button it is a new account's mandatory name entry.
+// which contacts find the person when they make a group. Without its back button it is a new account's mandatory name
+// entry.
 //
 // The initial state is the design-time state; `design()` gives the themed elements and fitted
 // texts. Use on the main thread only.

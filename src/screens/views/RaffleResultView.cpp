@@ -7,7 +7,8 @@ namespace quorrel::screens {
 using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 
-RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent) {
+RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("RaffleResultView"));
     _panelRaffleResult = new Panel("_panelRaffleResult", this, hidden);
     TextRaffleResultTitle = textWith(new Text("TextRaffleResultTitle", _panelRaffleResult), tr("Resultado del sorteo"));

@@ -7,7 +7,8 @@ namespace quorrel::screens {
 using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 
-TitleView::TitleView(QObject* parent) : QObject(parent) {
+TitleView::TitleView(QObject* parent) : QObject(parent)
+{
     setObjectName(QStringLiteral("TitleView"));
     PanelTitle = new Panel("PanelTitle", this, shown);
     TextTitleName = textWith(new Text("TextTitleName", PanelTitle), tr("Quorrel"));

@@ -84,13 +84,24 @@ std::vector<unsigned char> Utf8ToUtf16LeBytes(std::span<const unsigned char> tex
         // Length and the allowed range of the second byte (excludes overlongs and surrogates).
         std::size_t length = 0;
         unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead == 0xE0) { length = 3; low = 0xA0; }
-        else if (lead == 0xED) { length = 3; high = 0x9F; }
-        else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-        else if (lead == 0xF0) { length = 4; low = 0x90; }
-        else if (lead == 0xF4) { length = 4; high = 0x8F; }
-        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead == 0xE0) {
+            length = 3;
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            length = 3;
+            high = 0x9F;
+        } else if (lead >= 0xE1 && lead <= 0xEF)
+            length = 3;
+        else if (lead == 0xF0) {
+            length = 4;
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            length = 4;
+            high = 0x8F;
+        } else if (lead >= 0xF1 && lead <= 0xF3)
+            length = 4;
 
         char32_t code = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         std::size_t taken = 1;

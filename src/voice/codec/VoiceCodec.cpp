@@ -16,7 +16,8 @@ EncodedVoice EncodeVoice(std::span<const float> samples)
 {
     std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(samples.data()), samples.size_bytes());
     std::string text = Utf16LeBytesToUtf8(bytes);
-    std::vector<unsigned char> stream = ZlibCompress(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    std::vector<unsigned char> stream =
+        ZlibCompress(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
     return {base64::Encode(stream.data(), stream.size()), bytes.size() / 2};
 }
 
@@ -28,8 +29,8 @@ std::vector<float> DecodeVoice(std::string_view content, std::size_t maxInflated
     std::vector<unsigned char> text = ZlibInflate(*stream, maxInflatedBytes);
     std::vector<unsigned char> bytes = Utf8ToUtf16LeBytes(text);
     if (bytes.size() % sizeof(float) != 0)
-        throw VoiceDecodeError("voice content holds " + std::to_string(bytes.size()) +
-                               " bytes, not a whole number of samples");
+        throw VoiceDecodeError("voice content holds " + std::to_string(bytes.size())
+                               + " bytes, not a whole number of samples");
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), bytes.size());
     return samples;

@@ -34,7 +34,6 @@ struct EncodedVoice {
 
 // Throws VoiceDecodeError for text that is not Base64, not a zlib stream, inflates beyond
 // `maxInflatedBytes`, or gives a byte count that is not a multiple of 4.
-[[nodiscard]] std::vector<float> DecodeVoice(std::string_view content,
-                                             std::size_t maxInflatedBytes = MaxInflatedBytes);
+[[nodiscard]] std::vector<float> DecodeVoice(std::string_view content, std::size_t maxInflatedBytes = MaxInflatedBytes);
 
 } // namespace quorrel::voice

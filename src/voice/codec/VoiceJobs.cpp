@@ -15,10 +15,13 @@ void runOnPool(QObject* context, std::function<Result()> work, std::function<voi
     QThreadPool::globalInstance()->start([guard, work = std::move(work), deliver = std::move(deliver)]() mutable {
         auto result = std::make_shared<Result>(work());
         if (guard)
-            QMetaObject::invokeMethod(guard.data(), [guard, result, deliver] {
-                if (guard)
-                    deliver(std::move(*result));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, result, deliver] {
+                    if (guard)
+                        deliver(std::move(*result));
+                },
+                Qt::QueuedConnection);
     });
 }
 
@@ -28,7 +31,8 @@ using Decoded = std::pair<std::optional<std::vector<float>>, QString>;
 
 void EncodeVoiceAsync(std::vector<float> samples, QObject* context, std::function<void(EncodedVoice)> done)
 {
-    runOnPool<EncodedVoice>(context, [samples = std::move(samples)] { return EncodeVoice(samples); }, std::move(done));
+    runOnPool<EncodedVoice>(
+        context, [samples = std::move(samples)] { return EncodeVoice(samples); }, std::move(done));
 }
 
 void DecodeVoiceAsync(QString content, QObject* context,

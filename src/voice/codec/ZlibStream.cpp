@@ -27,7 +27,8 @@ std::vector<unsigned char> ZlibCompress(std::span<const unsigned char> data)
     if (!compressor)
         throw std::bad_alloc();
     std::vector<unsigned char> stream(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
-    std::size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), stream.data(), stream.size());
+    std::size_t size =
+        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), stream.data(), stream.size());
     stream.resize(size);
     return stream;
 }

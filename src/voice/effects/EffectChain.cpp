@@ -78,10 +78,7 @@ void EffectChain::reset()
     _stk->lowPass.clear();
 }
 
-bool EffectChain::hasTail() const
-{
-    return _units.echo.enabled || _units.reverb || _units.reverbZone;
-}
+bool EffectChain::hasTail() const { return _units.echo.enabled || _units.reverb || _units.reverbZone; }
 
 void EffectChain::process(std::span<float> block)
 {

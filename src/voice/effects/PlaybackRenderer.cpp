@@ -67,10 +67,7 @@ void PlaybackRenderer::startSecondSource()
         _secondIndex = 0;
 }
 
-double PlaybackRenderer::clipLength() const
-{
-    return _clip ? double(_clip->size()) / VoiceRate : 0.0;
-}
+double PlaybackRenderer::clipLength() const { return _clip ? double(_clip->size()) / VoiceRate : 0.0; }
 
 double PlaybackRenderer::clipTimeAt(std::uint64_t outputFrames) const
 {

@@ -59,12 +59,12 @@ private:
 
     SharedSamples _clip;
     float _pitch = 1;
-    std::size_t _sourceIndex = 0;   // next clip sample to read
+    std::size_t _sourceIndex = 0; // next clip sample to read
     bool _sourcePlaying = false;
-    bool _flushed = false;          // the resampler was told the input ended
+    bool _flushed = false; // the resampler was told the input ended
     std::uint64_t _tailFrames = 0;
     std::uint64_t _rendered = 0;
-    soxr* _resampler = nullptr;     // null at pitch 1: the clip is copied as it is
+    soxr* _resampler = nullptr; // null at pitch 1: the clip is copied as it is
 
     SharedSamples _secondClip;
     std::size_t _secondIndex = 0;

@@ -96,15 +96,9 @@ VoicePlayer::~VoicePlayer()
     });
 }
 
-void VoicePlayer::setClip(SharedSamples clip)
-{
-    _clip = std::move(clip);
-}
+void VoicePlayer::setClip(SharedSamples clip) { _clip = std::move(clip); }
 
-double VoicePlayer::clipLength() const
-{
-    return _clip ? double(_clip->size()) / VoiceRate : 0.0;
-}
+double VoicePlayer::clipLength() const { return _clip ? double(_clip->size()) / VoiceRate : 0.0; }
 
 void VoicePlayer::setUnits(const EffectUnits& units)
 {
@@ -134,8 +128,13 @@ void VoicePlayer::play()
         QString error = engine->startSpeaker();
         if (!error.isEmpty()) {
             engine->sourcePlaying = false;
-            QMetaObject::invokeMethod(self.data(), [self, error] { if (self) emit self->failed(error); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, error] {
+                    if (self)
+                        emit self->failed(error);
+                },
+                Qt::QueuedConnection);
         }
     });
 }
@@ -164,10 +163,7 @@ bool VoicePlayer::isPlaying() const
     return _engine->session != _session || _engine->sourcePlaying;
 }
 
-double VoicePlayer::time() const
-{
-    return _engine->session == _session ? _engine->clipTime.load() : 0.0;
-}
+double VoicePlayer::time() const { return _engine->session == _session ? _engine->clipTime.load() : 0.0; }
 
 void VoicePlayer::startSecondSource()
 {
@@ -184,10 +180,7 @@ void VoicePlayer::startSecondSource()
     });
 }
 
-bool VoicePlayer::secondSourcePlaying() const
-{
-    return _engine->secondPlaying;
-}
+bool VoicePlayer::secondSourcePlaying() const { return _engine->secondPlaying; }
 
 SharedSamples BreathingClip()
 {
@@ -198,8 +191,8 @@ SharedSamples BreathingClip()
     }
     QByteArray bytes = file.readAll();
     try {
-        return std::make_shared<const std::vector<float>>(
-            ReadMonoWav(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()))));
+        return std::make_shared<const std::vector<float>>(ReadMonoWav(
+            std::span(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()))));
     } catch (const WavError& error) {
         qWarning() << "Breathing clip unreadable:" << error.what();
         return {};

@@ -36,31 +36,14 @@ const QColor Green = QColor::fromRgbF(0, 1, 0, 1);
 } // namespace
 
 AudioRecorderController::AudioRecorderController(Companions companions)
-    : _view(companions.view)
-    , _chatHandler(companions.chatHandler)
-    , _audioSource(companions.player)
-    , _microphone(companions.microphone)
-    , _clock(companions.clock)
-    , _messageController(companions.messageController)
-    , _panelAudioRecorder(*_view.PanelAudioRecorder)
-    , _btBackAudio(*_view.BtBackAudio)
-    , _panel1(*_view.Panel1)
-    , _imageAnimator(*_view.ImageAnimator)
-    , _btStart(*_view.BtStart)
-    , _btStop(*_view.BtStop)
-    , _btPlay(*_view.BtPlay)
-    , _textCount(*_view.TextCount)
-    , _btNext(*_view.BtNext)
-    , _soundWaveImage(*_view.SoundWaveImage)
-    , _soundWaveImageFilled(*_view.SoundWaveImageFilled)
-    , _panel2(*_view.Panel2)
-    , _btFinish(*_view.BtFinish)
-    , _toogle1(*_view.Toogle1)
-    , _toogle2(*_view.Toogle2)
-    , _toogle3(*_view.Toogle3)
-    , _toogle4(*_view.Toogle4)
-    , _btPlay2(*_view.BtPlay2)
-    , _sliderPitch(*_view.SliderPitch)
+    : _view(companions.view), _chatHandler(companions.chatHandler), _audioSource(companions.player),
+      _microphone(companions.microphone), _clock(companions.clock), _messageController(companions.messageController),
+      _panelAudioRecorder(*_view.PanelAudioRecorder), _btBackAudio(*_view.BtBackAudio), _panel1(*_view.Panel1),
+      _imageAnimator(*_view.ImageAnimator), _btStart(*_view.BtStart), _btStop(*_view.BtStop), _btPlay(*_view.BtPlay),
+      _textCount(*_view.TextCount), _btNext(*_view.BtNext), _soundWaveImage(*_view.SoundWaveImage),
+      _soundWaveImageFilled(*_view.SoundWaveImageFilled), _panel2(*_view.Panel2), _btFinish(*_view.BtFinish),
+      _toogle1(*_view.Toogle1), _toogle2(*_view.Toogle2), _toogle3(*_view.Toogle3), _toogle4(*_view.Toogle4),
+      _btPlay2(*_view.BtPlay2), _sliderPitch(*_view.SliderPitch)
 {
     // The player's units start disabled, and so does the second source.
     SetUnits({});
@@ -77,7 +60,7 @@ AudioRecorderController::AudioRecorderController(Companions companions)
 
     companions.chatView._btAudioRecorder->addListener(_lifetime, [this] { Initialize(); });
     _chatHandler.PlayAudio = [this, guard = _lifetime.guard()](const std::string& id, const std::string& content,
-                                                                float pitch, std::int32_t filter) {
+                                                               float pitch, std::int32_t filter) {
         if (guard.alive())
             PlayAudioContent(id, content, pitch, filter);
     };
@@ -374,25 +357,25 @@ QCoro::Task<> AudioRecorderController::StopDarthVaderEffect(float clipLength)
 void AudioRecorderController::PlayAudioContent(const std::string& idMessage, const std::string& audioContent,
                                                float pitch, std::int32_t filter)
 {
-    DecodeVoiceAsync(QString::fromStdString(audioContent), &_jobs,
-                     [this, idMessage, pitch, filter](std::optional<std::vector<float>> samples, QString error) {
-                         if (!samples) {
-                             quorrel::log::error("Voice message " + idMessage + " does not decode: " +
-                                                 error.toStdString());
-                             _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"),
-                                                               MessageType::Error);
-                             return;
-                         }
-                         PlayAudioMessage(std::move(*samples), pitch, filter,
-                                          std::make_shared<ChatVoiceItem>(_chatHandler.Grid(), idMessage));
-                     });
+    DecodeVoiceAsync(
+        QString::fromStdString(audioContent), &_jobs,
+        [this, idMessage, pitch, filter](std::optional<std::vector<float>> samples, QString error) {
+            if (!samples) {
+                quorrel::log::error("Voice message " + idMessage + " does not decode: " + error.toStdString());
+                _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"),
+                                                  MessageType::Error);
+                return;
+            }
+            PlayAudioMessage(std::move(*samples), pitch, filter,
+                             std::make_shared<ChatVoiceItem>(_chatHandler.Grid(), idMessage));
+        });
 }
 
 void AudioRecorderController::PlayAudioMessage(std::vector<float> samples, float pitch, std::int32_t filters,
                                                std::shared_ptr<VoiceMessageItem> messageUI)
 {
-    quorrel::log::debug("PlayAudioMessage: samples:" + std::to_string(samples.size()) + " - Pitch:" + number(pitch) +
-                        " - Filters:" + std::to_string(filters));
+    quorrel::log::debug("PlayAudioMessage: samples:" + std::to_string(samples.size()) + " - Pitch:" + number(pitch)
+                        + " - Filters:" + std::to_string(filters));
     auto clip = std::make_shared<const std::vector<float>>(std::move(samples));
     StopPlayerIfPlaying();
     _audioSource.setClip(clip);
@@ -428,15 +411,18 @@ void AudioRecorderController::FillSoundWave(std::shared_ptr<WaveformImages> targ
         const std::vector<float>& samples = clip ? *clip : none;
         pictures->first = WaveformSource(PaintWaveformSpectrum(samples, 0, WaveformWidth, WaveformHeight, White));
         pictures->second = WaveformSource(PaintWaveformSpectrum(samples, 0, WaveformWidth, WaveformHeight, Green));
-        QMetaObject::invokeMethod(jobs.data(), [jobs, pictures, target, painting, this] {
-            if (!jobs)
-                return;
-            auto latest = _latestPainting.find(target->identity());
-            if (latest == _latestPainting.end() || latest->second != painting)
-                return; // a newer painting of the same pictures is under way
-            _latestPainting.erase(latest);
-            target->SetWaveform(pictures->first, pictures->second);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            jobs.data(),
+            [jobs, pictures, target, painting, this] {
+                if (!jobs)
+                    return;
+                auto latest = _latestPainting.find(target->identity());
+                if (latest == _latestPainting.end() || latest->second != painting)
+                    return; // a newer painting of the same pictures is under way
+                _latestPainting.erase(latest);
+                target->SetWaveform(pictures->first, pictures->second);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -14,7 +14,4 @@ RecordingImageAnimator::RecordingImageAnimator(quorrel::ui::Animator& animator,
     });
 }
 
-void RecordingImageAnimator::DecrementCounter()
-{
-    _audioRecorderController.DecrementCounter();
-}
+void RecordingImageAnimator::DecrementCounter() { _audioRecorderController.DecrementCounter(); }

@@ -26,9 +26,8 @@ void EnsureApplication()
 nlohmann::json FaultRules()
 {
     const auto guarded = [](const std::string& variable) {
-        return nlohmann::json{
-            {".read", "auth != null && !root.child('unreadable').child(" + variable + ").exists()"},
-            {".write", "auth != null && !root.child('frozen').child(" + variable + ").exists()"}};
+        return nlohmann::json{{".read", "auth != null && !root.child('unreadable').child(" + variable + ").exists()"},
+                              {".write", "auth != null && !root.child('frozen').child(" + variable + ").exists()"}};
     };
     nlohmann::json chat = guarded("$chatId");
     chat["Messages"] = {{".read", "auth != null"}};
@@ -55,7 +54,6 @@ BackendTest::BackendTest(const nlohmann::json& rules)
     config.rulesFile = file;
     _server = std::make_unique<TestServer>(config);
 }
-
 
 const Message* Received::find(const std::string& id) const
 {
@@ -85,7 +83,8 @@ FirebaseController& BackendTest::NewBackend(const std::filesystem::path& dataFol
     settings.cipherKey = kTestCipherKey;
     settings.dataFolder = dataFolder;
     // Test processes share the session's credential store: each backend gets entries of its own.
-    settings.credentialService = QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    settings.credentialService =
+        QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (_adjustSettings)
         _adjustSettings(settings);
     auto* backend = new FirebaseController(settings);
@@ -133,25 +132,28 @@ Group BackendTest::CreateGroup(const std::vector<Person*>& members, const std::s
     for (const Person* member : members)
         ids.push_back(member->id());
     std::string groupId;
-    members.front()->backend->CreateGroup(Group(name, ids, "24/12/2026", "25/12/2026", "20 €", ids.front()),
-                                          [&](const std::string& key) { groupId = key; },
-                                          [](const FirebaseController::BackendError& error) {
-                                              ADD_FAILURE() << "CreateGroup failed: " << error.message;
-                                          });
+    members.front()->backend->CreateGroup(
+        Group(name, ids, "24/12/2026", "25/12/2026", "20 €", ids.front()),
+        [&](const std::string& key) { groupId = key; },
+        [](const FirebaseController::BackendError& error) {
+            ADD_FAILURE() << "CreateGroup failed: " << error.message;
+        });
     EXPECT_TRUE(WaitFor([&] { return !groupId.empty(); }));
     for (const std::string& id : ids)
         EXPECT_TRUE(WaitFor([&] {
             const auto user = StoredUser(id);
             return user && std::count(user->Groups.begin(), user->Groups.end(), groupId) == 1;
-        })) << "group never added to " << id;
+        })) << "group never added to "
+            << id;
     return StoredGroup(groupId).value_or(Group());
 }
 
 std::string BackendTest::Join(Person& person, const std::string& groupId)
 {
     auto outcome = std::make_shared<std::optional<std::string>>();
-    person.backend->JoinToGroup(groupId, [outcome](const std::string& text) { *outcome = "OK:" + text; },
-                                [outcome](const std::string& text) { *outcome = "KO:" + text; });
+    person.backend->JoinToGroup(
+        groupId, [outcome](const std::string& text) { *outcome = "OK:" + text; },
+        [outcome](const std::string& text) { *outcome = "KO:" + text; });
     EXPECT_TRUE(WaitFor([&] { return outcome->has_value(); })) << "the join never ended";
     return outcome->value_or("none");
 }
@@ -160,11 +162,11 @@ std::string BackendTest::Send(Person& person, const std::string& chatId, const s
 {
     const std::size_t before = StoredChat(chatId).value_or(Chat()).Messages.size();
     auto stored = std::make_shared<bool>(false);
-    person.backend->SendMessage(Message(text, person.id(), "", "24/12/2026 10:00:00", chatId, "text"),
-                                [stored] { *stored = true; },
-                                [](const FirebaseController::BackendError& error) {
-                                    ADD_FAILURE() << "SendMessage failed: " << error.message;
-                                });
+    person.backend->SendMessage(
+        Message(text, person.id(), "", "24/12/2026 10:00:00", chatId, "text"), [stored] { *stored = true; },
+        [](const FirebaseController::BackendError& error) {
+            ADD_FAILURE() << "SendMessage failed: " << error.message;
+        });
     EXPECT_TRUE(WaitFor([&] { return *stored && StoredChat(chatId).value_or(Chat()).Messages.size() > before; }))
         << "message never listed in " << chatId;
     const auto chat = StoredChat(chatId);
@@ -176,16 +178,15 @@ std::shared_ptr<Received> BackendTest::Listen(FirebaseController& backend, const
     auto received = std::make_shared<Received>();
     backend.ListenForMessages(
         [received](std::shared_ptr<const Message> message) { received->messages.push_back(std::move(message)); },
-        [received](const FirebaseController::BackendError& error) { received->errors.push_back(error.message); },
-        chat);
+        [received](const FirebaseController::BackendError& error) { received->errors.push_back(error.message); }, chat);
     return received;
 }
 
 std::string BackendTest::RunRaffle(Person& person, const std::string& groupId)
 {
     auto outcome = std::make_shared<std::optional<std::string>>();
-    person.backend->Raffle(groupId, [outcome] { *outcome = "OK"; },
-                           [outcome](const std::string& text) { *outcome = "KO:" + text; });
+    person.backend->Raffle(
+        groupId, [outcome] { *outcome = "OK"; }, [outcome](const std::string& text) { *outcome = "KO:" + text; });
     EXPECT_TRUE(WaitFor([&] { return outcome->has_value(); })) << "the draw never ended";
     return outcome->value_or("none");
 }
@@ -217,7 +218,8 @@ tree::Database& BackendTest::Inspector()
 std::optional<nlohmann::json> BackendTest::Stored(const std::string& path)
 {
     auto read = Await(Inspector().reference(QString::fromStdString(path)).getValue());
-    EXPECT_TRUE(read.ok()) << "read of " << path << " failed: " << (read.ok() ? std::string() : read.error().text().toStdString());
+    EXPECT_TRUE(read.ok()) << "read of " << path
+                           << " failed: " << (read.ok() ? std::string() : read.error().text().toStdString());
     if (!read.ok())
         return std::nullopt;
     return read.value();
@@ -227,9 +229,11 @@ std::shared_ptr<ChildReports> BackendTest::WatchChildren(const std::string& path
 {
     auto reports = std::make_shared<ChildReports>();
     // Stays attached until the inspector goes with the fixture.
-    Inspector().reference(QString::fromStdString(path)).onChildAdded([reports](const QString& key, const nlohmann::json& value) {
-        reports->children.emplace_back(key.toStdString(), value);
-    });
+    Inspector()
+        .reference(QString::fromStdString(path))
+        .onChildAdded([reports](const QString& key, const nlohmann::json& value) {
+            reports->children.emplace_back(key.toStdString(), value);
+        });
     return reports;
 }
 

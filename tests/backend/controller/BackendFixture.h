@@ -5,11 +5,11 @@
 //
 // Waits are on conditions with a bounded timeout while the Qt event loop runs; nothing sleeps.
 
+#include "TestServer.h"
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
-#include "records/JsonForm.h"
 #include "platform/tree/Database.h"
-#include "TestServer.h"
+#include "records/JsonForm.h"
 #include "server/app/ServerConfig.h"
 
 #include <QTemporaryDir>

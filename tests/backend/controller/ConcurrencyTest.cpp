@@ -17,8 +17,9 @@ protected:
     static std::shared_ptr<std::optional<std::string>> StartJoin(Person& person, const std::string& groupId)
     {
         auto outcome = std::make_shared<std::optional<std::string>>();
-        person.backend->JoinToGroup(groupId, [outcome](const std::string& text) { *outcome = "OK:" + text; },
-                                    [outcome](const std::string& text) { *outcome = "KO:" + text; });
+        person.backend->JoinToGroup(
+            groupId, [outcome](const std::string& text) { *outcome = "OK:" + text; },
+            [outcome](const std::string& text) { *outcome = "KO:" + text; });
         return outcome;
     }
 
@@ -46,11 +47,12 @@ TEST_F(ConcurrencyTest, MessagesSentAtOnceAreAllListedInTheChat)
     int sent = 0;
     for (int round = 1; round <= kRounds; ++round) {
         for (Person* sender : {&ana, &bea, &carla}) {
-            sender->backend->SendMessage(Message("ronda " + std::to_string(round), sender->id(), "",
-                                                 "24/12/2026 10:00:00", chatId, "text"),
-                                         [&sent] { ++sent; }, [](const FirebaseController::BackendError& error) {
-                                             ADD_FAILURE() << "SendMessage failed: " << error.message;
-                                         });
+            sender->backend->SendMessage(
+                Message("ronda " + std::to_string(round), sender->id(), "", "24/12/2026 10:00:00", chatId, "text"),
+                [&sent] { ++sent; },
+                [](const FirebaseController::BackendError& error) {
+                    ADD_FAILURE() << "SendMessage failed: " << error.message;
+                });
         }
         const std::size_t expected = static_cast<std::size_t>(3 * round);
         ASSERT_TRUE(WaitFor([&] { return StoredChat(chatId)->Messages.size() >= expected; }))
@@ -154,8 +156,8 @@ TEST_F(ConcurrencyTest, AJoinDuringTheDrawLosesNeitherTheMemberNorAPairing)
         for (int trip = 0; trip < round % 4; ++trip)
             (void)Stored("groups/" + group.IdGroup + "/State");
         auto drawn = std::make_shared<std::optional<std::string>>();
-        ana.backend->Raffle(group.IdGroup, [drawn] { *drawn = "OK"; },
-                            [drawn](const std::string& text) { *drawn = "KO:" + text; });
+        ana.backend->Raffle(
+            group.IdGroup, [drawn] { *drawn = "OK"; }, [drawn](const std::string& text) { *drawn = "KO:" + text; });
         ASSERT_TRUE(WaitFor([&] { return drawn->has_value() && joined->has_value(); }));
         ASSERT_EQ(**drawn, "OK") << "round " << round;
         EXPECT_EQ(**joined, "OK:Bienvenido al grupo 'Ronda " + std::to_string(round) + "'");
@@ -174,8 +176,9 @@ TEST_F(ConcurrencyTest, AJoinDuringTheDrawLosesNeitherTheMemberNorAPairing)
             givers.insert(stored.Pairings[i].Secret);
             const auto chat = StoredChat(stored.Chats[i + 1]);
             ASSERT_TRUE(chat) << "round " << round;
-            EXPECT_EQ(chat->Members, (std::vector<Beans::MemberChat>{{stored.Pairings[i].Secret, false},
-                                                                     {stored.Pairings[i].Visible, true}}));
+            EXPECT_EQ(chat->Members,
+                      (std::vector<Beans::MemberChat>{{stored.Pairings[i].Secret, false},
+                                                      {stored.Pairings[i].Visible, true}}));
         }
         EXPECT_EQ(givers, std::set<std::string>(stored.Members.begin(), stored.Members.begin() + paired));
     }

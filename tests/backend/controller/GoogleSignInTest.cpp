@@ -50,7 +50,9 @@ protected:
         };
         backend.SetErrorNotice([this](const std::string& text) { _notices.push_back(text); });
         backend.FirebaseLoginOK = [this](FirebaseController::Attempt) { ++_loginOK; };
-        backend.FirebaseLoginKO = [this](FirebaseController::Attempt, const std::string& text) { _loginKO.push_back(text); };
+        backend.FirebaseLoginKO = [this](FirebaseController::Attempt, const std::string& text) {
+            _loginKO.push_back(text);
+        };
         backend.FirebaseLoginEnded = [this](FirebaseController::Attempt attempt) { _ended.push_back(attempt); };
         return backend;
     }
@@ -69,7 +71,8 @@ protected:
     GoogleTestIssuer _issuer{GoogleTestIssuer::cachedKey(0)};
     TestOpenIdProvider _provider{_issuer, kClientId};
     TestBrowser _browser;
-    QString _credentialService = QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QString _credentialService =
+        QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ui::Text _debugText{QStringLiteral("TextDebugError")};
     std::vector<std::string> _notices;
     int _loginOK = 0;
@@ -91,7 +94,8 @@ TEST_F(GoogleSignInTest, AGoogleAccountGetsItsRecordAndAPasswordForTheNextStart)
     // Stored, and taken by the service, before the sign-in was reported.
     EXPECT_EQ(Credential(platform::credentials::kUserKey), QStringLiteral("carla@gmail.com"));
     const QString password = Credential(platform::credentials::kPasswordKey).value_or(QString());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{10}$")).match(password).hasMatch()) << password.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{10}$")).match(password).hasMatch())
+        << password.toStdString();
 
     // The next start signs in by email with the stored pair, at the first try.
     backend.LoginFirebase("carla@gmail.com", password.toStdString());

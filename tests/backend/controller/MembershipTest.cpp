@@ -118,7 +118,8 @@ TEST_F(MembershipTest, AdministratorLeavingHandsOverToTheFirstRemainingMember)
     EXPECT_EQ(stored.Members, std::vector<std::string>{bea.id()});
     EXPECT_EQ(stored.AdminUser, bea.id());
     ASSERT_TRUE(WaitForMessages(chatId, 2));
-    EXPECT_EQ(Notices(chatId), (std::vector<std::string>{"Ana ha abandonado el grupo", "Carla ha abandonado el grupo"}));
+    EXPECT_EQ(Notices(chatId),
+              (std::vector<std::string>{"Ana ha abandonado el grupo", "Carla ha abandonado el grupo"}));
     EXPECT_EQ(StoredChat(chatId)->Members, (std::vector<Beans::MemberChat>{{bea.id(), true}}));
 }
 

@@ -53,7 +53,8 @@ TEST_F(MessagesTest, EveryChatMemberIsAReaderOfANewMessage)
 {
     SetUpDrawnGroup();
     const std::string inGroup = Send(*bea, groupChat.IdChat, "hola a todos");
-    EXPECT_EQ(Readers(inGroup), nlohmann::json({{ana->id(), ana->id()}, {bea->id(), bea->id()}, {carla->id(), carla->id()}}));
+    EXPECT_EQ(Readers(inGroup),
+              nlohmann::json({{ana->id(), ana->id()}, {bea->id(), bea->id()}, {carla->id(), carla->id()}}));
 
     const auto chatAndGiver = PersonalChatOf(ana);
     const Chat personal = chatAndGiver.first;
@@ -155,7 +156,8 @@ TEST_F(MessagesTest, LastReaderDeletesTheRecordAndTheIdStaysInTheChat)
     EXPECT_EQ(StoredChat(personal.IdChat)->Messages, std::vector<std::string>{id});
     EXPECT_TRUE(giver->backend->Cache().HasMessage(id));
     // The cache file in the device's own data folder holds it.
-    EXPECT_EQ(giver->backend->Cache().FilePath().parent_path(), std::filesystem::path(giver->folder->path().toStdString()));
+    EXPECT_EQ(giver->backend->Cache().FilePath().parent_path(),
+              std::filesystem::path(giver->folder->path().toStdString()));
     EXPECT_TRUE(std::filesystem::exists(giver->backend->Cache().FilePath()));
 }
 
@@ -184,9 +186,10 @@ TEST_F(MessagesTest, AMessageForAChatThatCannotBeReadIsNotStored)
 {
     Person& ana = SignedIn("Ana");
     auto failure = std::make_shared<std::optional<std::string>>();
-    ana.backend->SendMessage(Message("perdido", ana.id(), "", "24/12/2026 10:00:00", "-NoSuchChat", "text"),
-                             [] { ADD_FAILURE() << "reported as sent"; },
-                             [failure](const FirebaseController::BackendError& error) { *failure = error.message; });
+    ana.backend->SendMessage(
+        Message("perdido", ana.id(), "", "24/12/2026 10:00:00", "-NoSuchChat", "text"),
+        [] { ADD_FAILURE() << "reported as sent"; },
+        [failure](const FirebaseController::BackendError& error) { *failure = error.message; });
     ASSERT_TRUE(WaitFor([&] { return failure->has_value(); }));
     EXPECT_EQ(**failure, "Error al obtener el chat -NoSuchChat");
     EXPECT_FALSE(Stored("messages"));

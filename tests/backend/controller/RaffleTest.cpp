@@ -50,8 +50,7 @@ TEST_F(RaffleTest, DrawStoresPairingsPersonalChatsAndClosesTheGroup)
         ASSERT_TRUE(chat);
         EXPECT_EQ(chat->Type, "Personal");
         EXPECT_EQ(chat->IdGroup, group.IdGroup);
-        EXPECT_EQ(chat->Members,
-                  (std::vector<Beans::MemberChat>{{pairing.Secret, false}, {pairing.Visible, true}}));
+        EXPECT_EQ(chat->Members, (std::vector<Beans::MemberChat>{{pairing.Secret, false}, {pairing.Visible, true}}));
     }
     EXPECT_EQ(givers, std::set<std::string>(group.Members.begin(), group.Members.end()));
     // Everything else is as it was.

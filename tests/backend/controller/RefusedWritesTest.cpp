@@ -74,9 +74,9 @@ TEST_F(RefusedWritesTest, ASendWhoseChatRefusesTheIdFailsAndLeavesNoRecord)
     const std::string chatId = group.Chats.front();
     Freeze(chatId);
     auto outcome = std::make_shared<std::optional<std::string>>();
-    ana.backend->SendMessage(Message("hola", ana.id(), "", "24/12/2026 10:00:00", chatId, "text"),
-                             [outcome] { *outcome = "OK"; },
-                             [outcome](const FirebaseController::BackendError& error) { *outcome = "KO:" + error.message; });
+    ana.backend->SendMessage(
+        Message("hola", ana.id(), "", "24/12/2026 10:00:00", chatId, "text"), [outcome] { *outcome = "OK"; },
+        [outcome](const FirebaseController::BackendError& error) { *outcome = "KO:" + error.message; });
     ASSERT_TRUE(WaitFor([&] { return outcome->has_value(); }));
     EXPECT_TRUE((*outcome)->starts_with("KO:")) << **outcome;
     EXPECT_FALSE(Stored("messages"));

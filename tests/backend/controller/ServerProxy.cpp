@@ -97,10 +97,7 @@ ServerProxy::ServerProxy(std::uint16_t serverPort) : _serverPort(serverPort)
         qFatal("ServerProxy: cannot listen on loopback");
 }
 
-std::string ServerProxy::url() const
-{
-    return "http://127.0.0.1:" + std::to_string(_listener.serverPort());
-}
+std::string ServerProxy::url() const { return "http://127.0.0.1:" + std::to_string(_listener.serverPort()); }
 
 int ServerProxy::reads(const std::string& path) const
 {

@@ -199,10 +199,12 @@ TEST_F(SignInTest, RefusalsCarryTheServiceMessage)
 
     backend.RegisterNewUser(ana.email, "another-password");
     ASSERT_TRUE(WaitFor([&] { return !outcomes.registerKO.empty(); }));
-    EXPECT_EQ(outcomes.registerKO.front(), platform::auth::spanishMessageFor(QStringLiteral("EMAIL_EXISTS")).toStdString());
+    EXPECT_EQ(outcomes.registerKO.front(),
+              platform::auth::spanishMessageFor(QStringLiteral("EMAIL_EXISTS")).toStdString());
     EXPECT_EQ(outcomes.loginOK, 0);
     EXPECT_TRUE(outcomes.registerOK.empty());
-    EXPECT_EQ(Stored("users"), nlohmann::json({{ana.id(), {{"Id", ana.id()}, {"DisplayName", "Ana"}, {"Email", ana.email}}}}));
+    EXPECT_EQ(Stored("users"),
+              nlohmann::json({{ana.id(), {{"Id", ana.id()}, {"DisplayName", "Ana"}, {"Email", ana.email}}}}));
 }
 
 TEST_F(SignInTest, UpdateDisplayNameChangesProfileAndStoredNameOnly)

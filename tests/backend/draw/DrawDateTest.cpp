@@ -16,10 +16,8 @@ TEST(DrawDateTest, ShortDateAndLongTimeAsEachCultureWritesThem)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"es_ES", evening, "24/12/2026 20:15:00"},
-        {"es_ES", morning, "5/1/2027 9:03:07"},
-        {"en_US", evening, "12/24/2026 8:15:00 PM"},
-        {"en_US", morning, "1/5/2027 9:03:07 AM"},
+        {"es_ES", evening, "24/12/2026 20:15:00"},   {"es_ES", morning, "5/1/2027 9:03:07"},
+        {"en_US", evening, "12/24/2026 8:15:00 PM"}, {"en_US", morning, "1/5/2027 9:03:07 AM"},
         {"de_DE", morning, "05.01.2027 09:03:07"},
     };
     for (const Case& c : cases)
@@ -32,7 +30,8 @@ TEST(DrawDateTest, TheTextReadsBackWithItsOwnPattern)
     for (const char* culture : {"es_ES", "en_US", "ja_JP", "fr_FR"}) {
         const QLocale locale{QString::fromLatin1(culture)};
         const QString text = QString::fromStdString(GeneralDateTime(when, locale));
-        EXPECT_EQ(locale.toDateTime(text, GeneralDateTimeFormat(locale)), when) << culture << ": " << text.toStdString();
+        EXPECT_EQ(locale.toDateTime(text, GeneralDateTimeFormat(locale)), when)
+            << culture << ": " << text.toStdString();
     }
 }
 

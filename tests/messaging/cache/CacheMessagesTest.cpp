@@ -1,6 +1,6 @@
 // The message cache on real files: first run, duplicates, restart, and files it cannot use.
-#include "common/Log.h"
 #include "messaging/cache/CacheMessages.h"
+#include "common/Log.h"
 #include "records/JsonForm.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ class CacheMessagesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() /
-                 ("quorrel-cache-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path()
+            / ("quorrel-cache-" + std::to_string(::getpid()) + "-"
+               + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -80,7 +80,7 @@ TEST_F(CacheMessagesTest, DuplicateIsStoredOnceAndNotRewritten)
     CacheMessages cache(folder);
     cache.AddMessage(message("m1"));
     ASSERT_TRUE(cache.Flush());
-    struct stat before{};
+    struct stat before {};
     ::stat((folder / "messages.json").c_str(), &before);
 
     Capture log;
@@ -89,7 +89,7 @@ TEST_F(CacheMessagesTest, DuplicateIsStoredOnceAndNotRewritten)
     cache.AddMessage(again);
     EXPECT_TRUE(log.has(Level::Debug, "ADD MESSAGE:m1 is already in cache"));
     ASSERT_TRUE(cache.Flush());
-    struct stat after{};
+    struct stat after {};
     ::stat((folder / "messages.json").c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino); // every save renames a new file in
     EXPECT_EQ(cache.Messages().size(), 1u);
@@ -122,8 +122,9 @@ TEST_F(CacheMessagesTest, RestartFindsEveryMessageStillEnciphered)
 TEST_F(CacheMessagesTest, CorruptFileIsKeptAsideAndCacheStartsEmpty)
 {
     // A number beyond a double's range ("1e999") once escaped the reader as an uncaught exception.
-    for (std::string corrupt : {std::string("{\"messagesList\":[{\"id\":"), std::string("{\"messagesList\":{\"a\":1}}"),
-                                std::string(), std::string("{\"messagesList\":[{\"id\":\"m1\",\"audioPitch\":1e999}]}")}) {
+    for (std::string corrupt :
+         {std::string("{\"messagesList\":[{\"id\":"), std::string("{\"messagesList\":{\"a\":1}}"), std::string(),
+          std::string("{\"messagesList\":[{\"id\":\"m1\",\"audioPitch\":1e999}]}")}) {
         writeFile(corrupt);
         Capture log;
         CacheMessages cache(folder);
@@ -146,9 +147,13 @@ TEST_F(CacheMessagesTest, CorruptFileIsKeptAsideAndCacheStartsEmpty)
 TEST_F(CacheMessagesTest, SecondCorruptFileDoesNotReplaceTheFirstOneAside)
 {
     writeFile("first bad");
-    { CacheMessages cache(folder); }
+    {
+        CacheMessages cache(folder);
+    }
     writeFile("second bad");
-    { CacheMessages cache(folder); }
+    {
+        CacheMessages cache(folder);
+    }
     auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 2u);
     std::set<std::string> texts = {fileText(aside[0]), fileText(aside[1])};

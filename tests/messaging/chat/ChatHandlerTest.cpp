@@ -2,8 +2,8 @@
 // of what arrives, sending, switching chats, the retry until connected, scrolling and the voice
 // path's hand-over. Each device has its own backend object, view and controller; the clock is a
 // TestClock, the database and its listeners run for real.
-#include "BackendFixture.h"
 #include "messaging/chat/ChatHandler.h"
+#include "BackendFixture.h"
 #include "platform/clock/TestClock.h"
 #include "presentation/MessageController.h"
 #include "presentation/NoticeView.h"
@@ -64,14 +64,14 @@ protected:
     }
 
     // Sends as `person` a text written at `dateTime`; the id once the chat lists it.
-    std::string SendAt(Person& person, const std::string& chatId, const std::string& text,
-                       const std::string& dateTime)
+    std::string SendAt(Person& person, const std::string& chatId, const std::string& text, const std::string& dateTime)
     {
         const std::size_t before = StoredChat(chatId).value_or(Chat()).Messages.size();
-        person.backend->SendMessage(Message(text, person.id(), person.name, dateTime, chatId, "text"), [] {},
-                                    [](const FirebaseController::BackendError& error) {
-                                        ADD_FAILURE() << "SendMessage failed: " << error.message;
-                                    });
+        person.backend->SendMessage(
+            Message(text, person.id(), person.name, dateTime, chatId, "text"), [] {},
+            [](const FirebaseController::BackendError& error) {
+                ADD_FAILURE() << "SendMessage failed: " << error.message;
+            });
         EXPECT_TRUE(WaitFor([&] { return StoredChat(chatId).value_or(Chat()).Messages.size() > before; }));
         return StoredChat(chatId).value_or(Chat()).Messages.back();
     }
@@ -86,8 +86,8 @@ protected:
             if (index.data(MessageListModel::KindRole).toInt() == MessageListModel::DaySeparator)
                 rows.push_back("== " + text(MessageListModel::TextRole));
             else
-                rows.push_back(text(MessageListModel::SenderRole) + ": " + text(MessageListModel::TextRole) + " " +
-                               text(MessageListModel::TimeRole));
+                rows.push_back(text(MessageListModel::SenderRole) + ": " + text(MessageListModel::TextRole) + " "
+                               + text(MessageListModel::TimeRole));
         }
         return rows;
     }
@@ -120,7 +120,8 @@ TEST_F(ChatHandlerTest, ThreeDaysSentInRandomOrderReadInTimeOrderUnderTheirDays)
     std::mt19937 shuffler(1224);
     std::shuffle(corpus.begin(), corpus.end(), shuffler);
     // Equal times keep their arrival order: Bea's comes before Carla's in the chat's list.
-    const auto beaAt12 = std::find_if(corpus.begin(), corpus.end(), [](const Sent& s) { return s.text == "Hoy a las 9"; });
+    const auto beaAt12 =
+        std::find_if(corpus.begin(), corpus.end(), [](const Sent& s) { return s.text == "Hoy a las 9"; });
     const auto carlaAt12 = std::find_if(corpus.begin(), corpus.end(), [](const Sent& s) { return s.text == "Vale"; });
     if (carlaAt12 < beaAt12)
         std::iter_swap(beaAt12, carlaAt12);
@@ -129,10 +130,10 @@ TEST_F(ChatHandlerTest, ThreeDaysSentInRandomOrderReadInTimeOrderUnderTheirDays)
 
     Device& screen = Screen(*bea->backend);
     Open(screen, groupChat, 9);
-    EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{
-                                       "== 22/12/2026", "Ana: ¿Quién trae el turrón? 19:00", "Bea: Yo 19:01",
-                                       "== 23/12/2026", "Bea: Hoy a las 9 12:00", "Carla: Vale 12:00",
-                                       "== Hoy", "Carla: Feliz Nochebuena 00:00", "Ana: Igualmente 09:45"}));
+    EXPECT_EQ(Rows(screen.grid()),
+              (std::vector<std::string>{"== 22/12/2026", "Ana: ¿Quién trae el turrón? 19:00", "Bea: Yo 19:01",
+                                        "== 23/12/2026", "Bea: Hoy a las 9 12:00", "Carla: Vale 12:00", "== Hoy",
+                                        "Carla: Feliz Nochebuena 00:00", "Ana: Igualmente 09:45"}));
     // Bea's own messages are on her side, the others' on theirs.
     for (int row = 0; row < screen.grid().count(); ++row) {
         if (const MessageUI* item = screen.grid().messageAt(row)) {

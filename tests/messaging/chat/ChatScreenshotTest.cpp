@@ -34,8 +34,9 @@ void Fill(ChatView& view, const std::vector<Line>& lines, const std::string& me)
 {
     const QDate today(2026, 12, 24);
     for (const Line& line : lines) {
-        auto message = std::make_shared<Message>(line.text.empty() ? std::string("AAAA") : line.text, line.senderId,
-                                                 line.name, line.dateTime, "chat", line.text.empty() ? "audio" : "text");
+        auto message =
+            std::make_shared<Message>(line.text.empty() ? std::string("AAAA") : line.text, line.senderId, line.name,
+                                      line.dateTime, "chat", line.text.empty() ? "audio" : "text");
         message->id = line.id;
         const auto reading = quorrel::chat::ReadMessageDateTime(line.dateTime);
         if (!view.GridMessages->HasDay(reading.value->date)) {

@@ -62,8 +62,8 @@ std::vector<std::string> Rows(const MessageListModel& model)
         if (index.data(MessageListModel::KindRole).toInt() == MessageListModel::DaySeparator)
             rows.push_back("== " + index.data(MessageListModel::TextRole).toString().toStdString());
         else
-            rows.push_back(index.data(MessageListModel::MessageIdRole).toString().toStdString() + " " +
-                           index.data(MessageListModel::TimeRole).toString().toStdString());
+            rows.push_back(index.data(MessageListModel::MessageIdRole).toString().toStdString() + " "
+                           + index.data(MessageListModel::TimeRole).toString().toStdString());
     }
     return rows;
 }
@@ -83,14 +83,13 @@ TEST_F(MessageListModelTest, ThreeDaysReadTheSameInEveryArrivalOrder)
     // Days 22, 23 and today; "b1" and "b2" share a time (b1 arrives first in every order below),
     // "c0" is at midnight and belongs to its own day.
     const std::vector<std::shared_ptr<const Message>> corpus = {
-        Record("a1", "22/12/2026 09:15:00"), Record("a2", "22/12/2026 23:59:59"),
-        Record("b1", "23/12/2026 12:00:00"), Record("b2", "23/12/2026 12:00:00"),
-        Record("b3", "23/12/2026 18:30:00"), Record("c0", "24/12/2026 00:00:00"),
+        Record("a1", "22/12/2026 09:15:00"), Record("a2", "22/12/2026 23:59:59"), Record("b1", "23/12/2026 12:00:00"),
+        Record("b2", "23/12/2026 12:00:00"), Record("b3", "23/12/2026 18:30:00"), Record("c0", "24/12/2026 00:00:00"),
         Record("c1", "24/12/2026 08:05:00"),
     };
     const std::vector<std::string> expected = {
-        "== 22/12/2026", "a1 09:15", "a2 23:59", "== 23/12/2026", "b1 12:00", "b2 12:00",
-        "b3 18:30",      "== Hoy",   "c0 00:00", "c1 08:05",
+        "== 22/12/2026", "a1 09:15", "a2 23:59", "== 23/12/2026", "b1 12:00",
+        "b2 12:00",      "b3 18:30", "== Hoy",   "c0 00:00",      "c1 08:05",
     };
     std::mt19937 shuffler(20261224);
     for (int round = 0; round < 40; ++round) {
@@ -172,8 +171,9 @@ TEST_F(MessageListModelTest, UnreadableTimesGoLastUnderNoSeparatorWithTheirStore
     Show(model, Record("bad1", "mañana a las 5"), today);
     Show(model, Record("bad2", "31/02/2026 10:00:00"), today);
     Show(model, Record("early", "22/12/2026 07:00:00"), today);
-    EXPECT_EQ(Rows(model), (std::vector<std::string>{"== 22/12/2026", "early 07:00", "== 23/12/2026", "late 20:00",
-                                                     "bad1 mañana a las 5", "bad2 31/02/2026 10:00:00"}));
+    EXPECT_EQ(Rows(model),
+              (std::vector<std::string>{"== 22/12/2026", "early 07:00", "== 23/12/2026", "late 20:00",
+                                        "bad1 mañana a las 5", "bad2 31/02/2026 10:00:00"}));
 }
 
 TEST_F(MessageListModelTest, RowsAreInsertedAndRemovedNeverReset)
@@ -200,7 +200,8 @@ TEST_F(MessageListModelTest, RowsAreInsertedAndRemovedNeverReset)
 
 TEST_F(MessageListModelTest, ItemsShowTheSenderIdForAnEmptyNameAndTheirPlainText)
 {
-    auto nameless = std::make_shared<Message>("¡Hola, grupo!", "uid-beatriz", "", "24/12/2026 09:30:00", "chat1", "text");
+    auto nameless =
+        std::make_shared<Message>("¡Hola, grupo!", "uid-beatriz", "", "24/12/2026 09:30:00", "chat1", "text");
     nameless->id = "m1";
     Show(model, nameless, today);
     Show(model, Record("bot", "24/12/2026 09:31:00", "QUORREL BOT"), today);

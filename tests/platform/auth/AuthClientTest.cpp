@@ -1,9 +1,9 @@
 // The app's sign-in client against a real quorrel-server: accounts, verification, profile changes,
 // token refresh, and the Spanish sentence of every refusal.
 
-#include "VerificationLink.h"
 #include "QStringPrinter.h"
 #include "ResultOf.h"
+#include "VerificationLink.h"
 
 #include "TestServer.h"
 
@@ -89,8 +89,8 @@ TEST_F(AuthClientTest, RegistrationVerificationAndProfileChanges)
     ASSERT_TRUE(resultOf(client.updatePassword(QStringLiteral("nuevo123"))).ok());
 
     AuthClient otherDevice(urlOf(server), QStringLiteral("test-api-key"));
-    expectRefusal(resultOf(otherDevice.signInWithPassword(kEmail, kPassword)), QStringLiteral("INVALID_LOGIN_CREDENTIALS"),
-                  "old password");
+    expectRefusal(resultOf(otherDevice.signInWithPassword(kEmail, kPassword)),
+                  QStringLiteral("INVALID_LOGIN_CREDENTIALS"), "old password");
     auto signedIn = resultOf(otherDevice.signInWithPassword(kEmail, QStringLiteral("nuevo123")));
     ASSERT_TRUE(signedIn.ok());
     EXPECT_EQ(signedIn.value().uid, created.value().uid);
@@ -113,7 +113,8 @@ TEST_F(AuthClientTest, EveryRefusalCarriesItsCodeAndSpanishSentence)
         {"unknown address",
          [](AuthClient& c) { return c.signInWithPassword(QStringLiteral("nadie@example.com"), kPassword); },
          QStringLiteral("INVALID_LOGIN_CREDENTIALS")},
-        {"short password", [](AuthClient& c) { return c.signUp(QStringLiteral("luis@example.com"), QStringLiteral("123")); },
+        {"short password",
+         [](AuthClient& c) { return c.signUp(QStringLiteral("luis@example.com"), QStringLiteral("123")); },
          QStringLiteral("WEAK_PASSWORD")},
         {"malformed address", [](AuthClient& c) { return c.signUp(QStringLiteral("no-es-un-correo"), kPassword); },
          QStringLiteral("INVALID_EMAIL")},

@@ -21,7 +21,8 @@ using quorrel::clock::TestClock;
 namespace {
 
 // A routine that records each step, as screen routines do between their waits.
-QCoro::Task<> poll(Clock& clock, std::vector<std::string>& steps, std::string name, double every, int times) {
+QCoro::Task<> poll(Clock& clock, std::vector<std::string>& steps, std::string name, double every, int times)
+{
     static const Lifetime always;
     for (int i = 1; i <= times; ++i) {
         co_await clock.seconds(every, always);
@@ -29,7 +30,8 @@ QCoro::Task<> poll(Clock& clock, std::vector<std::string>& steps, std::string na
     }
 }
 
-TEST(TestClock, RunsRoutinesInTimeOrderOnlyWhenAdvanced) {
+TEST(TestClock, RunsRoutinesInTimeOrderOnlyWhenAdvanced)
+{
     TestClock clock;
     std::vector<std::string> steps;
     poll(clock, steps, "banner", 1.5, 1);
@@ -41,14 +43,15 @@ TEST(TestClock, RunsRoutinesInTimeOrderOnlyWhenAdvanced) {
     clock.advance(1.3); // t = 1.4: five polls
     EXPECT_EQ(steps.size(), 5u);
     clock.advance(0.6); // t = 2.0; at equal times the earlier scheduled wait runs first
-    const std::vector<std::string> expected{"poll1", "poll2", "poll3",  "poll4",  "poll5",
+    const std::vector<std::string> expected{"poll1",   "poll2", "poll3", "poll4",  "poll5",
                                             "banner1", "poll6", "poll7", "login1", "poll8"};
     EXPECT_EQ(steps, expected);
     EXPECT_DOUBLE_EQ(clock.elapsed(), 2.0);
     EXPECT_EQ(clock.pending(), 0u);
 }
 
-TEST(TestClock, TimeStandsAtEachActionWhileItRuns) {
+TEST(TestClock, TimeStandsAtEachActionWhileItRuns)
+{
     TestClock clock;
     std::vector<double> seenAt;
     clock.schedule(0.5, [&] { seenAt.push_back(clock.elapsed()); });
@@ -58,7 +61,8 @@ TEST(TestClock, TimeStandsAtEachActionWhileItRuns) {
     EXPECT_EQ(clock.currentDateTime(), QDateTime(QDate(2026, 12, 24), QTime(10, 0, 1)));
 }
 
-TEST(TestClock, EndOfFrameRunsAfterWorkAlreadyDueAndBeforeLaterWaits) {
+TEST(TestClock, EndOfFrameRunsAfterWorkAlreadyDueAndBeforeLaterWaits)
+{
     TestClock clock;
     std::vector<std::string> steps;
     clock.schedule(0, [&] {
@@ -72,7 +76,8 @@ TEST(TestClock, EndOfFrameRunsAfterWorkAlreadyDueAndBeforeLaterWaits) {
     EXPECT_EQ(steps.back(), "later");
 }
 
-TEST(TestClock, RoutineWaitingForEndOfFrameResumesOnEndFrame) {
+TEST(TestClock, RoutineWaitingForEndOfFrameResumesOnEndFrame)
+{
     TestClock clock;
     bool resumed = false;
     Lifetime owner;
@@ -85,7 +90,8 @@ TEST(TestClock, RoutineWaitingForEndOfFrameResumesOnEndFrame) {
     EXPECT_TRUE(resumed);
 }
 
-TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder) {
+TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder)
+{
     int argc = 1;
     char name[] = "clock_tests";
     char* argv[] = {name, nullptr};

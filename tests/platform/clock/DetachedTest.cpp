@@ -1,8 +1,8 @@
 // Routines that nobody awaits: a routine's failure reaches the log and its failure action, and a
 // routine whose owner (or clock) goes away mid-wait is unwound without touching the owner.
 
-#include "common/Log.h"
 #include "platform/clock/Detached.h"
+#include "common/Log.h"
 #include "platform/clock/TestClock.h"
 
 #include <QCoreApplication>
@@ -30,11 +30,13 @@ namespace {
 // destructor poisons its state so that a resume into it would show (and ASan would catch it).
 struct Owner {
     explicit Owner(TestClock& clock, std::vector<std::string>& steps) : clock(clock), steps(steps) {}
-    ~Owner() {
+    ~Owner()
+    {
         lifetime.end();
         steps.push_back("destroyed");
     }
-    QCoro::Task<> twoSteps() {
+    QCoro::Task<> twoSteps()
+    {
         co_await clock.seconds(1, lifetime);
         steps.push_back("first");
         co_await clock.seconds(1, lifetime);
@@ -45,12 +47,14 @@ struct Owner {
     Lifetime lifetime;
 };
 
-QCoro::Task<> failAfter(TestClock& clock, const Lifetime& owner, double seconds, std::string text) {
+QCoro::Task<> failAfter(TestClock& clock, const Lifetime& owner, double seconds, std::string text)
+{
     co_await clock.seconds(seconds, owner);
     throw std::runtime_error(text);
 }
 
-TEST(StartDetached, AFailingRoutineWritesOneErrorLineAndRunsItsFailureAction) {
+TEST(StartDetached, AFailingRoutineWritesOneErrorLineAndRunsItsFailureAction)
+{
     TestClock clock;
     Lifetime owner;
     quorrel::log::Capture log;
@@ -63,22 +67,37 @@ TEST(StartDetached, AFailingRoutineWritesOneErrorLineAndRunsItsFailureAction) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
-TEST(StartDetached, FailuresBeforeTheFirstWaitAndOfAnyKindAreReported) {
+TEST(StartDetached, FailuresBeforeTheFirstWaitAndOfAnyKindAreReported)
+{
     quorrel::log::Capture log;
     int failures = 0;
-    startDetached([]() -> QCoro::Task<> { throw std::logic_error("at once"); co_return; }(), QStringLiteral("Now"),
-                  [&] { ++failures; });
-    startDetached([]() -> QCoro::Task<> { throw 42; co_return; }(), QStringLiteral("Odd"));
+    startDetached(
+        []() -> QCoro::Task<> {
+            throw std::logic_error("at once");
+            co_return;
+        }(),
+        QStringLiteral("Now"), [&] { ++failures; });
+    startDetached(
+        []() -> QCoro::Task<> {
+            throw 42;
+            co_return;
+        }(),
+        QStringLiteral("Odd"));
     // A failure action that throws is logged too, and goes no further.
-    startDetached([]() -> QCoro::Task<> { throw std::runtime_error("x"); co_return; }(), QStringLiteral("Chain"),
-                  [] { throw std::runtime_error("action broke"); });
+    startDetached(
+        []() -> QCoro::Task<> {
+            throw std::runtime_error("x");
+            co_return;
+        }(),
+        QStringLiteral("Chain"), [] { throw std::runtime_error("action broke"); });
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(log.has(Level::Error, "Now: at once"));
     EXPECT_TRUE(log.has(Level::Error, "Odd: unknown exception"));
     EXPECT_TRUE(log.has(Level::Error, "Chain: failure action: action broke"));
 }
 
-TEST(StartDetached, ARoutineThatEndsWellOrWhoseOwnerIsGoneIsNoFailure) {
+TEST(StartDetached, ARoutineThatEndsWellOrWhoseOwnerIsGoneIsNoFailure)
+{
     TestClock clock;
     quorrel::log::Capture log;
     int failures = 0;
@@ -89,14 +108,20 @@ TEST(StartDetached, ARoutineThatEndsWellOrWhoseOwnerIsGoneIsNoFailure) {
     owner.reset(); // mid-routine: the second wait must not resume into it
     clock.advance(5);
     EXPECT_EQ(steps, (std::vector<std::string>{"first", "destroyed"}));
-    startDetached([]() -> QCoro::Task<> { throw OwnerGone(); co_return; }(), QStringLiteral("Gone"), [&] { ++failures; });
+    startDetached(
+        []() -> QCoro::Task<> {
+            throw OwnerGone();
+            co_return;
+        }(),
+        QStringLiteral("Gone"), [&] { ++failures; });
     startDetached([]() -> QCoro::Task<> { co_return; }(), QStringLiteral("Fine"), [&] { ++failures; });
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(clock.pending(), 0u);
 }
 
-TEST(ClockLifetime, AWaitOfAnEndedOwnerUnwindsItsRoutineAndRunsNoFurther) {
+TEST(ClockLifetime, AWaitOfAnEndedOwnerUnwindsItsRoutineAndRunsNoFurther)
+{
     TestClock clock;
     std::vector<std::string> steps;
     bool unwound = false;
@@ -117,7 +142,8 @@ TEST(ClockLifetime, AWaitOfAnEndedOwnerUnwindsItsRoutineAndRunsNoFurther) {
     EXPECT_TRUE(unwound);
 }
 
-TEST(ClockLifetime, AClockDestroyedWithWaitsPendingUnwindsTheirRoutines) {
+TEST(ClockLifetime, AClockDestroyedWithWaitsPendingUnwindsTheirRoutines)
+{
     Lifetime owner;
     int unwound = 0;
     int resumed = 0;
@@ -139,7 +165,8 @@ TEST(ClockLifetime, AClockDestroyedWithWaitsPendingUnwindsTheirRoutines) {
     EXPECT_EQ(resumed, 0);
 }
 
-TEST(StartDetached, AFailureOnAnotherThreadRunsItsActionOnTheMainLoop) {
+TEST(StartDetached, AFailureOnAnotherThreadRunsItsActionOnTheMainLoop)
+{
     int argc = 1;
     char name[] = "clock_tests";
     char* argv[] = {name, nullptr};
@@ -155,11 +182,16 @@ TEST(StartDetached, AFailureOnAnotherThreadRunsItsActionOnTheMainLoop) {
     QMetaObject::invokeMethod(
         context,
         [&, context] {
-            startDetached([]() -> QCoro::Task<> { throw std::runtime_error("on a worker"); co_return; }(),
-                          QStringLiteral("Worker"), [&] {
-                              ranOn = QThread::currentThread();
-                              loop.quit();
-                          });
+            startDetached(
+                []() -> QCoro::Task<> {
+                    throw std::runtime_error("on a worker");
+                    co_return;
+                }(),
+                QStringLiteral("Worker"),
+                [&] {
+                    ranOn = QThread::currentThread();
+                    loop.quit();
+                });
             context->deleteLater();
         },
         Qt::QueuedConnection);

@@ -1,6 +1,6 @@
 // The app's configuration: defaults, file and environment layers, and validation errors.
-#include "cipher/EncryptionUtil.h"
 #include "platform/config/AppConfig.h"
+#include "cipher/EncryptionUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,9 @@ class AppConfigTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("quorrel-config-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path()
+            / ("quorrel-config-" + std::to_string(::getpid()) + "-"
+               + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -152,18 +153,21 @@ TEST_F(AppConfigTest, ContactsComeFromTheBuildAndAFileOrTheEnvironmentReplacesTh
         EXPECT_EQ(contact.phoneNumber.size(), 12u) << contact.phoneNumber;
     }
 
-    const AppConfig fromFile = LoadAppConfig(options(
-        "[[contacts]]\nname = \"Ana\"\nphone_number = \"+34600111222\"\n[[contacts]]\nname = \"Luis\"\nphone_number = \"+447700900123\"\n"
-        "[[contacts]]\nname = \"Eva\"\nphone_number = \"+34600333444\"\n"));
-    EXPECT_EQ(fromFile.contacts, (std::vector<SampleContact>{
-                                     {"Ana", "+34600111222"}, {"Luis", "+447700900123"}, {"Eva", "+34600333444"}}));
+    const AppConfig fromFile =
+        LoadAppConfig(options("[[contacts]]\nname = \"Ana\"\nphone_number = \"+34600111222\"\n[[contacts]]\nname = "
+                              "\"Luis\"\nphone_number = \"+447700900123\"\n"
+                              "[[contacts]]\nname = \"Eva\"\nphone_number = \"+34600333444\"\n"));
+    EXPECT_EQ(
+        fromFile.contacts,
+        (std::vector<SampleContact>{{"Ana", "+34600111222"}, {"Luis", "+447700900123"}, {"Eva", "+34600333444"}}));
 
     environment["QUORREL_CONTACTS"] = "Marta:+34699000111";
     EXPECT_EQ(LoadAppConfig(options("", false)).contacts, (std::vector<SampleContact>{{"Marta", "+34699000111"}}));
     environment.clear();
 
-    EXPECT_NE(errorOf(options("[[contacts]]\nname = \"Ana\"\nphone_number = \"600111222\"\n")).find("international form"),
-              std::string::npos);
+    EXPECT_NE(
+        errorOf(options("[[contacts]]\nname = \"Ana\"\nphone_number = \"600111222\"\n")).find("international form"),
+        std::string::npos);
     EXPECT_NE(errorOf(options("[[contacts]]\nname = \"Ana\"\n")).find("name and phone_number"), std::string::npos);
     EXPECT_NE(errorOf(options("contacts = \"Ana\"\n")).find("list of tables"), std::string::npos);
 }

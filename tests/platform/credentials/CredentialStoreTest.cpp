@@ -61,7 +61,7 @@ TEST_F(CredentialStoreTest, WrittenValuesComeBackUntilRemoved)
 
     valueOf(resultOf(store.remove(kPasswordKey)));
     EXPECT_EQ(valueOf(resultOf(store.read(kPasswordKey))), std::nullopt);
-    valueOf(resultOf(store.remove(kPasswordKey)));  // already gone: still fine
+    valueOf(resultOf(store.remove(kPasswordKey))); // already gone: still fine
     EXPECT_EQ(valueOf(resultOf(store.read(kUserKey))), QStringLiteral("ana@example.com"));
     valueOf(resultOf(store.remove(kUserKey)));
 }

@@ -132,7 +132,7 @@ TEST_F(GoogleSignInFlowTest, FailuresEndTheSignInWithTheirReason)
         std::string what;
         std::function<void(GoogleSignInSettings&)> changeSettings;
         std::function<void(GoogleSignIn&)> changeSignIn;
-        QString expected;  // part of the message
+        QString expected; // part of the message
     } cases[] = {
         {"code refused at the token endpoint", [this](auto&) { provider.setRefuseCodes(true); }, keep,
          QStringLiteral("Malformed auth code.")},

@@ -1,6 +1,6 @@
 #include "TestOpenIdProvider.h"
 
-#include <utility>  // before Beast (g++ 12 with Boost 1.74)
+#include <utility> // before Beast (g++ 12 with Boost 1.74)
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -122,8 +122,9 @@ struct TestOpenIdProvider::Impl {
         const QUrl redirectUri(value(query, "redirect_uri"));
         const QString state = value(query, "state");
         // Google shows an error page, and sends nothing back, for a request it does not accept.
-        if (value(query, "response_type") != QLatin1String("code") || value(query, "client_id").toStdString() != clientId
-            || redirectUri.host() != QLatin1String("127.0.0.1") || redirectUri.scheme() != QLatin1String("http")
+        if (value(query, "response_type") != QLatin1String("code")
+            || value(query, "client_id").toStdString() != clientId || redirectUri.host() != QLatin1String("127.0.0.1")
+            || redirectUri.scheme() != QLatin1String("http")
             || value(query, "code_challenge_method") != QLatin1String("S256")
             || value(query, "code_challenge").size() != 43 || state.isEmpty()
             || !value(query, "scope").split(QLatin1Char(' ')).contains(QLatin1String("openid")))
@@ -144,7 +145,7 @@ struct TestOpenIdProvider::Impl {
         QString encoded;
         for (const auto& [name, text] : answer.queryItems(QUrl::FullyDecoded))
             encoded += (encoded.isEmpty() ? QString() : QStringLiteral("&")) + name + QLatin1Char('=')
-                       + QString::fromLatin1(QUrl::toPercentEncoding(text));
+                + QString::fromLatin1(QUrl::toPercentEncoding(text));
         target.setQuery(encoded, QUrl::StrictMode);
         return redirect(target);
     }
@@ -163,7 +164,7 @@ struct TestOpenIdProvider::Impl {
         if (refuseCodes || pending == codes.end())
             return tokenError("invalid_grant", "Malformed auth code.");
         const PendingCode code = pending->second;
-        codes.erase(pending);  // one use only
+        codes.erase(pending); // one use only
         if (value(form, "redirect_uri").toStdString() != code.redirectUri)
             return tokenError("redirect_uri_mismatch", "Bad Request");
         const QByteArray verifier = value(form, "code_verifier").toLatin1();

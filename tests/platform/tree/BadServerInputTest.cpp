@@ -43,9 +43,12 @@ TEST_F(BadServerInputTest, JunkIsSkippedAndAnUnreadableReplyFailsItsCaller)
         R"({"t":"d","d":{"a":"m","b":{"p":"/groups","d":"not an object"}}})",
         R"({"t":"d","d":{"a":42}})",
         R"({"t":"d","d":{"a":"ac","b":"text"}})",
-        "2", "{\"t\":\"d\",", "broken]",  // a count frame whose segments do not join into JSON
+        "2",
+        "{\"t\":\"d\",",
+        "broken]", // a count frame whose segments do not join into JSON
     };
-    for (const char* frame : junk) server.send(frame);
+    for (const char* frame : junk)
+        server.send(frame);
     server.sendBinary();
     server.reply(firstGet, "not an object");
 
@@ -70,8 +73,8 @@ TEST_F(BadServerInputTest, PushesOfUnexpectedShapesLeaveTheListenerWorking)
     ASSERT_TRUE(seen.waitFor(1));
 
     for (const char* frame : {
-             R"({"t":"d","d":{"a":"d","b":{"p":"/groups"}}})",             // no data
-             R"({"t":"d","d":{"a":"d","b":{"p":"/groups/a.b","d":1}}})",   // a key the tree cannot hold
+             R"({"t":"d","d":{"a":"d","b":{"p":"/groups"}}})",           // no data
+             R"({"t":"d","d":{"a":"d","b":{"p":"/groups/a.b","d":1}}})", // a key the tree cannot hold
              R"({"t":"d","d":{"a":"m","b":{"p":"/groups","d":{"$x/y":1}}}})",
              R"({"t":"d","d":{"a":"zz","b":{}}})",
          })

@@ -35,7 +35,8 @@ TEST(FrameSplitting, NeverCutsASurrogatePair)
     ASSERT_EQ(frames.size(), 3);
     EXPECT_EQ(frames[1].size(), kMaxFrameUnits - 1);
     EXPECT_TRUE(frames[2].startsWith(QString::fromUtf8("😀")));
-    for (const QString& frame : frames.mid(1)) EXPECT_EQ(QString::fromUtf8(frame.toUtf8()), frame);
+    for (const QString& frame : frames.mid(1))
+        EXPECT_EQ(QString::fromUtf8(frame.toUtf8()), frame);
     EXPECT_EQ(frames.mid(1).join(QString()), message);
 }
 

@@ -10,16 +10,14 @@ using namespace quorrel::tree::detail;
 
 namespace {
 
-TreePath path(const char* text)
-{
-    return *TreePath::parse(text);
-}
+TreePath path(const char* text) { return *TreePath::parse(text); }
 
 std::vector<std::string> keysOf(const std::vector<ChildReport>& reports, quint64 listenerId)
 {
     std::vector<std::string> keys;
     for (const ChildReport& report : reports)
-        if (report.listenerId == listenerId) keys.push_back(report.key.toStdString() + "=" + report.value.dump());
+        if (report.listenerId == listenerId)
+            keys.push_back(report.key.toStdString() + "=" + report.value.dump());
     return keys;
 }
 

@@ -46,8 +46,8 @@ TEST_F(ListenerTest, ExistingChildrenOnceInKeyOrderThenEachAddition)
     ASSERT_TRUE(succeeded(await(messages.child("0").setValue("m1-edited"))));
     ASSERT_TRUE(succeeded(await(messages.child("1").remove())));
     settle("chats/c1/Messages");
-    EXPECT_EQ(seen.reports, (std::vector<std::string>{R"(0="m1")", R"(1="m2")", R"(2="m3")", R"(3="m4")",
-                                                      R"(4="m5")"}));
+    EXPECT_EQ(seen.reports,
+              (std::vector<std::string>{R"(0="m1")", R"(1="m2")", R"(2="m3")", R"(3="m4")", R"(4="m5")"}));
     handle.detach();
 }
 

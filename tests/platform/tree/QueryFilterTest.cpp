@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> keys(const json& node, const QueryBounds& bounds)
 {
     std::vector<std::string> result;
-    for (const auto& [key, value] : filterChildren(node, bounds)) result.push_back(key);
+    for (const auto& [key, value] : filterChildren(node, bounds))
+        result.push_back(key);
     return result;
 }
 
@@ -33,16 +34,17 @@ TEST(QueryFilter, BoundsAndLimits)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{phone, json("600"), json("600")}, {"u1", "u3"}},           // equal to a text, not the number
+        {{phone, json("600"), json("600")}, {"u1", "u3"}}, // equal to a text, not the number
         {{phone, json(600), json(600)}, {"u5"}},
         {{phone, json("nobody"), json("nobody")}, {}},
-        {{phone, nullptr, nullptr}, {"u4"}},                           // missing orders as null
+        {{phone, nullptr, nullptr}, {"u4"}}, // missing orders as null
         {{phone, json("650"), std::nullopt}, {"u2"}},
-        {{phone, std::nullopt, std::nullopt, 2}, {"u4", "u5"}},        // null < numbers < strings
+        {{phone, std::nullopt, std::nullopt, 2}, {"u4", "u5"}}, // null < numbers < strings
         {{phone, std::nullopt, std::nullopt, 2, true}, {"u3", "u2"}},
         {{*TreePath::parse("Id"), json("u2"), json("u2")}, {"u2"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys(users, c.bounds), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(keys(users, c.bounds), c.expected);
 }
 
 TEST(QueryFilter, ValueOrder)

@@ -71,8 +71,7 @@ TEST_F(ReconnectTest, ListenersCarryOnWithoutRepeatsOrGaps)
     ASSERT_TRUE(succeeded(await(messages.child("5").setValue("m5"))));
     ASSERT_TRUE(seen.waitFor(6) && late.waitFor(6));
     ASSERT_TRUE(succeeded(await(reader->reference("chats/c1").getValue()))); // nothing more in flight
-    const std::vector<std::string> all{R"(0="m0")", R"(1="m1")", R"(2="m2")",
-                                       R"(3="m3")", R"(4="m4")", R"(5="m5")"};
+    const std::vector<std::string> all{R"(0="m0")", R"(1="m1")", R"(2="m2")", R"(3="m3")", R"(4="m4")", R"(5="m5")"};
     EXPECT_EQ(seen.reports, all);
     EXPECT_EQ(late.reports, all);
 }
@@ -89,11 +88,13 @@ TEST_F(ReconnectTest, EveryWriteOfABurstLandsOnceAndInOrder)
         writes.push_back(writer->root().child("messages").push().setValue({{"n", i}}));
         writes.push_back(writer->reference("counters/last").setValue(i));
     };
-    for (int i = 0; i < kWrites / 2; ++i) fire(i);
+    for (int i = 0; i < kWrites / 2; ++i)
+        fire(i);
     // Some of the burst has landed, the rest is in flight when the server goes down.
     ASSERT_TRUE(succeeded(await(std::move(writes[10]))));
     stopServer();
-    for (int i = kWrites / 2; i < kWrites; ++i) fire(i);
+    for (int i = kWrites / 2; i < kWrites; ++i)
+        fire(i);
     restartServer();
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (i != 10) {
@@ -102,15 +103,18 @@ TEST_F(ReconnectTest, EveryWriteOfABurstLandsOnceAndInOrder)
     }
 
     std::vector<std::string> expected;
-    for (int i = 0; i < kWrites; ++i) expected.push_back(json{{"n", i}}.dump());
+    for (int i = 0; i < kWrites; ++i)
+        expected.push_back(json{{"n", i}}.dump());
     ASSERT_TRUE(seen.waitFor(kWrites));
     EXPECT_EQ(await(reader->reference("counters/last").getValue()).value(), json(kWrites - 1));
     std::vector<std::string> reported;
-    for (const std::string& report : seen.reports) reported.push_back(report.substr(report.find('=') + 1));
+    for (const std::string& report : seen.reports)
+        reported.push_back(report.substr(report.find('=') + 1));
     EXPECT_EQ(reported, expected); // push keys grow with issue order
 
     const json stored = *await(reader->reference("messages").getValue()).value();
     std::vector<std::string> values;
-    for (const auto& [key, value] : stored.items()) values.push_back(value.dump());
+    for (const auto& [key, value] : stored.items())
+        values.push_back(value.dump());
     EXPECT_EQ(values, expected);
 }

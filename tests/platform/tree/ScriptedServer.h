@@ -30,13 +30,18 @@ public:
             QObject::connect(_client, &QWebSocket::textMessageReceived, _client, [this](const QString& text) {
                 frames.push_back(text.toStdString());
                 const nlohmann::json message = nlohmann::json::parse(text.toStdString(), nullptr, false);
-                if (message.is_object() && message.value("t", "") == "d") requests.push_back(message["d"]);
+                if (message.is_object() && message.value("t", "") == "d")
+                    requests.push_back(message["d"]);
             });
             if (sendHello)
                 send(nlohmann::json{{"t", "c"},
-                                    {"d", {{"t", "h"},
-                                           {"d", {{"ts", QDateTime::currentMSecsSinceEpoch() + clockAheadMs}, {"v", "5"},
-                                                  {"h", "127.0.0.1"}, {"s", "session-1"}}}}}}
+                                    {"d",
+                                     {{"t", "h"},
+                                      {"d",
+                                       {{"ts", QDateTime::currentMSecsSinceEpoch() + clockAheadMs},
+                                        {"v", "5"},
+                                        {"h", "127.0.0.1"},
+                                        {"s", "session-1"}}}}}}
                          .dump());
         });
     }

@@ -24,10 +24,10 @@ protected:
     {
         int committed = 0;
         for (int i = 0; i < rounds; ++i) {
-            const auto result = co_await at.runTransaction([&](const std::optional<json>& current) {
-                return std::optional<json>(step(current));
-            });
-            if (result.ok() && result.value().committed) ++committed;
+            const auto result = co_await at.runTransaction(
+                [&](const std::optional<json>& current) { return std::optional<json>(step(current)); });
+            if (result.ok() && result.value().committed)
+                ++committed;
         }
         co_return committed;
     }
@@ -41,7 +41,9 @@ protected:
 TEST_F(TransactionTest, TwoClientsContendingLoseNothing)
 {
     constexpr int kRounds = 15;
-    const auto increment = [](const std::optional<json>& current) { return json(current ? current->get<int>() + 1 : 1); };
+    const auto increment = [](const std::optional<json>& current) {
+        return json(current ? current->get<int>() + 1 : 1);
+    };
     const auto appendFrom = [](const char* who) {
         return [who](const std::optional<json>& current) {
             json list = current ? *current : json::array();

@@ -91,7 +91,8 @@ TEST(TransportTest, PushKeysTellTheServersTime)
     static const std::string alphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
     const std::string key = client.root().child("groups").push().key().toStdString();
     qint64 stampMs = 0;
-    for (char c : key.substr(0, 8)) stampMs = stampMs * 64 + static_cast<qint64>(alphabet.find(c));
+    for (char c : key.substr(0, 8))
+        stampMs = stampMs * 64 + static_cast<qint64>(alphabet.find(c));
     EXPECT_NEAR(static_cast<double>(stampMs), static_cast<double>(QDateTime::currentMSecsSinceEpoch() + kAhead), 5000);
 }
 

@@ -32,29 +32,32 @@ inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milli
     QElapsedTimer elapsed;
     elapsed.start();
     while (!condition()) {
-        if (elapsed.elapsed() > timeout.count()) return false;
+        if (elapsed.elapsed() > timeout.count())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
 // The task's result, running the event loop until it is there; throws after `timeout`.
-template<typename T>
+template <typename T>
 T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
 {
     auto result = std::make_shared<std::optional<T>>();
     [](QCoro::Task<T> pending, std::shared_ptr<std::optional<T>> into) -> QCoro::Task<> {
         into->emplace(co_await std::move(pending));
     }(std::move(task), result);
-    if (!waitUntil([&] { return result->has_value(); }, timeout)) throw std::runtime_error("timed out waiting for a task");
+    if (!waitUntil([&] { return result->has_value(); }, timeout))
+        throw std::runtime_error("timed out waiting for a task");
     return std::move(**result);
 }
 
 // For ASSERT_TRUE(succeeded(...)): a failure shows the server's status and message.
-template<typename T>
+template <typename T>
 ::testing::AssertionResult succeeded(const TreeResult<T>& result)
 {
-    if (result.ok()) return ::testing::AssertionSuccess();
+    if (result.ok())
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << result.error().text().toStdString();
 }
 
@@ -88,8 +91,8 @@ protected:
     // A new verified account and a Database signed in as it, connected.
     std::unique_ptr<Database> signedInClient(ConnectionOptions options = testOptions())
     {
-        const test::TestAccount account = server.createVerifiedAccount(
-            "user" + std::to_string(++_accounts) + "@example.com", "secret-password-1");
+        const test::TestAccount account =
+            server.createVerifiedAccount("user" + std::to_string(++_accounts) + "@example.com", "secret-password-1");
         auto database = std::make_unique<Database>(QUrl(QString::fromStdString(server.url())), options);
         database->setIdToken(QString::fromStdString(account.idToken));
         EXPECT_TRUE(waitUntil([&] { return database->isConnected(); }));

@@ -15,12 +15,13 @@ TEST(ExportedValue, ListPositionsBecomeArraysLikeTheSdk)
         {json::parse(R"({"0":"a","1":"b"})"), json::parse(R"(["a","b"])")},
         {json::parse(R"({"0":"a","2":"c"})"), json::parse(R"(["a",null,"c"])")},
         {json::parse(R"({"0":"a","5":"f"})"), json::parse(R"({"0":"a","5":"f"})")}, // too sparse
-        {json::parse(R"({"00":"a"})"), json::parse(R"({"00":"a"})")},                // not a position
+        {json::parse(R"({"00":"a"})"), json::parse(R"({"00":"a"})")},               // not a position
         {json::parse(R"({"Members":{"0":{"idUser":"u"}},"Name":"x"})"),
          json::parse(R"({"Members":[{"idUser":"u"}],"Name":"x"})")},
         {json("text"), json("text")},
     };
-    for (const Case& c : cases) EXPECT_EQ(exported(c.stored), c.shown) << c.stored.dump();
+    for (const Case& c : cases)
+        EXPECT_EQ(exported(c.stored), c.shown) << c.stored.dump();
 }
 
 TEST(TreeEdits, SetAtCreatesAndPrunes)

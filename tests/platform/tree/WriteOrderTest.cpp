@@ -37,10 +37,12 @@ TEST_F(TreeClientTest, UnawaitedWritesLandInIssueOrder)
         expected.push_back("chat:" + chat);
         expected.push_back("group:" + group);
     }
-    for (int i = 0; i <= 50; ++i) writes.push_back(writer->reference("counters/last").setValue(i));
+    for (int i = 0; i <= 50; ++i)
+        writes.push_back(writer->reference("counters/last").setValue(i));
 
     ASSERT_TRUE(waitUntil([&] { return seen.size() == expected.size(); }));
     EXPECT_EQ(seen, expected);
-    for (auto& write : writes) EXPECT_TRUE(succeeded(await(std::move(write))));
+    for (auto& write : writes)
+        EXPECT_TRUE(succeeded(await(std::move(write))));
     EXPECT_EQ(await(reader->reference("counters/last").getValue()).value(), json(50));
 }

@@ -18,7 +18,8 @@ using namespace quorrel::ui;
 
 namespace {
 
-TEST(Button, RunsListenersInOrderAndOnlyWhileInteractable) {
+TEST(Button, RunsListenersInOrderAndOnlyWhileInteractable)
+{
     Button button("BtLogin");
     std::vector<int> calls;
     button.addListener([&] { calls.push_back(1); });
@@ -38,7 +39,8 @@ TEST(Button, RunsListenersInOrderAndOnlyWhileInteractable) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST(Button, ListenerMayRewireTheButtonDuringAClick) {
+TEST(Button, ListenerMayRewireTheButtonDuringAClick)
+{
     Button button("BtRegister");
     std::vector<std::string> calls;
     button.addListener([&] {
@@ -52,7 +54,8 @@ TEST(Button, ListenerMayRewireTheButtonDuringAClick) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "new"}));
 }
 
-TEST(Listeners, EndWithTheirOwner) {
+TEST(Listeners, EndWithTheirOwner)
+{
     // A listener added with an owner (a Lifetime or a QObject) is skipped and dropped once the
     // owner is gone, also when an earlier listener of the same click destroys it.
     Button button("BtLogin");
@@ -85,7 +88,8 @@ TEST(Listeners, EndWithTheirOwner) {
     EXPECT_TRUE(submitted.empty());
 }
 
-TEST(Element, TreeGivesChildrenWithoutTheOwnBackground) {
+TEST(Element, TreeGivesChildrenWithoutTheOwnBackground)
+{
     Panel panel("PanelLogin");
     Button button("BtLogin", &panel);
     Image icon("Icon", &button);
@@ -97,7 +101,8 @@ TEST(Element, TreeGivesChildrenWithoutTheOwnBackground) {
     EXPECT_EQ(Button("BtMenu", nullptr, true, Button::Label::None).label(), nullptr);
 }
 
-TEST(Element, VisibilityNotifiesOnlyOnChange) {
+TEST(Element, VisibilityNotifiesOnlyOnChange)
+{
     Panel panel("PanelTitle", nullptr, true);
     QSignalSpy changed(&panel, &Element::visibleChanged);
     panel.setVisible(true);
@@ -107,7 +112,8 @@ TEST(Element, VisibilityNotifiesOnlyOnChange) {
     EXPECT_FALSE(panel.visible());
 }
 
-TEST(InputField, SubmitAndSelectRunListenersWithTheText) {
+TEST(InputField, SubmitAndSelectRunListenersWithTheText)
+{
     InputField field("EmailText");
     std::vector<std::string> events;
     field.addSubmitListener([&](const QString& text) { events.push_back("submit " + text.toStdString()); });
@@ -121,7 +127,8 @@ TEST(InputField, SubmitAndSelectRunListenersWithTheText) {
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST(Toggle, NotifiesChangesUnlessRestoredSilently) {
+TEST(Toggle, NotifiesChangesUnlessRestoredSilently)
+{
     Toggle toggle("ToggleEcho");
     std::vector<bool> values;
     toggle.addListener([&](bool on) { values.push_back(on); });
@@ -132,7 +139,8 @@ TEST(Toggle, NotifiesChangesUnlessRestoredSilently) {
     EXPECT_FALSE(toggle.isOn());
 }
 
-TEST(Slider, ClampsToItsRange) {
+TEST(Slider, ClampsToItsRange)
+{
     Slider slider("SliderPitch", nullptr, 0.5, 1.5, 1);
     std::vector<double> values;
     slider.addListener([&](double v) { values.push_back(v); });

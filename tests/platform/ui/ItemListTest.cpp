@@ -16,27 +16,31 @@ namespace {
 
 class ItemListTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         static int argc = 1;
         static char name[] = "ui_model_tests";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         list.setTemplate("group", [] { return new Text("GroupItem"); });
         list.setTemplate("separator", [] { return new Text("Separator"); });
     }
 
     // The names of the rows' texts, in row order.
-    QStringList texts() const {
+    QStringList texts() const
+    {
         QStringList result;
         for (int row = 0; row < list.count(); ++row)
             result << list.itemAt<Text>(row)->text();
         return result;
     }
 
-    Text* add(const QString& text, int row = -1, const QString& templateName = "group") {
+    Text* add(const QString& text, int row = -1, const QString& templateName = "group")
+    {
         auto* item = qobject_cast<Text*>(list.instantiate(templateName, row));
         item->setText(text);
         return item;
@@ -46,7 +50,8 @@ protected:
     QAbstractItemModelTester tester{&list, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
-TEST_F(ItemListTest, InstantiatesFromTemplatesAtTheGivenRow) {
+TEST_F(ItemListTest, InstantiatesFromTemplatesAtTheGivenRow)
+{
     QSignalSpy countChanged(&list, &ItemList::countChanged);
     add("b");
     add("a", 0);
@@ -63,12 +68,14 @@ TEST_F(ItemListTest, InstantiatesFromTemplatesAtTheGivenRow) {
     EXPECT_EQ(list.roleNames().value(ItemList::ItemRole), "item");
 }
 
-TEST_F(ItemListTest, UnknownTemplateInsertsNothing) {
+TEST_F(ItemListTest, UnknownTemplateInsertsNothing)
+{
     EXPECT_EQ(list.instantiate("chat"), nullptr);
     EXPECT_EQ(list.count(), 0);
 }
 
-TEST_F(ItemListTest, MovesUpAndDown) {
+TEST_F(ItemListTest, MovesUpAndDown)
+{
     for (const char* text : {"a", "b", "c", "d"})
         add(text);
     EXPECT_TRUE(list.move(0, 3));
@@ -81,7 +88,8 @@ TEST_F(ItemListTest, MovesUpAndDown) {
     EXPECT_EQ(texts(), (QStringList{"b", "a", "c", "d"}));
 }
 
-TEST_F(ItemListTest, RemoveAndClearDeleteTheItemsLater) {
+TEST_F(ItemListTest, RemoveAndClearDeleteTheItemsLater)
+{
     add("a");
     QPointer<Text> b = add("b");
     add("c");

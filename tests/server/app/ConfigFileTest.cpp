@@ -1,5 +1,5 @@
-#include "server/app/CommandLine.h"
 #include "server/app/ConfigFile.h"
+#include "server/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +59,13 @@ TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
              Case{"listen = \"nohost\"", "listen address must be HOST:PORT"},
              Case{"[auth]\nsmtp_url = 5", "test.toml:2: auth.smtp_url must be a string"},
              Case{"log_level = \"loud\"", "log_level must be"},
-             Case{"[auth]\nemail_enumeration_protection = 1", "auth.email_enumeration_protection must be true or false"},
+             Case{"[auth]\nemail_enumeration_protection = 1",
+                  "auth.email_enumeration_protection must be true or false"},
              Case{"[net", "test.toml:1:"},
              Case{"[storage]\ndurability = \"none\"", "test.toml:2: storage.durability must be \"fsync\" or \"os\""},
              Case{"[storage]\ndurability = 1", "test.toml:2: storage.durability must be \"fsync\" or \"os\""},
-             Case{"[limits]\nmax_listeners_per_location = 0", "test.toml:2: limits.max_listeners_per_location must be an integer from 1"},
+             Case{"[limits]\nmax_listeners_per_location = 0",
+                  "test.toml:2: limits.max_listeners_per_location must be an integer from 1"},
          }) {
         try {
             (void)parseConfig(c.toml, "test.toml", "/tmp");

@@ -59,8 +59,8 @@ protected:
         for (const auto& arg : args) {
             command += " " + quoted(arg);
         }
-        command += " < " + quoted((folder / "stdin").string()) + " > " + quoted((folder / "stdout").string())
-                   + " 2> " + quoted((folder / "stderr").string());
+        command += " < " + quoted((folder / "stdin").string()) + " > " + quoted((folder / "stdout").string()) + " 2> "
+            + quoted((folder / "stderr").string());
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(folder / "stdout"), readFile(folder / "stderr")};
     }

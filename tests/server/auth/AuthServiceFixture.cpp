@@ -17,8 +17,8 @@ std::string Reply::errorMessage() const
 
 AuthServiceFixture::AuthServiceFixture() : google(GoogleTestIssuer::cachedKey(0))
 {
-    dataDir = fs::temp_directory_path() / ("quorrel-auth-" + std::to_string(::getpid()) + "-"
-                                           + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    dataDir = fs::temp_directory_path()
+        / ("quorrel-auth-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(dataDir);
     google.writeJwks(dataDir / "google-keys.json");
     settings.googleKeysFile = dataDir / "google-keys.json";
@@ -40,9 +40,8 @@ AuthServiceFixture::~AuthServiceFixture()
 void AuthServiceFixture::startService()
 {
     service.reset();
-    service = std::make_unique<server::auth::AuthService>(settings, dataDir, [this] {
-        return std::chrono::system_clock::now() + std::chrono::seconds(_offset.load());
-    });
+    service = std::make_unique<server::auth::AuthService>(
+        settings, dataDir, [this] { return std::chrono::system_clock::now() + std::chrono::seconds(_offset.load()); });
 }
 
 Reply AuthServiceFixture::call(const std::string& method, const nlohmann::json& body, const std::string& peer)
@@ -72,7 +71,7 @@ Reply AuthServiceFixture::refresh(const std::string& refreshToken)
 }
 
 server::http::HttpResponse AuthServiceFixture::get(const std::string& path,
-                                                    const std::multimap<std::string, std::string>& query)
+                                                   const std::multimap<std::string, std::string>& query)
 {
     server::http::HttpRequest request;
     request.method = "GET";

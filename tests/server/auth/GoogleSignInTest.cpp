@@ -11,9 +11,10 @@ class GoogleSignInTest : public AuthServiceFixture {
 protected:
     Reply signInWithGoogle(const std::string& idToken)
     {
-        return call("signInWithIdp", {{"requestUri", "http://localhost"},
-                                      {"returnSecureToken", true},
-                                      {"postBody", "&id_token=" + idToken + "&providerId=google.com"}});
+        return call("signInWithIdp",
+                    {{"requestUri", "http://localhost"},
+                     {"returnSecureToken", true},
+                     {"postBody", "&id_token=" + idToken + "&providerId=google.com"}});
     }
 };
 
@@ -44,10 +45,12 @@ TEST_F(GoogleSignInTest, ValidTokenCreatesThenSignsInTheAccount)
 TEST_F(GoogleSignInTest, GoogleAccountCanGetAPasswordForLaterSignIns)
 {
     Reply google = signInWithGoogle(this->google.idToken(kClientId));
-    Reply changed = call("update", {{"idToken", google.body["idToken"]}, {"password", "Zx9_k-3Lm0"}, {"returnSecureToken", true}});
+    Reply changed =
+        call("update", {{"idToken", google.body["idToken"]}, {"password", "Zx9_k-3Lm0"}, {"returnSecureToken", true}});
     ASSERT_EQ(changed.status, 200) << changed.body.dump();
-    EXPECT_EQ(server::auth::parseJwt(changed.body["idToken"].get<std::string>())->payload["firebase"]["sign_in_provider"],
-              "google.com");
+    EXPECT_EQ(
+        server::auth::parseJwt(changed.body["idToken"].get<std::string>())->payload["firebase"]["sign_in_provider"],
+        "google.com");
     Reply byPassword = call("signInWithPassword", {{"email", "carla@gmail.com"}, {"password", "Zx9_k-3Lm0"}});
     ASSERT_EQ(byPassword.status, 200);
     EXPECT_EQ(byPassword.body["localId"], google.body["localId"]);
@@ -64,10 +67,13 @@ TEST_F(GoogleSignInTest, RefusesTokensThatAreNotGooglesForThisApp)
     } cases[] = {
         {"not a JWT", "not-a-jwt", "Unable to parse Google id_token: not-a-jwt"},
         {"another key", stranger.idToken(kClientId), "Invalid Google id_token signature"},
-        {"another client id", google.idToken("someone-elses-client"), "Google id_token audience does not match this app"},
+        {"another client id", google.idToken("someone-elses-client"),
+         "Google id_token audience does not match this app"},
         {"expired", google.idToken(kClientId, {}, now - std::chrono::hours(2)), "Google id_token has expired"},
-        {"not Google", google.idToken(kClientId, {{"iss", "https://evil.example"}}), "Google id_token issuer is not Google"},
-        {"array audience", google.idToken(kClientId, {{"aud", {kClientId}}}), "Google id_token audience does not match this app"},
+        {"not Google", google.idToken(kClientId, {{"iss", "https://evil.example"}}),
+         "Google id_token issuer is not Google"},
+        {"array audience", google.idToken(kClientId, {{"aud", {kClientId}}}),
+         "Google id_token audience does not match this app"},
     };
     for (const auto& c : cases) {
         Reply reply = signInWithGoogle(c.token);

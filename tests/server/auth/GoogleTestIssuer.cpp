@@ -12,7 +12,8 @@ namespace quorrel::test {
 
 GoogleTestIssuer::GoogleTestIssuer() : GoogleTestIssuer(server::auth::generateRsaKey()) {}
 
-GoogleTestIssuer::GoogleTestIssuer(server::auth::PkeyPtr key) : _key(std::move(key)), _kid(server::auth::keyId(_key.get()))
+GoogleTestIssuer::GoogleTestIssuer(server::auth::PkeyPtr key)
+    : _key(std::move(key)), _kid(server::auth::keyId(_key.get()))
 {
 }
 

@@ -26,8 +26,9 @@ public:
 
     // An ID token as Google issues it, for `audience`, valid for an hour from `now`; `extra` claims
     // are merged over the defaults (sub, email, email_verified, name, iss, iat, exp).
-    [[nodiscard]] std::string idToken(const std::string& audience, const nlohmann::json& extra = {},
-                                      std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
+    [[nodiscard]] std::string
+    idToken(const std::string& audience, const nlohmann::json& extra = {},
+            std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
 
     [[nodiscard]] const std::string& kid() const { return _kid; }
 

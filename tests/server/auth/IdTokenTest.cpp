@@ -74,8 +74,10 @@ TEST_F(IdTokenTest, ForgedAndStaleTokensAreRefused)
         TokenRejection rejection;
     } cases[] = {
         {"garbage", "not-a-jwt", TokenRejection::Malformed},
-        {"alg none", header + "." + server::auth::base64UrlEncode(claims.dump()) + ".", TokenRejection::UnsignedAlgNone},
-        {"another key", server::auth::signJwt({{"alg", "RS256"}}, claims, otherKey.get()), TokenRejection::BadSignature},
+        {"alg none", header + "." + server::auth::base64UrlEncode(claims.dump()) + ".",
+         TokenRejection::UnsignedAlgNone},
+        {"another key", server::auth::signJwt({{"alg", "RS256"}}, claims, otherKey.get()),
+         TokenRejection::BadSignature},
         {"altered payload",
          token.substr(0, token.find('.') + 1) + server::auth::base64UrlEncode(withClaims({{"sub", "intruso"}}).dump())
              + token.substr(token.rfind('.')),

@@ -61,7 +61,7 @@ TEST(IdentityWatchTest, AHolderIsPokedOnceForItsLatestTokensExpiry)
         watch.watch("ana", inMs(at), holder);
     auto shortLived = std::make_shared<CountingHolder>();
     watch.watch("luis", inMs(20ms), shortLived);
-    shortLived.reset();  // a session that ended is never poked, nor kept
+    shortLived.reset(); // a session that ended is never poked, nor kept
 
     ASSERT_TRUE(holder->waitFor(1, 2s));
     EXPECT_FALSE(holder->waitFor(2, 400ms));

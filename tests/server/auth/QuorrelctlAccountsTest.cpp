@@ -58,10 +58,12 @@ protected:
     std::string signInError(const std::string& email, const std::string& password) const
     {
         auto response = server::client::send(
-            {"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k",
+            {"POST",
+             server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k",
              nlohmann::json{{"email", email}, {"password", password}, {"returnSecureToken", true}}.dump(),
              {"Content-Type: application/json"}});
-        return response.status == 200 ? "" : nlohmann::json::parse(response.body)["error"]["message"].get<std::string>();
+        return response.status == 200 ? ""
+                                      : nlohmann::json::parse(response.body)["error"]["message"].get<std::string>();
     }
 
     // A line of `accounts list` for `email`.
@@ -80,7 +82,8 @@ protected:
 TEST_F(QuorrelctlAccountsTest, ListVerifyDisableAndEnable)
 {
     const TestAccount ana = server.createVerifiedAccount("ana@example.com", "secreto1", "Ana María");
-    const auto signUp = server::client::send({"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
+    const auto signUp = server::client::send({"POST",
+                                              server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
                                               R"({"email":"luis@example.com","password":"secreto2"})",
                                               {"Content-Type: application/json"}});
     ASSERT_EQ(signUp.status, 200) << signUp.body;
@@ -88,7 +91,8 @@ TEST_F(QuorrelctlAccountsTest, ListVerifyDisableAndEnable)
     const Outcome listing = accounts({"list"});
     ASSERT_EQ(listing.status, 0) << listing.err;
     EXPECT_TRUE(listing.out.starts_with("EMAIL\tUID\tVERIFIED\tDISABLED"));
-    EXPECT_TRUE(listed("ana@example.com").starts_with("ana@example.com\t" + ana.uid + "\tyes\tno\tpassword\tAna María\t"));
+    EXPECT_TRUE(
+        listed("ana@example.com").starts_with("ana@example.com\t" + ana.uid + "\tyes\tno\tpassword\tAna María\t"));
     EXPECT_NE(listed("luis@example.com").find("\tno\tno\tpassword\t"), std::string::npos);
     EXPECT_EQ(listing.out.find("secreto"), std::string::npos);
 

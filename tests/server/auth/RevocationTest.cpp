@@ -11,7 +11,9 @@
 #include "server/auth/IdTokens.h"
 #include "server/net/client/RestClient.h"
 
-#include <utility> // before Boost.Asio with g++ 12
+// Boost.Asio with g++ 12 needs <utility> first.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,8 +38,8 @@ const json kQuery = {{"sp", "a"}, {"sin", true}, {"ep", "a"}, {"ein", true}, {"i
 
 server::app::ServerConfig withRules()
 {
-    static const auto file = std::filesystem::temp_directory_path()
-                           / ("quorrel-revocation-rules-" + std::to_string(::getpid()) + ".json");
+    static const auto file =
+        std::filesystem::temp_directory_path() / ("quorrel-revocation-rules-" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << kRules;
     server::app::ServerConfig config;
     config.rulesFile = file;
@@ -85,9 +87,8 @@ private:
 class RevocationTest : public ::testing::Test {
 protected:
     RevocationTest()
-        : server(withRules())
-        , ana(server.createVerifiedAccount("ana@example.com", "secreto1"))
-        , luis(server.createVerifiedAccount("luis@example.com", "secreto2"))
+        : server(withRules()), ana(server.createVerifiedAccount("ana@example.com", "secreto1")),
+          luis(server.createVerifiedAccount("luis@example.com", "secreto2"))
     {
         operatorWrite("/users/" + ana.uid, R"({"x":{"k":"a"}})");
         operatorWrite("/shared", R"({"n":0})");
@@ -95,8 +96,8 @@ protected:
 
     void operatorWrite(const std::string& path, const std::string& value)
     {
-        auto response = server::client::send({"PUT", server.url() + path + ".json", value,
-                                              {"Authorization: Bearer " + server.operatorToken()}});
+        auto response = server::client::send(
+            {"PUT", server.url() + path + ".json", value, {"Authorization: Bearer " + server.operatorToken()}});
         ASSERT_EQ(response.status, 200) << response.body;
     }
 
@@ -177,8 +178,7 @@ TEST_F(RevocationTest, ListenersTheNewIdentityMayNotReadAreCancelledAndGetNothin
                 EXPECT_EQ(message["d"]["b"]["q"], json::array({kQuery})) << c.what;
             }
         }
-        EXPECT_EQ(std::count_if(before.begin(), before.end(),
-                                [](const json& m) { return m["d"]["b"].contains("q"); }),
+        EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const json& m) { return m["d"]["b"].contains("q"); }),
                   1)
             << c.what;
 
@@ -235,11 +235,13 @@ TEST_F(RevocationTest, APasswordChangeElsewhereEndsTheOldSessionsButNotTheOneTha
     auto stale = anaListening(ana.idToken);
     auto renewed = anaListening(ana.idToken);
     // Ana, on another device, changes her password.
-    auto changed = json::parse(
-        server::client::send({"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:update?key=k",
-                              json{{"idToken", ana.idToken}, {"password", "nuevo123"}, {"returnSecureToken", true}}.dump(),
-                              {"Content-Type: application/json"}})
-            .body);
+    auto changed =
+        json::parse(server::client::send(
+                        {"POST",
+                         server.url() + "/identitytoolkit.googleapis.com/v1/accounts:update?key=k",
+                         json{{"idToken", ana.idToken}, {"password", "nuevo123"}, {"returnSecureToken", true}}.dump(),
+                         {"Content-Type: application/json"}})
+                        .body);
     ASSERT_TRUE(changed.contains("idToken")) << changed.dump();
     ASSERT_EQ(renewed->authenticate(changed["idToken"]).value("s", ""), "ok");
 

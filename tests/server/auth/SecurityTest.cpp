@@ -51,10 +51,15 @@ TEST_F(SecurityTest, PasswordsAndTokensAppearNeitherInLogsNorInTheStore)
     const std::string code = newestMailCode();
     get("/__/auth/action", {{"mode", "verifyEmail"}, {"oobCode", code}});
 
-    const std::vector<std::string> secrets = {
-        "secreto-uno", "equivocada-dos", "nuevo-tres",
-        created["idToken"], created["refreshToken"], signedIn.body["refreshToken"], refreshed.body["access_token"],
-        changed.body["idToken"], changed.body["refreshToken"]};
+    const std::vector<std::string> secrets = {"secreto-uno",
+                                              "equivocada-dos",
+                                              "nuevo-tres",
+                                              created["idToken"],
+                                              created["refreshToken"],
+                                              signedIn.body["refreshToken"],
+                                              refreshed.body["access_token"],
+                                              changed.body["idToken"],
+                                              changed.body["refreshToken"]};
     const std::string store = storeBytes();
     ASSERT_FALSE(store.empty());
     for (const auto& secret : secrets) {
@@ -91,12 +96,14 @@ TEST_F(SecurityTest, HostileRequestsGetClearErrors)
          "INVALID_ARGUMENT : Invalid JSON payload received."},
         {"POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp", "[1,2]", 400,
          "INVALID_ARGUMENT : Invalid JSON payload received."},
-        {"POST", "/identitytoolkit.googleapis.com/v1/accounts:lookup", R"({"idToken":{"a":1}})", 400, "MISSING_ID_TOKEN"},
-        {"POST", "/identitytoolkit.googleapis.com/v1/accounts:lookup", R"({"idToken":"a.b.c"})", 400, "INVALID_ID_TOKEN"},
+        {"POST", "/identitytoolkit.googleapis.com/v1/accounts:lookup", R"({"idToken":{"a":1}})", 400,
+         "MISSING_ID_TOKEN"},
+        {"POST", "/identitytoolkit.googleapis.com/v1/accounts:lookup", R"({"idToken":"a.b.c"})", 400,
+         "INVALID_ID_TOKEN"},
         {"POST", "/identitytoolkit.googleapis.com/v1/accounts:delete", "{}", 404, "NOT_FOUND : Unknown method delete"},
         {"GET", "/identitytoolkit.googleapis.com/v1/accounts:lookup", "", 405, "METHOD_NOT_ALLOWED"},
-        {"POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithIdp", R"({"postBody":"&providerId=facebook.com"})",
-         400, "INVALID_PROVIDER_ID : Only google.com is supported"},
+        {"POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithIdp",
+         R"({"postBody":"&providerId=facebook.com"})", 400, "INVALID_PROVIDER_ID : Only google.com is supported"},
         {"POST", "/securetoken.googleapis.com/v1/token", "grant_type=password", 400, "INVALID_GRANT_TYPE"},
     };
     for (const auto& c : cases) {

@@ -36,7 +36,8 @@ TEST(SignInFloodTest, LookupsAndDatabaseSignInsDoNotWaitBehindQueuedHashes)
     for (int i = 0; i < kSignUps; ++i) {
         flood.emplace_back([&, i] {
             auto response = server::client::send(
-                {"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
+                {"POST",
+                 server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
                  json{{"email", "p" + std::to_string(i) + "@example.com"}, {"password", "secreto1"}}.dump(),
                  {"Content-Type: application/json"}});
             auto body = json::parse(response.body, nullptr, false);
@@ -51,8 +52,10 @@ TEST(SignInFloodTest, LookupsAndDatabaseSignInsDoNotWaitBehindQueuedHashes)
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return answered > 0; });
     }
-    auto lookup = server::client::send({"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:lookup?key=k",
-                                        json{{"idToken", ana.idToken}}.dump(), {"Content-Type: application/json"}});
+    auto lookup = server::client::send({"POST",
+                                        server.url() + "/identitytoolkit.googleapis.com/v1/accounts:lookup?key=k",
+                                        json{{"idToken", ana.idToken}}.dump(),
+                                        {"Content-Type: application/json"}});
     RawDatabaseClient database(server.port());
     const bool databaseSignIn = database.authenticate(ana.idToken).value("s", "") == "ok";
     int pendingAfterLookup = 0;

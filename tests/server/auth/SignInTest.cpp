@@ -32,9 +32,11 @@ TEST_F(SignInTest, SignUpErrorsUseTheServiceCodes)
         std::string message;
     } cases[] = {
         {{{"email", "ANA@example.com"}, {"password", "secreto1"}}, "EMAIL_EXISTS"},
-        {{{"email", "beto@example.com"}, {"password", "123"}}, "WEAK_PASSWORD : Password should be at least 6 characters"},
+        {{{"email", "beto@example.com"}, {"password", "123"}},
+         "WEAK_PASSWORD : Password should be at least 6 characters"},
         // Six bytes, three characters.
-        {{{"email", "beto@example.com"}, {"password", "ñañ"}}, "WEAK_PASSWORD : Password should be at least 6 characters"},
+        {{{"email", "beto@example.com"}, {"password", "ñañ"}},
+         "WEAK_PASSWORD : Password should be at least 6 characters"},
         {{{"email", "no-at-sign"}, {"password", "secreto1"}}, "INVALID_EMAIL"},
         {{{"email", "a@b"}, {"password", "secreto1"}}, "INVALID_EMAIL"},
         {{{"email", "x@example.com\r\nBcc: y@example.com"}, {"password", "secreto1"}}, "INVALID_EMAIL"},
@@ -53,7 +55,7 @@ TEST_F(SignInTest, SignUpErrorsUseTheServiceCodes)
 TEST_F(SignInTest, PasswordSignInChecksThePassword)
 {
     auto created = signUp("ana@example.com");
-    signUp("ñandú@example.com", "ñandú1");  // six characters in eight bytes
+    signUp("ñandú@example.com", "ñandú1"); // six characters in eight bytes
     Reply ok = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}});
     ASSERT_EQ(ok.status, 200);
     EXPECT_EQ(ok.body["localId"], created["localId"]);
@@ -80,7 +82,8 @@ TEST_F(SignInTest, RepeatedFailuresForOneAccountAreThrottledUntilTheWindowPasses
 {
     signUp("ana@example.com");
     for (int i = 0; i < settings.maxFailuresPerAccount; ++i)
-        call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "mala123"}}, "10.0.0." + std::to_string(i));
+        call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "mala123"}},
+             "10.0.0." + std::to_string(i));
     Reply blocked = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, "10.9.9.9");
     EXPECT_TRUE(blocked.errorMessage().starts_with("TOO_MANY_ATTEMPTS_TRY_LATER : ")) << blocked.errorMessage();
 
@@ -94,10 +97,12 @@ TEST_F(SignInTest, RepeatedFailuresFromOneAddressAreThrottledForEveryAccount)
     startService();
     signUp("ana@example.com");
     for (int i = 0; i < 3; ++i)
-        call("signInWithPassword", {{"email", "u" + std::to_string(i) + "@example.com"}, {"password", "x12345"}}, "10.6.6.6");
+        call("signInWithPassword", {{"email", "u" + std::to_string(i) + "@example.com"}, {"password", "x12345"}},
+             "10.6.6.6");
     Reply blocked = call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, "10.6.6.6");
     EXPECT_TRUE(blocked.errorMessage().starts_with("TOO_MANY_ATTEMPTS_TRY_LATER")) << blocked.errorMessage();
-    EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, "10.7.7.7").status, 200);
+    EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, "10.7.7.7").status,
+              200);
 }
 
 TEST_F(SignInTest, OneSubscriberIsOneAddressWhicheverFormItsAddressTakes)
@@ -112,7 +117,8 @@ TEST_F(SignInTest, OneSubscriberIsOneAddressWhicheverFormItsAddressTakes)
     } cases[] = {
         {{"10.6.6.6", "::ffff:10.6.6.6", "::FFFF:10.6.6.6"}, "10.6.6.6", "10.6.6.7"},
         {{"192.0.2.1", "192.0.2.1", "::ffff:192.0.2.1"}, "::ffff:192.0.2.1", "::ffff:192.0.2.2"},
-        {{"2001:db8:1:2::1", "2001:db8:1:2::2", "2001:db8:1:2:aaaa:bbbb:cccc:dddd"}, "2001:db8:1:2::99",
+        {{"2001:db8:1:2::1", "2001:db8:1:2::2", "2001:db8:1:2:aaaa:bbbb:cccc:dddd"},
+         "2001:db8:1:2::99",
          "2001:db8:1:3::1"},
     };
     for (const auto& c : cases) {
@@ -123,9 +129,9 @@ TEST_F(SignInTest, OneSubscriberIsOneAddressWhicheverFormItsAddressTakes)
                         .errorMessage()
                         .starts_with("TOO_MANY_ATTEMPTS_TRY_LATER"))
             << c.blocked;
-        EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, c.stillAllowed)
-                      .status,
-                  200)
+        EXPECT_EQ(
+            call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}, c.stillAllowed).status,
+            200)
             << c.stillAllowed;
     }
 }
@@ -152,7 +158,8 @@ TEST_F(SignInTest, DisabledAccountCannotSignInOrRefresh)
     auto created = signUp("ana@example.com");
     ASSERT_TRUE(service->disableAccount("ANA@example.com"));
     const std::string disabled = "USER_DISABLED : The user account has been disabled by an administrator.";
-    EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}).errorMessage(), disabled);
+    EXPECT_EQ(call("signInWithPassword", {{"email", "ana@example.com"}, {"password", "secreto1"}}).errorMessage(),
+              disabled);
     EXPECT_EQ(call("lookup", {{"idToken", created["idToken"]}}).errorMessage(), disabled);
     EXPECT_NE(refresh(created["refreshToken"]).status, 200);
     EXPECT_EQ(service->verifyIdToken(created["idToken"].get<std::string>()).rejection,

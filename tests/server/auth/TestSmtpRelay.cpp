@@ -1,6 +1,6 @@
 #include "TestSmtpRelay.h"
 
-#include <utility>  // before Asio (g++ 12 with Boost 1.74)
+#include <utility> // before Asio (g++ 12 with Boost 1.74)
 
 #include <boost/asio.hpp>
 

@@ -13,9 +13,9 @@
 namespace quorrel::test {
 
 struct RelayedMail {
-    std::string from;                   // MAIL FROM path, e.g. "<no-reply@localhost>"
+    std::string from; // MAIL FROM path, e.g. "<no-reply@localhost>"
     std::vector<std::string> recipients;
-    std::string data;                   // the message as sent after DATA, without the final "."
+    std::string data; // the message as sent after DATA, without the final "."
 };
 
 class TestSmtpRelay {

@@ -53,9 +53,10 @@ protected:
 
     std::string lookupError(const std::string& token) const
     {
-        auto response = server::client::send(
-            {"POST", server.url() + "/identitytoolkit.googleapis.com/v1/accounts:lookup?key=k",
-             nlohmann::json{{"idToken", token}}.dump(), {"Content-Type: application/json"}});
+        auto response = server::client::send({"POST",
+                                              server.url() + "/identitytoolkit.googleapis.com/v1/accounts:lookup?key=k",
+                                              nlohmann::json{{"idToken", token}}.dump(),
+                                              {"Content-Type: application/json"}});
         auto body = nlohmann::json::parse(response.body, nullptr, false);
         return response.status == 200 ? "" : body["error"]["message"].get<std::string>();
     }
@@ -102,22 +103,23 @@ TEST_F(TokenRefusalTest, PasswordsAndTokensStayOutOfLogsAndOfEveryStoredFile)
 {
     log::Capture capture;
     const TestAccount ana = server.createVerifiedAccount("ana@example.com", "secreto-de-ana-1");
-    auto written = server::client::send({"PUT", server.url() + "/users/" + ana.uid + ".json?auth=" + ana.idToken,
-                                         R"({"DisplayName":"Ana"})"});
+    auto written = server::client::send(
+        {"PUT", server.url() + "/users/" + ana.uid + ".json?auth=" + ana.idToken, R"({"DisplayName":"Ana"})"});
     ASSERT_EQ(written.status, 200) << written.body;
     RawDatabaseClient websocket(server.port());
     ASSERT_EQ(websocket.authenticate(ana.idToken).value("s", ""), "ok");
     websocket.close();
-    auto refreshed = nlohmann::json::parse(
-        server::client::send({"POST", server.url() + "/securetoken.googleapis.com/v1/token?key=k",
-                              "grant_type=refresh_token&refresh_token=" + ana.refreshToken,
-                              {"Content-Type: application/x-www-form-urlencoded"}})
-            .body);
+    auto refreshed =
+        nlohmann::json::parse(server::client::send({"POST",
+                                                    server.url() + "/securetoken.googleapis.com/v1/token?key=k",
+                                                    "grant_type=refresh_token&refresh_token=" + ana.refreshToken,
+                                                    {"Content-Type: application/x-www-form-urlencoded"}})
+                                  .body);
     ASSERT_TRUE(refreshed.contains("id_token")) << refreshed.dump();
-    server.stop();  // everything flushed to disk
+    server.stop(); // everything flushed to disk
 
-    const std::vector<std::string> secrets = {"secreto-de-ana-1", ana.idToken, ana.refreshToken,
-                                              refreshed["id_token"], refreshed["refresh_token"]};
+    const std::vector<std::string> secrets = {"secreto-de-ana-1", ana.idToken, ana.refreshToken, refreshed["id_token"],
+                                              refreshed["refresh_token"]};
     for (const auto& secret : secrets)
         EXPECT_FALSE(capture.contains(secret)) << "logged: " << secret.substr(0, 24);
     // The mail folder holds the verification links by design; the operator token is the operator's own.

@@ -69,7 +69,8 @@ TEST_F(BadInputTest, InvalidPathsKeysAndRequestsGetErrorReplies)
 TEST_F(BadInputTest, OversizedMessagesCloseTheConnection)
 {
     auto whole = connectSignedIn();
-    whole->sendMessage({{"t", "d"}, {"d", {{"r", 1}, {"a", "p"}, {"b", {{"p", "/x"}, {"d", std::string(70000, 'x')}}}}}});
+    whole->sendMessage(
+        {{"t", "d"}, {"d", {{"r", 1}, {"a", "p"}, {"b", {{"p", "/x"}, {"d", std::string(70000, 'x')}}}}}});
     EXPECT_TRUE(whole->waitClosed());
 
     auto counted = connectSignedIn();

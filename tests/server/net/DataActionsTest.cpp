@@ -110,7 +110,8 @@ TEST_F(ProtocolTest, TaggedQueriesGetTheWholeFilteredResultWithTheirTag)
     auto writer = connectSignedIn();
     auto watcher = connectSignedIn();
     const json query = json::parse(R"({"sp":"u4","sin":true,"ep":"u4","ein":true,"i":"Id"})");
-    EXPECT_EQ(call(*writer, "p", {{"p", "/x/lista"}, {"d", {{"a", {{"Id", "u1"}}}, {"b", {{"Id", "u4"}}}}}})["s"], "ok");
+    EXPECT_EQ(call(*writer, "p", {{"p", "/x/lista"}, {"d", {{"a", {{"Id", "u1"}}}, {"b", {{"Id", "u4"}}}}}})["s"],
+              "ok");
 
     std::vector<json> before;
     EXPECT_EQ(call(*watcher, "q", {{"p", "/x/lista"}, {"q", query}, {"t", 1}, {"h", ""}}, &before)["s"], "ok");
@@ -120,7 +121,8 @@ TEST_F(ProtocolTest, TaggedQueriesGetTheWholeFilteredResultWithTheirTag)
     EXPECT_EQ(call(*writer, "p", {{"p", "/x/lista/c"}, {"d", {{"Id", "u4"}, {"nombre", "Dani"}}}})["s"], "ok");
     auto push = watcher->readPush();
     ASSERT_TRUE(push);
-    EXPECT_EQ((*push)["b"], json::parse(R"({"p":"/x/lista","d":{"b":{"Id":"u4"},"c":{"Id":"u4","nombre":"Dani"}},"t":1})"));
+    EXPECT_EQ((*push)["b"],
+              json::parse(R"({"p":"/x/lista","d":{"b":{"Id":"u4"},"c":{"Id":"u4","nombre":"Dani"}},"t":1})"));
 
     EXPECT_EQ(call(*writer, "m", {{"p", "/x/lista"}, {"d", {{"b/Id", "u5"}, {"c/Id", "u5"}}}})["s"], "ok");
     push = watcher->readPush();
@@ -128,7 +130,8 @@ TEST_F(ProtocolTest, TaggedQueriesGetTheWholeFilteredResultWithTheirTag)
     EXPECT_EQ((*push)["b"], json::parse(R"({"p":"/x/lista","d":null,"t":1})"));
 
     // A get with the same query is filtered by the server as well.
-    EXPECT_EQ(call(*writer, "g", {{"p", "/x/lista"}, {"q", json::parse(R"({"sp":"u1","sin":true,"ep":"u1","ein":true,"i":"Id"})")}}),
+    EXPECT_EQ(call(*writer, "g",
+                   {{"p", "/x/lista"}, {"q", json::parse(R"({"sp":"u1","sin":true,"ep":"u1","ein":true,"i":"Id"})")}}),
               json::parse(R"({"s":"ok","d":{"a":{"Id":"u1"}}})"));
 }
 

@@ -7,8 +7,8 @@
 #include "ServerProcess.h"
 #include "server/net/client/RestClient.h"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace quorrel::test;
 namespace client = quorrel::server::client;
@@ -166,19 +166,23 @@ TEST_F(DeepNestingTest, RestBodiesAndQueryParametersNestedTooDeepAreRefused)
     for (const char* parameter : {"equalTo", "startAt", "endAt"}) {
         const std::string target = "/x.json?orderBy=%22n%22&" + std::string(parameter) + "=" + value;
         EXPECT_EQ(rest("GET", target).status, 400) << parameter;
-        auto stream = rest("GET", target, "", {"Authorization: Bearer " + server.operatorToken(), "Accept: text/event-stream"});
+        auto stream =
+            rest("GET", target, "", {"Authorization: Bearer " + server.operatorToken(), "Accept: text/event-stream"});
         EXPECT_EQ(stream.status, 400) << parameter;
     }
     for (const auto& deep : {deepObject(), deepArray()}) {
-        for (const char* method : {"signUp", "signInWithPassword", "lookup", "update", "sendOobCode", "signInWithIdp"}) {
+        for (const char* method :
+             {"signUp", "signInWithPassword", "lookup", "update", "sendOobCode", "signInWithIdp"}) {
             auto answer = rest("POST", "/identitytoolkit.googleapis.com/v1/accounts:" + std::string(method) + "?key=k",
                                deep, {"Content-Type: application/json"});
             EXPECT_EQ(answer.status, 400) << method << " " << answer.body.substr(0, 200);
-            auto inField = rest("POST", "/identitytoolkit.googleapis.com/v1/accounts:" + std::string(method) + "?key=k",
-                                R"({"email":)" + deep + R"(,"idToken":)" + deep + "}", {"Content-Type: application/json"});
+            auto inField =
+                rest("POST", "/identitytoolkit.googleapis.com/v1/accounts:" + std::string(method) + "?key=k",
+                     R"({"email":)" + deep + R"(,"idToken":)" + deep + "}", {"Content-Type: application/json"});
             EXPECT_EQ(inField.status, 400) << method << " " << inField.body.substr(0, 200);
         }
-        auto refresh = rest("POST", "/securetoken.googleapis.com/v1/token?key=k", deep, {"Content-Type: application/json"});
+        auto refresh =
+            rest("POST", "/securetoken.googleapis.com/v1/token?key=k", deep, {"Content-Type: application/json"});
         EXPECT_EQ(refresh.status, 400) << refresh.body.substr(0, 200);
         ASSERT_TRUE(server.running()) << "the server " << server.howItEnded();
     }

@@ -4,7 +4,9 @@
 #include "server/app/ServerConfig.h"
 #include "server/net/client/RestClient.h"
 
-#include <utility> // before Boost.Asio with g++ 12
+// Boost.Asio with g++ 12 needs <utility> first.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -81,7 +83,8 @@ TEST(EventStream, SendsCurrentDataThenPutsAndPatchesRelativeToTheLocation)
     EXPECT_EQ(put.first, "put");
     EXPECT_EQ(json::parse(put.second), json::parse(R"({"path":"/b","data":2})"));
 
-    ASSERT_EQ(quorrel::server::client::send({"PATCH", server.url() + "/sala.json", R"({"a":null,"c":3})", {op}}).status, 200);
+    ASSERT_EQ(quorrel::server::client::send({"PATCH", server.url() + "/sala.json", R"({"a":null,"c":3})", {op}}).status,
+              200);
     auto patch = reader.next();
     EXPECT_EQ(patch.first, "patch");
     EXPECT_EQ(json::parse(patch.second), json::parse(R"({"path":"/","data":{"a":null,"c":3}})"));

@@ -9,16 +9,19 @@ using nlohmann::json;
 
 TEST_F(ProtocolTest, HelloComesFirstWithTimeVersionHostAndSession)
 {
-    for (const char* target : {"/.ws?v=5&ns=demo-santa-default-rtdb", "/.ws?v=5&ls=dd093c5b23092056&p=1:123:web:abc",
-                               "/.ws"}) {
+    for (const char* target :
+         {"/.ws?v=5&ns=demo-santa-default-rtdb", "/.ws?v=5&ls=dd093c5b23092056&p=1:123:web:abc", "/.ws"}) {
         RawDatabaseClient client(server.port(), target);
         const json& hello = client.hello();
         ASSERT_EQ(hello["t"], "c") << hello.dump();
         const json& d = hello["d"]["d"];
         EXPECT_EQ(hello["d"]["t"], "h");
         EXPECT_TRUE(d["ts"].is_number_integer());
-        EXPECT_NEAR(d["ts"].get<double>(), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::system_clock::now().time_since_epoch()).count(), 60000);
+        EXPECT_NEAR(
+            d["ts"].get<double>(),
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count(),
+            60000);
         EXPECT_EQ(d["v"], "5");
         EXPECT_TRUE(d["h"].is_string());
         EXPECT_FALSE(d["s"].get<std::string>().empty());

@@ -5,7 +5,9 @@
 #include "RawDatabaseClient.h"
 #include "ServerProcess.h"
 
-#include <utility> // before Boost.Asio with g++ 12
+// Boost.Asio with g++ 12 needs <utility> first.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

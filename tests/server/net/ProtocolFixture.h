@@ -18,10 +18,7 @@ protected:
         account = server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     }
 
-    std::unique_ptr<RawDatabaseClient> connect()
-    {
-        return std::make_unique<RawDatabaseClient>(server.port());
-    }
+    std::unique_ptr<RawDatabaseClient> connect() { return std::make_unique<RawDatabaseClient>(server.port()); }
 
     std::unique_ptr<RawDatabaseClient> connectSignedIn()
     {

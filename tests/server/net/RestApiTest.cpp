@@ -3,8 +3,8 @@
 #include "TestServer.h"
 #include "server/net/client/RestClient.h"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace quorrel::test;
 namespace client = quorrel::server::client;
@@ -33,7 +33,8 @@ protected:
 TEST_F(RestApiTest, WritesAndReadsEveryMethod)
 {
     EXPECT_EQ(rest("PUT", "/grupos/g1.json", R"({"Nombre":"Amigos","Miembros":["ana","beto"]})").status, 200);
-    EXPECT_EQ(parsed(rest("GET", "/grupos/g1.json")), json::parse(R"({"Miembros":{"0":"ana","1":"beto"},"Nombre":"Amigos"})"));
+    EXPECT_EQ(parsed(rest("GET", "/grupos/g1.json")),
+              json::parse(R"({"Miembros":{"0":"ana","1":"beto"},"Nombre":"Amigos"})"));
     EXPECT_EQ(parsed(rest("PATCH", "/grupos/g1.json", R"({"Nombre":"Familia","Miembros/1":null})")),
               json::parse(R"({"Nombre":"Familia","Miembros/1":null})"));
     EXPECT_EQ(parsed(rest("GET", "/grupos/g1/Nombre.json")), "Familia");
@@ -67,20 +68,28 @@ TEST_F(RestApiTest, QueriesShallowAndPercentEncodedPaths)
 
 TEST_F(RestApiTest, ConditionalWritesWithETags)
 {
-    auto missing = rest("GET", "/contador.json", "", {"Authorization: Bearer " + server.operatorToken(), "X-Firebase-ETag: true"});
+    auto missing =
+        rest("GET", "/contador.json", "", {"Authorization: Bearer " + server.operatorToken(), "X-Firebase-ETag: true"});
     std::string nothing = missing.headers["etag"];
     EXPECT_FALSE(nothing.empty());
-    EXPECT_EQ(rest("PUT", "/contador.json", "1", {"Authorization: Bearer " + server.operatorToken(), "if-match: " + nothing}).status, 200);
+    EXPECT_EQ(
+        rest("PUT", "/contador.json", "1", {"Authorization: Bearer " + server.operatorToken(), "if-match: " + nothing})
+            .status,
+        200);
 
-    auto current = rest("GET", "/contador.json", "", {"Authorization: Bearer " + server.operatorToken(), "X-Firebase-ETag: true"});
+    auto current =
+        rest("GET", "/contador.json", "", {"Authorization: Bearer " + server.operatorToken(), "X-Firebase-ETag: true"});
     EXPECT_EQ(current.headers["etag"], "YPVfR2bXt/lcDjiQZ8pOkAd3qkQ="); // the protocol hash of 1
 
-    auto stale = rest("PUT", "/contador.json", "5", {"Authorization: Bearer " + server.operatorToken(), "if-match: " + nothing});
+    auto stale =
+        rest("PUT", "/contador.json", "5", {"Authorization: Bearer " + server.operatorToken(), "if-match: " + nothing});
     EXPECT_EQ(stale.status, 412);
     EXPECT_EQ(stale.headers["etag"], "YPVfR2bXt/lcDjiQZ8pOkAd3qkQ=");
     EXPECT_TRUE(parsed(stale).contains("error"));
-    EXPECT_EQ(rest("PUT", "/contador.json", "2", {"Authorization: Bearer " + server.operatorToken(),
-                                                    "if-match: YPVfR2bXt/lcDjiQZ8pOkAd3qkQ="}).status, 200);
+    EXPECT_EQ(rest("PUT", "/contador.json", "2",
+                   {"Authorization: Bearer " + server.operatorToken(), "if-match: YPVfR2bXt/lcDjiQZ8pOkAd3qkQ="})
+                  .status,
+              200);
     EXPECT_EQ(parsed(rest("GET", "/contador.json")), 2);
 }
 
@@ -94,10 +103,10 @@ TEST_F(RestApiTest, TokensAndErrorsHaveTheirStatuses)
     };
     const std::string op = "Authorization: Bearer " + server.operatorToken();
     for (const Case& c : std::vector<Case>{
-             {"GET", "/x.json", "", {"Accept: application/json"}, 401},                      // no token
-             {"GET", "/x.json?auth=nonsense", "", {"Accept: application/json"}, 401},        // bad token
+             {"GET", "/x.json", "", {"Accept: application/json"}, 401},               // no token
+             {"GET", "/x.json?auth=nonsense", "", {"Accept: application/json"}, 401}, // bad token
              {"GET", "/x.json?auth=" + account.idToken, "", {"Accept: application/json"}, 200},
-             {"PUT", "/x.json", "", {"Authorization: Bearer " + account.idToken}, 400},      // empty body
+             {"PUT", "/x.json", "", {"Authorization: Bearer " + account.idToken}, 400}, // empty body
              {"PUT", "/x.json", "{bad", {op}, 400},
              {"PUT", "/a.b.json", "1", {op}, 400},
              {"PATCH", "/x.json", "[1]", {op}, 400},

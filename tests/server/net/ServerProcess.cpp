@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 ServerProcess::ServerProcess(ServerProcessOptions options)
 {
     std::random_device random;
-    _dir = fs::temp_directory_path() / ("quorrel-server-process-" + std::to_string(::getpid()) + "-"
-                                        + std::to_string(random()));
+    _dir = fs::temp_directory_path()
+        / ("quorrel-server-process-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
     fs::create_directories(_dir);
     std::vector<std::string> argv{QUORREL_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data",
                                   (_dir / "data").string()};

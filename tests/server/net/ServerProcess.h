@@ -20,8 +20,8 @@
 namespace quorrel::test {
 
 struct ServerProcessOptions {
-    std::string configToml;                  // the configuration file's text; empty: none
-    std::optional<unsigned long> openFileLimit; // RLIMIT_NOFILE (soft) in the child
+    std::string configToml;                         // the configuration file's text; empty: none
+    std::optional<unsigned long> openFileLimit;     // RLIMIT_NOFILE (soft) in the child
     std::optional<unsigned long> openFileHardLimit; // RLIMIT_NOFILE (hard); default: the soft one
 };
 

@@ -7,7 +7,9 @@
 #include "server/app/ServerConfig.h"
 #include "server/net/client/RestClient.h"
 
-#include <utility> // before Boost.Asio with g++ 12
+// Boost.Asio with g++ 12 needs <utility> first.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -85,8 +87,8 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (std::chrono::steady_clock::now() < deadline);
-        return ::testing::AssertionFailure() << stats.usedSlots << " slots and " << stats.liveObjects
-                                             << " session objects still held";
+        return ::testing::AssertionFailure()
+            << stats.usedSlots << " slots and " << stats.liveObjects << " session objects still held";
     }
 
     quorrel::server::client::RestResponse health()
@@ -144,7 +146,10 @@ TEST_F(SessionLifetimeTest, DatabaseSessionsEndedEveryWayAreReleased)
              }
          }},
         {"never answers pings (timeout)",
-         [](RawDatabaseClient& c) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); (void)c; }},
+         [](RawDatabaseClient& c) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+             (void)c;
+         }},
     };
     for (const auto& c : cases) {
         {
@@ -239,13 +244,17 @@ TEST_F(SessionLifetimeTest, HttpSessionsAndEventStreamsEndedEveryWayAreReleased)
         {"half a request (read timeout)", "GET /x.json HTTP/1.1\r\nHost: a\r\n", 1500},
         {"idle keep-alive connection", "GET /health HTTP/1.1\r\nHost: a\r\n\r\n", 1500},
         {"garbage", "\x16\x03\x01 not http at all\r\n\r\n", 100},
-        {"upgrade elsewhere", "GET /other HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n", 100},
+        {"upgrade elsewhere",
+         "GET /other HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+         100},
         {"upgrade, then vanishes", upgradeRequest(), 100},
         {"event stream, then vanishes",
          "GET /sala.json" + auth + " HTTP/1.1\r\nHost: a\r\nAccept: text/event-stream\r\n\r\n", 100},
-        {"event stream refused", "GET /sala.json?auth=bad HTTP/1.1\r\nHost: a\r\nAccept: text/event-stream\r\n\r\n", 100},
-        {"write, then vanishes before the reply", "PUT /x.json" + auth + " HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\n\r\n1", 0},
+        {"event stream refused", "GET /sala.json?auth=bad HTTP/1.1\r\nHost: a\r\nAccept: text/event-stream\r\n\r\n",
+         100},
+        {"write, then vanishes before the reply",
+         "PUT /x.json" + auth + " HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\n\r\n1", 0},
     };
     for (const auto& c : cases) {
         {

@@ -11,9 +11,9 @@ namespace quorrel::server::rules {
 namespace {
 
 using nlohmann::json;
+using server::StatusCode;
 using tree::Engine;
 using tree::Identity;
-using server::StatusCode;
 
 constexpr const char* kRules = R"js({"rules": {
   "users": {"$uid": {
@@ -193,8 +193,9 @@ TEST(RuleParsing, RulesFilesAndStartUp)
     const auto opened = Engine::open(options);
     EXPECT_FALSE(opened.engine);
     EXPECT_EQ(opened.status.code, StatusCode::InvalidData);
-    EXPECT_EQ(opened.status.message, "invalid rules: the rules file " + path("bad-rule.json").string() +
-                                         R"(: rule ".write" at /x: unexpected end of expression)");
+    EXPECT_EQ(opened.status.message,
+              "invalid rules: the rules file " + path("bad-rule.json").string()
+                  + R"(: rule ".write" at /x: unexpected end of expression)");
     EXPECT_FALSE(std::filesystem::exists(path("tree.db")));
 }
 

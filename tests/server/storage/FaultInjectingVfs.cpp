@@ -50,14 +50,33 @@ int faultShmMap(sqlite3_file* f, int region, int size, int extend, void volatile
 {
     return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
 }
-int faultShmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+int faultShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+}
 void faultShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int faultShmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
 
 const sqlite3_io_methods kMethods = {
-    2, faultClose, faultRead, faultWrite, faultTruncate, faultSync, faultFileSize, faultLock, faultUnlock,
-    faultCheckReservedLock, faultFileControl, faultSectorSize, faultDeviceCharacteristics, faultShmMap,
-    faultShmLock, faultShmBarrier, faultShmUnmap, nullptr, nullptr,
+    2,
+    faultClose,
+    faultRead,
+    faultWrite,
+    faultTruncate,
+    faultSync,
+    faultFileSize,
+    faultLock,
+    faultUnlock,
+    faultCheckReservedLock,
+    faultFileControl,
+    faultSectorSize,
+    faultDeviceCharacteristics,
+    faultShmMap,
+    faultShmLock,
+    faultShmBarrier,
+    faultShmUnmap,
+    nullptr,
+    nullptr,
 };
 
 int faultOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
@@ -79,7 +98,10 @@ int faultFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
 }
 void* faultDlOpen(sqlite3_vfs*, const char* name) { return gReal->xDlOpen(gReal, name); }
 void faultDlError(sqlite3_vfs*, int size, char* out) { gReal->xDlError(gReal, size, out); }
-void (*faultDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return gReal->xDlSym(gReal, handle, symbol); }
+void (*faultDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void)
+{
+    return gReal->xDlSym(gReal, handle, symbol);
+}
 void faultDlClose(sqlite3_vfs*, void* handle) { gReal->xDlClose(gReal, handle); }
 int faultRandomness(sqlite3_vfs*, int size, char* out) { return gReal->xRandomness(gReal, size, out); }
 int faultSleep(sqlite3_vfs*, int micros) { return gReal->xSleep(gReal, micros); }

@@ -26,10 +26,10 @@ namespace quorrel::server::storage::testing {
 namespace {
 
 using nlohmann::json;
+using server::StatusCode;
 using tree::Engine;
 using tree::EngineOptions;
 using tree::Identity;
-using server::StatusCode;
 using tree::WriteResult;
 
 std::string readFile(const std::filesystem::path& file)
@@ -64,8 +64,8 @@ std::int64_t countRows(const std::filesystem::path& file, const char* table)
     sqlite3_open(file.c_str(), &db);
     sqlite3_stmt* stmt = nullptr;
     std::int64_t count = -1;
-    if (sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
         count = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
@@ -116,9 +116,9 @@ TEST_F(Storage, AcknowledgedWritesSurviveReopenAcrossCompactions)
         Engine& engine = *opened.engine;
         for (int i = 0; i < 300; ++i) {
             const std::string key = "/r/k" + std::to_string(i % 37);
-            const WriteResult result = i % 5 == 0   ? write(engine, key, nullptr)
-                                       : i % 3 == 0 ? write(engine, "/r", {{"k" + std::to_string(i % 37) + "/n", i}}, true)
-                                                    : write(engine, key, {{"v", i}, {"l", json::array({i, "x"})}});
+            const WriteResult result = i % 5 == 0 ? write(engine, key, nullptr)
+                : i % 3 == 0 ? write(engine, "/r", {{"k" + std::to_string(i % 37) + "/n", i}}, true)
+                             : write(engine, key, {{"v", i}, {"l", json::array({i, "x"})}});
             ASSERT_TRUE(result.status.ok()) << result.status.message;
         }
         expected = whole(engine);
@@ -217,7 +217,8 @@ TEST_F(Storage, RefusesDamagedOrForeignFiles)
         const auto opened = open(db);
         EXPECT_FALSE(opened.engine) << c.name;
         EXPECT_EQ(opened.status.code, StatusCode::StorageFailure) << c.name;
-        EXPECT_NE(opened.status.message.find(db.string()), std::string::npos) << c.name << ": " << opened.status.message;
+        EXPECT_NE(opened.status.message.find(db.string()), std::string::npos)
+            << c.name << ": " << opened.status.message;
         EXPECT_NE(opened.status.message.find(c.fragment), std::string::npos) << c.name << ": " << opened.status.message;
         EXPECT_TRUE(readFile(db) == before) << c.name << ": the file is left untouched";
     }
@@ -245,15 +246,17 @@ TEST_F(Storage, GroupCommitBatchesTheWritesThatWait)
 
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        committer.submit({TreeStore::Item::Kind::Log, R"([["/first",1]])"}, [released](const Status&) { released.wait(); });
+        committer.submit({TreeStore::Item::Kind::Log, R"([["/first",1]])"},
+                         [released](const Status&) { released.wait(); });
         constexpr int kWriters = 4, kPerWriter = 25;
         std::atomic<int> succeeded = 0;
         std::vector<std::thread> writers;
         for (int w = 0; w < kWriters; ++w)
             writers.emplace_back([&, w] {
                 for (int i = 0; i < kPerWriter; ++i)
-                    committer.submit({TreeStore::Item::Kind::Log, json::array({json::array({"/w" + std::to_string(w), i})}).dump()},
-                                     [&](const Status& status) { succeeded += status.ok() ? 1 : 0; });
+                    committer.submit(
+                        {TreeStore::Item::Kind::Log, json::array({json::array({"/w" + std::to_string(w), i})}).dump()},
+                        [&](const Status& status) { succeeded += status.ok() ? 1 : 0; });
             });
         for (auto& writer : writers)
             writer.join();
@@ -363,8 +366,8 @@ TEST_F(Storage, FilesAreOwnerOnly)
         }
         EXPECT_TRUE(fs::exists(file("fresh.db").string() + "-wal"));
     }
-    fs::permissions(file("fresh.db"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                          fs::perms::others_read);
+    fs::permissions(file("fresh.db"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     {
         auto opened = open(file("fresh.db"));
         ASSERT_TRUE(opened.status.ok()) << opened.status.message;
@@ -386,8 +389,8 @@ TEST_F(Storage, TheServerOpensTheTreeWithTheConfiguredDurability)
         const char* toml;
         bool os;
     };
-    for (const Case& c : {Case{"[storage]\ndurability = \"os\"\n", true}, Case{"[storage]\ndurability = \"fsync\"\n", false},
-                          Case{"", false}}) {
+    for (const Case& c : {Case{"[storage]\ndurability = \"os\"\n", true},
+                          Case{"[storage]\ndurability = \"fsync\"\n", false}, Case{"", false}}) {
         log::Capture capture;
         const quorrel::test::TestServer server(app::parseConfig(c.toml, "test.toml", "/tmp"));
         EXPECT_EQ(capture.has(log::Level::Info, osLine), c.os) << c.toml;

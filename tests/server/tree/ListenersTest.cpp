@@ -52,11 +52,13 @@ TEST_F(Listeners, PlainListenerGetsTheDataThenEveryChange)
         std::vector<ListenerEvent> events;
     };
     const std::vector<Step> steps{
-        {"merge at the location", [&] { merge("/x/upd", R"({"a":5,"c/d":null,"e":"nuevo"})"_json); },
+        {"merge at the location",
+         [&] { merge("/x/upd", R"({"a":5,"c/d":null,"e":"nuevo"})"_json); },
          {{Kind::Merge, "/x/upd", R"({"a":5,"c/d":null,"e":"nuevo"})"_json, {}}}},
         {"set below", [&] { set("/x/upd/e", "otro"); }, {{Kind::Put, "/x/upd/e", "otro", {}}}},
         {"set above", [&] { set("/x", R"({"upd":{"a":9}})"_json); }, {{Kind::Put, "/x/upd", R"({"a":9})"_json, {}}}},
-        {"merge above touching it", [&] { merge("/x", R"({"upd/b":2})"_json); },
+        {"merge above touching it",
+         [&] { merge("/x", R"({"upd/b":2})"_json); },
          {{Kind::Put, "/x/upd", R"({"a":9,"b":2})"_json, {}}}},
         {"sibling write", [&] { set("/x/other", 1); }, {}},
         {"merge above beside it", [&] { merge("/x", R"({"other":2})"_json); }, {}},
@@ -97,14 +99,18 @@ TEST_F(Listeners, TaggedQueryGetsItsWholeFilteredResult)
         std::vector<ListenerEvent> events;
     };
     const std::vector<Step> steps{
-        {"matching child added", [&] { set("/x/lista/-P9UYmtMgnhZ5DRsD1Gp", R"({"Id":"u4","nombre":"Dani"})"_json); },
+        {"matching child added",
+         [&] { set("/x/lista/-P9UYmtMgnhZ5DRsD1Gp", R"({"Id":"u4","nombre":"Dani"})"_json); },
          {{Kind::Put, "/x/lista", R"({"-P9UYmtMgnhZ5DRsD1Gp":{"Id":"u4","nombre":"Dani"}})"_json, 1}}},
         {"non-matching child added", [&] { set("/x/lista/k2", R"({"Id":"u2"})"_json); }, {}},
-        {"matching child changed", [&] { set("/x/lista/-P9UYmtMgnhZ5DRsD1Gp/nombre", "D"); },
+        {"matching child changed",
+         [&] { set("/x/lista/-P9UYmtMgnhZ5DRsD1Gp/nombre", "D"); },
          {{Kind::Put, "/x/lista", R"({"-P9UYmtMgnhZ5DRsD1Gp":{"Id":"u4","nombre":"D"}})"_json, 1}}},
-        {"result emptied", [&] { set("/x/lista/-P9UYmtMgnhZ5DRsD1Gp/Id", "u5"); },
+        {"result emptied",
+         [&] { set("/x/lista/-P9UYmtMgnhZ5DRsD1Gp/Id", "u5"); },
          {{Kind::Put, "/x/lista", nullptr, 1}}},
-        {"write above", [&] { merge("/x", R"({"lista/k9":{"Id":"u4"}})"_json); },
+        {"write above",
+         [&] { merge("/x", R"({"lista/k9":{"Id":"u4"}})"_json); },
          {{Kind::Put, "/x/lista", R"({"k9":{"Id":"u4"}})"_json, 1}}},
     };
     for (const auto& step : steps) {
@@ -115,7 +121,8 @@ TEST_F(Listeners, TaggedQueryGetsItsWholeFilteredResult)
     // A second tag on the same location is a separate listener; unlisten stops only its own.
     EventLog other;
     ASSERT_TRUE(listen(2, "/x/lista", other, R"({"l":1,"vf":"l","i":".key"})", 2).ok());
-    expectEvents(other.take(), {{Kind::Put, "/x/lista", R"({"-P9UYmtMgnhZ5DRsD1Gp":{"Id":"u5","nombre":"D"}})"_json, 2}},
+    expectEvents(other.take(),
+                 {{Kind::Put, "/x/lista", R"({"-P9UYmtMgnhZ5DRsD1Gp":{"Id":"u5","nombre":"D"}})"_json, 2}},
                  "second tag");
     engine->unlisten(2, "/x/lista", 1);
     set("/x/lista/k9/Id", "u4b");
@@ -221,7 +228,9 @@ TEST_F(Listeners, PushBeforeAcknowledgeInWriteOrder)
         expected.push_back("ack " + std::to_string(i));
     EXPECT_EQ(acks, expected) << "acknowledged in the order written";
     for (int i = 0; i < kWrites; ++i) {
-        const auto at = [&](const std::string& entry) { return std::find(order.begin(), order.end(), entry) - order.begin(); };
+        const auto at = [&](const std::string& entry) {
+            return std::find(order.begin(), order.end(), entry) - order.begin();
+        };
         const auto ack = at("ack " + std::to_string(i));
         EXPECT_LT(at("own " + std::to_string(i)), ack) << i;
         EXPECT_LT(at("other " + std::to_string(i)), ack) << i;
@@ -235,11 +244,14 @@ TEST_F(Listeners, ConcurrentConnectionsKeepTheirOwnOrder)
     constexpr int kConnections = 4, kWrites = 50;
     std::mutex mutex;
     std::map<std::string, std::vector<int>> seen; // per written path, values in push order
-    ASSERT_TRUE(engine->listen(99, alice(), {"/w", {}, {}, ""}, [&](const ListenerEvent& event) {
-        std::lock_guard lock(mutex);
-        if (event.kind == Kind::Put && event.data.is_number())
-            seen[event.path].push_back(event.data.get<int>());
-    }).ok());
+    ASSERT_TRUE(engine
+                    ->listen(99, alice(), {"/w", {}, {}, ""},
+                             [&](const ListenerEvent& event) {
+                                 std::lock_guard lock(mutex);
+                                 if (event.kind == Kind::Put && event.data.is_number())
+                                     seen[event.path].push_back(event.data.get<int>());
+                             })
+                    .ok());
     std::vector<std::thread> writers;
     for (int c = 0; c < kConnections; ++c)
         writers.emplace_back([&, c] {

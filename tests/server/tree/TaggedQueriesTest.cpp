@@ -27,8 +27,9 @@ protected:
         watched->query = std::move(query);
         watched->path = std::move(path);
         const auto tag = static_cast<std::int64_t>(all.size() + 1);
-        ASSERT_TRUE(engine->listen(2, alice(), {watched->path, wireQuery(watched->query.c_str()), tag, ""},
-                                   watched->log.sink()).ok())
+        ASSERT_TRUE(
+            engine->listen(2, alice(), {watched->path, wireQuery(watched->query.c_str()), tag, ""}, watched->log.sink())
+                .ok())
             << watched->query;
         all.push_back(std::move(watched));
     }
@@ -40,21 +41,21 @@ TEST_F(TaggedQueries, PushExactlyTheFreshResultWhenItChanges)
 {
     std::vector<std::unique_ptr<Watched>> watched;
     for (const char* query : {
-             R"({"sp":3,"sin":true,"ep":3,"ein":true,"i":"v"})",                   // equalTo(3)
-             R"({"sp":0,"sin":true,"ep":0,"ein":true,"i":"v"})",                   // equalTo(0), which -0.0 is
-             R"({"sp":"b","sin":true,"ep":"b","ein":true,"i":"v"})",               // equalTo("b")
+             R"({"sp":3,"sin":true,"ep":3,"ein":true,"i":"v"})",                     // equalTo(3)
+             R"({"sp":0,"sin":true,"ep":0,"ein":true,"i":"v"})",                     // equalTo(0), which -0.0 is
+             R"({"sp":"b","sin":true,"ep":"b","ein":true,"i":"v"})",                 // equalTo("b")
              R"({"sp":3,"sn":"k5","sin":true,"ep":3,"en":"k5","ein":true,"i":"v"})", // equalTo(3, "k5")
-             R"({"sp":null,"sin":true,"ep":null,"ein":true,"i":"v"})",             // equalTo(null): v absent
-             R"({"sp":2,"sin":true,"ep":5,"en":"[MIN_NAME]","ein":false,"i":"v"})", // startAt(2).endBefore(5)
-             R"({"l":3,"vf":"l","i":"v"})",                                        // limitToFirst(3)
-             R"({"l":3,"vf":"r","i":"v"})",                                        // limitToLast(3)
-             R"({"sp":1,"sin":true,"l":2,"vf":"l","i":"v"})",                      // startAt(1).limitToFirst(2)
-             R"({"ep":"c","ein":true,"l":2,"vf":"r","i":"v"})",                    // endAt("c").limitToLast(2)
-             R"({"sp":"k3","sin":false,"l":4,"vf":"l","i":".key"})",               // orderByKey startAfter
-             R"({"l":2,"vf":"r","i":".value"})",                                   // orderByValue limitToLast
-             R"({"l":1,"vf":"r"})",                                                // limitToLast(1), by key
-             R"({"sp":4,"sin":true,"i":"w/x"})",                                   // deep child index
-             R"({})",                                                              // tagged, not filtering
+             R"({"sp":null,"sin":true,"ep":null,"ein":true,"i":"v"})",               // equalTo(null): v absent
+             R"({"sp":2,"sin":true,"ep":5,"en":"[MIN_NAME]","ein":false,"i":"v"})",  // startAt(2).endBefore(5)
+             R"({"l":3,"vf":"l","i":"v"})",                                          // limitToFirst(3)
+             R"({"l":3,"vf":"r","i":"v"})",                                          // limitToLast(3)
+             R"({"sp":1,"sin":true,"l":2,"vf":"l","i":"v"})",                        // startAt(1).limitToFirst(2)
+             R"({"ep":"c","ein":true,"l":2,"vf":"r","i":"v"})",                      // endAt("c").limitToLast(2)
+             R"({"sp":"k3","sin":false,"l":4,"vf":"l","i":".key"})",                 // orderByKey startAfter
+             R"({"l":2,"vf":"r","i":".value"})",                                     // orderByValue limitToLast
+             R"({"l":1,"vf":"r"})",                                                  // limitToLast(1), by key
+             R"({"sp":4,"sin":true,"i":"w/x"})",                                     // deep child index
+             R"({})",                                                                // tagged, not filtering
          })
         watch(watched, "/q", query);
     watch(watched, "/q/k1", R"({"l":1,"vf":"l","i":".key"})"); // a query below another's location
@@ -87,7 +88,8 @@ TEST_F(TaggedQueries, PushExactlyTheFreshResultWhenItChanges)
     for (int step = 0; step < 600; ++step) {
         std::string what;
         switch (pick(10)) {
-        case 0: what = "replace the location";
+        case 0:
+            what = "replace the location";
             {
                 json all = json::object();
                 for (int i = pick(9); i > 0; --i)
@@ -95,23 +97,44 @@ TEST_F(TaggedQueries, PushExactlyTheFreshResultWhenItChanges)
                 ASSERT_TRUE(set("/q", all).status.ok());
             }
             break;
-        case 1: what = "merge several children";
+        case 1:
+            what = "merge several children";
             ASSERT_TRUE(merge("/q", {{key(), someChild()}, {key() + "x/v", someValue()}}).status.ok());
             break;
-        case 2: what = "remove a child"; ASSERT_TRUE(set("/q/" + key(), nullptr).status.ok()); break;
-        case 3: what = "write above"; ASSERT_TRUE(merge("/", {{"q/" + key() + "/v", someValue()}}).status.ok()); break;
-        case 4: what = "write the same value again";
+        case 2:
+            what = "remove a child";
+            ASSERT_TRUE(set("/q/" + key(), nullptr).status.ok());
+            break;
+        case 3:
+            what = "write above";
+            ASSERT_TRUE(merge("/", {{"q/" + key() + "/v", someValue()}}).status.ok());
+            break;
+        case 4:
+            what = "write the same value again";
             ASSERT_TRUE(set("/q", get("/q")).status.ok());
             break;
-        case 5: what = "write a deep index"; ASSERT_TRUE(set("/q/" + key() + "/w/x", pick(7)).status.ok()); break;
-        case 6: what = "write a field that is not indexed"; ASSERT_TRUE(set("/q/" + key() + "/name", pick(3)).status.ok()); break;
-        case 7: what = "write the whole child"; ASSERT_TRUE(set("/q/" + key(), someChild()).status.ok()); break;
-        default: what = "write an index value"; ASSERT_TRUE(set("/q/" + key() + "/v", someValue()).status.ok()); break;
+        case 5:
+            what = "write a deep index";
+            ASSERT_TRUE(set("/q/" + key() + "/w/x", pick(7)).status.ok());
+            break;
+        case 6:
+            what = "write a field that is not indexed";
+            ASSERT_TRUE(set("/q/" + key() + "/name", pick(3)).status.ok());
+            break;
+        case 7:
+            what = "write the whole child";
+            ASSERT_TRUE(set("/q/" + key(), someChild()).status.ok());
+            break;
+        default:
+            what = "write an index value";
+            ASSERT_TRUE(set("/q/" + key() + "/v", someValue()).status.ok());
+            break;
         }
         for (auto& w : watched) {
             const json fresh = get(w->path, wireQuery(w->query.c_str()));
             const auto events = w->log.take();
-            const std::string when = "step " + std::to_string(step) + " (" + what + "), query " + w->query + " at " + w->path;
+            const std::string when =
+                "step " + std::to_string(step) + " (" + what + "), query " + w->query + " at " + w->path;
             if (common::protocolHash(fresh) == common::protocolHash(w->expected)) {
                 EXPECT_TRUE(events.empty()) << when << ": pushed an unchanged result";
             } else {
@@ -133,15 +156,18 @@ TEST_F(TaggedQueries, AWriteReachesOnlyTheQueriesItsChildCanEnterOrLeave)
     ASSERT_TRUE(set("/grupos", groups).status.ok());
     std::vector<EventLog> logs(kUsers);
     for (int i = 0; i < kUsers; ++i) {
-        const std::string query = R"({"sp":"u)" + std::to_string(i) + R"(","sin":true,"ep":"u)" + std::to_string(i) +
-                                  R"(","ein":true,"i":"Id"})";
-        ASSERT_TRUE(engine->listen(static_cast<ConnectionId>(10 + i), alice(), {"/grupos", wireQuery(query.c_str()), 1, ""},
-                                   logs[static_cast<std::size_t>(i)].sink()).ok());
+        const std::string query = R"({"sp":"u)" + std::to_string(i) + R"(","sin":true,"ep":"u)" + std::to_string(i)
+            + R"(","ein":true,"i":"Id"})";
+        ASSERT_TRUE(engine
+                        ->listen(static_cast<ConnectionId>(10 + i), alice(),
+                                 {"/grupos", wireQuery(query.c_str()), 1, ""}, logs[static_cast<std::size_t>(i)].sink())
+                        .ok());
         logs[static_cast<std::size_t>(i)].clear();
     }
     EventLog firstThree;
-    ASSERT_TRUE(engine->listen(5, alice(), {"/grupos", wireQuery(R"({"l":3,"vf":"l","i":".key"})"), 1, ""},
-                               firstThree.sink()).ok());
+    ASSERT_TRUE(
+        engine->listen(5, alice(), {"/grupos", wireQuery(R"({"l":3,"vf":"l","i":".key"})"), 1, ""}, firstThree.sink())
+            .ok());
     firstThree.clear();
 
     const EngineCounters before = engine->counters();

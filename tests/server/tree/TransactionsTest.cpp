@@ -79,8 +79,7 @@ TEST_F(Transactions, ServerValuesResolveBeforeStoringAndPushing)
         {"increment from nothing", "/sv/n", {{".sv", {{"increment", 2}}}}, {{"t", 1797972967424}, {"n", 2}}},
         {"increment a number", "/sv/n", {{".sv", {{"increment", -5}}}}, {{"t", 1797972967424}, {"n", -3}}},
         {"increment by a fraction", "/sv/n", {{".sv", {{"increment", 0.5}}}}, {{"t", 1797972967424}, {"n", -2.5}}},
-        {"nested in an object", "/sv", {{"a", {{"when", {{".sv", "timestamp"}}}}}},
-         {{"a", {{"when", 1797972967424}}}}},
+        {"nested in an object", "/sv", {{"a", {{"when", {{".sv", "timestamp"}}}}}}, {{"a", {{"when", 1797972967424}}}}},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -103,8 +102,8 @@ TEST_F(Transactions, ServerValuesResolveBeforeStoringAndPushing)
 
 TEST_F(Transactions, RefusesMalformedServerValues)
 {
-    for (const char* text : {R"({".sv":"now"})", R"({".sv":{"increment":"1"}})", R"({".sv":{"add":1}})",
-                             R"({".sv":5})", R"({"a":{".sv":{"increment":1,"x":2}}})"}) {
+    for (const char* text : {R"({".sv":"now"})", R"({".sv":{"increment":"1"}})", R"({".sv":{"add":1}})", R"({".sv":5})",
+                             R"({"a":{".sv":{"increment":1,"x":2}}})"}) {
         const WriteResult result = set("/bad", json::parse(text));
         EXPECT_EQ(result.status.code, StatusCode::InvalidData) << text;
     }

@@ -29,27 +29,32 @@ TEST_F(WritesAndReads, ApplyTheDatabaseSemantics)
         {"set replaces a node", {setAt("/a", R"({"b":1,"c":2})"), setAt("/a", R"({"d":3})")}, R"({"a":{"d":3}})"},
         {"set below creates the chain", {setAt("/a/b/c", "1")}, R"({"a":{"b":{"c":1}}})"},
         {"set below a leaf replaces it", {setAt("/a", "5"), setAt("/a/b", "1")}, R"({"a":{"b":1}})"},
-        {"null removes and prunes", {setAt("/a/b/c", "1"), setAt("/a/d", "2"), setAt("/a/d", "null"),
-                                     setAt("/a/b/c", "null")}, "null"},
+        {"null removes and prunes",
+         {setAt("/a/b/c", "1"), setAt("/a/d", "2"), setAt("/a/d", "null"), setAt("/a/b/c", "null")},
+         "null"},
         {"empty object removes", {setAt("/a", R"({"b":1})"), setAt("/a/b", "{}")}, "null"},
         {"empty objects are never stored", {setAt("/a", R"({"b":{},"c":{"d":[]},"e":1})")}, R"({"a":{"e":1}})"},
-        {"lists become numbered children", {setAt("/l", R"(["x",null,{"y":[1,2]}])")},
+        {"lists become numbered children",
+         {setAt("/l", R"(["x",null,{"y":[1,2]}])")},
          R"({"l":{"0":"x","2":{"y":{"0":1,"1":2}}}})"},
-        {"merge writes relative paths", {setAt("/x/upd", R"({"a":1,"c":{"d":3}})"),
-                                         mergeAt("/x/upd", R"({"a":5,"c/d":null,"e":"nuevo"})")},
+        {"merge writes relative paths",
+         {setAt("/x/upd", R"({"a":1,"c":{"d":3}})"), mergeAt("/x/upd", R"({"a":5,"c/d":null,"e":"nuevo"})")},
          R"({"x":{"upd":{"a":5,"e":"nuevo"}}})"},
-        {"merge keeps untouched children", {setAt("/m", R"({"a":1,"b":2})"), mergeAt("/m", R"({"b":3})")},
+        {"merge keeps untouched children",
+         {setAt("/m", R"({"a":1,"b":2})"), mergeAt("/m", R"({"b":3})")},
          R"({"m":{"a":1,"b":3}})"},
         {"merge at the root", {mergeAt("/", R"({"p/q":1,"r":true})")}, R"({"p":{"q":1},"r":true})"},
         {"empty merge changes nothing", {setAt("/a", "1"), mergeAt("/a", "{}")}, R"({"a":1})"},
-        {"scalars of every kind", {setAt("/s", R"({"n":-1.5,"t":true,"f":false,"s":"ñ","i":9007199254740991})")},
+        {"scalars of every kind",
+         {setAt("/s", R"({"n":-1.5,"t":true,"f":false,"s":"ñ","i":9007199254740991})")},
          R"({"s":{"n":-1.5,"t":true,"f":false,"s":"ñ","i":9007199254740991}})"},
         {"root set", {setAt("/a", "1"), setAt("/", R"({"b":2})")}, R"({"b":2})"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(set("/", nullptr).status.ok());
         for (const auto& w : c.writes) {
-            const WriteResult result = w.isMerge ? merge(w.path, json::parse(w.value)) : set(w.path, json::parse(w.value));
+            const WriteResult result =
+                w.isMerge ? merge(w.path, json::parse(w.value)) : set(w.path, json::parse(w.value));
             ASSERT_TRUE(result.status.ok()) << c.name << ": " << result.status.message;
         }
         EXPECT_EQ(get("/"), json::parse(c.tree)) << c.name;
@@ -111,8 +116,8 @@ TEST_F(WritesAndReads, RefusesBadWrites)
         {"merge too deep", mergeAt(deepPath.c_str(), R"({"k":1})"), StatusCode::InvalidPath},
     };
     for (const auto& c : cases) {
-        const WriteResult result =
-            c.write.isMerge ? merge(c.write.path, json::parse(c.write.value)) : set(c.write.path, json::parse(c.write.value));
+        const WriteResult result = c.write.isMerge ? merge(c.write.path, json::parse(c.write.value))
+                                                   : set(c.write.path, json::parse(c.write.value));
         EXPECT_EQ(result.status.code, c.code) << c.name << ": " << result.status.message;
         EXPECT_FALSE(result.status.message.empty()) << c.name;
     }
@@ -170,7 +175,8 @@ TEST_F(WritesAndReads, PreparedRequestsApplyLikeDirectOnes)
 
     EXPECT_EQ(apply(engine->prepareSet("/p/a.b", 1), false).status.code, StatusCode::InvalidPath);
     EXPECT_EQ(apply(engine->prepareMerge("/p", R"({"x":1,"x/y":2})"_json), true).status.code, StatusCode::InvalidData);
-    EXPECT_EQ(apply(engine->prepareSet("/p", 1), true).status.code, StatusCode::InvalidData) << "a set given as an update";
+    EXPECT_EQ(apply(engine->prepareSet("/p", 1), true).status.code, StatusCode::InvalidData)
+        << "a set given as an update";
     EXPECT_EQ(apply(PreparedRequest(), false).status.code, StatusCode::InvalidData) << "nothing prepared";
     EXPECT_EQ(get("/p/when"), nowMs) << "refused requests changed nothing";
 }

@@ -62,7 +62,8 @@ TEST_F(DeviceAudioTest, CapturedPhraseMatchesWhatWasSpokenAndPlaysBackUnchanged)
     Match heard = matchEnvelopes(trimSilence(phrase.samples), trimSilence(captured));
     EXPECT_GT(heard.correlation, 0.9) << "lag " << heard.lagMs << " ms";
 
-    VoicePlayer player(thread, [] { return std::make_unique<quorrel::audio::QtSpeaker>(); }, BreathingClip());
+    VoicePlayer player(
+        thread, [] { return std::make_unique<quorrel::audio::QtSpeaker>(); }, BreathingClip());
     auto recording = std::make_shared<const std::vector<float>>(trimSilence(captured));
     player.setClip(recording);
     player.setPitch(1.0f);

@@ -20,8 +20,8 @@
 #include "voice/recorder/AudioRecorderView.h"
 
 #include <QElapsedTimer>
-#include <iostream>
 #include <QTest>
+#include <iostream>
 
 namespace quorrel::test {
 namespace {
@@ -31,7 +31,8 @@ using namespace quorrel::voice::testing;
 struct Phone {
     Phone(FirebaseController& backend, clock::TestClock& clock)
         : notices(banner, clock), handler({chatView, backend, clock, notices}), microphone(thread),
-          player(thread, [] { return std::make_unique<audio::QtSpeaker>(); }, voice::BreathingClip()),
+          player(
+              thread, [] { return std::make_unique<audio::QtSpeaker>(); }, voice::BreathingClip()),
           recorder({view, handler, chatView, player, microphone, clock, notices})
     {
     }

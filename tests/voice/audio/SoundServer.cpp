@@ -40,15 +40,13 @@ Phrase speak(const QTemporaryDir& folder, const QString& text)
     return {feed, ReadMonoWav({reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())})};
 }
 
-void feedMicrophone(const QString& file)
-{
-    run("paplay", {"--device=micfeed", file});
-}
+void feedMicrophone(const QString& file) { run("paplay", {"--device=micfeed", file}); }
 
 SinkRecording::SinkRecording(const QTemporaryDir& folder) : _file(folder.filePath("sink.raw"))
 {
-    _process.start("parecord", {"--device=nullsink.monitor", "--raw", "--format=float32le", "--rate=44100",
-                                "--channels=1", "--latency-msec=20", _file});
+    _process.start("parecord",
+                   {"--device=nullsink.monitor", "--raw", "--format=float32le", "--rate=44100", "--channels=1",
+                    "--latency-msec=20", _file});
     _process.waitForStarted();
     QThread::msleep(300); // the stream connects before the sound starts
 }

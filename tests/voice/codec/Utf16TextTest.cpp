@@ -36,7 +36,9 @@ TEST(Utf16TextTest, Utf8ToUtf16ReplacesEachMaximalInvalidSubpart)
     EXPECT_EQ(fromUtf8("😁"), bytes({0x3D, 0xD8, 0x01, 0xDE}));
     // A lone continuation, a truncated 3-byte sequence before "A", an encoded surrogate, an overlong.
     EXPECT_EQ(fromUtf8("\x80"), bytes({0xFD, 0xFF}));
-    EXPECT_EQ(fromUtf8("\xE2\x82" "A"), bytes({0xFD, 0xFF, 0x41, 0x00}));
+    EXPECT_EQ(fromUtf8("\xE2\x82"
+                       "A"),
+              bytes({0xFD, 0xFF, 0x41, 0x00}));
     EXPECT_EQ(fromUtf8("\xED\xA0\x80"), bytes({0xFD, 0xFF, 0xFD, 0xFF, 0xFD, 0xFF}));
     EXPECT_EQ(fromUtf8("\xC0\xAF"), bytes({0xFD, 0xFF, 0xFD, 0xFF}));
     EXPECT_EQ(fromUtf8("\xF4\x90\x80\x80"), bytes({0xFD, 0xFF, 0xFD, 0xFF, 0xFD, 0xFF, 0xFD, 0xFF}));

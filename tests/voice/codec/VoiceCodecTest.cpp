@@ -1,6 +1,6 @@
 // The voice content codec: exact stream form, round trips with the surrogate rule, bad contents.
-#include "common/Base64.h"
 #include "voice/codec/VoiceCodec.h"
+#include "common/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ std::string zlibStream(const std::string& bytes, int level = 9)
 {
     uLongf size = compressBound(bytes.size());
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), level);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
+              level);
     out.resize(size);
     return out;
 }
@@ -115,12 +116,12 @@ TEST_P(VoiceDecodeErrorTest, GivesClearError)
 
 INSTANTIATE_TEST_SUITE_P(
     Voice, VoiceDecodeErrorTest,
-    testing::Values(BadContent{"NotBase64", "esto no es base64!", "not Base64"},
-                    BadContent{"Empty", "", "not a zlib stream"},
-                    BadContent{"NotZlib", quorrel::base64::Encode("plain bytes, no stream"), "not a zlib stream"},
-                    BadContent{"Truncated", quorrel::base64::Encode(zlibStream(std::string(100, 'a')).substr(0, 8)),
-                               "not a zlib stream"},
-                    BadContent{"TrailingBytes", quorrel::base64::Encode(zlibStream("abcd") + "xx"), "after its zlib stream"},
-                    BadContent{"OddByteCount", quorrel::base64::Encode(zlibStream("abc")), "not a whole number"},
-                    BadContent{"TooLarge", quorrel::base64::Encode(zlibStream(std::string(100000, '\0'))), "inflates beyond"}),
+    testing::Values(
+        BadContent{"NotBase64", "esto no es base64!", "not Base64"}, BadContent{"Empty", "", "not a zlib stream"},
+        BadContent{"NotZlib", quorrel::base64::Encode("plain bytes, no stream"), "not a zlib stream"},
+        BadContent{"Truncated", quorrel::base64::Encode(zlibStream(std::string(100, 'a')).substr(0, 8)),
+                   "not a zlib stream"},
+        BadContent{"TrailingBytes", quorrel::base64::Encode(zlibStream("abcd") + "xx"), "after its zlib stream"},
+        BadContent{"OddByteCount", quorrel::base64::Encode(zlibStream("abc")), "not a whole number"},
+        BadContent{"TooLarge", quorrel::base64::Encode(zlibStream(std::string(100000, '\0'))), "inflates beyond"}),
     [](const auto& info) { return std::string(info.param.name); });

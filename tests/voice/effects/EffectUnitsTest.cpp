@@ -26,9 +26,9 @@ EffectUnits unitsAfter(std::int32_t filters, EffectUnits units = {})
 TEST(EffectUnitsTest, EveryToggleCombinationHasItsNumberAndPlaysBackWithTheSameUnits)
 {
     const NumberCase cases[] = {
-        {0, false, false, false, false},   {1, true, false, false, false},  {10, false, true, false, false},
-        {11, true, true, false, false},    {100, false, false, true, false}, {101, true, false, true, false},
-        {110, false, true, true, false},   {111, true, true, true, false},  {1000, false, false, false, true},
+        {0, false, false, false, false}, {1, true, false, false, false},   {10, false, true, false, false},
+        {11, true, true, false, false},  {100, false, false, true, false}, {101, true, false, true, false},
+        {110, false, true, true, false}, {111, true, true, true, false},   {1000, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filters);
@@ -89,8 +89,15 @@ TEST(EffectUnitsTest, SliderPitchTableAndThePitchThatPlays)
     EXPECT_EQ(PitchForSlider(-1), 0.0f);
 
     const std::pair<float, float> plays[] = {
-        {0.0f, 1.0f}, {0.7f, 0.7f}, {2.2f, 2.2f}, {0.8f, 0.8f}, {-0.5f, 1.0f}, {4.5f, 1.0f}, {1e30f, 1.0f},
-        {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f},
+        {0.0f, 1.0f},
+        {0.7f, 0.7f},
+        {2.2f, 2.2f},
+        {0.8f, 0.8f},
+        {-0.5f, 1.0f},
+        {4.5f, 1.0f},
+        {1e30f, 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {std::numeric_limits<float>::infinity(), 1.0f},
     };
     for (auto [stored, played] : plays)
         EXPECT_EQ(PlaybackPitch(stored), played) << stored;

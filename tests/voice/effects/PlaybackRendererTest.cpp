@@ -14,7 +14,10 @@ using namespace quorrel::voice;
 
 namespace {
 
-SharedSamples shared(std::vector<float> samples) { return std::make_shared<const std::vector<float>>(std::move(samples)); }
+SharedSamples shared(std::vector<float> samples)
+{
+    return std::make_shared<const std::vector<float>>(std::move(samples));
+}
 
 std::vector<float> tone(double hz, double seconds, float level = 0.5f)
 {

@@ -39,18 +39,24 @@ protected:
     {
         ensureApplication();
         breath = std::make_shared<const std::vector<float>>(std::vector<float>(VoiceRate, 0.25f));
-        player = std::make_unique<VoicePlayer>(thread, [this] {
-            auto made = std::make_unique<ManualSpeaker>();
-            speaker = made.get();
-            speaker->refuse = refuseSpeaker;
-            return made;
-        }, breath);
+        player = std::make_unique<VoicePlayer>(
+            thread,
+            [this] {
+                auto made = std::make_unique<ManualSpeaker>();
+                speaker = made.get();
+                speaker->refuse = refuseSpeaker;
+                return made;
+            },
+            breath);
         settle();
     }
     ~VoicePlayerTest() override { player.reset(); }
 
     // Lets the audio thread finish what the player queued.
-    void settle() { thread.runAndWait([] {}); }
+    void settle()
+    {
+        thread.runAndWait([] {});
+    }
 
     bool application = (ensureApplication(), true); // before the thread
     quorrel::audio::AudioThread thread;
@@ -138,11 +144,13 @@ TEST(VoicePlayerFailureTest, ASpeakerThatCannotStartReportsAndStopsPlaying)
 {
     ensureApplication();
     quorrel::audio::AudioThread thread;
-    VoicePlayer player(thread, [] {
-        auto speaker = std::make_unique<ManualSpeaker>();
-        speaker->refuse = true;
-        return speaker;
-    }, {});
+    VoicePlayer player(thread,
+                       [] {
+                           auto speaker = std::make_unique<ManualSpeaker>();
+                           speaker->refuse = true;
+                           return speaker;
+                       },
+                       {});
     QSignalSpy failed(&player, &VoicePlayer::failed);
     player.setClip(ramp(1.0));
     player.play();

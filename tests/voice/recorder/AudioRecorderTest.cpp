@@ -27,8 +27,9 @@ std::vector<float> speech(double seconds, float level = 0.3f)
 {
     std::vector<float> out(std::size_t(seconds * 44100));
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = level * float(std::sin(2 * 3.14159265358979 * 220.0 * double(i) / 44100) *
-                               (0.6 + 0.4 * std::sin(2 * 3.14159265358979 * 3.0 * double(i) / 44100)));
+        out[i] = level
+            * float(std::sin(2 * 3.14159265358979 * 220.0 * double(i) / 44100)
+                    * (0.6 + 0.4 * std::sin(2 * 3.14159265358979 * 3.0 * double(i) / 44100)));
     return out;
 }
 
@@ -50,13 +51,15 @@ struct NotedItem final : voice::VoiceMessageItem {
 // One person's chat screen with its recorder, on one device.
 struct Device {
     Device(FirebaseController& backend, clock::TestClock& clock, audio::AudioThread& thread)
-        : notices(banner, clock),
-          handler({chatView, backend, clock, notices}),
-          player(thread, [this] {
-              auto made = std::make_unique<ManualSpeaker>();
-              speaker = made.get();
-              return made;
-          }, std::make_shared<const std::vector<float>>(std::vector<float>(44100, 0.2f))),
+        : notices(banner, clock), handler({chatView, backend, clock, notices}),
+          player(
+              thread,
+              [this] {
+                  auto made = std::make_unique<ManualSpeaker>();
+                  speaker = made.get();
+                  return made;
+              },
+              std::make_shared<const std::vector<float>>(std::vector<float>(44100, 0.2f))),
           recorder({view, handler, chatView, player, microphone, clock, notices}),
           animator(*view.ImageAnimator, recorder), thread(thread)
     {
@@ -64,7 +67,10 @@ struct Device {
     }
 
     // Lets the audio thread take up what the player queued.
-    void settle() { thread.runAndWait([] {}); }
+    void settle()
+    {
+        thread.runAndWait([] {});
+    }
     [[nodiscard]] bool shows(ui::Element* element) const { return element->visible(); }
 
     chat::ChatView chatView;
@@ -277,9 +283,9 @@ TEST_F(AudioRecorderTest, ToggleInterplayEffectNumbersAndPitch)
         std::int32_t number;
         float pitch;
     } cases[] = {
-        {false, false, false, 0, 0, 0.7f},  {true, false, false, 1, 1, 1.3f},  {false, true, false, 2, 10, 1.7f},
-        {true, true, false, 3, 11, 2.2f},   {false, false, true, 0, 100, 0.7f}, {true, false, true, 1, 101, 1.3f},
-        {false, true, true, 2, 110, 1.7f},  {true, true, true, 3, 111, 2.2f},  {true, false, false, 1.5, 1, 0.0f},
+        {false, false, false, 0, 0, 0.7f}, {true, false, false, 1, 1, 1.3f},   {false, true, false, 2, 10, 1.7f},
+        {true, true, false, 3, 11, 2.2f},  {false, false, true, 0, 100, 0.7f}, {true, false, true, 1, 101, 1.3f},
+        {false, true, true, 2, 110, 1.7f}, {true, true, true, 3, 111, 2.2f},   {true, false, false, 1.5, 1, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -403,9 +409,8 @@ TEST_F(AudioRecorderTest, DisguisedVoiceMessageTravelsFromTheGiverAndPlaysOnTheR
     EXPECT_EQ(beaScreen.player.units(), expected);
     const MessageUI* row = beaScreen.handler.Grid().FindMessage(id);
     EXPECT_TRUE(row->SoundWaveImage && !row->BtPlayAudio);
-    EXPECT_TRUE(WaitFor([&] {
-        return beaScreen.handler.Grid().FindMessage(id)->waveform.startsWith("data:image/png;base64,");
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return beaScreen.handler.Grid().FindMessage(id)->waveform.startsWith("data:image/png;base64,"); }));
     row = beaScreen.handler.Grid().FindMessage(id);
     beaScreen.settle();
     beaScreen.speaker->play(1.0);

@@ -22,7 +22,8 @@ public:
     int ends = 0;
 
     [[nodiscard]] QStringList devices() const override { return deviceNames; }
-    std::shared_ptr<audio::CaptureClip> start(const QString& device, double seconds, int rate, Failure onFailure) override;
+    std::shared_ptr<audio::CaptureClip> start(const QString& device, double seconds, int rate,
+                                              Failure onFailure) override;
     void end(const QString& device) override;
 
     // Delivers captured audio to the running capture.

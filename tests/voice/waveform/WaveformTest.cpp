@@ -45,12 +45,12 @@ TEST(WaveformTest, SilenceDrawsOnlyTheCentreRow)
 TEST(WaveformTest, ColumnReachIsHeightTimesScaleTimesMagnitude)
 {
     const std::pair<float, std::pair<int, int>> cases[] = {
-        {0.02f, {29, 71}},   // reach 21.5
-        {-0.02f, {29, 71}},  // magnitude
-        {0.001f, {49, 51}},  // reach 1.075
-        {0.0465f, {1, 99}},  // reach 49.99: row 99 is the last below, row 1 the last above
-        {0.0466f, {0, 99}},  // reach 50.1: the whole height
-        {0.9f, {0, 99}},     // clipped at both edges
+        {0.02f, {29, 71}},  // reach 21.5
+        {-0.02f, {29, 71}}, // magnitude
+        {0.001f, {49, 51}}, // reach 1.075
+        {0.0465f, {1, 99}}, // reach 49.99: row 99 is the last below, row 1 the last above
+        {0.0466f, {0, 99}}, // reach 50.1: the whole height
+        {0.9f, {0, 99}},    // clipped at both edges
     };
     for (auto [value, rows] : cases) {
         QImage image = paint(std::vector<float>(500, value));
