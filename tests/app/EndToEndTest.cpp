@@ -1,16 +1,12 @@
 // The app as a person uses it: a real window in a virtual display, its embedded server, the
 // verification mail in the server's mail folder, and the protected credential store.
 #include "AppProcess.h"
+#include "E2eSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -23,56 +19,9 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace quorrel::test {
 namespace {
-
-// The link of the newest verification mail in `mailFolder` (of those sent to `address`, when
-// given), or empty.
-QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address = {})
-{
-    std::string newest;
-    auto newestTime = std::filesystem::file_time_type::min();
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(mailFolder, ignored)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!address.empty() && text.str().find(address) == std::string::npos)
-            continue;
-        if (entry.last_write_time() >= newestTime) {
-            newest = text.str();
-            newestTime = entry.last_write_time();
-        }
-    }
-    // Quoted-printable: soft line breaks, and "=" written as "=3D".
-    QString mail = QString::fromStdString(newest).remove(QRegularExpression("=\r?\n")).replace("=3D", "=");
-    static const QRegularExpression link(R"(http://127\.0\.0\.1:\d+/__/auth/action\?[^\s"<>]+)");
-    const auto match = link.match(mail);
-    return match.hasMatch() ? match.captured(0).replace("&amp;", "&") : QString();
-}
-
-int httpGet(const QString& url)
-{
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-    return status;
-}
-
-std::filesystem::path screenshotFolder()
-{
-    const QString chosen = qEnvironmentVariable("QUORREL_SCREENSHOT_DIR");
-    const std::filesystem::path folder(chosen.isEmpty() ? std::string(QUORREL_E2E_SCREENSHOT_DIR)
-                                                        : chosen.toStdString());
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 class EndToEndTest : public testing::Test {
 protected:
@@ -201,59 +150,6 @@ TEST_F(EndToEndTest, ASecondPersonsWindowJoinsTheFirstWindowsEmbeddedServer)
 }
 
 // --- Three people run a whole exchange, each in a window of their own ---
-
-// quorrelctl as the operator of the server whose data folder is `data`; its standard output.
-QString quorrelctl(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess tool;
-    tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
-    if (!tool.waitForStarted(5000))
-        return {};
-    tool.write(input);
-    tool.closeWriteChannel();
-    tool.waitForFinished(20000);
-    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
-                                  << tool.readAllStandardError().toStdString();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The texts of each item of an item list, in list order (empty when the list is not shown).
-std::vector<QStringList> itemTexts(AppProcess& app, const QString& list)
-{
-    std::vector<QStringList> rows;
-    for (const auto& item : app.request({{"do", "items"}, {"name", list}}).value("items").toArray()) {
-        QStringList texts;
-        for (const auto& text : item.toObject().value("texts").toArray())
-            texts << text.toString();
-        rows.push_back(texts);
-    }
-    return rows;
-}
-
-bool waitForItems(AppProcess& app, const QString& list,
-                  const std::function<bool(const std::vector<QStringList>&)>& done, int seconds = 30)
-{
-    const QDeadlineTimer deadline(seconds * 1000);
-    while (!deadline.hasExpired()) {
-        if (done(itemTexts(app, list)))
-            return true;
-        QThread::msleep(50); // polling interval, not one of the app's waits
-    }
-    return false;
-}
-
-// The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock).
-QString waitForNotice(AppProcess& app, const QString& prefix, int seconds = 30)
-{
-    const QDeadlineTimer deadline(seconds * 1000);
-    while (!deadline.hasExpired()) {
-        const QString text = app.text("TextMessage");
-        if (text.startsWith(prefix))
-            return text;
-        QThread::msleep(20);
-    }
-    return {};
-}
 
 class ExchangeEndToEndTest : public EndToEndTest {
 protected:

@@ -8,18 +8,14 @@
 // published pairs (step 9), so archiving and the archived list have not run through yet.
 // Until then it is disabled in the suite; run it by hand with --gtest_also_run_disabled_tests.
 #include "AppProcess.h"
+#include "E2eSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -31,62 +27,16 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace quorrel::test {
 namespace {
 
-using Rows = std::vector<QStringList>;
+using Rows = ItemRows;
 
-QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address)
-{
-    std::string newest;
-    auto newestTime = std::filesystem::file_time_type::min();
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(mailFolder, ignored)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (text.str().find(address) == std::string::npos)
-            continue;
-        if (entry.last_write_time() >= newestTime) {
-            newest = text.str();
-            newestTime = entry.last_write_time();
-        }
-    }
-    // Quoted-printable: soft line breaks, and "=" written as "=3D".
-    QString mail = QString::fromStdString(newest).remove(QRegularExpression("=\r?\n")).replace("=3D", "=");
-    static const QRegularExpression link(R"(http://127\.0\.0\.1:\d+/__/auth/action\?[^\s"<>]+)");
-    const auto match = link.match(mail);
-    return match.hasMatch() ? match.captured(0).replace("&amp;", "&") : QString();
-}
-
-int httpGet(const QString& url)
-{
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-    return status;
-}
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-std::filesystem::path screenshotFolder()
+std::filesystem::path exchangeShots()
 {
     static const std::filesystem::path folder = [] {
-        const QString chosen = qEnvironmentVariable("QUORREL_SCREENSHOT_DIR");
-        std::filesystem::path path(chosen.isEmpty() ? std::string(QUORREL_E2E_SCREENSHOT_DIR) : chosen.toStdString());
-        path /= "gift-exchange";
-        std::filesystem::create_directories(path);
+        const auto path = screenshotFolder("gift-exchange");
         std::printf("Screenshots of the gift exchange: %s\n", path.string().c_str());
         return path;
     }();
@@ -146,19 +96,6 @@ private:
     QString _output;
 };
 
-QString quorrelctl(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
-    if (!tool.waitForStarted(5000))
-        return {};
-    tool.closeWriteChannel();
-    tool.waitForFinished(20000);
-    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
-                                  << tool.readAllStandardError().toStdString();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
 struct Person {
     QString name;
     QString email;
@@ -180,7 +117,7 @@ protected:
         QString error;
         ASSERT_TRUE(server->start(port, error)) << error.toStdString();
         url = QString("http://127.0.0.1:%1").arg(port);
-        screenshotFolder();
+        exchangeShots();
     }
 
     // --- The automation channel, as a person's taps ---
@@ -215,27 +152,11 @@ protected:
             << hidden.join(',').toStdString() << "; shown: " << p.app->visible().join(' ').toStdString() << "\n"
             << p.app->output().right(3000).toStdString();
     }
-    static Rows items(Person& p, const QString& list)
-    {
-        Rows rows;
-        for (const auto& item : p.app->request({{"do", "items"}, {"name", list}}).value("items").toArray()) {
-            QStringList texts;
-            for (const auto& text : item.toObject().value("texts").toArray())
-                texts << text.toString();
-            rows.push_back(texts);
-        }
-        return rows;
-    }
+    static Rows items(Person& p, const QString& list) { return itemTexts(*p.app, list); }
     static bool waitForItems(Person& p, const QString& list, const std::function<bool(const Rows&)>& done,
                              int seconds = 30)
     {
-        const QDeadlineTimer deadline(seconds * 1000);
-        while (!deadline.hasExpired()) {
-            if (done(items(p, list)))
-                return true;
-            QThread::msleep(50); // polling interval, not one of the app's waits
-        }
-        return false;
+        return quorrel::test::waitForItems(*p.app, list, done, seconds);
     }
     static int rowNamed(Person& p, const QString& list, const QString& first)
     {
@@ -245,21 +166,13 @@ protected:
                 return int(i);
         return -1;
     }
-    // The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock).
     static QString waitForNotice(Person& p, const QString& prefix, int seconds = 30)
     {
-        const QDeadlineTimer deadline(seconds * 1000);
-        while (!deadline.hasExpired()) {
-            const QString text = p.app->text("TextMessage");
-            if (text.startsWith(prefix))
-                return text;
-            QThread::msleep(20);
-        }
-        return {};
+        return quorrel::test::waitForNotice(*p.app, prefix, seconds);
     }
     void shot(Person& p, const std::string& step)
     {
-        EXPECT_TRUE(p.display->screenshot(screenshotFolder() / (step + "-" + p.name.toLower().toStdString() + ".png")));
+        EXPECT_TRUE(p.display->screenshot(exchangeShots() / (step + "-" + p.name.toLower().toStdString() + ".png")));
     }
     void menu(Person& p, const QString& entry)
     {

@@ -1,0 +1,41 @@
+#pragma once
+// What the end-to-end tests share besides the app process: the verification mail, plain HTTP,
+// the operator's tool, the automation channel's item lists and the notice banner.
+#include "AppProcess.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorrel::test {
+
+using ItemRows = std::vector<QStringList>;
+
+// The link of the newest verification mail in `mailFolder` (of those sent to `address`, when
+// given), or empty.
+QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address = {});
+// The status of a GET of `url`.
+int httpGet(const QString& url);
+// A TCP port free on the loopback address at the moment of asking.
+int freePort();
+// The screenshot folder the tests write to (QUORREL_SCREENSHOT_DIR, or the build's), with
+// `subfolder` appended and made.
+std::filesystem::path screenshotFolder(const std::string& subfolder = {});
+// quorrelctl with `arguments` and `input` on its standard input; its standard output. A non-zero
+// exit fails the test.
+QString quorrelctl(const QStringList& arguments, const QByteArray& input = {});
+
+// The texts of each item of an item list, in list order (empty when the list is not shown).
+ItemRows itemTexts(AppProcess& app, const QString& list);
+// Polls `list` until `done` holds; false after `seconds`.
+bool waitForItems(AppProcess& app, const QString& list, const std::function<bool(const ItemRows&)>& done,
+                  int seconds = 30);
+// The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock), or
+// empty after `seconds`.
+QString waitForNotice(AppProcess& app, const QString& prefix, int seconds = 30);
+
+} // namespace quorrel::test
