@@ -7,12 +7,14 @@ import Quorrel.Screens
 Item {
     id: row
 
+    // The list deletes a removed item a moment before it drops this row: until then the row
+    // shows nothing rather than read a null item.
     required property ChatUI item
-    readonly property color card: item.card.color
-    readonly property color ink: item.ink.color
+    readonly property color card: item?.card.color ?? "transparent"
+    readonly property color ink: item?.ink.color ?? "transparent"
 
     objectName: "ChatUI"
-    visible: item.visible
+    visible: item?.visible ?? false
     implicitHeight: 70
 
     Rectangle {
@@ -28,18 +30,18 @@ Item {
             spacing: 12
 
             Image {
-                objectName: row.item.ImageChat.objectName
-                visible: row.item.ImageChat.visible
-                source: row.item.ImageChat.picture
+                objectName: row.item?.ImageChat.objectName ?? ""
+                visible: row.item?.ImageChat.visible ?? false
+                source: row.item?.ImageChat.picture ?? ""
                 sourceSize.width: 44
                 sourceSize.height: 44
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
             }
             Text {
-                objectName: row.item.TextChat.objectName
-                visible: row.item.TextChat.visible
-                text: row.item.TextChat.text
+                objectName: row.item?.TextChat.objectName ?? ""
+                visible: row.item?.TextChat.visible ?? false
+                text: row.item?.TextChat.text ?? ""
                 color: row.ink
                 font.family: Style.fontFamily
                 font.pixelSize: Style.bodySize
@@ -58,14 +60,14 @@ Item {
     }
 
     Item {
-        objectName: row.item.Button.objectName
+        objectName: row.item?.Button.objectName ?? ""
         anchors.fill: face
-        visible: row.item.Button.visible
-        enabled: row.item.Button.interactable
+        visible: row.item?.Button.visible ?? false
+        enabled: row.item?.Button.interactable ?? false
         TapHandler {
             id: tap
             gesturePolicy: TapHandler.ReleaseWithinBounds
-            onTapped: row.item.Button.click()
+            onTapped: row.item?.Button.click()
         }
     }
 }

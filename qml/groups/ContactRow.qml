@@ -7,13 +7,15 @@ import Quorrel.Screens
 Item {
     id: row
 
+    // The list deletes a removed item a moment before it drops this row: until then the row
+    // shows nothing rather than read a null item.
     required property ContactEmailUI item
-    readonly property color card: item.card.color
-    readonly property color ink: item.ink.color
+    readonly property color card: item?.card.color ?? "transparent"
+    readonly property color ink: item?.ink.color ?? "transparent"
     property color danger: "#e04848"
 
     objectName: "ContactEmailUI"
-    visible: item.visible
+    visible: item?.visible ?? false
     implicitHeight: 72
 
     Rectangle {
@@ -34,7 +36,7 @@ Item {
                 color: Style.withAlpha(row.ink, 0.1)
                 Text {
                     anchors.centerIn: parent
-                    text: row.item._textName.text.length > 0 ? row.item._textName.text.charAt(0).toUpperCase() : "?"
+                    text: (row.item?._textName.text ?? "").charAt(0).toUpperCase() || "?"
                     color: row.ink
                     font.family: Style.fontFamily
                     font.pixelSize: Style.bodySize + 2
@@ -45,9 +47,9 @@ Item {
                 spacing: 2
                 Layout.fillWidth: true
                 Text {
-                    objectName: row.item._textName.objectName
-                    visible: row.item._textName.visible
-                    text: row.item._textName.text
+                    objectName: row.item?._textName.objectName ?? ""
+                    visible: row.item?._textName.visible ?? false
+                    text: row.item?._textName.text ?? ""
                     color: row.ink
                     font.family: Style.fontFamily
                     font.pixelSize: Style.bodySize + 1
@@ -56,9 +58,9 @@ Item {
                     Layout.fillWidth: true
                 }
                 Text {
-                    objectName: row.item._textEmail.objectName
-                    visible: row.item._textEmail.visible
-                    text: row.item._textEmail.text
+                    objectName: row.item?._textEmail.objectName ?? ""
+                    visible: row.item?._textEmail.visible ?? false
+                    text: row.item?._textEmail.text ?? ""
                     color: Style.withAlpha(row.ink, 0.7)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
@@ -68,9 +70,9 @@ Item {
             }
             // Removes the member at once: a cross in a soft red disc.
             Item {
-                objectName: row.item._btDelete.objectName
-                visible: row.item._btDelete.visible
-                enabled: row.item._btDelete.interactable
+                objectName: row.item?._btDelete.objectName ?? ""
+                visible: row.item?._btDelete.visible ?? false
+                enabled: row.item?._btDelete.interactable ?? false
                 opacity: enabled ? 1 : 0.4
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
@@ -94,7 +96,7 @@ Item {
                 TapHandler {
                     id: deleteTap
                     gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: row.item._btDelete.click()
+                    onTapped: row.item?._btDelete.click()
                 }
             }
         }

@@ -7,12 +7,14 @@ import Quorrel.Screens
 Item {
     id: row
 
+    // The list deletes a removed item a moment before it drops this row: until then the row
+    // shows nothing rather than read a null item.
     required property GroupUI item
-    readonly property color card: item.card.color
-    readonly property color ink: item.ink.color
+    readonly property color card: item?.card.color ?? "transparent"
+    readonly property color ink: item?.ink.color ?? "transparent"
 
     objectName: "GroupUI"
-    visible: item.visible
+    visible: item?.visible ?? false
     implicitHeight: 76
 
     Rectangle {
@@ -28,9 +30,9 @@ Item {
             spacing: 14
 
             Image {
-                objectName: row.item._imageState.objectName
-                visible: row.item._imageState.visible
-                source: row.item._imageState.picture
+                objectName: row.item?._imageState.objectName ?? ""
+                visible: row.item?._imageState.visible ?? false
+                source: row.item?._imageState.picture ?? ""
                 sourceSize.width: 44
                 sourceSize.height: 44
                 Layout.preferredWidth: 44
@@ -40,9 +42,9 @@ Item {
                 spacing: 3
                 Layout.fillWidth: true
                 Text {
-                    objectName: row.item._textName.objectName
-                    visible: row.item._textName.visible
-                    text: row.item._textName.text
+                    objectName: row.item?._textName.objectName ?? ""
+                    visible: row.item?._textName.visible ?? false
+                    text: row.item?._textName.text ?? ""
                     color: row.ink
                     font.family: Style.fontFamily
                     font.pixelSize: Style.bodySize + 2
@@ -53,7 +55,7 @@ Item {
                 }
                 RowLayout {
                     spacing: 5
-                    visible: row.item._textDrawDate.visible && row.item._textDrawDate.text.length > 0
+                    visible: (row.item?._textDrawDate.visible ?? false) && (row.item?._textDrawDate.text ?? "").length > 0
                     Layout.fillWidth: true
                     Text {
                         text: qsTr("Sorteo")
@@ -62,8 +64,8 @@ Item {
                         font.pixelSize: Style.smallSize
                     }
                     Text {
-                        objectName: row.item._textDrawDate.objectName
-                        text: row.item._textDrawDate.text
+                        objectName: row.item?._textDrawDate.objectName ?? ""
+                        text: row.item?._textDrawDate.text ?? ""
                         color: Style.withAlpha(row.ink, 0.8)
                         font.family: Style.fontFamily
                         font.pixelSize: Style.smallSize
@@ -84,14 +86,14 @@ Item {
 
     // The covering button: presses the item's own button element.
     Item {
-        objectName: row.item._button.objectName
+        objectName: row.item?._button.objectName ?? ""
         anchors.fill: face
-        visible: row.item._button.visible
-        enabled: row.item._button.interactable
+        visible: row.item?._button.visible ?? false
+        enabled: row.item?._button.interactable ?? false
         TapHandler {
             id: tap
             gesturePolicy: TapHandler.ReleaseWithinBounds
-            onTapped: row.item._button.click()
+            onTapped: row.item?._button.click()
         }
     }
 }

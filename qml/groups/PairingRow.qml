@@ -6,13 +6,15 @@ import Quorrel.Screens
 Item {
     id: row
 
+    // The list deletes a removed item a moment before it drops this row: until then the row
+    // shows nothing rather than read a null item.
     required property PairingUI item
-    readonly property color card: item.card.color
-    readonly property color ink: item.ink.color
+    readonly property color card: item?.card.color ?? "transparent"
+    readonly property color ink: item?.ink.color ?? "transparent"
     property color accent: "seagreen"
 
     objectName: "PairingUI"
-    visible: item.visible
+    visible: item?.visible ?? false
     implicitHeight: 60
 
     Rectangle {
@@ -27,9 +29,9 @@ Item {
             spacing: 10
 
             Text {
-                objectName: row.item._playerSecretText.objectName
-                visible: row.item._playerSecretText.visible
-                text: row.item._playerSecretText.text
+                objectName: row.item?._playerSecretText.objectName ?? ""
+                visible: row.item?._playerSecretText.visible ?? false
+                text: row.item?._playerSecretText.text ?? ""
                 color: row.ink
                 font.family: Style.fontFamily
                 font.pixelSize: Style.bodySize
@@ -47,9 +49,9 @@ Item {
                 font.bold: true
             }
             Text {
-                objectName: row.item._playerVisibleText.objectName
-                visible: row.item._playerVisibleText.visible
-                text: row.item._playerVisibleText.text
+                objectName: row.item?._playerVisibleText.objectName ?? ""
+                visible: row.item?._playerVisibleText.visible ?? false
+                text: row.item?._playerVisibleText.text ?? ""
                 color: row.ink
                 font.family: Style.fontFamily
                 font.pixelSize: Style.bodySize

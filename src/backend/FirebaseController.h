@@ -126,6 +126,14 @@ public:
     void CreateGroup(Group group, TextAction callback, ErrorAction fallback);
     std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
     QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
+    /// One group read that tells a failed read (no connection, an unreadable record) from a
+    /// definite answer: `group` is empty when the group is gone or the server refuses it to
+    /// this user. Writes the same log lines as GetGroup.
+    struct GroupAnswer {
+        bool failed = false;
+        std::optional<Group> group;
+    };
+    QCoro::Task<GroupAnswer> LookUpGroup(std::string groupId);
     void UpdateGroup(Group group, PlainAction UpdateOK);
     /// As above; `UpdateKO` gets the reason when the group could not be stored (on the main loop).
     void UpdateGroup(Group group, PlainAction UpdateOK, TextAction UpdateKO);

@@ -135,24 +135,31 @@ std::string FirebaseController::CreateGlobalChat(const std::vector<std::string>&
 
 QCoro::Task<std::optional<Group>> FirebaseController::GetGroup(std::string groupId)
 {
+    co_return (co_await LookUpGroup(std::move(groupId))).group;
+}
+
+QCoro::Task<FirebaseController::GroupAnswer> FirebaseController::LookUpGroup(std::string groupId)
+{
     if (!servicesReady() || !paths::IsValidKey(groupId)) {
         quorrel::log::error("Error al obtener el grupo " + groupId);
-        co_return std::nullopt;
+        co_return GroupAnswer{.failed = !servicesReady()};
     }
     const auto read = co_await Guard(reference.child(qstr(paths::groupPath(groupId))).getJson());
     if (!read.ok()) {
         quorrel::log::error("Error al obtener el grupo " + groupId);
-        co_return std::nullopt;
+        // A refusal is the server's answer about this user; anything else says nothing of the group.
+        co_return GroupAnswer{.failed = read.error().code != QStringLiteral("permission_denied")};
     }
     if (!read.value())
-        co_return std::nullopt;
+        co_return GroupAnswer{};
     const std::string json = read.value()->toStdString();
     quorrel::log::debug("GetGroup:" + json);
     try {
-        co_return quorrel::records::GroupFromJson(json);
+        co_return GroupAnswer{.group = quorrel::records::GroupFromJson(json)};
     } catch (const quorrel::records::JsonFormError& error) {
         quorrel::log::error("Error al obtener el grupo " + groupId + ": " + error.what());
-        co_return std::nullopt;
+        // A record this app cannot read is still there: nobody may take it for a group that is gone.
+        co_return GroupAnswer{.failed = true};
     }
 }
 

@@ -143,5 +143,7 @@ void Manager::ActiveUI()
                         _screen.recorder->PanelAudioRecorder, _screen.info->PanelInfo, _screen.settings->PanelAjustes})
         panel->setVisible(false);
     _screen.home->PanelGroups->setVisible(true);
+    // The group screen is closed: a read started by its opening changes nothing now.
+    ++_groupOpening;
     ApplyKnownGroupStates();
 }

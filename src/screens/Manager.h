@@ -186,6 +186,13 @@ private:
     void WireGroupButtons();
     void ApplyKnownGroupStates();
     void AddGroupItem(quorrel::ui::ItemList& list, const Group& group);
+    void ShowGroupDetails(const Group& group);
+    // The list's copy of a group may predate the administrator's changes: the group screen opens
+    // with it and takes the stored record once read, while the same opening still shows.
+    QCoro::Task<> RefreshOpenGroup(std::string idGroup, std::uint64_t opening);
+    void ApplyFreshGroup(Group fresh);
+    // The signed-in user was removed from the open group, or the group is gone.
+    void LeaveRemovedGroup(const std::string& idGroup);
     void OpenChatList(const Group& group);
     QCoro::Task<> CleanRaffleResultMessage();
     // BtShowRaffleResult: the open group's pairs, read again when the record in hand has none.
@@ -225,6 +232,7 @@ private:
     std::uint64_t _raffleOutcome = 0;   // the latest draw outcome's text is cleared by its own routine
     std::uint64_t _raffleResultRun = 0; // the pairs list belongs to the latest ShowCompleteRaffleResult
     std::uint64_t _playersRun = 0;      // the participants list belongs to the latest ShowPlayersGroup
+    std::uint64_t _groupOpening = 0;    // each opening of the group screen, and each home view, ends the one before
 
     // The credential store answers over D-Bus, possibly after this controller is gone.
     quorrel::clock::Lifetime _lifetime;

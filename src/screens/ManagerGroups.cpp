@@ -18,6 +18,8 @@
 
 #include <QCollator>
 
+#include <algorithm>
+
 using quorrel::ui::ItemList;
 using MessageType = Controllers::MessageController::MessageType;
 using GroupType = Group::GroupType;
@@ -178,17 +180,11 @@ void Manager::ClickGroup(const Group& clicked)
     const Group group = clicked;
     quorrel::log::debug("Manager - ClickGroup:" + group.IdGroup + "," + quorrel::screens::groupStateName(group.State));
     _currentGroup = group;
+    const std::uint64_t opening = ++_groupOpening;
 
     auto& view = *_screen.groupScreen;
     _screen.home->PanelGroups->setVisible(false);
-    view.TextGroupName->setText(qstr(group.GroupName));
-    view.TextGroupDrawDate->setText(qstr(group.DrawDate));
-    view.TextGroupGiftDate->setText(qstr(group.GiftDate));
-    view.TextGroupRealDrawDate->setText(qstr(group.RealDrawDate));
-    // Before the draw there is no draw time: its line leaves the details.
-    view.TextGroupRealDrawDate->setVisible(!group.RealDrawDate.empty());
-    view.TextLabelRealDrawDate->setVisible(!group.RealDrawDate.empty());
-    view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
+    ShowGroupDetails(group);
     ConfigureGroupIcon();
     view.PanelChats->setVisible(true);
     _screen.chat->PanelMessages->setVisible(false);
@@ -220,6 +216,116 @@ void Manager::ClickGroup(const Group& clicked)
         GroupOpened(group);
 
     ConfigureMenuGroupButtons();
+    quorrel::clock::startDetached(RefreshOpenGroup(group.IdGroup, opening), QStringLiteral("RefreshOpenGroup"));
+}
+
+void Manager::ShowGroupDetails(const Group& group)
+{
+    auto& view = *_screen.groupScreen;
+    view.TextGroupName->setText(qstr(group.GroupName));
+    view.TextGroupDrawDate->setText(qstr(group.DrawDate));
+    view.TextGroupGiftDate->setText(qstr(group.GiftDate));
+    view.TextGroupRealDrawDate->setText(qstr(group.RealDrawDate));
+    // Before the draw there is no draw time: its line leaves the details.
+    view.TextGroupRealDrawDate->setVisible(!group.RealDrawDate.empty());
+    view.TextLabelRealDrawDate->setVisible(!group.RealDrawDate.empty());
+    view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
+}
+
+QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, std::uint64_t opening)
+{
+    const auto guard = _lifetime.guard();
+    const auto answer = co_await _backend.LookUpGroup(idGroup);
+    quorrel::clock::checkAlive(guard);
+    // Another opening, the home view or a leave came first: this read is late.
+    if (opening != _groupOpening || !_currentGroup || _currentGroup->IdGroup != idGroup)
+        co_return;
+    // The user's own leave is on its way: its outcome speaks for the group.
+    if (_leavingGroup && _leavingGroup->IdGroup == idGroup)
+        co_return;
+    if (answer.failed) {
+        quorrel::log::warning("The group " + idGroup + " could not be read again: its screen shows the list's copy");
+        co_return;
+    }
+    const std::string& me = _backend.userApp.Id;
+    if (!answer.group
+        || std::find(answer.group->Members.begin(), answer.group->Members.end(), me) == answer.group->Members.end()) {
+        LeaveRemovedGroup(idGroup);
+        co_return;
+    }
+    ApplyFreshGroup(*answer.group);
+}
+
+namespace {
+
+// Order of the states through a group's life; -1 for a value that names none.
+int stateRank(GroupType state)
+{
+    switch (state) {
+    case GroupType::abierto: return 0;
+    case GroupType::cerrado: return 1;
+    case GroupType::publicado: return 2;
+    case GroupType::archivado: return 3;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Manager::ApplyFreshGroup(Group fresh)
+{
+    const GroupType known = _currentGroup->State;
+    GroupType state = fresh.State;
+    // States only move forward: a stored one behind the state known here lags a change made on
+    // this device (published or archived a moment ago, its write still on the way).
+    if (stateRank(state) < stateRank(known) && stateRank(state) >= 0) {
+        quorrel::log::debug("Group " + fresh.IdGroup + ": stored state " + quorrel::screens::groupStateName(state)
+                            + " behind the known " + quorrel::screens::groupStateName(known) + ", kept");
+        state = known;
+    }
+    fresh.State = known;
+    _currentGroup = std::move(fresh);
+    ShowGroupDetails(*_currentGroup);
+    // The existing rule decides (a late "cerrado" never undoes publishing or archiving).
+    ChangeCurrentGroupState(state);
+    // The administrator may have changed too (the first member takes over when one leaves).
+    ConfigureGroupIcon();
+    ConfigureMenuGroupButtons();
+
+    const Group& group = *_currentGroup;
+    ItemList& active = *_screen.groupList->GridGroups;
+    ItemList& stored = *_screen.groupList->GridStoredGroups;
+    ItemList* list = &active;
+    GroupUI* item = findGroupItem(active, group.IdGroup);
+    if (!item) {
+        list = &stored;
+        item = findGroupItem(stored, group.IdGroup);
+    }
+    if (!item)
+        return;
+    const bool renamed = item->GetGroupName() != group.GroupName;
+    item->SetGroupUI(group);
+    if (list == &active && group.State == GroupType::archivado) {
+        // As the home view does with archived groups.
+        active.remove(item);
+        AddGroupItem(stored, group);
+        OrderGroups(stored);
+    } else if (renamed) {
+        // Back to its place in name order: from the end, as a new item.
+        list->move(list->indexOf(item), list->count() - 1);
+        OrderGroups(*list);
+    }
+}
+
+void Manager::LeaveRemovedGroup(const std::string& idGroup)
+{
+    quorrel::log::info("The signed-in user is no longer a member of group " + idGroup);
+    for (ItemList* list : {_screen.groupList->GridGroups, _screen.groupList->GridStoredGroups})
+        if (GroupUI* item = findGroupItem(*list, idGroup))
+            list->remove(item);
+    _currentGroup.reset();
+    _messageController.PublishMessage(QStringLiteral("Ya no formas parte de este grupo"), MessageType::Standard);
+    ActiveUI();
 }
 
 void Manager::ConfigureGroupIcon()

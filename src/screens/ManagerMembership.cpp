@@ -84,6 +84,7 @@ void Manager::LeaveGroupConfirmed(bool result)
 void Manager::LeaveGroupAction(bool result)
 {
     if (!result) {
+        _leavingGroup.reset();
         _messageController.PublishMessage(
             QStringLiteral("Ha habido un problema al abandonar el grupo. Inténtalo más tarde"), MessageType::Error);
         return;

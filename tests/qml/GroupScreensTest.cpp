@@ -3,6 +3,7 @@
 
 #include "DesignFixture.h"
 
+#include "common/Log.h"
 #include "platform/clock/Detached.h"
 #include "platform/ui/View.h"
 #include "screens/items/ChatUI.h"
@@ -416,3 +417,104 @@ TEST_F(GroupScreensFixture, ABackButtonOverAnotherPressesOnlyItsOwn)
     EXPECT_EQ(playersBacks, 1);
     EXPECT_EQ(groupBacks, 0);
 }
+
+namespace {
+
+// The rows of the group screens' lists outlive their items a moment: a removed or cleared item is
+// deleted before the list view drops its row. Each case fills a list in the design, takes items
+// away as the screens do, lets the deletions run before the view's next frame, and looks for any
+// QML warning (the design writes them as "QML: " lines).
+class RowRemovalTest;
+
+struct Removal {
+    const char* name;
+    std::function<void(MainScreen&)> fill;
+    std::function<void(RowRemovalTest&)> remove;
+};
+
+void PrintTo(const Removal& removal, std::ostream* out) { *out << removal.name; }
+
+class RowRemovalTest : public GroupScreensFixture, public ::testing::WithParamInterface<Removal> {
+public:
+    using GroupScreensFixture::screen;
+    // The administrator taps the delete cross of the second member; the list drops the member when
+    // the backend's answer comes, here at once after the tap.
+    void DeleteSecondMember()
+    {
+        auto& grid = *screen().players->GridPlayers;
+        grid.clear();
+        grid.setTemplate(
+            "participant",
+            [this,
+             look = quorrel::screens::ItemLook{screen().players->ImagePlayerCard, screen().players->TextPlayerCard}] {
+                return new ContactEmailUI(
+                    "ana", [this](User, Group, std::function<void(bool)> done) { answer = std::move(done); }, look);
+            });
+        players(screen());
+        for (int i = 0; i < 3; ++i)
+            settle();
+        std::vector<QQuickItem*> crosses;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+            if (at->objectName() == "_btDelete" && at->isVisible())
+                crosses.push_back(at);
+            for (QQuickItem* child : at->childItems())
+                collect(child);
+        };
+        collect(window->contentItem());
+        std::sort(crosses.begin(), crosses.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        ASSERT_FALSE(crosses.empty());
+        const int before = grid.count();
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(crosses.front()));
+        ASSERT_TRUE(answer) << "the cross asked for the removal";
+        answer(true);
+        EXPECT_EQ(grid.count(), before - 1);
+    }
+
+    std::function<void(bool)> answer; // the removal's outcome, once asked for
+};
+
+const Removal removals[] = {
+    {"ParticipantDeleted", groupDrawn, [](RowRemovalTest& t) { t.DeleteSecondMember(); }},
+    {"ParticipantsListedAgain", players, [](RowRemovalTest& t) { t.screen().players->GridPlayers->clear(); }},
+    {"GroupLeft", home, [](RowRemovalTest& t) { t.screen().groupList->GridGroups->remove(2); }},
+    {"GroupListsRebuilt", archived,
+     [](RowRemovalTest& t) {
+         t.screen().groupList->GridGroups->clear();
+         t.screen().groupList->GridStoredGroups->clear();
+     }},
+    {"ChatsOfAnotherGroup", groupDrawn,
+     [](RowRemovalTest& t) {
+         auto& v = *t.screen().groupScreen;
+         for (ItemList* slot : {v.GlobalSlot, v.VisibleSlot, v.InvisibleSlot})
+             slot->clear();
+     }},
+    {"PairsListedAgain", pairs, [](RowRemovalTest& t) { t.screen().raffleResult->_gridPairings->clear(); }},
+};
+
+TEST_P(RowRemovalTest, LeavesNoQmlWarning)
+{
+    const Removal& removal = GetParam();
+    load();
+    setTemplates(screen());
+    removal.fill(screen());
+    for (int i = 0; i < 5; ++i)
+        settle();
+    window->grabWindow(); // every row drawn
+    quorrel::log::Capture logs(true);
+    removal.remove(*this);
+    // The deletions run first, then the frame in which the views drop their rows.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        window->grabWindow();
+    }
+    for (const auto& line : logs.lines())
+        EXPECT_FALSE(line.text.starts_with("QML: ")) << line.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RowRemovalTest, ::testing::ValuesIn(removals),
+                         [](const ::testing::TestParamInfo<Removal>& info) { return std::string(info.param.name); });
+
+} // namespace
