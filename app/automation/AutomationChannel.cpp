@@ -289,7 +289,9 @@ QJsonObject AutomationChannel::type(const QString& name, const QString& text)
         return refused(error);
     if (!item->isEnabled())
         return refused(name + QStringLiteral(" is disabled"));
-    pressAt(*item);
+    // Focused as the keyboard does it (Tab), not by a tap: a tap may do more than focus (a date
+    // field's tap opens the date picker). A field under a modal panel does not keep the focus.
+    item->forceActiveFocus(Qt::TabFocusReason);
     if (!item->hasActiveFocus())
         return refused(name + QStringLiteral(" does not take the keyboard"));
     sendKey(_window, Qt::Key_A, Qt::ControlModifier);

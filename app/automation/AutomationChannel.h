@@ -5,7 +5,7 @@
 //
 // Protocol: one JSON object per line in, one JSON object per line out, in order.
 //   {"do":"click","name":"BtLogin"}                 press and release the pointer on the item's centre
-//   {"do":"type","name":"EmailText","text":"a@b"}  focus the field, clear it, type the text key by key
+//   {"do":"type","name":"EmailText","text":"a@b"}  focus the field (as Tab does), clear it, type the text key by key
 //   {"do":"text","name":"TextMessage"}             -> {"ok":true,"text":"..."}
 //   {"do":"visible"}                                -> {"ok":true,"visible":["PanelLogin",...]}
 //   {"do":"items","name":"GridGroups"}             -> {"ok":true,"items":[{"texts":[...],"visible":true},...]}
@@ -40,11 +40,13 @@ public:
 
     // Listens on the local socket `name`; false (logged) when it cannot.
     [[nodiscard]] bool listen(const QString& name);
+    // Runs one request line and gives its answer, as the socket does (tests call it directly, so
+    // that no frame is rendered between a change and the request).
+    [[nodiscard]] QJsonObject answer(const QByteArray& line);
 
 private:
     void accept();
     void readRequests(QLocalSocket& client);
-    [[nodiscard]] QJsonObject answer(const QByteArray& line);
     [[nodiscard]] QJsonObject click(const QString& name);
     [[nodiscard]] QJsonObject scroll(const QString& name, double y);
     [[nodiscard]] QJsonObject clickRow(const QString& name, int row, const QString& part);

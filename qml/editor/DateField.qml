@@ -2,14 +2,21 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorrel.Ui as Ui
 
-// A date field bound to an InputField element: a tap (or the calendar glyph) selects it, which
-// opens the date picker; focused from the keyboard (Tab) it takes typing like any field.
+// A date field bound to an InputField element. It takes typing like any field; its "selected"
+// event (which opens the date picker) comes from a tap on the field when the field does not have
+// the keyboard yet, or from a tap on the calendar button at its end at any time. Focus from the
+// keyboard (Tab) and taps inside a date being typed (to move the cursor) open nothing, and when
+// the picker closes the field has the keyboard again, so a person who would rather type can.
 TextField {
     id: field
 
     required property Ui.InputField element
     property color foreground: "black"
     property color accent: "steelblue"
+    // Whether the field already had the keyboard when the current press began.
+    property bool typingAtPress: false
+    // The text when this field last opened the picker, until the field takes input again.
+    property var textAtPicker: undefined
 
     objectName: element.objectName
     visible: element.visible
@@ -24,21 +31,75 @@ TextField {
     font.pixelSize: Style.bodySize + 1
     implicitHeight: Style.controlHeight
     leftPadding: 14
-    rightPadding: 48
+    rightPadding: calendar.width + 8
     inputMethodHints: Qt.ImhDate | Qt.ImhNoPredictiveText
 
     onTextEdited: element.text = text
     onAccepted: element.submit()
+    // The picker takes the screen's input while it shows. Closed without a date, it hands the
+    // keyboard back to the field: the person may want to type the date instead.
+    onEnabledChanged: {
+        if (!enabled || textAtPicker === undefined)
+            return
+        const untouched = element.text === textAtPicker
+        textAtPicker = undefined
+        if (untouched)
+            forceActiveFocus(Qt.OtherFocusReason)
+    }
 
-    TapHandler { onTapped: field.element.select() }
+    function openPicker() {
+        textAtPicker = element.text
+        element.select()
+    }
 
-    Image {
-        anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
-        source: "editor/images/calendar.svg"
-        sourceSize.width: 22
-        sourceSize.height: 22
-        opacity: 0.55
-        layer.enabled: false
+    // Passive on purpose (the default gesture policy): the field itself still gets the press, so
+    // it takes the keyboard and puts the cursor where the finger is. Nothing can fall through:
+    // the picker opens on the release, over a field that has already handled the press.
+    TapHandler {
+        onPressedChanged: if (pressed) field.typingAtPress = field.activeFocus
+        onTapped: if (!field.typingAtPress) field.openPicker()
+    }
+
+    // The calendar button: its tap is its own (an exclusive grab), so it neither moves the cursor
+    // nor reaches the field, and it opens the picker whether or not a date is being typed.
+    Item {
+        id: calendar
+        objectName: field.objectName + "Calendar"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        width: 44
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: 34
+            height: 34
+            radius: 17
+            color: Style.withAlpha(field.accent, calendarTap.pressed ? 0.25 : 0)
+        }
+        // A calendar drawn in the field's text colour, so it reads in every theme.
+        Item {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            opacity: calendarTap.pressed ? 0.95 : 0.7
+            Rectangle {
+                y: 3; width: 20; height: 17; radius: 3
+                color: "transparent"
+                border.width: 2
+                border.color: field.foreground
+            }
+            Rectangle { y: 8; width: 20; height: 2; color: field.foreground }
+            Rectangle { x: 5; width: 2; height: 6; radius: 1; color: field.foreground }
+            Rectangle { x: 13; width: 2; height: 6; radius: 1; color: field.foreground }
+            Rectangle { x: 4; y: 12; width: 3; height: 3; color: field.foreground }
+            Rectangle { x: 8.5; y: 12; width: 3; height: 3; color: field.foreground }
+            Rectangle { x: 13; y: 12; width: 3; height: 3; color: field.foreground }
+            Rectangle { x: 4; y: 16; width: 3; height: 3; color: field.foreground }
+        }
+        TapHandler {
+            id: calendarTap
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: field.openPicker()
+        }
     }
 
     background: Rectangle {

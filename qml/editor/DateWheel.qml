@@ -76,6 +76,11 @@ Item {
                 currentIndex = index
                 positionViewAtIndex(index, ListView.Center)
                 following = false
+                // A position past the last entry (1) shows the last one: it becomes that entry's
+                // centre, so the model selects the entry the wheel shows.
+                const centre = (index + 0.5) / count
+                if (Math.floor(wheel.element.position * count) !== index)
+                    wheel.element.position = centre
             }
         }
         Connections {

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QQuickItem>
 
+#include <optional>
+
 namespace {
 
 QString screenshotFolder()
@@ -102,8 +104,17 @@ TEST_P(EditorScreensTest, BothStepsAndThePicker)
     expectInside({v.BtBack, v.HeaderLabel, v.TextNewGroupName, v.IFDrawDate, v.IFGiftDate, v.IFPresupuesto,
                   v.BtNextStep1, v.BtGoToStep2});
 
+    // A date being typed: the field has the keyboard, its calendar button stays at hand.
+    QQuickItem* drawDate = findItem("IFDrawDate");
+    ASSERT_NE(drawDate, nullptr);
+    drawDate->forceActiveFocus(Qt::TabFocusReason);
+    shoot(QStringLiteral("%1-editor-date-typed.png").arg(theme));
+
     auto& p = *screen().datePicker;
     p.PanelDatePicker->setVisible(true);
+    // As it opens the first time: the first entry of each wheel in the middle line, selected.
+    shoot(QStringLiteral("%1-editor-date-picker-opened.png").arg(theme));
+    EXPECT_EQ(picker->yearDatePicker().GetValueSelected(), QString::number(QDate::currentDate().year()));
     p._dayDatePicker->setPosition((6 + 0.5) / 31);
     p._monthDatePicker->setPosition((2 + 0.5) / 12);
     p._yearDatePicker->setPosition((1 + 0.5) / 3);
@@ -139,6 +150,103 @@ TEST_F(EditorScreensTest, AFlickedWheelReportsTheEntryItStopsAt)
     const int selected = picker->dayDatePicker().GetIndexSelected();
     EXPECT_GE(selected, 3);
     EXPECT_EQ(p._dayContent->itemAt<quorrel::ui::Text>(selected)->fontSize(), 100);
+}
+
+TEST_F(EditorScreensTest, EachWheelHoldsTheEntryItShows)
+{
+    open("light");
+    auto& p = *screen().datePicker;
+    std::optional<QString> submitted;
+    picker->SubmitDate = [&](const QString& date) { submitted = date; };
+    p.PanelDatePicker->setVisible(true);
+    settle();
+    const auto shownIndex = [&](const char* name) {
+        QQuickItem* wheel = findItem(name);
+        const auto lists = wheel ? wheel->findChildren<QQuickItem*>() : QList<QQuickItem*>();
+        for (QQuickItem* child : lists)
+            if (child->property("currentIndex").isValid())
+                return child->property("currentIndex").toInt();
+        return -2;
+    };
+    // Unturned, the middle line shows the first entry of each wheel, and that is what is taken.
+    EXPECT_EQ(shownIndex("_dayDatePicker"), picker->dayDatePicker().GetIndexSelected());
+    EXPECT_EQ(shownIndex("_yearDatePicker"), 0);
+    EXPECT_EQ(picker->yearDatePicker().GetIndexSelected(), 0);
+    // A position past the last entry shows the last one: the model takes that one too.
+    p._yearDatePicker->setPosition(1);
+    settle();
+    EXPECT_EQ(shownIndex("_yearDatePicker"), 2);
+    EXPECT_EQ(picker->yearDatePicker().GetIndexSelected(), 2);
+    p._yearDatePicker->setPosition(0);
+    settle();
+    QQuickItem* confirm = findItem("_btConfirm");
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, confirm->mapToScene(confirm->boundingRect().center()).toPoint());
+    EXPECT_EQ(submitted.value_or("none"), "01/01/" + QString::number(QDate::currentDate().year()));
+    EXPECT_FALSE(p.PanelDatePicker->visible());
+}
+
+TEST_F(EditorScreensTest, ADateFieldOpensThePickerOnATapAndTakesTyping)
+{
+    open("light");
+    auto& v = *screen().newGroup;
+    auto& p = *screen().datePicker;
+    v.PanelNewGroup->setVisible(true);
+    quorrel::editor::InputDate opener(*v.IFDrawDate, *p.PanelDatePicker);
+    int selected = 0;
+    v.IFDrawDate->addSelectListener(v.IFDrawDate, [&](const QString&) { ++selected; });
+    settle();
+    QQuickItem* field = findItem("IFDrawDate");
+    QQuickItem* calendar = findItem("IFDrawDateCalendar");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(calendar, nullptr);
+    const auto tap = [&](QQuickItem* item, QPointF at) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+        settle();
+    };
+    const QPointF onText(40, field->height() / 2);
+    const auto typeText = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+        settle();
+    };
+
+    // A tap on the field opens the picker; back from it, the field has the keyboard and takes a date.
+    tap(field, onText);
+    EXPECT_TRUE(p.PanelDatePicker->visible());
+    EXPECT_EQ(selected, 1);
+    p._btBack->click();
+    settle();
+    EXPECT_TRUE(field->hasActiveFocus());
+    typeText("7/3/2027");
+    EXPECT_EQ(v.IFDrawDate->text(), "7/3/2027");
+    // Taps inside the date being typed only move the cursor; the calendar button opens the picker.
+    tap(field, onText);
+    QTest::keyClick(window, Qt::Key_End);
+    typeText("8");
+    EXPECT_EQ(v.IFDrawDate->text(), "7/3/20278");
+    EXPECT_FALSE(p.PanelDatePicker->visible());
+    EXPECT_EQ(selected, 1);
+    tap(calendar, calendar->boundingRect().center());
+    EXPECT_TRUE(p.PanelDatePicker->visible());
+    EXPECT_EQ(selected, 2);
+    // A date picked there goes in, and the keyboard is not brought up over it.
+    picker->SubmitDate = [&](const QString& date) { v.IFDrawDate->setText(date); };
+    p._btConfirm->click();
+    settle();
+    EXPECT_EQ(v.IFDrawDate->text(), "01/01/" + QString::number(QDate::currentDate().year()));
+    EXPECT_FALSE(field->hasActiveFocus());
+
+    // Reached with Tab from the name field: no picker, typing goes in.
+    v.IFDrawDate->setText({});
+    tap(findItem("TextNewGroupName"), QPointF(20, 10));
+    QTest::keyClick(window, Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(field->hasActiveFocus());
+    typeText("20/12/2027");
+    EXPECT_EQ(v.IFDrawDate->text(), "20/12/2027");
+    EXPECT_FALSE(p.PanelDatePicker->visible());
+    EXPECT_EQ(selected, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorScreensTest, ::testing::Values("christmas", "light", "dark"));
