@@ -84,6 +84,8 @@ void GroupEditor::UpdateCurrentGroup(const QString& groupName, const QString& dr
 void GroupEditor::UpdateGroupOK(const Group& stored)
 {
     _newGroupController.CloseUI();
+    // The open group in hand takes the saved texts too (a chat's title, the next confirmation).
+    _manager.CurrentGroupEdited(stored);
     _messageController.PublishMessage(QStringLiteral("Grupo actualizado correctamente"), MessageType::Successfully);
     // The item keeps its place in the list and shows the new name and draw date.
     auto& list = *_screen.groupList->GridGroups;

@@ -123,6 +123,16 @@ public:
     void ChangeGroupState(const Group& group, Group::GroupType groupType);
     // The open group; empty before the first opening and after leaving it.
     [[nodiscard]] const std::optional<Group>& GetCurrentGroup() const;
+    // The group editor stored an edit of the open group: it takes the saved name, dates and budget.
+    void CurrentGroupEdited(const Group& stored)
+    {
+        if (!_currentGroup || _currentGroup->IdGroup != stored.IdGroup)
+            return;
+        _currentGroup->GroupName = stored.GroupName;
+        _currentGroup->DrawDate = stored.DrawDate;
+        _currentGroup->GiftDate = stored.GiftDate;
+        _currentGroup->Presupuesto = stored.Presupuesto;
+    }
 
     // --- Draw screens (ManagerDraw.cpp) ---
     void Raffle();

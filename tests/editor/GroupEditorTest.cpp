@@ -187,6 +187,14 @@ TEST_F(GroupEditorTest, EditUpdatesTheItemInPlaceAndCreateModeStartsEmptyAfterIt
     EXPECT_FALSE(view.BtNextStep1->interactable());
     driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the editor closed by the save");
     EXPECT_TRUE(ana.noticeShown("Grupo actualizado correctamente"));
+    // Closed to the home view, with the open group in hand as saved (it kept the old texts).
+    EXPECT_TRUE(ana.screen.home->PanelGroups->visible());
+    EXPECT_FALSE(ana.screen.groupScreen->PanelChats->visible());
+    ASSERT_TRUE(ana.manager->GetCurrentGroup().has_value());
+    const Group& open = *ana.manager->GetCurrentGroup();
+    EXPECT_EQ(open.IdGroup, group.IdGroup);
+    EXPECT_EQ(std::vector<std::string>({open.GroupName, open.DrawDate, open.GiftDate, open.Presupuesto}),
+              std::vector<std::string>({"Ana y compañía", "01/12/2027", "24/12/2027", "30 €"}));
     // Same item, same place (it was second, it stays second), new texts.
     auto* item = ana.screen.groupList->GridGroups->itemAt<GroupUI>(1);
     ASSERT_NE(item, nullptr);
