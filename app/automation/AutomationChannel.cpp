@@ -80,6 +80,18 @@ QQuickItem* descendantNamed(QQuickItem& root, const QString& name)
     return found;
 }
 
+enum class PolishOrder { ChildrenFirst, ParentsFirst };
+
+void polishTree(QQuickItem& item, PolishOrder order)
+{
+    if (order == PolishOrder::ParentsFirst)
+        item.ensurePolished();
+    for (QQuickItem* child : item.childItems())
+        polishTree(*child, order);
+    if (order == PolishOrder::ChildrenFirst)
+        item.ensurePolished();
+}
+
 } // namespace
 
 AutomationChannel::AutomationChannel(QQuickWindow& window, QObject* parent)
@@ -179,13 +191,13 @@ QQuickItem* AutomationChannel::shownItem(const QString& name, QString& error)
 
 void AutomationChannel::pressAt(QQuickItem& item)
 {
-    // A panel that has just changed lays its items out at the next polish: until then their
-    // geometry is stale and a press could land on whichever button sits there now.
-    std::vector<QQuickItem*> chain;
-    for (QQuickItem* node = &item; node; node = node->parentItem())
-        chain.push_back(node);
-    for (auto node = chain.rbegin(); node != chain.rend(); ++node)
-        (*node)->ensurePolished();
+    // Items that have just changed are laid out at the next polish: until then geometry is stale
+    // and a press could land on whichever item sits there now. A slot that has just grown moves its
+    // sibling slots only once the layout above it has been polished again, so the whole window is
+    // polished children first (sizes rise to the layouts), then parents first (positions go down).
+    QQuickItem* root = _window.contentItem();
+    polishTree(*root, PolishOrder::ChildrenFirst);
+    polishTree(*root, PolishOrder::ParentsFirst);
     const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
     const QPointF global = _window.mapToGlobal(centre);
     QMouseEvent press(QEvent::MouseButtonPress, centre, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
