@@ -69,6 +69,7 @@ bool AppProcess::start(QString& error)
     environment.insert(QStringLiteral("DISPLAY"), _display.name());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), _home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home + QStringLiteral("/config"));
+    environment.insert(_environment);
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
     _process.start(QStringLiteral(QUORREL_APP_PATH),

@@ -40,6 +40,9 @@ public:
     AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile, QStringList arguments = {});
     ~AppProcess();
 
+    // A variable the program's environment gets at its next start (e.g. a private D-Bus session).
+    void setEnvironment(const QString& name, const QString& value) { _environment.insert(name, value); }
+
     // Starts the program and connects to its channel; the port of its embedded server, if it runs
     // one, is known after.
     [[nodiscard]] bool start(QString& error);
@@ -66,6 +69,7 @@ private:
     QString _home;
     QString _profile;
     QStringList _arguments;
+    QProcessEnvironment _environment;
     QString _socketName;
     QProcess _process;
     QLocalSocket _channel;

@@ -9,6 +9,7 @@
 // Until then it is disabled in the suite; run it by hand with --gtest_also_run_disabled_tests.
 #include "AppProcess.h"
 #include "E2eSupport.h"
+#include "PrivateKeyring.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,11 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace quorrel::test {
 namespace {
@@ -99,7 +102,8 @@ private:
 struct Person {
     QString name;
     QString email;
-    QTemporaryDir home; // data, config and the profile's credentials: this person's own
+    QTemporaryDir home;                      // data and config: this person's own
+    std::unique_ptr<PrivateKeyring> keyring; // outlives the app's restarts, like a phone's
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<AppProcess> app;
     QStringList arguments;
@@ -198,9 +202,13 @@ protected:
             p.display = std::make_unique<VirtualDisplay>();
             ASSERT_TRUE(p.display->running());
         }
-        // The credential store is the session's: a profile of its own keeps each person's entries apart.
+        if (!p.keyring) {
+            p.keyring = std::make_unique<PrivateKeyring>();
+            ASSERT_FALSE(p.keyring->busAddress().isEmpty()) << p.keyring->error().toStdString();
+        }
         p.app = std::make_unique<AppProcess>(*p.display, p.home.path(), profile + p.name.toLower(),
                                              QStringList{"--server", url, "--log-level", "debug"} + p.arguments);
+        p.app->setEnvironment("DBUS_SESSION_BUS_ADDRESS", p.keyring->busAddress());
         QString error;
         ASSERT_TRUE(p.app->start(error)) << error.toStdString();
     }
@@ -241,6 +249,15 @@ protected:
             click(p, "BtBackHelp");
             waitFor(p, {"PanelGroups"}, {"PanelHelp"});
         }
+    }
+
+    void chooseTheme(Person& p, const QString& themeButton)
+    {
+        menu(p, "BtAjustes");
+        waitFor(p, {"PanelAjustes", themeButton});
+        click(p, themeButton);
+        click(p, "BtBackAjustes");
+        waitFor(p, {"PanelGroups"}, {"PanelAjustes"});
     }
 
     // Turns wheel `wheel` to its entry `index` of `count`.
@@ -420,6 +437,9 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     // 1. Four registrations, each verified from the server's mail folder; Pablo's phone number.
     for (Person* p : everyone)
         ASSERT_NO_FATAL_FAILURE(registerAndName(*p));
+    // Each picks a look of their own in the settings, so every theme goes through the exchange.
+    for (const auto& [p, theme] : {std::pair{&luis, "BtThemeDark"}, {&marta, "BtThemeLight"}, {&pablo, "BtThemeDark"}})
+        ASSERT_NO_FATAL_FAILURE(chooseTheme(*p, theme));
     for (Person* p : everyone)
         shot(*p, "1-home");
     menu(pablo, "BtProfile");
