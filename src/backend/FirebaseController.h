@@ -48,6 +48,9 @@ class CredentialStore;
 namespace quorrel::tree {
 class Database;
 }
+namespace quorrel::backend {
+class ChatListings;
+}
 
 class FirebaseController : public QObject {
     Q_OBJECT
@@ -230,6 +233,8 @@ private:
     quorrel::tree::ListenerHandle _messagesChildChangedEvent;
     std::vector<quorrel::tree::ListenerHandle> _chatListeners;
     std::unique_ptr<CacheMessages> _cacheMessages;
+    // Messages sent from here that their chats still have to list, in send order (Messages.cpp).
+    std::shared_ptr<quorrel::backend::ChatListings> _chatListings;
     ErrorNotice _messageController;
     QString _googleWebAPI;
     quorrel::platform::google::GoogleSignInSettings _googleSignInConfiguration;

@@ -7,10 +7,14 @@
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
+#include <coroutine>
+#include <deque>
 #include <map>
+#include <set>
 
 namespace paths = quorrel::records::paths;
 using quorrel::backend::raise;
@@ -25,6 +29,248 @@ constexpr int kMaxMessageReads = 26;
 constexpr int kMaxNameLookups = 20;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// The outcome of one message's listing: empty when its chat lists it, else why not. A waiting
+// coroutine resumes from the event loop, never inside fulfil().
+class ListingSlot : public std::enable_shared_from_this<ListingSlot> {
+public:
+    void fulfil(std::string failure)
+    {
+        if (_outcome)
+            return;
+        _outcome = std::move(failure);
+        if (_waiter)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter = _waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+    struct Awaiter {
+        std::shared_ptr<ListingSlot> slot;
+        bool await_ready() const noexcept { return slot->_outcome.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { slot->_waiter = waiter; }
+        std::string await_resume() { return *slot->_outcome; }
+    };
+    Awaiter operator co_await() { return Awaiter{shared_from_this()}; }
+
+private:
+    std::optional<std::string> _outcome;
+    std::coroutine_handle<> _waiter;
+};
+
+QCoro::Task<std::string> awaitListing(std::shared_ptr<ListingSlot> slot) { co_return co_await *slot; }
+
+// Delivers a message listener's messages in the order of the chat's list, whatever order their
+// reads finish in: a message from the cache does not overtake one still being read, so every
+// device shows messages of the same second in the same order. The reads themselves still run
+// side by side. Main loop only.
+class DeliveryOrder {
+public:
+    explicit DeliveryOrder(FirebaseController::MessageAction callback) : _callback(std::move(callback)) {}
+
+    // The place of the next child the listener reports.
+    std::uint64_t next() { return _reported++; }
+    void deliver(std::uint64_t place, std::shared_ptr<const Message> message)
+    {
+        if (place < _delivered)
+            return; // already delivered: a failure after the delivery changes nothing
+        _done.emplace(place, std::move(message));
+        flush();
+    }
+    // Nothing to show for this place (the message could not be read).
+    void skip(std::uint64_t place) { deliver(place, nullptr); }
+
+private:
+    void flush()
+    {
+        // The callback may replace the listener or show a notice; it never re-enters this object.
+        for (auto ready = _done.find(_delivered); ready != _done.end(); ready = _done.find(_delivered)) {
+            auto message = std::move(ready->second);
+            _done.erase(ready);
+            ++_delivered;
+            if (message)
+                quorrel::backend::raise(_callback, std::move(message));
+        }
+    }
+
+    FirebaseController::MessageAction _callback;
+    std::uint64_t _reported = 0;
+    std::uint64_t _delivered = 0;
+    std::map<std::uint64_t, std::shared_ptr<const Message>> _done;
+};
+} // namespace
+
+namespace quorrel::backend {
+
+// The listings of the messages sent from this device, per chat in send order. A message is listed
+// only after every earlier one sent from here into the same chat was listed or given up, and the
+// messages ready at the same moment go into the chat in one transaction. So a burst sent while
+// the server is away reaches the chat in send order once it is back, and this device's own
+// appends do not compete with each other for the chat record. Main loop only.
+class ChatListings : public std::enable_shared_from_this<ChatListings> {
+public:
+    explicit ChatListings(quorrel::tree::Reference root) : _root(std::move(root)) {}
+    ~ChatListings()
+    {
+        for (auto& [idChat, chat] : _chats)
+            for (Entry& entry : chat.queue)
+                entry.slot->fulfil("Message " + entry.idMessage + " not added to chat " + idChat
+                                   + ": the connection was closed");
+    }
+    ChatListings(const ChatListings&) = delete;
+    ChatListings& operator=(const ChatListings&) = delete;
+
+    // Holds the message's place among this device's messages to `idChat`.
+    void reserve(const std::string& idChat, const std::string& idMessage)
+    {
+        _chats[idChat].queue.push_back({idMessage, std::make_shared<ListingSlot>(), false});
+    }
+    // The message may be listed as soon as those before it are; the slot tells the outcome.
+    std::shared_ptr<ListingSlot> ready(const std::string& idChat, const std::string& idMessage)
+    {
+        Entry* entry = find(idChat, idMessage);
+        if (!entry) {
+            auto slot = std::make_shared<ListingSlot>();
+            slot->fulfil("Message " + idMessage + " not added to chat " + idChat + ": not reserved");
+            return slot;
+        }
+        entry->ready = true;
+        auto slot = entry->slot;
+        start(idChat);
+        return slot;
+    }
+    // The message will not be listed (its record was not stored): those after it go on.
+    void drop(const std::string& idChat, const std::string& idMessage)
+    {
+        auto chat = _chats.find(idChat);
+        if (chat == _chats.end())
+            return;
+        auto& queue = chat->second.queue;
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [&](const Entry& entry) { return entry.idMessage == idMessage; }),
+                    queue.end());
+        start(idChat);
+    }
+
+private:
+    struct Entry {
+        std::string idMessage;
+        std::shared_ptr<ListingSlot> slot;
+        bool ready = false;
+    };
+    struct PerChat {
+        std::deque<Entry> queue; // not yet listed, in send order
+        bool listing = false;    // a transaction for this chat is under way
+    };
+
+    Entry* find(const std::string& idChat, const std::string& idMessage)
+    {
+        auto chat = _chats.find(idChat);
+        if (chat == _chats.end())
+            return nullptr;
+        for (Entry& entry : chat->second.queue)
+            if (entry.idMessage == idMessage)
+                return &entry;
+        return nullptr;
+    }
+
+    void start(const std::string& idChat)
+    {
+        auto chat = _chats.find(idChat);
+        if (chat == _chats.end())
+            return;
+        if (chat->second.queue.empty() && !chat->second.listing) {
+            _chats.erase(chat);
+            return;
+        }
+        if (chat->second.listing || !chat->second.queue.front().ready)
+            return;
+        std::vector<Entry> batch;
+        auto& queue = chat->second.queue;
+        while (!queue.empty() && queue.front().ready) {
+            batch.push_back(std::move(queue.front()));
+            queue.pop_front();
+        }
+        chat->second.listing = true;
+        startDetached(List(shared_from_this(), idChat, batch), QStringLiteral("SendMessage listing"),
+                      [weak = weak_from_this(), idChat, batch] {
+                          for (const Entry& entry : batch)
+                              entry.slot->fulfil("Message " + entry.idMessage + " not added to chat " + idChat);
+                          if (auto self = weak.lock())
+                              self->finished(idChat);
+                      });
+    }
+
+    void finished(const std::string& idChat)
+    {
+        if (auto chat = _chats.find(idChat); chat != _chats.end())
+            chat->second.listing = false;
+        start(idChat);
+    }
+
+    static QCoro::Task<> List(std::shared_ptr<ChatListings> self, std::string idChat, std::vector<Entry> batch)
+    {
+        std::vector<std::string> ids;
+        for (const Entry& entry : batch)
+            ids.push_back(entry.idMessage);
+        // Appended to the chat as stored, so a message sent by another device meanwhile, or a
+        // member who joined, is kept.
+        auto outcomeUpdate = quorrel::backend::updateRecord<Chat>(
+            self->_root.child(qstr(paths::chatPath(idChat))), [ids](std::optional<Chat>& stored) {
+                if (!stored)
+                    return RecordChange::Abort;
+                for (const std::string& id : ids)
+                    if (std::find(stored->Messages.begin(), stored->Messages.end(), id) == stored->Messages.end())
+                        stored->Messages.push_back(id);
+                return RecordChange::Write;
+            });
+        const auto outcome = co_await std::move(outcomeUpdate);
+        for (const Entry& entry : batch) {
+            if (outcome.ok && outcome.committed) {
+                entry.slot->fulfil(std::string());
+                continue;
+            }
+            const std::string failure = "Message " + entry.idMessage + " not added to chat " + idChat + ": "
+                + (outcome.ok ? std::string("the chat is gone") : outcome.error);
+            quorrel::log::error(failure);
+            entry.slot->fulfil(failure);
+        }
+        self->finished(idChat);
+    }
+
+    quorrel::tree::Reference _root;
+    std::map<std::string, PerChat> _chats;
+};
+
+} // namespace quorrel::backend
+
+namespace {
+// Gives up a reserved listing unless the message was handed over to be listed.
+class ListingTicket {
+public:
+    ListingTicket(std::shared_ptr<quorrel::backend::ChatListings> listings, std::string idChat, std::string idMessage)
+        : _listings(std::move(listings)), _idChat(std::move(idChat)), _idMessage(std::move(idMessage))
+    {
+        _listings->reserve(_idChat, _idMessage);
+    }
+    ~ListingTicket()
+    {
+        if (!_handedOver)
+            _listings->drop(_idChat, _idMessage);
+    }
+    ListingTicket(const ListingTicket&) = delete;
+    ListingTicket& operator=(const ListingTicket&) = delete;
+
+    std::shared_ptr<ListingSlot> handOver()
+    {
+        _handedOver = true;
+        return _listings->ready(_idChat, _idMessage);
+    }
+
+private:
+    std::shared_ptr<quorrel::backend::ChatListings> _listings;
+    std::string _idChat;
+    std::string _idMessage;
+    bool _handedOver = false;
+};
 } // namespace
 
 void FirebaseController::SendMessage(Message message, PlainAction callback, ErrorAction fallback)
@@ -41,6 +287,10 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
     }
     const auto node = reference.child(qstr(std::string(paths::Messages))).push();
     message.id = node.key().toStdString();
+    // Its place in the chat's list is taken now, in send order; given up on any early end.
+    if (!_chatListings)
+        _chatListings = std::make_shared<quorrel::backend::ChatListings>(reference);
+    ListingTicket listing(_chatListings, message.idChat, message.id);
     const auto chat = co_await GetChat(message.idChat);
     if (!chat) {
         // A record no chat would ever list is not stored at all.
@@ -69,7 +319,7 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
         raise(fallback, BackendError{written.error().text().toStdString()});
         co_return;
     }
-    const std::string listed = co_await AppendMessageToChat(message.idChat, message.id);
+    const std::string listed = co_await Guard(awaitListing(listing.handOver()));
     if (!listed.empty()) {
         // Unlisted, nobody would ever receive it, nor delete it as last reader.
         const auto removed = co_await Guard(node.remove());
@@ -84,23 +334,10 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
 
 QCoro::Task<std::string> FirebaseController::AppendMessageToChat(std::string idChat, std::string idMessage)
 {
-    // Appended to the chat as stored, so a message sent by another device meanwhile, or a
-    // member who joined, is kept.
-    auto outcomeUpdate = quorrel::backend::updateRecord<Chat>(
-        reference.child(qstr(paths::chatPath(idChat))), [idMessage](std::optional<Chat>& stored) {
-            if (!stored)
-                return RecordChange::Abort;
-            if (std::find(stored->Messages.begin(), stored->Messages.end(), idMessage) == stored->Messages.end())
-                stored->Messages.push_back(idMessage);
-            return RecordChange::Write;
-        });
-    const auto outcome = co_await Guard(std::move(outcomeUpdate));
-    if (outcome.ok && outcome.committed)
-        co_return std::string();
-    const std::string failure = "Message " + idMessage + " not added to chat " + idChat + ": "
-        + (outcome.ok ? std::string("the chat is gone") : outcome.error);
-    quorrel::log::error(failure);
-    co_return failure;
+    if (!_chatListings)
+        _chatListings = std::make_shared<quorrel::backend::ChatListings>(reference);
+    ListingTicket listing(_chatListings, idChat, idMessage);
+    co_return co_await Guard(awaitListing(listing.handOver()));
 }
 
 void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat)
@@ -112,16 +349,26 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
     }
     // Each delivery needs only the chat's id: capturing the record would copy its whole id list
     // per message, which makes opening a long chat quadratic.
+    auto order = std::make_shared<DeliveryOrder>(std::move(callback));
     _messagesChildChangedEvent =
         reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
             .onChildAdded(
-                [this, callback, fallback, idChat = chat.IdChat](const QString&, const nlohmann::json& value) {
+                [this, order, fallback, idChat = chat.IdChat](const QString&, const nlohmann::json& value) {
                     if (!value.is_string())
                         return;
                     const std::string idMessage = value.get<std::string>();
-                    startDetached(
-                        ReceiveMessage(idMessage, idChat, callback, fallback), QStringLiteral("ListenForMessages"),
-                        [fallback, idMessage] { raise(fallback, BackendError{"Mensaje no recibido: " + idMessage}); });
+                    const std::uint64_t place = order->next();
+                    // Each read ends in exactly one of these, or in the failure action.
+                    auto delivered = [order, place](std::shared_ptr<const Message> message) {
+                        order->deliver(place, std::move(message));
+                    };
+                    auto failed = [order, place, fallback](const BackendError& error) {
+                        order->skip(place);
+                        raise(fallback, error);
+                    };
+                    startDetached(ReceiveMessage(idMessage, idChat, delivered, failed),
+                                  QStringLiteral("ListenForMessages"),
+                                  [failed, idMessage] { failed(BackendError{"Mensaje no recibido: " + idMessage}); });
                 },
                 [fallback](const quorrel::tree::TreeError& error) {
                     raise(fallback, BackendError{error.text().toStdString()});
