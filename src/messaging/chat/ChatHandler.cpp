@@ -8,8 +8,10 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QStringList>
 
 #include <exception>
+#include <utility>
 
 using quorrel::backend::BackendError;
 using quorrel::chat::MessageListModel;
@@ -43,8 +45,11 @@ ChatHandler::~ChatHandler() { _lifetime.end(); }
 void ChatHandler::InitListening(const Chat& chat)
 {
     // A newer opening wins over an older one still waiting for the connection. Until it is
-    // listening nothing is sent: a text typed meanwhile must not go into the chat left before.
+    // listening nothing goes to the backend: a text typed meanwhile must not go into the chat
+    // left before; it waits for this one.
     _currentChat.reset();
+    GiveBackHeld(chat.IdChat);
+    _openingChat = chat;
     const std::uint64_t opening = ++_opening;
     quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"));
 }
@@ -62,6 +67,7 @@ QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening
             break;
     }
     _currentChat = chat;
+    _openingChat.reset();
     // Rows delivered meanwhile by the previous chat's listener go with the old opening.
     Grid().Clear();
     const auto guard = _lifetime.guard();
@@ -75,6 +81,41 @@ QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening
                 ListeningError(error);
         },
         chat);
+    // Sent while the chat was opening: now into it, in the order they were sent.
+    for (Message& message : std::exchange(_held, {}))
+        Hand(std::move(message));
+}
+
+void ChatHandler::GiveBackHeld(const std::string& reopened)
+{
+    // The chat they were written for did not open: the texts return to the field, so nothing
+    // typed is lost and nothing goes into a chat the person did not send it to. Those of the
+    // chat opened once more keep waiting for it.
+    QStringList texts;
+    std::vector<Message> kept;
+    for (Message& message : std::exchange(_held, {})) {
+        if (message.idChat == reopened) {
+            kept.push_back(std::move(message));
+            continue;
+        }
+        if (message.type != "text") {
+            quorrel::log::error("Message not sent: its chat " + message.idChat + " did not open");
+            continue;
+        }
+        try {
+            texts << QString::fromStdString(message.GetContent());
+        } catch (const std::exception& error) {
+            quorrel::log::error(std::string("Message not sent: ") + error.what());
+        }
+    }
+    _held = std::move(kept);
+    if (texts.isEmpty())
+        return;
+    quorrel::log::error("Message not sent: another chat was opened before its chat listened");
+    const QString typed = _view._textMessage->text();
+    if (!typed.isEmpty())
+        texts << typed;
+    _view._textMessage->setText(texts.join(QLatin1Char(' ')));
 }
 
 void ChatHandler::AddMessage(std::shared_ptr<const Message> message)
@@ -179,26 +220,38 @@ void ChatHandler::SendAudioMessage(const std::string& audio, std::int32_t filter
 
 bool ChatHandler::Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch)
 {
-    if (!_currentChat || !_backend.user) {
+    const std::optional<Chat>& chat = _currentChat ? _currentChat : _openingChat;
+    if (!chat || !_backend.user) {
         quorrel::log::error("Message not sent: no chat open or nobody signed in");
         return false;
     }
     const auto& user = *_backend.user;
     Message message;
     try {
+        // The time of sending is now, also for a message that waits for its chat to open.
         message = Message(content, user.uid.toStdString(), user.displayName.toStdString(),
                           _clock.currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString(),
-                          _currentChat->IdChat, type);
+                          chat->IdChat, type);
     } catch (const std::exception& error) {
         quorrel::log::error(std::string("Message not sent: ") + error.what());
         return false;
     }
     message.audioFilter = filter;
     message.audioPitch = pitch;
+    if (!_currentChat) {
+        quorrel::log::debug("Message waits for its chat " + chat->IdChat + " to open");
+        _held.push_back(std::move(message));
+        return true;
+    }
+    Hand(std::move(message));
+    return true;
+}
+
+void ChatHandler::Hand(Message message)
+{
     _backend.SendMessage(
         std::move(message), [] { quorrel::log::debug("Message SEND OK"); },
         [](const BackendError& error) { quorrel::log::debug(error.message); });
-    return true;
 }
 
 void ChatHandler::HideMicrophoneButton() { _view._btAudioRecorder->setVisible(false); }

@@ -246,23 +246,43 @@ TEST_F(ChatHandlerTest, ChatAThenChatBKeepsEveryMessageOfAOut)
     EXPECT_FALSE(ana->backend->Cache().HasMessage(later));
 }
 
-// A text sent while another chat is still opening goes nowhere: not into the chat just left, where
-// a giver would write to their own giver under their own name.
-TEST_F(ChatHandlerTest, ATextSentWhileAnotherChatOpensStaysInTheField)
+// A text sent while a chat is still opening goes into that chat once it listens, in send order,
+// and never into the chat just left, where a giver would write to their own giver under their own
+// name. When another chat is opened before it listens, the text goes back into the field.
+TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
 {
     SetUpGroup();
     const Group other = CreateGroup({ana, bea}, "Trabajo");
     const Chat chatB = *StoredChat(other.Chats.front());
+    const Group third = CreateGroup({ana, carla}, "Vecinos");
+    const Chat chatC = *StoredChat(third.Chats.front());
 
     Device& screen = Screen(*ana->backend);
     Open(screen, groupChat, 0);
     screen.handler.InitListening(chatB); // listens only at the next check, 0.2 s from now
-    screen.view._textMessage->setText(QStringLiteral("para B"));
-    screen.view._textMessage->submit();
-    EXPECT_EQ(screen.view._textMessage->text(), QStringLiteral("para B"));
-    QTest::qWait(300);
+    for (const char* text : {"para B", "y otro"}) {
+        screen.view._textMessage->setText(QString::fromUtf8(text));
+        screen.view.BtSend->click();
+        EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
+    }
+    clock.advance(ChatHandler::kRetrySeconds);
+    ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 3; })) << screen.grid().count() << " rows";
+    EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{"== Hoy", "Ana: para B 10:00", "Ana: y otro 10:00"}));
+    EXPECT_EQ(StoredChat(chatB.IdChat)->Messages.size(), 2u);
     EXPECT_TRUE(StoredChat(groupChat.IdChat)->Messages.empty());
-    EXPECT_TRUE(StoredChat(chatB.IdChat)->Messages.empty());
+
+    log::Capture log;
+    screen.handler.InitListening(groupChat);
+    screen.view._textMessage->setText(QStringLiteral("para A"));
+    screen.view._textMessage->submit();
+    screen.handler.InitListening(chatC); // before the group chat listened
+    EXPECT_EQ(screen.view._textMessage->text(), QStringLiteral("para A"));
+    EXPECT_TRUE(log.has(log::Level::Error, "Message not sent: another chat was opened before its chat listened"));
+    clock.advance(ChatHandler::kRetrySeconds);
+    ASSERT_TRUE(
+        WaitFor([&] { return screen.handler.CurrentChat() && screen.handler.CurrentChat()->IdChat == chatC.IdChat; }));
+    EXPECT_TRUE(StoredChat(groupChat.IdChat)->Messages.empty());
+    EXPECT_TRUE(StoredChat(chatC.IdChat)->Messages.empty());
 }
 
 TEST_F(ChatHandlerTest, OpeningWaitsForTheConnectionAndALaterOpeningWins)
