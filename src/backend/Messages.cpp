@@ -14,7 +14,6 @@
 #include <coroutine>
 #include <deque>
 #include <map>
-#include <set>
 
 namespace paths = quorrel::records::paths;
 using quorrel::backend::raise;
@@ -81,7 +80,10 @@ public:
 private:
     void flush()
     {
-        // The callback may replace the listener or show a notice; it never re-enters this object.
+        // A delivery made from inside the callback is picked up by the loop already running.
+        if (_flushing)
+            return;
+        _flushing = true;
         for (auto ready = _done.find(_delivered); ready != _done.end(); ready = _done.find(_delivered)) {
             auto message = std::move(ready->second);
             _done.erase(ready);
@@ -89,11 +91,13 @@ private:
             if (message)
                 quorrel::backend::raise(_callback, std::move(message));
         }
+        _flushing = false;
     }
 
     FirebaseController::MessageAction _callback;
     std::uint64_t _reported = 0;
     std::uint64_t _delivered = 0;
+    bool _flushing = false;
     std::map<std::uint64_t, std::shared_ptr<const Message>> _done;
 };
 } // namespace
@@ -108,13 +112,6 @@ namespace quorrel::backend {
 class ChatListings : public std::enable_shared_from_this<ChatListings> {
 public:
     explicit ChatListings(quorrel::tree::Reference root) : _root(std::move(root)) {}
-    ~ChatListings()
-    {
-        for (auto& [idChat, chat] : _chats)
-            for (Entry& entry : chat.queue)
-                entry.slot->fulfil("Message " + entry.idMessage + " not added to chat " + idChat
-                                   + ": the connection was closed");
-    }
     ChatListings(const ChatListings&) = delete;
     ChatListings& operator=(const ChatListings&) = delete;
 
