@@ -209,8 +209,6 @@ private:
 
     QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
     QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
-    // Empty when the chat lists the message, else why not.
-    QCoro::Task<std::string> AppendMessageToChat(std::string idChat, std::string idMessage);
     QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
                                  ErrorAction fallback);
 

@@ -329,14 +329,6 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
     raise(callback);
 }
 
-QCoro::Task<std::string> FirebaseController::AppendMessageToChat(std::string idChat, std::string idMessage)
-{
-    if (!_chatListings)
-        _chatListings = std::make_shared<quorrel::backend::ChatListings>(reference);
-    ListingTicket listing(_chatListings, idChat, idMessage);
-    co_return co_await Guard(awaitListing(listing.handOver()));
-}
-
 void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat)
 {
     _messagesChildChangedEvent.detach();

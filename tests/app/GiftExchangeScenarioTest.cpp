@@ -1,12 +1,7 @@
 // A whole gift exchange as four people live it: four app processes, each with its own data folder,
-// preferences and credential store, against one quorrel-server process, driven only through each
-// app's automation channel (taps, typing, wheels, texts, item lists and the clipboard). Each step's
+// preferences and keyring, against one quorrel-server process, driven only through each app's
+// automation channel (taps, typing, wheels, texts, item lists and the clipboard). Each step's
 // screenshot lands in the folder printed at the start.
-//
-// Not yet passing to the end: steps 1-8 have passed, but the texts sent while the server is down
-// sometimes show out of their send order (step 7), and a member's group menu never offers the
-// published pairs (step 9), so archiving and the archived list have not run through yet.
-// Until then it is disabled in the suite; run it by hand with --gtest_also_run_disabled_tests.
 #include "AppProcess.h"
 #include "E2eSupport.h"
 #include "PrivateKeyring.h"
@@ -189,7 +184,9 @@ protected:
     void groupMenu(Person& p, const QString& entry)
     {
         waitFor(p, {"BtMenuGroup"});
-        click(p, "BtMenuGroup");
+        // The menu stays open beneath the pairs panel it opened; a tap on its button would close it.
+        if (!p.app->visible().contains("PanelMenuGroup"))
+            click(p, "BtMenuGroup");
         waitFor(p, {"PanelMenuGroup", entry});
         QThread::msleep(300);
         click(p, entry);
@@ -276,11 +273,7 @@ protected:
         QThread::msleep(300); // the wheels lay their entries out
         wheel(p, "_dayDatePicker", day - 1, 31);
         wheel(p, "_monthDatePicker", month - 1, 12);
-        // The year wheel opens on this year but picks only once turned: a turn away and back.
-        for (const double y : {0.5, 0.0}) {
-            const auto answer = p.app->request({{"do", "scroll"}, {"name", "_yearDatePicker"}, {"y", y}});
-            ASSERT_TRUE(answer.value("ok").toBool()) << answer.value("error").toString().toStdString();
-        }
+        // The year wheel stays on this year, the one it opens on, untouched.
         QThread::msleep(300);
         shot(p, "2-date-wheels");
         click(p, "_btConfirm");
@@ -321,22 +314,18 @@ protected:
         }
         return false;
     }
+    // One tap, also while the chat is still opening: the message then waits for its chat.
     void send(Person& p, const QString& text)
     {
         type(p, "_textMessage", text);
-        const auto shown = [&](const QStringList& rows) {
-            return std::any_of(rows.begin(), rows.end(), [&](const QString& r) { return r.endsWith(": " + text); });
-        };
-        // A chat that has just opened may still be connecting: the text then stays in the field,
-        // and a person taps send again.
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            if (attempt == 0 || p.app->text("_textMessage") == text)
-                click(p, "BtSend");
-            if (waitForChat(p, shown, 3))
-                return;
-        }
-        ASSERT_TRUE(waitForChat(p, shown)) << p.name.toStdString() << " never shows own " << text.toStdString() << "\n"
-                                           << p.app->output().right(3000).toStdString();
+        click(p, "BtSend");
+        ASSERT_TRUE(waitForChat(p,
+                                [&](const QStringList& rows) {
+                                    return std::any_of(rows.begin(), rows.end(),
+                                                       [&](const QString& r) { return r.endsWith(": " + text); });
+                                }))
+            << p.name.toStdString() << " never shows own " << text.toStdString() << "\n"
+            << p.app->output().right(3000).toStdString();
     }
     static QString voiceRow(Person& p)
     {
@@ -383,7 +372,13 @@ protected:
     void openChat(Person& p, const QString& slot)
     {
         waitFor(p, {"PanelChats"});
-        ASSERT_TRUE(waitForItems(p, slot, [](const Rows& rows) { return rows.size() == 1; }));
+        // The chat with one's recipient takes a touch once it names them, as a person sees it.
+        ASSERT_TRUE(waitForItems(p, slot,
+                                 [](const Rows& rows) {
+                                     return rows.size() == 1 && !rows[0].value(0).isEmpty()
+                                         && !rows[0].value(0).endsWith("CON ");
+                                 }))
+            << p.name.toStdString() << " " << slot.toStdString();
         clickRow(p, slot, 0);
         waitFor(p, {"PanelMessages", "_textMessage", "BtSend"});
     }
@@ -420,7 +415,7 @@ protected:
     QString url;
 };
 
-TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServerThatRestartsInTheMiddle)
+TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatRestartsInTheMiddle)
 {
     Person ana{"Ana", "ana@example.com"}, luis{"Luis", "luis@example.com"}, marta{"Marta", "marta@example.com"},
         pablo{"Pablo", "pablo@example.com"};
@@ -662,21 +657,43 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
             break;
     EXPECT_TRUE(left.isEmpty()) << "left on the server: " << left.join(' ').toStdString();
 
-    for (Person* p : {&ana, &luis}) {
+    // What each personal chat holds: the giver's hint (and voice message) and the receiver's answer.
+    const auto personalRows = [&](const QString& giver) {
+        const QString receiver = givesTo[giver];
+        return QStringList{"QUORREL: Pista de " + giver + ": es algo rojo",
+                           receiver + ": Gracias, " + receiver + " lo adivinará"};
+    };
+    const auto givenBy = [&](const QString& receiver) {
+        for (const auto& [giver, recipient] : givesTo)
+            if (recipient == receiver)
+                return giver;
+        return QString();
+    };
+    const auto showsOnce = [](const QStringList& wanted) {
+        return [wanted](const QStringList& rows) {
+            return std::all_of(wanted.begin(), wanted.end(), [&](const QString& e) { return rows.count(e) == 1; });
+        };
+    };
+    for (Person* p : everyone) {
         backHome(*p);
         EXPECT_EQ(p->app->stop(), 0) << p->app->output().right(3000).toStdString();
         ASSERT_NO_FATAL_FAILURE(launch(*p));
         ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
-        ASSERT_NO_FATAL_FAILURE(openChat(*p, "GlobalSlot"));
-        EXPECT_TRUE(waitForChat(*p,
-                                [&](const QStringList& rows) {
-                                    return std::all_of(expected.begin(), expected.end(),
-                                                       [&](const QString& e) { return rows.count(e) == 1; });
-                                }))
-            << p->name.toStdString() << " after a restart:\n"
-            << chatRows(*p).join('\n').toStdString();
-        shot(*p, "8-from-cache");
-        backToChats(*p);
+        const std::array<std::pair<QString, QStringList>, 3> chats{{{"GlobalSlot", expected},
+                                                                    {"InvisibleSlot", personalRows(p->name)},
+                                                                    {"VisibleSlot", personalRows(givenBy(p->name))}}};
+        for (const auto& [slot, rows] : chats) {
+            ASSERT_NO_FATAL_FAILURE(openChat(*p, slot));
+            EXPECT_TRUE(waitForChat(*p, showsOnce(rows)))
+                << p->name.toStdString() << " after a restart, " << slot.toStdString() << ":\n"
+                << chatRows(*p).join('\n').toStdString();
+            if (withSound && slot != "GlobalSlot") {
+                EXPECT_FALSE(voiceRow(*p).isEmpty())
+                    << p->name.toStdString() << " lost a voice message in " << slot.toStdString();
+            }
+            shot(*p, "8-from-cache-" + slot.toLower().toStdString());
+            backToChats(*p);
+        }
     }
 
     // 9. Ana publishes; everyone sees the four pairs; she archives; the group moves to the archive.
@@ -707,8 +724,19 @@ TEST_F(GiftExchangeScenarioTest, DISABLED_FourPeopleRunAWholeExchangeOnOneServer
     click(ana, "BtConfirm");
     EXPECT_EQ(waitForNotice(ana, "Grupo " + group), "Grupo " + group + " archivado");
     for (Person* p : everyone) {
-        if (p != &ana)
+        // The others' lists follow a change of another's group when they open it: the stored
+        // record, once read, moves it to the archived list (a person who goes back before it is
+        // read opens it again).
+        if (p != &ana) {
             backHome(*p);
+            bool moved = false;
+            for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+                ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
+                backHome(*p);
+                moved = waitForItems(
+                    *p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }, 3);
+            }
+        }
         waitFor(*p, {"PanelGroups"}, {"PanelChats"});
         EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }))
             << p->name.toStdString() << " still lists the archived group";
