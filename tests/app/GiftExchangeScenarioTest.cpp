@@ -35,6 +35,10 @@ std::filesystem::path exchangeShots()
 {
     static const std::filesystem::path folder = [] {
         const auto path = screenshotFolder("gift-exchange");
+        // This run's pictures only: an earlier run's would pass for steps this one never reached.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ignored))
+            std::filesystem::remove(entry.path(), ignored);
         std::printf("Screenshots of the gift exchange: %s\n", path.string().c_str());
         return path;
     }();
