@@ -395,6 +395,36 @@ TEST_F(GroupScreensFixture, TheJoinPanelTakesItsOwnCode)
 
 // Closing an overlay by its back button presses nothing of the page beneath, though the page's own
 // back button sits at the same place.
+// The pairs panel opens from the group menu and leaves it open beneath: the pairs cover the menu,
+// and a tap on them reaches no menu entry.
+TEST_F(GroupScreensFixture, ThePairsPanelLiesOverTheGroupMenuThatOpenedIt)
+{
+    load();
+    setTemplates(screen());
+    auto& s = screen();
+    groupDrawn(s);
+    int menuTaps = 0;
+    for (quorrel::ui::Button* entry : {s.menuGroup->BtShowPlayers, s.menuGroup->BtRaffleResult})
+        entry->addListener([&] { ++menuTaps; });
+    s.menuGroup->PanelMenuGroup->setVisible(true);
+    settle();
+    QQuickItem* entry = findItem("BtShowPlayers");
+    ASSERT_NE(entry, nullptr);
+    const QPoint where = centreOf(entry);
+    s.raffleResult->_panelRaffleResult->setVisible(true);
+    settle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, where);
+    settle();
+    EXPECT_EQ(menuTaps, 0);
+    // Painted later means drawn over: the page holding the pairs comes after the menu's.
+    const auto page = [&](QQuickItem* item) {
+        while (item && item->parentItem() != window->contentItem())
+            item = item->parentItem();
+        return window->contentItem()->childItems().indexOf(item);
+    };
+    EXPECT_LT(page(entry), page(findItem("_panelRaffleResult")));
+}
+
 TEST_F(GroupScreensFixture, ABackButtonOverAnotherPressesOnlyItsOwn)
 {
     load();
