@@ -481,8 +481,6 @@ public:
                     "ana", [this](User, Group, std::function<void(bool)> done) { answer = std::move(done); }, look);
             });
         players(screen());
-        for (int i = 0; i < 3; ++i)
-            settle();
         std::vector<QQuickItem*> crosses;
         std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
             if (at->objectName() == "_btDelete" && at->isVisible())
@@ -490,11 +488,16 @@ public:
             for (QQuickItem* child : at->childItems())
                 collect(child);
         };
-        collect(window->contentItem());
+        // The list view makes its rows at its next frame, which a busy machine draws late.
+        const bool shown = QTest::qWaitFor([&] {
+            crosses.clear();
+            collect(window->contentItem());
+            return !crosses.empty();
+        });
+        ASSERT_TRUE(shown) << "no delete cross shows";
         std::sort(crosses.begin(), crosses.end(), [](QQuickItem* a, QQuickItem* b) {
             return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
         });
-        ASSERT_FALSE(crosses.empty());
         const int before = grid.count();
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(crosses.front()));
         ASSERT_TRUE(answer) << "the cross asked for the removal";
