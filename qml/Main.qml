@@ -39,7 +39,7 @@ Window {
     LaterPanels { view: root.screen.later }
     ChatPage { view: root.screen.chat; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     RecorderSheet { view: root.screen.recorder }
-    // The group menu stays open beneath the participants and pairs panels it opens.
+    // The group menu stays open beneath the pairs panel it opens; the participants panel closes it.
     GroupMenu { view: root.screen.menuGroup; enabled: !playersPage.visible && !pairsPage.visible && !confirmationDialog.visible }
     PlayersPage { id: playersPage; enabled: !pairsPage.visible && !confirmationDialog.visible; view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PairsPage { id: pairsPage; enabled: !confirmationDialog.visible; view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }

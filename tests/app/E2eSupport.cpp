@@ -43,7 +43,9 @@ QString verificationLink(const std::filesystem::path& mailFolder, const std::str
 int httpGet(const QString& url)
 {
     QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(20000); // a server that never answers fails the step, not the whole run
+    QNetworkReply* reply = network.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -73,11 +75,18 @@ QString quorrelctl(const QStringList& arguments, const QByteArray& input)
 {
     QProcess tool;
     tool.start(QStringLiteral(QUORRELCTL_PATH), arguments);
-    if (!tool.waitForStarted(5000))
+    if (!tool.waitForStarted(5000)) {
+        ADD_FAILURE() << "quorrelctl did not start: " << tool.errorString().toStdString();
         return {};
+    }
     tool.write(input);
     tool.closeWriteChannel();
-    tool.waitForFinished(20000);
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished(2000);
+        ADD_FAILURE() << "quorrelctl " << arguments.join(' ').toStdString() << " did not finish";
+        return {};
+    }
     EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
                                   << tool.readAllStandardError().toStdString();
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
