@@ -7,26 +7,28 @@ import Quorrel.Editor
 Item {
     id: row
 
+    // The list deletes a removed item a moment before it drops this row (the contacts are listed
+    // again for each search): until then the row shows nothing rather than read a null item.
     required property ContactUI item
     // The row's texts carry the theme's colour (set when the list is filled).
-    readonly property color ink: item.NameText.color
+    readonly property color ink: item?.NameText.color ?? "transparent"
     readonly property color card: Style.withAlpha(ink, 0.05)
 
-    objectName: item.objectName
-    visible: item.visible
+    objectName: item?.objectName ?? ""
+    visible: item?.visible ?? false
     implicitHeight: 68
 
     Rectangle {
-        objectName: row.item.Button.objectName
-        visible: row.item.Button.visible
+        objectName: row.item?.Button.objectName ?? ""
+        visible: row.item?.Button.visible ?? false
         anchors { fill: parent; topMargin: 4; bottomMargin: 4 }
         radius: Style.radius - 2
         color: tap.pressed ? Qt.darker(row.card, 1.06) : row.card
         border.width: 1
         border.color: Style.withAlpha(row.ink, 0.1)
 
-        function activate() { row.item.Button.click() }
-        TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.item.Button.click() }
+        function activate() { row.item?.Button.click() }
+        TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.item?.Button.click() }
 
         RowLayout {
             anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
@@ -39,7 +41,7 @@ Item {
                 color: Style.withAlpha(row.ink, 0.1)
                 Text {
                     anchors.centerIn: parent
-                    text: row.item.NameText.text.length > 0 ? row.item.NameText.text.charAt(0).toUpperCase() : "?"
+                    text: (row.item?.NameText.text ?? "").charAt(0).toUpperCase() || "?"
                     color: row.ink
                     font.family: Style.fontFamily
                     font.pixelSize: Style.bodySize + 2
@@ -49,8 +51,31 @@ Item {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                UiText { element: row.item.NameText; color: row.ink; font.bold: true; elide: Text.ElideRight; wrapMode: Text.NoWrap; Layout.fillWidth: true }
-                UiText { element: row.item.PhoneNumberText; color: row.ink; opacity: 0.7; font.pixelSize: Style.smallSize; wrapMode: Text.NoWrap; Layout.fillWidth: true }
+                // Plain texts rather than UiText, whose element may not be null.
+                Text {
+                    objectName: row.item?.NameText.objectName ?? ""
+                    visible: row.item?.NameText.visible ?? false
+                    text: row.item?.NameText.text ?? ""
+                    textFormat: Text.PlainText
+                    color: row.ink
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.pixelSize(row.item?.NameText.fontSize ?? 0, Style.bodySize)
+                    font.bold: true
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: row.item?.PhoneNumberText.objectName ?? ""
+                    visible: row.item?.PhoneNumberText.visible ?? false
+                    text: row.item?.PhoneNumberText.text ?? ""
+                    textFormat: Text.PlainText
+                    color: row.ink
+                    opacity: 0.7
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
             }
             Item {
                 Layout.preferredWidth: 30
@@ -61,12 +86,12 @@ Item {
                     color: "transparent"
                     border.width: 2
                     border.color: Style.withAlpha(row.ink, 0.3)
-                    visible: !row.item.IconSelected.visible
+                    visible: !(row.item?.IconSelected.visible ?? false)
                 }
                 Image {
-                    objectName: row.item.IconSelected.objectName
+                    objectName: row.item?.IconSelected.objectName ?? ""
                     anchors.fill: parent
-                    visible: row.item.IconSelected.visible
+                    visible: row.item?.IconSelected.visible ?? false
                     source: "editor/images/tick.svg"
                     sourceSize.width: 30
                     sourceSize.height: 30

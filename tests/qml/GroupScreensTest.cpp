@@ -4,6 +4,7 @@
 #include "DesignFixture.h"
 
 #include "common/Log.h"
+#include "editor/ContactUI.h"
 #include "platform/clock/Detached.h"
 #include "platform/ui/View.h"
 #include "screens/items/ChatUI.h"
@@ -464,6 +465,26 @@ struct Removal {
 
 void PrintTo(const Removal& removal, std::ostream* out) { *out << removal.name; }
 
+// The group editor's contact step with a few contacts, the first one picked.
+void editorContacts(MainScreen& s)
+{
+    s.title->PanelTitle->setVisible(false);
+    auto& v = *s.newGroup;
+    v.PanelNewGroup->setVisible(true);
+    v.PanelStep1->setVisible(false);
+    v.PanelStep2->setVisible(true);
+    v.GridContacts->setTemplate("contact", [] { return new ContactUI(); });
+    int n = 0;
+    for (const char* name : {"Lucía Fernández", "Mateo", "Nuria"}) {
+        Beans::AppContact contact;
+        contact.Name = name;
+        contact.PhoneNumber = "+3461122334" + std::to_string(n);
+        contact.IdUser = "u" + std::to_string(n++);
+        qobject_cast<ContactUI*>(v.GridContacts->instantiate("contact"))->SetData(contact, {}, {});
+    }
+    v.GridContacts->itemAt<ContactUI>(0)->ManageContact();
+}
+
 class RowRemovalTest : public GroupScreensFixture, public ::testing::WithParamInterface<Removal> {
 public:
     using GroupScreensFixture::screen;
@@ -524,6 +545,11 @@ const Removal removals[] = {
              slot->clear();
      }},
     {"PairsListedAgain", pairs, [](RowRemovalTest& t) { t.screen().raffleResult->_gridPairings->clear(); }},
+    // Each search of the editor's contact step lists the contacts again.
+    {"EditorContactsListedAgain", editorContacts,
+     [](RowRemovalTest& t) { t.screen().newGroup->GridContacts->clear(); }},
+    // Not done by the editor today, but the row's item goes first here as in the group lists.
+    {"EditorContactRemoved", editorContacts, [](RowRemovalTest& t) { t.screen().newGroup->GridContacts->remove(1); }},
 };
 
 TEST_P(RowRemovalTest, LeavesNoQmlWarning)
