@@ -130,8 +130,9 @@ public:
     std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
     QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
     /// One group read that tells a failed read (no connection, an unreadable record) from a
-    /// definite answer: `group` is empty when the group is gone or the server refuses it to
-    /// this user. Writes the same log lines as GetGroup.
+    /// definite answer: `group` is empty when the group is gone, or when the server refuses it
+    /// and the user's own record no longer lists it (a refusal alone may be an expired token).
+    /// Writes the same log lines as GetGroup.
     struct GroupAnswer {
         bool failed = false;
         std::optional<Group> group;
@@ -196,6 +197,8 @@ private:
     void ReportDebugError(const QString& text, bool replace = false);
 
     QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
+    // After a refused group read: false only when the signed-in user's record no longer lists it.
+    QCoro::Task<bool> MayStillHoldGroup(std::string groupId);
     QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback);
     QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK, TextAction UpdateKO = {});
     QCoro::Task<> UpdatePhoneNumberAsync(std::optional<std::string> phoneNumber, std::function<void(bool)> done);

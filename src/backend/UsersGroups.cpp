@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace paths = quorrel::records::paths;
 using quorrel::backend::raise;
 using quorrel::backend::RecordChange;
@@ -147,8 +149,10 @@ QCoro::Task<FirebaseController::GroupAnswer> FirebaseController::LookUpGroup(std
     const auto read = co_await Guard(reference.child(qstr(paths::groupPath(groupId))).getJson());
     if (!read.ok()) {
         quorrel::log::error("Error al obtener el grupo " + groupId);
-        // A refusal is the server's answer about this user; anything else says nothing of the group.
-        co_return GroupAnswer{.failed = read.error().code != QStringLiteral("permission_denied")};
+        // Only a refusal may mean the group is gone for this user; anything else says nothing of it.
+        if (read.error().code != QStringLiteral("permission_denied"))
+            co_return GroupAnswer{.failed = true};
+        co_return GroupAnswer{.failed = co_await MayStillHoldGroup(groupId)};
     }
     if (!read.value())
         co_return GroupAnswer{};
@@ -161,6 +165,31 @@ QCoro::Task<FirebaseController::GroupAnswer> FirebaseController::LookUpGroup(std
         // A record this app cannot read is still there: nobody may take it for a group that is gone.
         co_return GroupAnswer{.failed = true};
     }
+}
+
+QCoro::Task<bool> FirebaseController::MayStillHoldGroup(std::string groupId)
+{
+    // A refused group read also comes from an ID token that expired or was revoked, until the
+    // client signs in again. The user's own record tells: a leave or a removal takes the group
+    // off it first.
+    const std::string userId = userApp.Id;
+    if (!paths::IsValidKey(userId))
+        co_return true;
+    const auto read = co_await Guard(reference.child(qstr(paths::userPath(userId))).getJson());
+    bool listed = true;
+    if (read.ok()) {
+        try {
+            const auto user = read.value() ? std::optional(quorrel::records::UserFromJson(read.value()->toStdString()))
+                                           : std::nullopt;
+            listed = user && std::find(user->Groups.begin(), user->Groups.end(), groupId) != user->Groups.end();
+        } catch (const quorrel::records::JsonFormError& error) {
+            quorrel::log::error("Error al obtener el user " + userId + ": " + error.what());
+        }
+    }
+    if (listed)
+        quorrel::log::warning("Group " + groupId + " refused to user " + userId
+                              + ", whose record may still list it: the read counts as failed");
+    co_return listed;
 }
 
 void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK)

@@ -24,11 +24,21 @@ TEST_F(GroupLookupTest, TellsAGroupThatIsGoneOrRefusedFromAReadThatFailed)
         EXPECT_FALSE(answer.group.has_value()) << none;
     }
 
-    // The server refuses the record to this user: as good as gone for them.
+    // A refusal proves nothing while the user's own record still lists the group (an ID token
+    // that expired is refused the same way): the lookup failed.
     MakeUnreadable(group.IdGroup);
-    const auto refused = lookUp(group.IdGroup);
-    EXPECT_FALSE(refused.failed);
-    EXPECT_FALSE(refused.group.has_value());
+    const auto refusedListed = lookUp(group.IdGroup);
+    EXPECT_TRUE(refusedListed.failed);
+    EXPECT_FALSE(refusedListed.group.has_value());
+    // Nor when the user's record is refused too.
+    MakeUnreadable(ana.id());
+    EXPECT_TRUE(lookUp(group.IdGroup).failed);
+    MakeReadable(ana.id());
+    // Once the record no longer lists it, the refused group is gone for this user.
+    Write("users/" + ana.id() + "/Groups", nlohmann::json::array({"otro"}));
+    const auto refusedGone = lookUp(group.IdGroup);
+    EXPECT_FALSE(refusedGone.failed);
+    EXPECT_FALSE(refusedGone.group.has_value());
     MakeReadable(group.IdGroup);
 
     // A record this app cannot read is there all the same.
