@@ -119,7 +119,8 @@ public:
     void ShareLink(const std::string& idGroup);
     void StoreGroup();
     void StoreGroupConfirmed(bool result);
-    void ChangeCurrentGroupState(Group::GroupType groupType);
+    // False when the state was refused (a late "cerrado" after publishing or archiving).
+    bool ChangeCurrentGroupState(Group::GroupType groupType);
     void ChangeGroupState(const Group& group, Group::GroupType groupType);
     // The open group; empty before the first opening and after leaving it.
     [[nodiscard]] const std::optional<Group>& GetCurrentGroup() const;
@@ -199,10 +200,14 @@ private:
     void ShowGroupDetails(const Group& group);
     // The list's copy of a group may predate the administrator's changes: the group screen opens
     // with it and takes the stored record once read, while the same opening still shows.
+    // A definite answer reaches the lists whenever it comes; the screen, only while `showing`.
     QCoro::Task<> RefreshOpenGroup(std::string idGroup, std::uint64_t opening);
-    void ApplyFreshGroup(Group fresh);
-    // The signed-in user was removed from the open group, or the group is gone.
-    void LeaveRemovedGroup(const std::string& idGroup);
+    void ApplyFreshGroup(Group fresh, bool showing);
+    // The signed-in user was removed from the group, or the group is gone.
+    void LeaveRemovedGroup(const std::string& idGroup, bool showing);
+    // The stored record of the open group becomes `_currentGroup` (details, icon, menu); its state
+    // only moves forward: a stored one behind the state known here is kept out.
+    void TakeStoredGroup(Group fresh);
     void OpenChatList(const Group& group);
     QCoro::Task<> CleanRaffleResultMessage();
     // BtShowRaffleResult: the open group's pairs, read again when the record in hand has none.

@@ -90,12 +90,9 @@ QCoro::Task<> Manager::ShowCurrentRaffleResult()
         const std::string idGroup = _currentGroup->IdGroup;
         const auto fresh = co_await _backend.GetGroup(idGroup);
         quorrel::clock::checkAlive(guard);
-        if (fresh && _currentGroup && _currentGroup->IdGroup == idGroup) {
-            const Group::GroupType state = _currentGroup->State;
-            _currentGroup = *fresh;
-            // The state known here (published a moment ago) stays: the stored one may lag behind.
-            _currentGroup->State = state;
-        }
+        // The state known here (published a moment ago) stays: the stored one may lag behind.
+        if (fresh)
+            TakeStoredGroup(*fresh);
     }
     if (_currentGroup)
         co_await ShowCompleteRaffleResult(*_currentGroup);

@@ -237,62 +237,86 @@ QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, std::uint64_t openi
     const auto guard = _lifetime.guard();
     const auto answer = co_await _backend.LookUpGroup(idGroup);
     quorrel::clock::checkAlive(guard);
-    // Another opening, the home view or a leave came first: this read is late.
-    if (opening != _groupOpening || !_currentGroup || _currentGroup->IdGroup != idGroup)
-        co_return;
     // The user's own leave is on its way: its outcome speaks for the group.
     if (_leavingGroup && _leavingGroup->IdGroup == idGroup)
         co_return;
     if (answer.failed) {
-        quorrel::log::warning("The group " + idGroup + " could not be read again: its screen shows the list's copy");
+        quorrel::log::warning("The group " + idGroup + " could not be read again: the list's copy stays");
         co_return;
     }
+    // A definite answer always reaches the lists; the screen takes it only while the same opening
+    // still shows (no other opening, no home view, no leave in between).
+    const bool showing = opening == _groupOpening && _currentGroup && _currentGroup->IdGroup == idGroup;
+    if (!showing)
+        quorrel::log::debug("Group " + idGroup + " read after its opening ended: only the lists follow");
     const std::string& me = _backend.userApp.Id;
     if (!answer.group
         || std::find(answer.group->Members.begin(), answer.group->Members.end(), me) == answer.group->Members.end()) {
-        LeaveRemovedGroup(idGroup);
+        LeaveRemovedGroup(idGroup, showing);
         co_return;
     }
-    ApplyFreshGroup(*answer.group);
+    ApplyFreshGroup(*answer.group, showing);
 }
 
 namespace {
 
-// Order of the states through a group's life; -1 for a value that names none.
-int stateRank(GroupType state)
+// The enum's values follow a group's life (abierto 0 to archivado 3); any other value is no step of it.
+bool isLifeStep(GroupType state)
 {
-    switch (state) {
-    case GroupType::abierto: return 0;
-    case GroupType::cerrado: return 1;
-    case GroupType::publicado: return 2;
-    case GroupType::archivado: return 3;
-    }
-    return -1;
+    const int step = static_cast<int>(state);
+    return step >= static_cast<int>(GroupType::abierto) && step <= static_cast<int>(GroupType::archivado);
+}
+
+// A stored state behind the one known here lags a change made on this device (published or
+// archived a moment ago, its write still on the way): states only move forward.
+bool isBehind(GroupType stored, GroupType known)
+{
+    return isLifeStep(stored) && isLifeStep(known) && static_cast<int>(stored) < static_cast<int>(known);
+}
+
+void logKept(const std::string& idGroup, GroupType stored, GroupType known)
+{
+    quorrel::log::debug("Group " + idGroup + ": stored state " + quorrel::screens::groupStateName(stored)
+                        + " behind the known " + quorrel::screens::groupStateName(known) + ", kept");
 }
 
 } // namespace
 
-void Manager::ApplyFreshGroup(Group fresh)
+void Manager::TakeStoredGroup(Group fresh)
 {
+    if (!_currentGroup || _currentGroup->IdGroup != fresh.IdGroup)
+        return;
     const GroupType known = _currentGroup->State;
-    GroupType state = fresh.State;
-    // States only move forward: a stored one behind the state known here lags a change made on
-    // this device (published or archived a moment ago, its write still on the way).
-    if (stateRank(state) < stateRank(known) && stateRank(state) >= 0) {
-        quorrel::log::debug("Group " + fresh.IdGroup + ": stored state " + quorrel::screens::groupStateName(state)
-                            + " behind the known " + quorrel::screens::groupStateName(known) + ", kept");
-        state = known;
-    }
+    const GroupType stored = fresh.State;
     fresh.State = known;
     _currentGroup = std::move(fresh);
     ShowGroupDetails(*_currentGroup);
-    // The existing rule decides (a late "cerrado" never undoes publishing or archiving).
-    ChangeCurrentGroupState(state);
-    // The administrator may have changed too (the first member takes over when one leaves).
+    // A late "cerrado" goes to ChangeCurrentGroupState, whose own rule keeps publishing and archiving.
+    if (stored != GroupType::cerrado && isBehind(stored, known))
+        logKept(_currentGroup->IdGroup, stored, known);
+    else if (ChangeCurrentGroupState(stored))
+        return; // it set the icon and the menu
+    // The administrator may have changed all the same (the first member takes over when one leaves).
     ConfigureGroupIcon();
     ConfigureMenuGroupButtons();
+}
 
-    const Group& group = *_currentGroup;
+void Manager::ApplyFreshGroup(Group fresh, bool showing)
+{
+    if (showing) {
+        TakeStoredGroup(std::move(fresh));
+        fresh = *_currentGroup;
+    } else {
+        // Against the state last known here, as the screen would take it.
+        const int known = _groupState.GetState(fresh.IdGroup);
+        if (known >= 0 && isBehind(fresh.State, static_cast<GroupType>(known))) {
+            logKept(fresh.IdGroup, fresh.State, static_cast<GroupType>(known));
+            fresh.State = static_cast<GroupType>(known);
+        }
+        ChangeGroupState(fresh, fresh.State);
+    }
+
+    const Group& group = fresh;
     ItemList& active = *_screen.groupList->GridGroups;
     ItemList& stored = *_screen.groupList->GridStoredGroups;
     ItemList* list = &active;
@@ -317,12 +341,14 @@ void Manager::ApplyFreshGroup(Group fresh)
     }
 }
 
-void Manager::LeaveRemovedGroup(const std::string& idGroup)
+void Manager::LeaveRemovedGroup(const std::string& idGroup, bool showing)
 {
     quorrel::log::info("The signed-in user is no longer a member of group " + idGroup);
     for (ItemList* list : {_screen.groupList->GridGroups, _screen.groupList->GridStoredGroups})
         if (GroupUI* item = findGroupItem(*list, idGroup))
             list->remove(item);
+    if (!showing)
+        return;
     _currentGroup.reset();
     _messageController.PublishMessage(QStringLiteral("Ya no formas parte de este grupo"), MessageType::Standard);
     ActiveUI();
@@ -403,19 +429,20 @@ void Manager::StoreGroupConfirmed(bool result)
     ShowGroups();
 }
 
-void Manager::ChangeCurrentGroupState(GroupType groupType)
+bool Manager::ChangeCurrentGroupState(GroupType groupType)
 {
     if (!_currentGroup)
-        return;
+        return false;
     if (groupType == GroupType::cerrado
         && (_currentGroup->State == GroupType::publicado || _currentGroup->State == GroupType::archivado)) {
         quorrel::log::debug("Nos llega estado cerrado pero está publicado o archivado -> No hacemos nada");
-        return;
+        return false;
     }
     _currentGroup->State = groupType;
     ChangeGroupState(*_currentGroup, groupType);
     ConfigureGroupIcon();
     ConfigureMenuGroupButtons();
+    return true;
 }
 
 void Manager::ChangeGroupState(const Group& group, GroupType groupType)

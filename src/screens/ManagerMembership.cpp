@@ -120,9 +120,9 @@ QCoro::Task<> Manager::ShowPlayersGroup()
     quorrel::clock::checkAlive(guard);
     if (!isStill())
         co_return;
-    // The draw screens use the pairs of the record read here.
+    // The draw screens use the pairs of the record read here; a state published a moment ago stays.
     if (fresh)
-        _currentGroup = *fresh;
+        TakeStoredGroup(*fresh);
     const Group group = *_currentGroup;
 
     auto& view = *_screen.players;

@@ -1,9 +1,10 @@
 // Opening a group whose list item predates the administrator's changes: the group screen opens with
 // the item's copy and then takes the stored record (state, details, administrator, the item itself);
-// a member removed meanwhile is sent home. A read that comes back after its opening ended changes
-// nothing.
+// a member removed meanwhile is sent home. A read that comes back after its opening ended reaches
+// only the lists.
 #include "GroupsFixture.h"
 
+#include "screens/items/ContactEmailUI.h"
 #include "screens/items/GroupUI.h"
 
 namespace quorrel::test {
@@ -203,33 +204,71 @@ TEST_F(FreshGroupTest, ARecordThatCannotBeReadLeavesTheListsCopyShowing)
     EXPECT_FALSE(bea->noticeShown("Ya no formas parte de este grupo"));
 }
 
-// Bea opens the published group and leaves its screen before the read comes back, by going home
-// or by opening another group: the late record changes neither the screen nor the item.
+// The participants list reads the group again; a stored state that lags the administrator's
+// publishing (here written back to "cerrado" after it) must not undo it on his screen.
+TEST_F(FreshGroupTest, TheParticipantsListKeepsAStateJustPublished)
+{
+    const Group group = MakeGroup(*ana, "Navidad", {bea, carla});
+    Draw(*ana, group.IdGroup);
+    waitFor([&] { return Person::groupItem(*ana->screen.groupList->GridGroups, "Navidad") != nullptr; },
+            "the group in Ana's list");
+    logs.clear();
+    OpenGroup(*ana, "Navidad");
+    waitFor([&] { return ReadBack(group.IdGroup); }, "the group read again");
+    waitFor([&] { return ana->manager->GetCurrentGroup()->State == GroupType::cerrado; }, "the drawn group");
+
+    ana->manager->PublishRaffleConfirmed(true);
+    waitFor([&] { return StoredGroup(*ana, group.IdGroup)->State == GroupType::publicado; }, "publishing stored");
+    SetStoredState(group.IdGroup, GroupType::cerrado);
+
+    ana->screen.groupScreen->BtMenuGroup->click();
+    ana->screen.menuGroup->BtShowPlayers->click();
+    waitFor([&] { return ana->screen.players->PanelPlayers->visible(); }, "the participants list");
+    EXPECT_EQ(ana->manager->GetCurrentGroup()->State, GroupType::publicado);
+    EXPECT_EQ(ShownEntries(*ana),
+              (std::vector<std::string>{"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult", "BtStoreGroup"}));
+    // Not "cerrado": the administrator may remove the other two.
+    int crosses = 0;
+    auto& players = *ana->screen.players->GridPlayers;
+    for (int row = 0; row < players.count(); ++row)
+        crosses += players.itemAt<ContactEmailUI>(row)->findChild<ui::Button*>("_btDelete")->visible() ? 1 : 0;
+    EXPECT_EQ(crosses, 2);
+}
+
+// Bea opens the archived group and leaves its screen before the read comes back, by going home
+// or by opening another group: the late record still moves the item to the archived list, but
+// leaves the screen as it is.
 class ALateRead : public FreshGroupTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(ALateRead, ChangesNothing)
+TEST_P(ALateRead, ReachesTheListsButNotTheScreen)
 {
     const bool otherGroup = GetParam();
-    const Group published = ListedForBea("Navidad");
+    const Group archived = ListedForBea("Navidad");
     const Group other = MakeGroup(*ana, "Oficina", {bea});
     waitFor([&] { return bea->screen.groupList->GridGroups->count() == 2; }, "Bea's two groups");
-    Draw(*ana, published.IdGroup);
-    SetStoredState(published.IdGroup, GroupType::publicado);
+    Draw(*ana, archived.IdGroup);
+    SetStoredState(archived.IdGroup, GroupType::archivado);
 
     logs.clear();
-    GroupUI* item = Person::groupItem(*bea->screen.groupList->GridGroups, "Navidad");
-    item->findChild<ui::Button*>("_button")->click();
+    auto& lists = *bea->screen.groupList;
+    Person::groupItem(*lists.GridGroups, "Navidad")->findChild<ui::Button*>("_button")->click();
     if (otherGroup)
-        Person::groupItem(*bea->screen.groupList->GridGroups, "Oficina")->findChild<ui::Button*>("_button")->click();
+        Person::groupItem(*lists.GridGroups, "Oficina")->findChild<ui::Button*>("_button")->click();
     else
         bea->screen.groupScreen->BtBackGroup->click();
-    waitFor([&] { return ReadBack(published.IdGroup) && (!otherGroup || ReadBack(other.IdGroup)); }, "the reads");
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    ASSERT_FALSE(ReadBack(archived.IdGroup)) << "the read came back before Bea left the group screen";
+    waitFor([&] { return Person::groupItem(*lists.GridStoredGroups, "Navidad") != nullptr; },
+            "Navidad in Bea's archived list");
+    if (otherGroup)
+        waitFor([&] { return ReadBack(other.IdGroup); }, "Oficina read again");
 
-    EXPECT_EQ(item->group().State, GroupType::abierto);
+    EXPECT_EQ(Person::names(*lists.GridGroups), std::vector<std::string>{"Oficina"});
+    GroupUI* moved = Person::groupItem(*lists.GridStoredGroups, "Navidad");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->group().State, GroupType::archivado);
     EXPECT_EQ(bea->screen.groupScreen->PanelChats->visible(), otherGroup);
     EXPECT_EQ(bea->screen.home->PanelGroups->visible(), !otherGroup);
+    EXPECT_FALSE(bea->noticeShown("Ya no formas parte de este grupo"));
     if (otherGroup) {
         EXPECT_EQ(bea->manager->GetCurrentGroup()->IdGroup, other.IdGroup);
         EXPECT_EQ(bea->screen.groupScreen->TextGroupName->text(), QString("Oficina"));
@@ -291,6 +330,28 @@ TEST_P(NoLongerAMember, OpeningSendsHomeAndDropsTheItem)
 INSTANTIATE_TEST_SUITE_P(FreshGroup, NoLongerAMember, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
     return info.param ? "GroupGone" : "RemovedByTheAdministrator";
 });
+
+// Removed meanwhile, Bea opens the group and goes home before the read comes back: the item still
+// leaves her list, without a notice about a screen she has left.
+TEST_F(FreshGroupTest, ARemovalReadAfterGoingHomeDropsOnlyTheItem)
+{
+    const Group group = ListedForBea("Navidad");
+    MakeGroup(*ana, "Oficina", {bea});
+    waitFor([&] { return bea->screen.groupList->GridGroups->count() == 2; }, "Bea's two groups");
+    const auto user = QCoro::waitFor(ana->backend->GetUser(bea->id));
+    ASSERT_TRUE(user.has_value());
+    std::optional<bool> left;
+    ana->backend->LeaveGroup(*user, *StoredGroup(*ana, group.IdGroup), [&](bool ok) { left = ok; });
+    waitFor([&] { return left.has_value(); }, "the removal");
+    ASSERT_TRUE(*left);
+
+    Person::groupItem(*bea->screen.groupList->GridGroups, "Navidad")->findChild<ui::Button*>("_button")->click();
+    bea->screen.groupScreen->BtBackGroup->click();
+    waitFor([&] { return Person::names(*bea->screen.groupList->GridGroups) == std::vector<std::string>{"Oficina"}; },
+            "the item gone");
+    EXPECT_TRUE(bea->screen.home->PanelGroups->visible());
+    EXPECT_FALSE(bea->noticeShown("Ya no formas parte de este grupo"));
+}
 
 } // namespace
 } // namespace quorrel::test
