@@ -221,9 +221,19 @@ TEST_F(FreshGroupTest, TheParticipantsListKeepsAStateJustPublished)
     waitFor([&] { return StoredGroup(*ana, group.IdGroup)->State == GroupType::publicado; }, "publishing stored");
     SetStoredState(group.IdGroup, GroupType::cerrado);
 
+    logs.clear();
     ana->screen.groupScreen->BtMenuGroup->click();
     ana->screen.menuGroup->BtShowPlayers->click();
     waitFor([&] { return ana->screen.players->PanelPlayers->visible(); }, "the participants list");
+    // The record taken sets the icon and the menu once.
+    const auto count = [&](const std::string& start) {
+        int n = 0;
+        for (const auto& line : logs.lines())
+            n += line.text.starts_with(start) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count("ConfigureGroupIcon:"), 1);
+    EXPECT_EQ(count("SOY ADMIN:"), 1);
     EXPECT_EQ(ana->manager->GetCurrentGroup()->State, GroupType::publicado);
     EXPECT_EQ(ShownEntries(*ana),
               (std::vector<std::string>{"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult", "BtStoreGroup"}));
