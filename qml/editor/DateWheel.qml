@@ -4,7 +4,8 @@ import Quorrel.Ui as Ui
 // One wheel of the date picker: its entries (a list of texts) under a scroll view element. The
 // wheel snaps to an entry and reports, as the element's position, where its centre line lies in
 // the run of entries (0 at the top of the first, 1 at the bottom of the last); the model picks
-// the entry from that. A position set from outside (the automation channel) turns the wheel.
+// the entry from that. It reports its starting position the first time it shows. A position set
+// from outside (the automation channel) turns the wheel.
 Item {
     id: wheel
 
@@ -39,6 +40,7 @@ Item {
         highlightMoveDuration: 120
         boundsBehavior: Flickable.StopAtBounds
         property bool following: false
+        property bool startReported: false
 
         // Outer ids are not seen in a delegate: the entries carry their themed colour themselves.
         delegate: Item {
@@ -66,7 +68,19 @@ Item {
                 wheel.element.position = position
         }
         onContentYChanged: report()
-        onCountChanged: follow()
+        onCountChanged: { follow(); reportStart() }
+        Component.onCompleted: reportStart()
+
+        // The model starts with nothing selected. The first time the wheel shows, it reports the
+        // entry in its middle line, so an unturned wheel holds the entry the person sees.
+        function reportStart() {
+            if (startReported || currentIndex < 0 || !wheel.visible) return
+            startReported = true
+            const centre = (currentIndex + 0.5) / count
+            if (Math.abs(centre - wheel.element.position) > 1e-6)
+                wheel.element.position = centre
+        }
+        onCurrentIndexChanged: reportStart()
 
         function follow() {
             if (count === 0) return
@@ -86,6 +100,10 @@ Item {
         Connections {
             target: wheel.element
             function onPositionChanged() { list.follow() }
+        }
+        Connections {
+            target: wheel
+            function onVisibleChanged() { list.reportStart() }
         }
     }
 }

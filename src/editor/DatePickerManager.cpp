@@ -32,9 +32,6 @@ DatePicker::DatePicker(quorrel::ui::ScrollView& scroll, quorrel::ui::ItemList& c
         if (guard.alive())
             OnValueChanged(static_cast<float>(1.0 - _scroll->position()));
     });
-    // The wheel already shows the entry under its starting position: that entry is the one
-    // selected, so what the person sees is what the confirm button takes, turned or not.
-    OnValueChanged(static_cast<float>(1.0 - _scroll->position()));
 }
 
 void DatePicker::OnValueChanged(float y)

@@ -6,7 +6,8 @@
 // A wheel selects the entry under its scroll position: with n entries and the normalised position y
 // (1 at the top of the entries, 0 at the bottom; the view's scroll position is 1 - y), p = n - y n
 // in single precision, truncated. The selected entry is drawn at font size 100, the others at 50.
-// A wheel starts with the entry under its starting position selected (the first, at the top).
+// A wheel starts with nothing selected; the view reports its starting position once it has laid
+// out, so an unturned wheel holds the entry it shows.
 // The picker keeps its wheels' positions and selections between openings.
 //
 // Use on the main thread only.

@@ -1,5 +1,5 @@
-// The date picker on its UI model: the wheels' selection by position (the starting one included),
-// the confirmed date's form, a wheel with nothing selected, the positions kept between openings.
+// The date picker on its UI model: the wheels' selection by position, the confirmed date's form,
+// a wheel with nothing selected, the positions kept between openings.
 #include "common/Log.h"
 #include "editor/DatePickerManager.h"
 #include "platform/clock/TestClock.h"
@@ -99,39 +99,16 @@ TEST_F(DatePickerTest, ConfirmGivesTwoDigitDayAndMonth)
     }
 }
 
-TEST_F(DatePickerTest, AnUnturnedWheelHoldsTheEntryItShows)
-{
-    // Every wheel shows its first entry in the middle line before anyone turns it: that is what
-    // the confirm button takes (it used to find the wheels empty and refuse).
-    for (DatePicker* wheel : {&picker.dayDatePicker(), &picker.monthDatePicker(), &picker.yearDatePicker()})
-        EXPECT_EQ(wheel->GetIndexSelected(), 0);
-    EXPECT_EQ(view._yearContent->itemAt<quorrel::ui::Text>(0)->fontSize(), 100);
-    EXPECT_EQ(view._yearContent->itemAt<quorrel::ui::Text>(1)->fontSize(), 50);
-    view._btConfirm->click();
-    EXPECT_EQ(submitted.value_or("none"), "01/01/" + QString::number(QDate::currentDate().year()));
-    EXPECT_FALSE(logs.has("Falta algún elemento por seleccionar"));
-
-    // Only the day turned: the month and the year are the ones shown.
-    picker.Show();
-    view._dayDatePicker->setPosition(snapped(19, 31));
-    view._btConfirm->click();
-    EXPECT_EQ(submitted.value_or("none"), "20/01/" + QString::number(QDate::currentDate().year()));
-}
-
 TEST_F(DatePickerTest, AWheelWithNothingSelectedKeepsThePickerOpen)
 {
-    // A month wheel that starts past its last entry (y = 0 gives p = n) shows no entry selected.
-    DatePickerView other;
-    other._monthDatePicker->setPosition(1);
-    DatePickerManager second(other, notices);
-    EXPECT_EQ(second.monthDatePicker().GetIndexSelected(), -1);
-    std::optional<QString> got;
-    second.SubmitDate = [&](const QString& date) { got = date; };
-    second.Show();
-    other._dayDatePicker->setPosition(snapped(3, 31));
-    other._btConfirm->click();
-    EXPECT_FALSE(got.has_value());
-    EXPECT_TRUE(other.PanelDatePicker->visible());
+    // Nothing is selected until a wheel reports a position (the view reports its starting one).
+    for (DatePicker* wheel : {&picker.dayDatePicker(), &picker.monthDatePicker(), &picker.yearDatePicker()})
+        EXPECT_EQ(wheel->GetIndexSelected(), -1);
+    view._dayDatePicker->setPosition(snapped(3, 31));
+    view._yearDatePicker->setPosition(snapped(0, 3)); // the month wheel never moved
+    view._btConfirm->click();
+    EXPECT_FALSE(submitted.has_value());
+    EXPECT_TRUE(view.PanelDatePicker->visible());
     EXPECT_TRUE(logs.has("Falta algún elemento por seleccionar"));
     EXPECT_EQ(noticeView.TextMessage->text(), "Falta algún elemento por seleccionar");
 }

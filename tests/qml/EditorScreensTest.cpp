@@ -169,7 +169,9 @@ TEST_F(EditorScreensTest, EachWheelHoldsTheEntryItShows)
         return -2;
     };
     // Unturned, the middle line shows the first entry of each wheel, and that is what is taken.
+    // The model starts with nothing selected: the wheels report their starting entries as they show.
     EXPECT_EQ(shownIndex("_dayDatePicker"), picker->dayDatePicker().GetIndexSelected());
+    EXPECT_EQ(shownIndex("_monthDatePicker"), picker->monthDatePicker().GetIndexSelected());
     EXPECT_EQ(shownIndex("_yearDatePicker"), 0);
     EXPECT_EQ(picker->yearDatePicker().GetIndexSelected(), 0);
     // A position past the last entry shows the last one: the model takes that one too.
