@@ -4,10 +4,12 @@
 
 #include "common/Log.h"
 #include "platform/clock/Detached.h"
+#include "platform/clock/Lifetime.h"
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
@@ -63,7 +65,10 @@ QCoro::Task<std::string> awaitListing(std::shared_ptr<ListingSlot> slot) { co_re
 // side by side. Main loop only.
 class DeliveryOrder {
 public:
-    explicit DeliveryOrder(FirebaseController::MessageAction callback) : _callback(std::move(callback)) {}
+    DeliveryOrder(FirebaseController::MessageAction callback, FirebaseController::ErrorAction fallback)
+        : _callback(std::move(callback)), _fallback(std::move(fallback))
+    {
+    }
 
     // The place of the next child the listener reports.
     std::uint64_t next() { return _reported++; }
@@ -84,17 +89,46 @@ private:
         if (_flushing)
             return;
         _flushing = true;
+        // Left set, every later message of the chat would wait here for good.
+        const auto reset = qScopeGuard([this] { _flushing = false; });
         for (auto ready = _done.find(_delivered); ready != _done.end(); ready = _done.find(_delivered)) {
             auto message = std::move(ready->second);
             _done.erase(ready);
             ++_delivered;
             if (message)
-                quorrel::backend::raise(_callback, std::move(message));
+                hand(std::move(message));
         }
-        _flushing = false;
+    }
+
+    // A callback that throws loses its own message only, and is reported under that message's id
+    // (not under the read that happened to run the delivery); the messages after it go on.
+    void hand(std::shared_ptr<const Message> message)
+    {
+        const std::string idMessage = message->id;
+        std::string failure;
+        try {
+            quorrel::backend::raise(_callback, std::move(message));
+            return;
+        } catch (const quorrel::clock::OwnerGone&) {
+            return; // its screen is gone: nothing to show it on
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown exception";
+        }
+        const std::string text = "Mensaje no recibido: " + idMessage;
+        quorrel::log::error(text + ": " + failure);
+        try {
+            quorrel::backend::raise(_fallback, quorrel::backend::BackendError{text});
+        } catch (const std::exception& error) {
+            quorrel::log::error(text + ": failure action: " + error.what());
+        } catch (...) {
+            quorrel::log::error(text + ": failure action: unknown exception");
+        }
     }
 
     FirebaseController::MessageAction _callback;
+    FirebaseController::ErrorAction _fallback;
     std::uint64_t _reported = 0;
     std::uint64_t _delivered = 0;
     bool _flushing = false;
@@ -124,11 +158,8 @@ public:
     std::shared_ptr<ListingSlot> ready(const std::string& idChat, const std::string& idMessage)
     {
         Entry* entry = find(idChat, idMessage);
-        if (!entry) {
-            auto slot = std::make_shared<ListingSlot>();
-            slot->fulfil("Message " + idMessage + " not added to chat " + idChat + ": not reserved");
-            return slot;
-        }
+        // Only a ListingTicket hands a message over, and it holds the message's place until then.
+        Q_ASSERT_X(entry, "ChatListings::ready", "a message handed over without its place");
         entry->ready = true;
         auto slot = entry->slot;
         start(idChat);
@@ -338,7 +369,7 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
     }
     // Each delivery needs only the chat's id: capturing the record would copy its whole id list
     // per message, which makes opening a long chat quadratic.
-    auto order = std::make_shared<DeliveryOrder>(std::move(callback));
+    auto order = std::make_shared<DeliveryOrder>(std::move(callback), fallback);
     _messagesChildChangedEvent =
         reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
             .onChildAdded(

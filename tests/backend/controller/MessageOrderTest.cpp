@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <future>
 #include <map>
+#include <stdexcept>
 
 namespace quorrel::test {
 namespace {
@@ -110,6 +111,38 @@ TEST_F(MessageOrderTest, MessagesAreDeliveredInTheChatsOrderWhateverTheirReadsTa
     const auto again = Listen(*luis.backend, chat);
     ASSERT_TRUE(WaitFor([&] { return again->messages.size() == 3; }));
     EXPECT_EQ(Texts(*again), listed);
+}
+
+// A chat screen whose callback throws for one message loses that message only: the ones listed
+// after it, and those sent later, still arrive, and the failure names the message it was about.
+TEST_F(MessageOrderTest, ACallbackThatThrowsLosesOnlyItsOwnMessage)
+{
+    Person& ana = SignedIn("Ana");
+    Person& luis = SignedIn("Luis");
+    const Chat chat = *StoredChat(CreateGroup({&ana, &luis}).Chats.front());
+    const std::string first = Send(ana, chat.IdChat, "uno");
+    Send(ana, chat.IdChat, "dos");
+    Send(luis, chat.IdChat, "tres");
+
+    log::Capture logs;
+    auto received = std::make_shared<Received>();
+    bool thrown = false;
+    luis.backend->ListenForMessages(
+        [received, &thrown](std::shared_ptr<const Message> message) {
+            if (!thrown) {
+                thrown = true;
+                throw std::runtime_error("the screen could not show it");
+            }
+            received->messages.push_back(std::move(message));
+        },
+        [received](const FirebaseController::BackendError& error) { received->errors.push_back(error.message); }, chat);
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 2; })) << received->messages.size();
+    Send(ana, chat.IdChat, "cuatro");
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 3; })) << received->messages.size();
+
+    EXPECT_EQ(Texts(*received), (std::vector<std::string>{"dos", "tres", "cuatro"}));
+    EXPECT_EQ(received->errors, std::vector<std::string>{"Mensaje no recibido: " + first});
+    EXPECT_TRUE(logs.has(log::Level::Error, "Mensaje no recibido: " + first + ": the screen could not show it"));
 }
 
 } // namespace
