@@ -729,17 +729,11 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     EXPECT_EQ(waitForNotice(ana, "Grupo " + group), "Grupo " + group + " archivado");
     for (Person* p : everyone) {
         // The others' lists follow a change of another's group when they open it: the stored
-        // record, once read, moves it to the archived list (a person who goes back before it is
-        // read opens it again).
+        // record, once read, moves it to the archived list, also after they have gone back.
         if (p != &ana) {
             backHome(*p);
-            bool moved = false;
-            for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
-                ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
-                backHome(*p);
-                moved = waitForItems(
-                    *p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }, 3);
-            }
+            ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
+            backHome(*p);
         }
         waitFor(*p, {"PanelGroups"}, {"PanelChats"});
         EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }))
