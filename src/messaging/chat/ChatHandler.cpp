@@ -8,7 +8,6 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QStringList>
 
 #include <exception>
 #include <utility>
@@ -40,15 +39,19 @@ ChatHandler::ChatHandler(Companions companions)
                      });
 }
 
-ChatHandler::~ChatHandler() { _lifetime.end(); }
+ChatHandler::~ChatHandler()
+{
+    _lifetime.end();
+    for (const Message& message : _held)
+        quorrel::log::error("Message not sent: closed before a chat listened, for chat " + message.idChat);
+}
 
 void ChatHandler::InitListening(const Chat& chat)
 {
     // A newer opening wins over an older one still waiting for the connection. Until it is
-    // listening nothing goes to the backend: a text typed meanwhile must not go into the chat
-    // left before; it waits for this one.
+    // listening nothing goes to the backend: a message sent meanwhile waits, and keeps the chat it
+    // was sent in even when another chat is opened first.
     _currentChat.reset();
-    GiveBackHeld(chat.IdChat);
     _openingChat = chat;
     const std::uint64_t opening = ++_opening;
     quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"));
@@ -81,41 +84,13 @@ QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening
                 ListeningError(error);
         },
         chat);
-    // Sent while the chat was opening: now into it, in the order they were sent.
-    for (Message& message : std::exchange(_held, {}))
-        Hand(std::move(message));
-}
-
-void ChatHandler::GiveBackHeld(const std::string& reopened)
-{
-    // The chat they were written for did not open: the texts return to the field, so nothing
-    // typed is lost and nothing goes into a chat the person did not send it to. Those of the
-    // chat opened once more keep waiting for it.
-    QStringList texts;
-    std::vector<Message> kept;
+    // Sent while a chat was opening: now each into the chat it was sent in, in the order they
+    // were sent (those of a chat left before it listened too: the person pressed send there).
     for (Message& message : std::exchange(_held, {})) {
-        if (message.idChat == reopened) {
-            kept.push_back(std::move(message));
-            continue;
-        }
-        if (message.type != "text") {
-            quorrel::log::error("Message not sent: its chat " + message.idChat + " did not open");
-            continue;
-        }
-        try {
-            texts << QString::fromStdString(message.GetContent());
-        } catch (const std::exception& error) {
-            quorrel::log::error(std::string("Message not sent: ") + error.what());
-        }
+        if (message.idChat != chat.IdChat)
+            quorrel::log::debug("Message sent to its chat " + message.idChat + " after another chat opened");
+        Hand(std::move(message));
     }
-    _held = std::move(kept);
-    if (texts.isEmpty())
-        return;
-    quorrel::log::error("Message not sent: another chat was opened before its chat listened");
-    const QString typed = _view._textMessage->text();
-    if (!typed.isEmpty())
-        texts << typed;
-    _view._textMessage->setText(texts.join(QLatin1Char(' ')));
 }
 
 void ChatHandler::AddMessage(std::shared_ptr<const Message> message)

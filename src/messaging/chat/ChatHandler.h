@@ -71,7 +71,7 @@ public:
     // Opens `chat`: clears the grid, then every 0.2 seconds until the backend is connected, and
     // listens to the chat's messages. Starts its own timed routine. A message sent meanwhile
     // waits and goes into `chat` once it listens (never into the chat shown before); when a newer
-    // opening replaces this one first, its text goes back into the field.
+    // opening replaces this one first, it still goes into `chat`, once the newer one listens.
     void InitListening(const Chat& chat);
     // Shows one message (the message listener's callback); a message already shown is ignored.
     void AddMessage(std::shared_ptr<const Message> message);
@@ -105,9 +105,6 @@ private:
     // False when nothing was sent nor held (no chat open or opening, nobody signed in, no cipher key).
     bool Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch);
     void Hand(Message message);
-    // Messages sent while their chat was opening, back to the person when it will not open
-    // (those of `reopened`, opened once more, keep waiting).
-    void GiveBackHeld(const std::string& reopened);
     [[nodiscard]] bool ReadingOlder() const;
 
     quorrel::chat::ChatView& _view;
@@ -117,6 +114,7 @@ private:
     std::optional<Chat> _currentChat;
     // The chat being opened, until it listens; what is sent meanwhile waits for it, in order.
     std::optional<Chat> _openingChat;
+    // Sent while a chat was opening, each with its own chat; handed over when an opening listens.
     std::vector<Message> _held;
     std::uint64_t _opening = 0; // the latest InitListening; routines and deliveries of older ones stop
     bool _scrollPending = false;

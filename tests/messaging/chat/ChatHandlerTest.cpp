@@ -248,7 +248,7 @@ TEST_F(ChatHandlerTest, ChatAThenChatBKeepsEveryMessageOfAOut)
 
 // A text sent while a chat is still opening goes into that chat once it listens, in send order,
 // and never into the chat just left, where a giver would write to their own giver under their own
-// name. When another chat is opened before it listens, the text goes back into the field.
+// name. When another chat is opened before it listens, what was sent still goes into its chat.
 TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
 {
     SetUpGroup();
@@ -271,18 +271,26 @@ TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
     EXPECT_EQ(StoredChat(chatB.IdChat)->Messages.size(), 2u);
     EXPECT_TRUE(StoredChat(groupChat.IdChat)->Messages.empty());
 
-    log::Capture log;
+    // Sent while the group chat opens, then another chat opened before it listened: the text and
+    // a voice message still go into the group chat, where they were sent, and not into chat C.
     screen.handler.InitListening(groupChat);
     screen.view._textMessage->setText(QStringLiteral("para A"));
     screen.view._textMessage->submit();
-    screen.handler.InitListening(chatC); // before the group chat listened
-    EXPECT_EQ(screen.view._textMessage->text(), QStringLiteral("para A"));
-    EXPECT_TRUE(log.has(log::Level::Error, "Message not sent: another chat was opened before its chat listened"));
+    screen.handler.SendAudioMessage("AAAAAAAAgD8=", 101, 1.4f);
+    screen.handler.InitListening(chatC);
+    EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
     clock.advance(ChatHandler::kRetrySeconds);
-    ASSERT_TRUE(
-        WaitFor([&] { return screen.handler.CurrentChat() && screen.handler.CurrentChat()->IdChat == chatC.IdChat; }));
-    EXPECT_TRUE(StoredChat(groupChat.IdChat)->Messages.empty());
+    ASSERT_TRUE(WaitFor([&] { return StoredChat(groupChat.IdChat)->Messages.size() == 2; }))
+        << StoredChat(groupChat.IdChat)->Messages.size() << " in the group chat";
+    ASSERT_TRUE(screen.handler.CurrentChat());
+    EXPECT_EQ(screen.handler.CurrentChat()->IdChat, chatC.IdChat);
     EXPECT_TRUE(StoredChat(chatC.IdChat)->Messages.empty());
+    EXPECT_EQ(screen.grid().count(), 0);
+    // Back in the group chat, the person finds them in the order sent.
+    Open(screen, groupChat, 3);
+    EXPECT_EQ(Rows(screen.grid())[1], "Ana: para A 10:00");
+    ASSERT_NE(screen.grid().messageAt(2), nullptr);
+    EXPECT_TRUE(screen.grid().messageAt(2)->isAudio());
 }
 
 TEST_F(ChatHandlerTest, OpeningWaitsForTheConnectionAndALaterOpeningWins)
