@@ -44,7 +44,7 @@ Window {
     PlayersPage { id: playersPage; enabled: !pairsPage.visible && !confirmationDialog.visible; view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PairsPage { id: pairsPage; enabled: !confirmationDialog.visible; view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     JoinDialog { id: joinDialog; view: root.screen.joinGroup }
-    GroupEditorPage { id: groupEditorPage; enabled: !datePickerDialog.visible && !confirmationDialog.visible; view: root.screen.newGroup; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    GroupEditorPage { id: groupEditorPage; enabled: !datePickerDialog.visible && !confirmationDialog.visible; view: root.screen.newGroup; picker: root.screen.datePicker; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     DatePickerDialog { id: datePickerDialog; view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }

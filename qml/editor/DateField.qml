@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorrel.Editor
 import Quorrel.Ui as Ui
 
 // A date field bound to an InputField element. It takes typing like any field; its "selected"
@@ -11,12 +12,16 @@ TextField {
     id: field
 
     required property Ui.InputField element
+    // The date picker this field opens: its confirmation tells a picked date from none.
+    required property DatePickerView picker
     property color foreground: "black"
     property color accent: "steelblue"
     // Whether the field already had the keyboard when the current press began.
     property bool typingAtPress: false
-    // The text when this field last opened the picker, until the field takes input again.
-    property var textAtPicker: undefined
+    // From this field's opening of the picker until the picker closes.
+    property bool pickerOpened: false
+    // Whether the picker this field opened confirmed a date.
+    property bool datePicked: false
 
     objectName: element.objectName
     visible: element.visible
@@ -39,16 +44,21 @@ TextField {
     // The picker takes the screen's input while it shows. Closed without a date, it hands the
     // keyboard back to the field: the person may want to type the date instead.
     onEnabledChanged: {
-        if (!enabled || textAtPicker === undefined)
+        if (!enabled || !pickerOpened)
             return
-        const untouched = element.text === textAtPicker
-        textAtPicker = undefined
-        if (untouched)
+        pickerOpened = false
+        if (!datePicked)
             forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: field.picker
+        enabled: field.pickerOpened
+        function onDateConfirmed() { field.datePicked = true }
     }
 
     function openPicker() {
-        textAtPicker = element.text
+        pickerOpened = true
+        datePicked = false
         element.select()
     }
 

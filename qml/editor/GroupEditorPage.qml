@@ -11,6 +11,7 @@ UiPanel {
     id: page
 
     required property NewGroupView view
+    required property DatePickerView picker
     required property Ui.Image headerImage
     required property Ui.Image backgroundImage
     readonly property color ink: view.TextNameCaption.color
@@ -79,9 +80,9 @@ UiPanel {
                 Caption { element: page.view.TextNameCaption; Layout.topMargin: 0 }
                 UiField { element: page.view.TextNewGroupName; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextDrawDateCaption }
-                DateField { element: page.view.IFDrawDate; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                DateField { element: page.view.IFDrawDate; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextGiftDateCaption }
-                DateField { element: page.view.IFGiftDate; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                DateField { element: page.view.IFGiftDate; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextPresupuestoCaption }
                 UiField { element: page.view.IFPresupuesto; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Item { Layout.preferredHeight: 8 }

@@ -102,6 +102,7 @@ void DatePickerManager::FormatDateSelected()
         // A picker opened with no opener only shows what was picked.
         if (SubmitDate)
             SubmitDate(date);
+        emit _view.dateConfirmed(date);
         Hide();
         return;
     }

@@ -65,6 +65,12 @@ public:
 
     [[nodiscard]] const quorrel::presentation::ScreenDesign& design() const { return _design; }
 
+signals:
+    // A date was confirmed and handed to the opener, just before the picker hides. The field that
+    // opened the picker tells by it a picked date from a picker closed without one (the same date
+    // as before included).
+    void dateConfirmed(const QString& date);
+
 private:
     quorrel::presentation::ScreenDesign _design;
 };

@@ -238,6 +238,13 @@ TEST_F(EditorScreensTest, ADateFieldOpensThePickerOnATapAndTakesTyping)
     settle();
     EXPECT_EQ(v.IFDrawDate->text(), "01/01/" + QString::number(QDate::currentDate().year()));
     EXPECT_FALSE(field->hasActiveFocus());
+    // Picking the date the field already holds is a pick too: no keyboard either.
+    tap(calendar, calendar->boundingRect().center());
+    ASSERT_TRUE(p.PanelDatePicker->visible());
+    p._btConfirm->click();
+    settle();
+    EXPECT_FALSE(p.PanelDatePicker->visible());
+    EXPECT_FALSE(field->hasActiveFocus());
 
     // Reached with Tab from the name field: no picker, typing goes in.
     v.IFDrawDate->setText({});
@@ -248,7 +255,7 @@ TEST_F(EditorScreensTest, ADateFieldOpensThePickerOnATapAndTakesTyping)
     typeText("20/12/2027");
     EXPECT_EQ(v.IFDrawDate->text(), "20/12/2027");
     EXPECT_FALSE(p.PanelDatePicker->visible());
-    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(selected, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorScreensTest, ::testing::Values("christmas", "light", "dark"));
