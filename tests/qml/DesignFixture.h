@@ -19,6 +19,13 @@
 
 #include <memory>
 
+// Where the design tests write their pictures: $QUORREL_SCREENSHOT_DIR, or the build's folder.
+inline QString screenshotFolder()
+{
+    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
+    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
+}
+
 // One main screen with the design loaded for it; the engine goes first, before the screen.
 struct LoadedDesign {
     LoadedDesign(ThemeManager& themeManager, quorrel::presentation::ThemeChangeEvent& themeChanged,

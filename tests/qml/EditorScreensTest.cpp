@@ -18,12 +18,6 @@
 
 namespace {
 
-QString screenshotFolder()
-{
-    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
-    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
-}
-
 class EditorScreensTest : public DesignFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void open(const QString& theme)

@@ -23,12 +23,6 @@ namespace {
 using GroupType = Group::GroupType;
 using quorrel::ui::ItemList;
 
-QString screenshotFolder()
-{
-    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
-    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
-}
-
 // Keys one by one, as a person types (QTest types strings into widgets only).
 void typeText(QWindow* window, const char* text)
 {

@@ -16,12 +16,6 @@ namespace {
 
 using quorrel::voice::AudioRecorderView;
 
-QString screenshotFolder()
-{
-    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
-    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
-}
-
 // A spoken-like clip: syllables of a voice under a slow envelope.
 std::vector<float> clip(double seconds)
 {

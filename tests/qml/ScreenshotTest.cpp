@@ -13,12 +13,6 @@
 
 namespace {
 
-QString screenshotFolder()
-{
-    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
-    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
-}
-
 // Element states as the screen controller leaves them in each view.
 void signIn(MainScreen& s) { s.login->PanelLogin->setVisible(true); }
 
