@@ -180,23 +180,29 @@ void ChatHandler::SendTextMessage(const QString& text)
 {
     if (text.isEmpty())
         return;
+    const std::optional<Chat>& chat = SendingChat();
+    if (!chat) {
+        quorrel::log::error("Message not sent: no chat open or nobody signed in");
+        return;
+    }
     // A text that could not even be handed to the backend stays in the field.
-    if (!Send(text.toStdString(), "text", 0, 0))
+    if (!Send(*chat, text.toStdString(), "text", 0, 0))
         return;
     _view._textMessage->setText(QString());
     // Whoever sends wants to see the message arrive, even after reading older ones.
     ScrollToNewest();
 }
 
-void ChatHandler::SendAudioMessage(const std::string& audio, std::int32_t filterSelected, float audioPitch)
+void ChatHandler::SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected,
+                                   float audioPitch)
 {
-    Send(audio, "audio", filterSelected, audioPitch);
+    Send(chat, audio, "audio", filterSelected, audioPitch);
 }
 
-bool ChatHandler::Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch)
+bool ChatHandler::Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter,
+                       float pitch)
 {
-    const std::optional<Chat>& chat = _currentChat ? _currentChat : _openingChat;
-    if (!chat || !_backend.user) {
+    if (!_backend.user) {
         quorrel::log::error("Message not sent: no chat open or nobody signed in");
         return false;
     }
@@ -206,15 +212,16 @@ bool ChatHandler::Send(const std::string& content, const std::string& type, std:
         // The time of sending is now, also for a message that waits for its chat to open.
         message = Message(content, user.uid.toStdString(), user.displayName.toStdString(),
                           _clock.currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString(),
-                          chat->IdChat, type);
+                          chat.IdChat, type);
     } catch (const std::exception& error) {
         quorrel::log::error(std::string("Message not sent: ") + error.what());
         return false;
     }
     message.audioFilter = filter;
     message.audioPitch = pitch;
+    // While a chat opens, everything waits, so the messages of each chat keep their send order.
     if (!_currentChat) {
-        quorrel::log::debug("Message waits for its chat " + chat->IdChat + " to open");
+        quorrel::log::debug("Message waits for its chat " + chat.IdChat + " to open");
         _held.push_back(std::move(message));
         return true;
     }

@@ -79,8 +79,11 @@ public:
     void ListeningError(const quorrel::backend::BackendError& error);
     // Sends a text typed in the field (nothing for an empty text) and empties the field.
     void SendTextMessage(const QString& text);
-    // Sends a finished recording (called by the voice recorder); the field is not touched.
-    void SendAudioMessage(const std::string& audio, std::int32_t filterSelected, float audioPitch);
+    // The chat a message sent now goes into: the open chat, else the one opening; none before any.
+    [[nodiscard]] const std::optional<Chat>& SendingChat() const { return _currentChat ? _currentChat : _openingChat; }
+    // Sends a finished recording into `chat`, the chat it was finished in (the voice recorder fixes
+    // it when Finish is pressed, before the encoding); the field is not touched.
+    void SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected, float audioPitch);
     void HideMicrophoneButton();
     void ShowMicrophoneButton();
     // The field was selected: the field takes focus and the platform's on-screen keyboard opens.
@@ -102,8 +105,9 @@ private:
     void StartScroll();
     QCoro::Task<> ScrollToBottom();
     void ScrollToNewest();
-    // False when nothing was sent nor held (no chat open or opening, nobody signed in, no cipher key).
-    bool Send(const std::string& content, const std::string& type, std::int32_t filter, float pitch);
+    // False when nothing was sent nor held (nobody signed in, no cipher key).
+    bool Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter,
+              float pitch);
     void Hand(Message message);
     [[nodiscard]] bool ReadingOlder() const;
 

@@ -239,13 +239,20 @@ void AudioRecorderController::GoToFiltersPanel()
 
 void AudioRecorderController::SendAudioMessage()
 {
+    // The chat is the one the recording was finished in, whatever is open when the encoding ends:
+    // a giver's voice must never land in the group chat under their name.
+    const std::optional<Chat>& chat = _chatHandler.SendingChat();
+    if (!chat) {
+        quorrel::log::error("Voice message not sent: no chat open");
+        return;
+    }
     std::vector<float> samples = _currentAudioClip ? *_currentAudioClip : std::vector<float>{};
     const std::int32_t filterSelected = _filterSelected;
     const float pitch = _pitch;
-    EncodeVoiceAsync(std::move(samples), &_jobs, [this, filterSelected, pitch](EncodedVoice encoded) {
+    EncodeVoiceAsync(std::move(samples), &_jobs, [this, chat = *chat, filterSelected, pitch](EncodedVoice encoded) {
         quorrel::log::debug("TMP STRING SIZE:" + std::to_string(encoded.intermediateUnits));
         quorrel::log::debug("TMP ZIPSTRING SIZE:" + std::to_string(encoded.content.size()));
-        _chatHandler.SendAudioMessage(encoded.content, filterSelected, pitch);
+        _chatHandler.SendAudioMessage(chat, encoded.content, filterSelected, pitch);
     });
     _panelAudioRecorder.setVisible(false);
     StopPlayerIfPlaying();

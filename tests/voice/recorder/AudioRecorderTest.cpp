@@ -107,9 +107,10 @@ protected:
         return Screen(*_backend);
     }
 
-    void Open(Device& device, int rows)
+    void Open(Device& device, int rows) { Open(device, groupChat, rows); }
+    void Open(Device& device, const Chat& chat, int rows)
     {
-        device.handler.InitListening(groupChat);
+        device.handler.InitListening(chat);
         clock.advance(ChatHandler::kRetrySeconds);
         ASSERT_TRUE(WaitFor([&] { return device.handler.Grid().count() == rows; }));
     }
@@ -428,6 +429,28 @@ TEST_F(AudioRecorderTest, DisguisedVoiceMessageTravelsFromTheGiverAndPlaysOnTheR
     row = beaScreen.handler.Grid().FindMessage(id);
     EXPECT_TRUE(!row->SoundWaveImage && row->BtPlayAudio);
     EXPECT_EQ(row->waveform, waveform);
+}
+
+// The giver finishes a voice message in one chat, goes back and opens the group chat before the
+// encoding ends: the message goes into the chat it was finished in, never into the group chat.
+TEST_F(AudioRecorderTest, AVoiceMessageGoesIntoTheChatItWasFinishedIn)
+{
+    SetUpGroup();
+    const Chat personal = *StoredChat(CreateGroup({ana, bea}, "Trabajo").Chats.front());
+    Device& screen = Screen(*ana->backend);
+    Open(screen, personal, 0);
+    Record(screen, 1.0, speech(2.0));
+    screen.view.BtNext->click();
+    screen.view.BtPlay2->click();
+    screen.view.BtFinish->click();
+    screen.handler.InitListening(groupChat); // the encoding has not come back yet
+    clock.advance(ChatHandler::kRetrySeconds);
+    const auto listed = [&](const Chat& chat) { return StoredChat(chat.IdChat)->Messages.size(); };
+    ASSERT_TRUE(WaitFor([&] { return listed(personal) + listed(groupChat) > 0; }));
+    EXPECT_EQ(listed(personal), 1u);
+    EXPECT_EQ(listed(groupChat), 0u);
+    EXPECT_EQ(screen.handler.CurrentChat()->IdChat, groupChat.IdChat);
+    EXPECT_EQ(screen.handler.Grid().count(), 0);
 }
 
 TEST_F(AudioRecorderTest, ContentThatDoesNotDecodeShowsANoticeAndLeavesTheRowAsItWas)
