@@ -106,7 +106,13 @@ void DatabaseConnection::onMessage(std::string text)
         return;
     }
     revokeExpiredAuth();
-    handleRequest(*r, *action, body == d.end() ? emptyBody : *body);
+    // A request whose handling throws gets an error reply; the connection and the server go on.
+    try {
+        handleRequest(*r, *action, body == d.end() ? emptyBody : *body);
+    } catch (const std::exception& error) {
+        log::error(std::string("database request failed: ") + error.what());
+        reply(*r, server::Status{server::StatusCode::Internal, "internal error"});
+    }
 }
 
 void DatabaseConnection::handleControl(const json& body)

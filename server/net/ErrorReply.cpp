@@ -22,7 +22,8 @@ http::HttpResponse errorResponse(ErrorKind kind, const std::string& message)
     case ErrorKind::Unavailable: response.status = 503; break;
     case ErrorKind::Internal: response.status = 500; break;
     }
-    response.body = nlohmann::json{{"error", message}}.dump();
+    // The message may quote the request (a key, a query parameter): bytes that are not UTF-8 are replaced.
+    response.body = nlohmann::json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return response;
 }
 

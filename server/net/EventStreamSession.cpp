@@ -94,7 +94,7 @@ void EventStreamSession::start(const http::HttpRequest& request)
     if (!status.ok()) {
         queue(eventText("cancel",
                         json(status.code == server::StatusCode::PermissionDenied ? "Permission denied" : status.message)
-                            .dump()),
+                            .dump(-1, ' ', false, json::error_handler_t::replace)),
               true);
         return;
     }

@@ -35,7 +35,19 @@ void route(SharedState& state, http::HttpRequest request, Reply reply)
         return;
     }
     if (endsWith(request.path, ".json")) {
-        handleRest(state, std::move(request), std::move(reply));
+        // A handler that throws answers this request with an error; the server goes on.
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto once = [reply = std::move(reply), answered](http::HttpResponse response) {
+            if (!answered->exchange(true)) {
+                reply(std::move(response));
+            }
+        };
+        try {
+            handleRest(state, std::move(request), once);
+        } catch (const std::exception& error) {
+            log::error(std::string("REST request failed: ") + error.what());
+            once(errorResponse(ErrorKind::Internal, "internal error"));
+        }
         return;
     }
     if (!state.services().authHttp) {

@@ -102,7 +102,13 @@ TEST_F(RestApiTest, TokensAndErrorsHaveTheirStatuses)
         long status;
     };
     const std::string op = "Authorization: Bearer " + server.operatorToken();
+    std::string invalidNameDeepValue = "/x.json?%BF=";
+    for (int i = 0; i < 70; ++i) {
+        invalidNameDeepValue += "%5B";
+    }
     for (const Case& c : std::vector<Case>{
+             // The error quotes a parameter name that is not UTF-8; the cases after it show the server lives on.
+             {"GET", invalidNameDeepValue, "", {"Accept: application/json"}, 400},
              {"GET", "/x.json", "", {"Accept: application/json"}, 401},               // no token
              {"GET", "/x.json?auth=nonsense", "", {"Accept: application/json"}, 401}, // bad token
              {"GET", "/x.json?auth=" + account.idToken, "", {"Accept: application/json"}, 200},
