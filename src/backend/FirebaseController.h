@@ -68,9 +68,11 @@ public:
 
     /// Each sign-in or registration is one attempt, numbered from 1 in the order they start. Every
     /// outcome names the attempt it belongs to, so a screen can drop the late outcome of an
-    /// attempt it has replaced. An attempt that a newer one has replaced changes neither `user`
-    /// nor `userApp` when it ends (a sign-in then reports FirebaseLoginKO). Outcomes are never
-    /// raised inside the call that starts the attempt.
+    /// attempt it has replaced. An attempt that a newer one has replaced stops at its next step and
+    /// changes neither `user`, `userApp` nor the service's current account, whatever order the
+    /// replies arrive in (an email sign-in or registration then reports FirebaseLoginKO or
+    /// FirebaseRegisterKO with the replaced text, a Google one FirebaseLoginEnded). Outcomes are
+    /// never raised inside the call that starts the attempt.
     using Attempt = std::uint64_t;
     using AttemptAction = std::function<void(Attempt attempt)>;
     using AttemptTextAction = std::function<void(Attempt attempt, const std::string& text)>;
@@ -195,6 +197,8 @@ private:
     [[nodiscard]] bool Replaced(Attempt attempt) const { return attempt != _signInAttempt; }
     void RaiseLater(std::function<void()> report);
     void ReportDebugError(const QString& text, bool replace = false);
+    // Logs that `attempt` was replaced and reports it through `outcome`.
+    void ReportReplaced(Attempt attempt, const AttemptTextAction& outcome);
 
     QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
     // After a refused group read: false only when the signed-in user's record no longer lists it.

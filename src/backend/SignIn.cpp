@@ -41,6 +41,10 @@ QString googleFailureText(const quorrel::platform::google::GoogleSignInResult& r
         text += QStringLiteral(" -IE:") + inner;
     return text;
 }
+void logReplaced(FirebaseController::Attempt attempt)
+{
+    quorrel::log::debug("Sign-in attempt " + std::to_string(attempt) + " replaced by a newer one");
+}
 } // namespace
 
 FirebaseController::Attempt FirebaseController::LoginFirebase(const std::string& username, const std::string& password)
@@ -66,6 +70,10 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::strin
         co_return;
     }
     const auto result = co_await Guard(auth->signInWithPassword(qstr(username), qstr(password)));
+    if (Replaced(attempt)) {
+        ReportReplaced(attempt, FirebaseLoginKO);
+        co_return;
+    }
     if (!result.ok()) {
         const auto& error = result.error();
         quorrel::log::debug("SignInWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": "
@@ -74,8 +82,7 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::strin
         co_return;
     }
     if (!result.value().emailVerified) {
-        if (!Replaced(attempt))
-            user = result.value();
+        user = result.value();
         raise(FirebaseLoginKO, attempt, kVerifyEmailText);
         co_await SendEmailVerification(attempt);
         co_return;
@@ -84,13 +91,12 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::strin
     // The caller learns of the sign-in once the user record is there, so no operation can run on
     // the previous user's record; without it the sign-in has failed and the next one tries again.
     const auto record = co_await InitializeUserApp(str(account.uid), str(account.displayName), str(account.email));
-    if (!record) {
-        raise(FirebaseLoginKO, attempt, kUserNotReadText);
+    if (Replaced(attempt)) {
+        ReportReplaced(attempt, FirebaseLoginKO);
         co_return;
     }
-    if (Replaced(attempt)) {
-        quorrel::log::debug("Sign-in attempt " + std::to_string(attempt) + " replaced by a newer one");
-        raise(FirebaseLoginKO, attempt, kReplacedText);
+    if (!record) {
+        raise(FirebaseLoginKO, attempt, kUserNotReadText);
         co_return;
     }
     user = account;
@@ -124,6 +130,11 @@ QCoro::Task<> FirebaseController::RegisterNewUserAsync(Attempt attempt, std::str
         co_return;
     }
     const auto result = co_await Guard(auth->signUp(qstr(email), qstr(password)));
+    if (Replaced(attempt)) {
+        // The account may exist now; its next sign-in sends the verification mail.
+        ReportReplaced(attempt, FirebaseRegisterKO);
+        co_return;
+    }
     if (!result.ok()) {
         const auto& error = result.error();
         quorrel::log::debug("CreateUserWithEmailAndPasswordAsync encountered an error: " + str(error.code) + ": "
@@ -132,10 +143,8 @@ QCoro::Task<> FirebaseController::RegisterNewUserAsync(Attempt attempt, std::str
         co_return;
     }
     const AuthUser account = result.value();
-    if (!Replaced(attempt)) {
-        user = account;
-        userApp = User(str(account.uid), str(account.displayName));
-    }
+    user = account;
+    userApp = User(str(account.uid), str(account.displayName));
     quorrel::log::debug("User created successfully: " + str(account.displayName) + " (" + str(account.uid) + ")");
     // The mail is asked for, not waited for: a slow relay never holds the screen, and a failure
     // arrives later through FirebaseLoginKO.
@@ -164,6 +173,17 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
     }
     const auto google = co_await Guard(_googleSignIn->signIn());
     quorrel::log::debug("GOOGLE CONTINUATION ACTION INIT");
+    // Every later step acts on the service's current account: a replaced attempt stops at once,
+    // so it never signs in over the newer one nor changes that account's password.
+    const auto replaced = [this, attempt] {
+        if (!Replaced(attempt))
+            return false;
+        logReplaced(attempt);
+        raise(FirebaseLoginEnded, attempt);
+        return true;
+    };
+    if (replaced())
+        co_return;
     using Status = quorrel::platform::google::GoogleSignInResult::Status;
     if (google.status == Status::Failed) {
         ReportDebugError(googleFailureText(google));
@@ -185,6 +205,8 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
         raise(FirebaseLoginEnded, attempt);
     };
     const auto signedIn = co_await Guard(auth->signInWithGoogleIdToken(_googleToken));
+    if (replaced())
+        co_return;
     if (!signedIn.ok()) {
         // The client reports no cancellation of its own: every refusal is a fault.
         fault(signedIn.error().message);
@@ -192,6 +214,8 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
     }
     const AuthUser account = auth->currentUser().value_or(signedIn.value());
     const auto record = co_await InitializeUserApp(str(account.uid), str(account.displayName), str(account.email));
+    if (replaced())
+        co_return;
     if (!record) {
         fault(qstr(kUserNotReadText));
         co_return;
@@ -200,6 +224,8 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
     // stored only once the service has taken it.
     const QString password = quorrel::backend::RandomPassword(10);
     const auto changed = co_await Guard(auth->updatePassword(password));
+    if (replaced())
+        co_return;
     if (!changed.ok()) {
         fault(changed.error().message);
         co_return;
@@ -214,14 +240,17 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
             co_return;
         }
     }
-    if (Replaced(attempt)) {
-        quorrel::log::debug("Sign-in attempt " + std::to_string(attempt) + " replaced by a newer one");
-        raise(FirebaseLoginEnded, attempt);
+    if (replaced())
         co_return;
-    }
     user = auth->currentUser().value_or(account);
     userApp = *record;
     raise(FirebaseLoginOK, attempt);
+}
+
+void FirebaseController::ReportReplaced(Attempt attempt, const AttemptTextAction& outcome)
+{
+    logReplaced(attempt);
+    raise(outcome, attempt, kReplacedText);
 }
 
 void FirebaseController::ReportDebugError(const QString& text, bool replace)

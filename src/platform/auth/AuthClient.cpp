@@ -19,6 +19,7 @@ namespace {
 constexpr qint64 kRefreshMarginS = 5 * 60;
 
 AuthError noCurrentUser() { return AuthError::fromCode(QStringLiteral("NO_CURRENT_USER")); }
+AuthError signInReplaced() { return AuthError::fromCode(QStringLiteral("SIGN_IN_REPLACED")); }
 
 QString text(const QJsonObject& object, const char* name) { return object.value(QLatin1String(name)).toString(); }
 
@@ -68,18 +69,26 @@ QCoro::Task<AuthResult<AuthUser>> AuthClient::signInWithGoogleIdToken(QString go
 
 QCoro::Task<AuthResult<AuthUser>> AuthClient::signIn(QString method, QJsonObject body, QString providerId)
 {
+    const std::uint64_t call = ++_signInCall;
     QPointer<AuthClient> self(this);
     auto reply = co_await postJson(*_network, accountsUrl(method), body);
     if (!self)
         co_return AuthError::networkFailure();
     if (!reply.ok())
         co_return reply.error();
+    // Replies may come back in any order: only the sign-in started last (and not signed out
+    // since) may become the current user, whose token the database connection takes.
+    if (call != _signInCall)
+        co_return signInReplaced();
     _user = AuthUser{text(reply.value(), "localId"), text(reply.value(), "displayName"), text(reply.value(), "email"),
                      reply.value().value(QStringLiteral("emailVerified")).toBool(), providerId};
     emit currentUserChanged();
     adoptTokens(reply.value());
     // The sign-in reply lacks some fields (the e-mail-verified flag of a password account): look it up.
-    co_return co_await lookup();
+    auto account = co_await lookup();
+    if (!self || call != _signInCall)
+        co_return signInReplaced();
+    co_return account;
 }
 
 QCoro::Task<AuthResult<AuthUser>> AuthClient::lookup()
@@ -87,10 +96,12 @@ QCoro::Task<AuthResult<AuthUser>> AuthClient::lookup()
     if (!_user)
         co_return noCurrentUser();
     QPointer<AuthClient> self(this);
+    const QString uid = _user->uid;
     // Braced lists stay out of co_await expressions: g++ 12 miscompiles them.
     const QJsonObject body{{"idToken", _idToken}};
     auto reply = co_await postJson(*_network, accountsUrl(QStringLiteral("lookup")), body);
-    if (!self || !_user)
+    // The answer describes the account asked about: never merged into another that signed in since.
+    if (!self || !_user || _user->uid != uid)
         co_return noCurrentUser();
     if (!reply.ok())
         co_return reply.error();
@@ -220,6 +231,7 @@ void AuthClient::scheduleRefresh()
 
 void AuthClient::signOut()
 {
+    ++_signInCall; // a sign-in still under way never signs the user back in
     const bool hadUser = _user.has_value();
     _user.reset();
     _refreshToken.clear();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -32,7 +33,9 @@ public:
     ~AuthClient() override;
 
     // Each sign-in call replaces the current user and token on success, and then looks the account
-    // up, so the result carries the e-mail-verified flag and display name.
+    // up, so the result carries the e-mail-verified flag and display name. A call that another
+    // sign-in (or signOut) started after it has replaced fails with code "SIGN_IN_REPLACED" and
+    // leaves the current user alone, whatever order the replies arrive in.
     QCoro::Task<AuthResult<AuthUser>> signUp(QString email, QString password);
     QCoro::Task<AuthResult<AuthUser>> signInWithPassword(QString email, QString password);
     QCoro::Task<AuthResult<AuthUser>> signInWithGoogleIdToken(QString googleIdToken);
@@ -78,6 +81,7 @@ private:
     QString _refreshToken;
     QDateTime _idTokenExpiry;
     QTimer _refreshTimer;
+    std::uint64_t _signInCall = 0; // the sign-in started last; signOut counts as one
 };
 
 } // namespace quorrel::platform::auth

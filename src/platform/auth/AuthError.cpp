@@ -35,6 +35,8 @@ const QHash<QString, QString>& spanishMessages()
         {QStringLiteral("EMAIL_SEND_FAILED"),
          QStringLiteral("No se ha podido enviar el correo de verificación. Inténtalo más tarde.")},
         {QStringLiteral("NO_CURRENT_USER"), QStringLiteral("No has iniciado sesión.")},
+        {QStringLiteral("SIGN_IN_REPLACED"),
+         QStringLiteral("Se ha empezado otro inicio de sesión. Inténtalo de nuevo.")},
         {QStringLiteral("NETWORK_ERROR"),
          QStringLiteral("No se ha podido conectar con el servidor. Comprueba tu conexión e inténtalo de nuevo.")},
     };

@@ -1,11 +1,14 @@
 #include "ServerProxy.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace quorrel::test {
 
@@ -111,12 +114,21 @@ void ServerProxy::accept()
         auto* server = new QTcpSocket(client);
         auto stream = std::make_shared<ClientStream>();
         auto pending = std::make_shared<QByteArray>(); // what the client sent before the server answered
+        auto held = std::make_shared<std::optional<QByteArray>>(); // the server's answers, while held back
         connect(server, &QTcpSocket::connected, client, [server, pending] {
             server->write(*pending);
             pending->clear();
         });
-        connect(client, &QTcpSocket::readyRead, this, [this, client, server, stream, pending] {
+        connect(client, &QTcpSocket::readyRead, this, [this, client, server, stream, pending, held] {
             const QByteArray bytes = client->readAll();
+            if (!_hold.isEmpty() && !*held && bytes.contains(_hold)) {
+                *held = QByteArray();
+                _held.push_back([client = QPointer<QTcpSocket>(client), held] {
+                    if (client)
+                        client->write(**held);
+                    held->reset();
+                });
+            }
             bool cut = false;
             stream->feed(
                 bytes,
@@ -132,7 +144,12 @@ void ServerProxy::accept()
             else
                 *pending += bytes;
         });
-        connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+        connect(server, &QTcpSocket::readyRead, client, [client, server, held] {
+            if (*held)
+                **held += server->readAll();
+            else
+                client->write(server->readAll());
+        });
         connect(server, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
         connect(server, &QTcpSocket::errorOccurred, client, [client] { client->disconnectFromHost(); });
         connect(client, &QTcpSocket::disconnected, client, [client, server] {
@@ -141,6 +158,13 @@ void ServerProxy::accept()
         });
         server->connectToHost(QHostAddress::LocalHost, _serverPort);
     }
+}
+
+void ServerProxy::releaseHeld()
+{
+    _hold.clear();
+    for (const auto& release : std::exchange(_held, {}))
+        release();
 }
 
 void ServerProxy::countFrom(const QByteArray& payload)

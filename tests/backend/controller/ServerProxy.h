@@ -5,7 +5,9 @@
 //   (`"a":"g"`) is counted under its path, so a test counts what reaches the server rather than
 //   what the code under test says it did;
 // - an HTTP request whose head contains a given text can be cut off before it reaches the server,
-//   as a dropped network connection at that moment would.
+//   as a dropped network connection at that moment would;
+// - the server's answers on a connection whose request contains a given text can be held back
+//   until the test lets them through, so replies arrive in the order a test chooses.
 //
 // Runs on the Qt event loop of the thread that made it (the test's waits run it).
 
@@ -14,8 +16,10 @@
 #include <QTcpServer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quorrel::test {
 
@@ -30,6 +34,13 @@ public:
     // From now on, closes the connection of every HTTP request whose head contains `text`
     // ("accounts:update") instead of passing it on.
     void cutOffRequestsContaining(QByteArray text) { _cutOff = std::move(text); }
+    // From now on, holds back the server's answers on every connection whose request (head or
+    // body) contains `text`, until releaseHeld().
+    void holdRepliesToRequestsContaining(QByteArray text) { _hold = std::move(text); }
+    // Connections whose answers are held back now.
+    [[nodiscard]] int held() const { return static_cast<int>(_held.size()); }
+    // Passes on what was held back and stops holding.
+    void releaseHeld();
 
 private:
     void accept();
@@ -39,6 +50,8 @@ private:
     std::uint16_t _serverPort;
     std::map<std::string, int> _reads;
     QByteArray _cutOff;
+    QByteArray _hold;
+    std::vector<std::function<void()>> _held; // each passes one connection's answers on
 };
 
 } // namespace quorrel::test

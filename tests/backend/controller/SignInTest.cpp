@@ -1,5 +1,6 @@
 // Start-up, registration, sign-in outcomes with their texts, the user record and display names.
 #include "BackendFixture.h"
+#include "ServerProxy.h"
 
 #include "common/Log.h"
 #include "platform/auth/AuthError.h"
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,6 +154,52 @@ TEST_F(SignInTest, AReplacedAttemptReportsAsSuchAndTheLatestSignsIn)
     EXPECT_EQ(backend.userApp.Id, bea.uid);
     EXPECT_EQ(backend.user->uid.toStdString(), bea.uid);
     (void)ana;
+}
+
+// The same two attempts with one sign-in reply held back by the network until the other attempt
+// has ended, in either order: the latest attempt's account is the one signed in, down to the
+// service's session, so a name change goes to that account and no other.
+TEST_F(SignInTest, TheLatestAttemptSignsInWhicheverReplyArrivesLast)
+{
+    const TestAccount ana = _server->createVerifiedAccount("ana@test.quorrel", "secreto-ana", "Ana");
+    const TestAccount bea = _server->createVerifiedAccount("bea@test.quorrel", "secreto-bea", "Bea");
+    std::deque<ServerProxy> proxies; // each device keeps its connection to the end
+    for (const bool firstArrivesLast : {true, false}) {
+        SCOPED_TRACE(firstArrivesLast ? "the first attempt's reply arrives last" : "the latest's reply arrives last");
+        ServerProxy& proxy = proxies.emplace_back(_server->port());
+        _adjustSettings = [&proxy](quorrel::backend::BackendSettings& settings) {
+            settings.serverUrl = QUrl(QString::fromStdString(proxy.url()));
+        };
+        FirebaseController& backend =
+            NewBackend(_server->dataDir() / (firstArrivesLast ? "device-first-last" : "device-latest-last"));
+        Outcomes outcomes;
+        outcomes.attach(backend);
+        proxy.holdRepliesToRequestsContaining(firstArrivesLast ? "ana@test.quorrel" : "bea@test.quorrel");
+        const Attempt first = backend.LoginFirebase("ana@test.quorrel", "secreto-ana");
+        const Attempt second = backend.LoginFirebase("bea@test.quorrel", "secreto-bea");
+        ASSERT_TRUE(WaitFor([&] { return outcomes.all.size() == 1 && proxy.held() == 1; }));
+        proxy.releaseHeld();
+        ASSERT_TRUE(WaitFor([&] { return outcomes.all.size() == 2; }));
+        const auto outcomeOf = [&](Attempt attempt) {
+            for (const auto& [named, outcome] : outcomes.all)
+                if (named == attempt)
+                    return outcome;
+            return std::string("none");
+        };
+        EXPECT_EQ(outcomeOf(first), "KO:Se ha empezado otro inicio de sesión. Inténtalo de nuevo");
+        EXPECT_EQ(outcomeOf(second), "OK");
+        EXPECT_EQ(backend.userApp.Id, bea.uid);
+
+        int renamed = 0;
+        backend.UpdateDisplayNameOK = [&] { ++renamed; };
+        backend.UpdateDisplayName("Bea María");
+        ASSERT_TRUE(WaitFor([&] { return renamed == 1; }));
+        EXPECT_EQ(backend.user->uid.toStdString(), bea.uid);
+        EXPECT_TRUE(
+            WaitFor([&] { return Stored("users/" + bea.uid + "/DisplayName") == nlohmann::json("Bea María"); }));
+        EXPECT_EQ(Stored("users/" + ana.uid), std::nullopt) << "the replaced attempt wrote no record";
+        Write("users/" + bea.uid + "/DisplayName", "Bea");
+    }
 }
 
 TEST_F(SignInTest, RegistrationSendsTheMailAndEveryRefusedSignInSendsItAgain)
