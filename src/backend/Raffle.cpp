@@ -21,6 +21,7 @@ const std::string kTooFewText = "El grupo debe tener más de 2 personas";
 const std::string kReadFailedText = "No se ha podido leer el grupo. Inténtalo más tarde";
 const std::string kWriteFailedText = "No se ha podido guardar el sorteo. Inténtalo más tarde";
 const std::string kGoneText = "El grupo ya no existe";
+const std::string kAlreadyDrawnText = "El sorteo de este grupo ya está hecho";
 const std::string kKeepsChangingText = "El grupo ha cambiado durante el sorteo. Inténtalo de nuevo";
 const std::string kFailedText = "No se ha podido completar el sorteo. Inténtalo más tarde";
 // Each round redraws on the members as stored; a group that changes this often is left alone.
@@ -61,6 +62,11 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
             raise(RaffleKO, kReadFailedText);
             co_return;
         }
+        // A device whose list predates the draw still offers it: the stored state decides.
+        if (group->State != Group::GroupType::abierto) {
+            raise(RaffleKO, kAlreadyDrawnText);
+            co_return;
+        }
         if (group->Members.size() < 3) {
             raise(RaffleKO, kTooFewText);
             co_return;
@@ -81,7 +87,7 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
         auto storedUpdate = quorrel::backend::updateRecord<Group>(
             reference.child(qstr(paths::groupPath(idGroup))),
             [drawn, pairings, personalChats, drawDate](std::optional<Group>& current) {
-                if (!current || current->Members != drawn)
+                if (!current || current->State != Group::GroupType::abierto || current->Members != drawn)
                     return RecordChange::Abort;
                 current->Pairings = pairings;
                 current->Chats.insert(current->Chats.end(), personalChats.begin(), personalChats.end());
@@ -99,11 +105,20 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
             raise(RaffleOK);
             co_return;
         }
-        // No group names these chats: take them away before drawing again.
-        for (const std::string& chatId : personalChats)
-            reference.child(qstr(paths::chatPath(chatId))).remove();
+        // No group names these chats: take them away before going on.
+        for (const std::string& chatId : personalChats) {
+            const auto removed = co_await Guard(reference.child(qstr(paths::chatPath(chatId))).remove());
+            if (!removed.ok())
+                quorrel::log::error("Raffle: chat " + chatId
+                                    + " of an unstored draw not removed: " + removed.error().text().toStdString());
+        }
         if (!stored.record) {
             raise(RaffleKO, kGoneText);
+            co_return;
+        }
+        // Another draw was stored first (a second tap, another device): its pairs stay.
+        if (stored.record->State != Group::GroupType::abierto) {
+            raise(RaffleKO, kAlreadyDrawnText);
             co_return;
         }
         quorrel::log::debug("Raffle: members of " + idGroup + " changed during the draw, drawing again");

@@ -144,6 +144,6 @@ void Manager::ActiveUI()
         panel->setVisible(false);
     _screen.home->PanelGroups->setVisible(true);
     // The group screen is closed: a read started by its opening changes nothing now.
-    ++_groupOpening;
+    _groupOpening.endAll();
     ApplyKnownGroupStates();
 }

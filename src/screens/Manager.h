@@ -17,6 +17,7 @@
 
 #include "backend/BackendError.h"
 #include "platform/clock/Lifetime.h"
+#include "platform/clock/Supersede.h"
 #include "presentation/ThemeChangeEvent.h"
 #include "records/Chat.h"
 #include "records/Group.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,9 +138,12 @@ public:
     }
 
     // --- Draw screens (ManagerDraw.cpp) ---
+    // Runs the draw of the open group; its entry stays disabled until the outcome. The outcome
+    // reaches the screen only while the same opening of that group still shows.
     void Raffle();
-    void RaffleOK();
-    void RaffleKO(const QString& message);
+    void RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening);
+    void RaffleKO(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
+                  const QString& message);
     void ClickStoredGroup(const Group& group);
     // Fills the pairs panel; a later call stops an earlier one that still fills it.
     QCoro::Task<> ShowCompleteRaffleResult(Group group);
@@ -152,7 +157,9 @@ public:
     void JoinSuccessfully(const QString& message);
     void LeaveGroup();
     void LeaveGroupConfirmed(bool result);
-    void LeaveGroupAction(bool result);
+    // The outcome of leaving `left`: the notice and the lists always; the home view only while
+    // that group's screen shows.
+    void LeaveGroupAction(bool result, const Group& left);
     // Fills and then shows the participants list; a later call stops an earlier one.
     QCoro::Task<> ShowPlayersGroup();
 
@@ -201,7 +208,10 @@ private:
     // The list's copy of a group may predate the administrator's changes: the group screen opens
     // with it and takes the stored record once read, while the same opening still shows.
     // A definite answer reaches the lists whenever it comes; the screen, only while `showing`.
-    QCoro::Task<> RefreshOpenGroup(std::string idGroup, std::uint64_t opening);
+    QCoro::Task<> RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening);
+    // The open group's screen, of the opening that `opening` names, shows.
+    [[nodiscard]] bool Showing(const std::string& idGroup,
+                               const quorrel::clock::SupersedeCounter::Ticket& opening) const;
     void ApplyFreshGroup(Group fresh, bool showing);
     // The signed-in user was removed from the group, or the group is gone.
     void LeaveRemovedGroup(const std::string& idGroup, bool showing);
@@ -242,12 +252,16 @@ private:
     std::optional<Group> _currentGroup;
     Beans::ListGroupState _groupState;
     std::vector<std::string> _currentChats;
-    std::optional<Group> _leavingGroup;
+    std::set<std::string> _leavingGroups; // ids of the groups whose leave is under way
+    std::set<std::string> _drawsRunning;  // ids of the groups whose draw is under way
     ChatHandler* _chatHandler = nullptr;
-    std::uint64_t _raffleOutcome = 0;   // the latest draw outcome's text is cleared by its own routine
-    std::uint64_t _raffleResultRun = 0; // the pairs list belongs to the latest ShowCompleteRaffleResult
-    std::uint64_t _playersRun = 0;      // the participants list belongs to the latest ShowPlayersGroup
-    std::uint64_t _groupOpening = 0;    // each opening of the group screen, and each home view, ends the one before
+    quorrel::clock::SupersedeCounter _raffleOutcome;   // the latest draw outcome's text is cleared by its own routine
+    quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult
+    quorrel::clock::SupersedeCounter _playersRun;      // the participants list belongs to the latest ShowPlayersGroup
+    // Each opening of the group screen, and each home view, ends the one before; `_opening` is
+    // the ticket of the opening that shows (stale once the home view shows).
+    quorrel::clock::SupersedeCounter _groupOpening;
+    quorrel::clock::SupersedeCounter::Ticket _opening;
 
     // The credential store answers over D-Bus, possibly after this controller is gone.
     quorrel::clock::Lifetime _lifetime;

@@ -18,38 +18,58 @@ using GroupType = Group::GroupType;
 void Manager::Raffle()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
-    if (!_currentGroup)
+    if (!_currentGroup || _drawsRunning.contains(_currentGroup->IdGroup))
         return;
+    const std::string idGroup = _currentGroup->IdGroup;
+    const auto opening = _opening;
+    _drawsRunning.insert(idGroup);
+    ConfigureMenuGroupButtons();
     _backend.Raffle(
-        _currentGroup->IdGroup,
-        [this, guard = _lifetime.guard()] {
+        idGroup,
+        [this, guard = _lifetime.guard(), idGroup, opening] {
             if (guard.alive())
-                RaffleOK();
+                RaffleOK(idGroup, opening);
         },
-        [this, guard = _lifetime.guard()](const std::string& message) {
+        [this, guard = _lifetime.guard(), idGroup, opening](const std::string& message) {
             if (guard.alive())
-                RaffleKO(QString::fromStdString(message));
+                RaffleKO(idGroup, opening, QString::fromStdString(message));
         });
 }
 
-void Manager::RaffleKO(const QString& message)
+void Manager::RaffleKO(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
+                       const QString& message)
 {
+    _drawsRunning.erase(idGroup);
+    if (!Showing(idGroup, opening)) {
+        quorrel::log::info("The draw of group " + idGroup
+                           + " failed after its screen closed: " + message.toStdString());
+        return;
+    }
+    ConfigureMenuGroupButtons();
     _screen.groupScreen->_raffleResultText->setText(message);
     quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"));
 }
 
-void Manager::RaffleOK()
+void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening)
 {
+    _drawsRunning.erase(idGroup);
+    if (!Showing(idGroup, opening)) {
+        quorrel::log::info("The draw of group " + idGroup + " was stored after its screen closed");
+        _groupState.ChangeGroupState(idGroup, GroupType::cerrado);
+        return;
+    }
     _messageController.PublishMessage(QStringLiteral("¡Sorteo completado!"), MessageType::Successfully);
+    // The draw is stored: the group is closed now, before its personal chats arrive.
+    ChangeCurrentGroupState(GroupType::cerrado);
     quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"));
 }
 
 QCoro::Task<> Manager::CleanRaffleResultMessage()
 {
     // Each outcome's text stays its full time: only the routine of the latest outcome clears it.
-    const std::uint64_t outcome = ++_raffleOutcome;
+    const auto outcome = _raffleOutcome.next();
     co_await _clock.seconds(1.5, _lifetime);
-    if (outcome == _raffleOutcome)
+    if (outcome.current())
         _screen.groupScreen->_raffleResultText->setText(QString());
 }
 
@@ -61,7 +81,7 @@ void Manager::ClickStoredGroup(const Group& group)
 QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)
 {
     // A later call takes the list over: this one stops at its next step.
-    const std::uint64_t run = ++_raffleResultRun;
+    const auto run = _raffleResultRun.next();
     const auto guard = _lifetime.guard();
     auto& view = *_screen.raffleResult;
     view._panelRaffleResult->setVisible(true);
@@ -70,11 +90,11 @@ QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)
         QPointer<PairingUI> item = qobject_cast<PairingUI*>(view._gridPairings->instantiate(kPairingTemplate));
         const std::string giver = co_await _backend.GetDisplayName(pairing.Secret);
         quorrel::clock::checkAlive(guard);
-        if (run != _raffleResultRun)
+        if (!run.current())
             co_return;
         const std::string receiver = co_await _backend.GetDisplayName(pairing.Visible);
         quorrel::clock::checkAlive(guard);
-        if (run != _raffleResultRun)
+        if (!run.current())
             co_return;
         if (item)
             item->SetPairing(QString::fromStdString(giver), QString::fromStdString(receiver));
@@ -86,16 +106,24 @@ QCoro::Task<> Manager::ShowCurrentRaffleResult()
     // The open group's record may predate its draw (the list reported it before): without pairs
     // the panel would show none, so a record without them is read again first.
     const auto guard = _lifetime.guard();
-    if (_currentGroup && _currentGroup->Pairings.empty()) {
-        const std::string idGroup = _currentGroup->IdGroup;
-        const auto fresh = co_await _backend.GetGroup(idGroup);
+    const auto opening = _opening;
+    if (!_currentGroup)
+        co_return;
+    Group group = *_currentGroup;
+    if (group.Pairings.empty()) {
+        const auto fresh = co_await _backend.GetGroup(group.IdGroup);
         quorrel::clock::checkAlive(guard);
+        // Another group opened meanwhile: these pairs are not for its screen.
+        if (!Showing(group.IdGroup, opening)) {
+            quorrel::log::debug("Pairs of group " + group.IdGroup + " read after its screen closed: not shown");
+            co_return;
+        }
         // The state known here (published a moment ago) stays: the stored one may lag behind.
         if (fresh)
             TakeStoredGroup(*fresh);
+        group = *_currentGroup;
     }
-    if (_currentGroup)
-        co_await ShowCompleteRaffleResult(*_currentGroup);
+    co_await ShowCompleteRaffleResult(std::move(group));
 }
 
 void Manager::PublishRaffle()

@@ -180,7 +180,7 @@ void Manager::ClickGroup(const Group& clicked)
     const Group group = clicked;
     quorrel::log::debug("Manager - ClickGroup:" + group.IdGroup + "," + quorrel::screens::groupStateName(group.State));
     _currentGroup = group;
-    const std::uint64_t opening = ++_groupOpening;
+    _opening = _groupOpening.next();
 
     auto& view = *_screen.groupScreen;
     _screen.home->PanelGroups->setVisible(false);
@@ -216,7 +216,7 @@ void Manager::ClickGroup(const Group& clicked)
         GroupOpened(group);
 
     ConfigureMenuGroupButtons();
-    quorrel::clock::startDetached(RefreshOpenGroup(group.IdGroup, opening), QStringLiteral("RefreshOpenGroup"));
+    quorrel::clock::startDetached(RefreshOpenGroup(group.IdGroup, _opening), QStringLiteral("RefreshOpenGroup"));
 }
 
 void Manager::ShowGroupDetails(const Group& group)
@@ -232,13 +232,18 @@ void Manager::ShowGroupDetails(const Group& group)
     view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
 }
 
-QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, std::uint64_t opening)
+bool Manager::Showing(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening) const
+{
+    return opening.current() && _currentGroup && _currentGroup->IdGroup == idGroup;
+}
+
+QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening)
 {
     const auto guard = _lifetime.guard();
     const auto answer = co_await _backend.LookUpGroup(idGroup);
     quorrel::clock::checkAlive(guard);
     // The user's own leave is on its way: its outcome speaks for the group.
-    if (_leavingGroup && _leavingGroup->IdGroup == idGroup)
+    if (_leavingGroups.contains(idGroup))
         co_return;
     if (answer.failed) {
         quorrel::log::warning("The group " + idGroup + " could not be read again: the list's copy stays");
@@ -246,7 +251,7 @@ QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, std::uint64_t openi
     }
     // A definite answer always reaches the lists; the screen takes it only while the same opening
     // still shows (no other opening, no home view, no leave in between).
-    const bool showing = opening == _groupOpening && _currentGroup && _currentGroup->IdGroup == idGroup;
+    const bool showing = Showing(idGroup, opening);
     if (!showing)
         quorrel::log::debug("Group " + idGroup + " read after its opening ended: only the lists follow");
     const std::string& me = _backend.userApp.Id;
@@ -387,6 +392,8 @@ void Manager::ConfigureMenuGroupButtons()
     else
         quorrel::log::debug("NO SOY ADMIN:" + admin + " != " + _backend.userApp.Id);
     menu.BtRaffle->setVisible(isAdmin && open);
+    // One draw at a time: a second tap while the first runs would draw again.
+    menu.BtRaffle->setInteractable(!_drawsRunning.contains(_currentGroup->IdGroup));
     menu.BtEditGroup->setVisible(isAdmin && open);
     menu.BtPublishRaffle->setVisible(isAdmin && state == GroupType::cerrado);
     menu.BtStoreGroup->setVisible(isAdmin && state == GroupType::publicado);

@@ -74,22 +74,23 @@ void Manager::LeaveGroupConfirmed(bool result)
     if (!result || !_currentGroup)
         return;
     // The outcome speaks of the group left, even if another one is open by the time it arrives.
-    _leavingGroup = *_currentGroup;
-    _backend.LeaveGroup(_backend.userApp, *_currentGroup, [this, guard = _lifetime.guard()](bool left) {
+    const Group leaving = *_currentGroup;
+    if (!_leavingGroups.insert(leaving.IdGroup).second)
+        return;
+    _backend.LeaveGroup(_backend.userApp, leaving, [this, guard = _lifetime.guard(), leaving](bool left) {
         if (guard.alive())
-            LeaveGroupAction(left);
+            LeaveGroupAction(left, leaving);
     });
 }
 
-void Manager::LeaveGroupAction(bool result)
+void Manager::LeaveGroupAction(bool result, const Group& left)
 {
+    _leavingGroups.erase(left.IdGroup);
     if (!result) {
-        _leavingGroup.reset();
         _messageController.PublishMessage(
             QStringLiteral("Ha habido un problema al abandonar el grupo. Inténtalo más tarde"), MessageType::Error);
         return;
     }
-    const Group left = _leavingGroup.value_or(_currentGroup.value_or(Group{}));
     _messageController.PublishMessage(QStringLiteral("Has abandonado el grupo: ")
                                           + QString::fromStdString(left.GroupName),
                                       MessageType::Successfully);
@@ -100,9 +101,10 @@ void Manager::LeaveGroupAction(bool result)
             break;
         }
     }
-    if (_currentGroup && _currentGroup->IdGroup == left.IdGroup)
-        _currentGroup.reset();
-    _leavingGroup.reset();
+    // Only the screen of the group left goes home (whichever opening of it shows); another stays.
+    if (!Showing(left.IdGroup, _opening))
+        return;
+    _currentGroup.reset();
     ActiveUI();
 }
 
@@ -110,11 +112,18 @@ QCoro::Task<> Manager::ShowPlayersGroup()
 {
     if (!_currentGroup)
         co_return;
-    // A later opening takes the list over: this one stops at its next step.
-    const std::uint64_t run = ++_playersRun;
+    // A later opening of the list or of any group screen, or the home view, takes the list over:
+    // this one stops at its next step.
+    const auto run = _playersRun.next();
+    const auto opening = _opening;
     const auto guard = _lifetime.guard();
     const std::string idGroup = _currentGroup->IdGroup;
-    const auto isStill = [&] { return run == _playersRun && _currentGroup && _currentGroup->IdGroup == idGroup; };
+    const auto isStill = [&] {
+        if (run.current() && Showing(idGroup, opening))
+            return true;
+        quorrel::log::debug("Participants of group " + idGroup + " read after their list was left: not shown");
+        return false;
+    };
 
     const auto fresh = co_await _backend.GetGroup(idGroup);
     quorrel::clock::checkAlive(guard);

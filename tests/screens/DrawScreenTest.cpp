@@ -5,6 +5,8 @@
 #include "screens/items/GroupUI.h"
 #include "screens/items/PairingUI.h"
 
+#include <algorithm>
+
 namespace quorrel::test {
 namespace {
 
@@ -118,6 +120,64 @@ TEST_F(DrawScreenTest, ASecondFillingOfThePairsStopsTheFirst)
     for (int i = 0; i < 100; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(ListedPairs(), expected) << "the earlier fillings added nothing";
+}
+
+TEST_F(DrawScreenTest, ASecondTapWhileTheDrawRunsDrawsNothingMore)
+{
+    Person& carla = SignedIn("Carla");
+    const Group group = MakeGroup(*ana, "Navidad", {bea, &carla});
+    OpenGroup(*ana, "Navidad");
+    auto& draw = *ana->screen.menuGroup->BtRaffle;
+    ana->screen.groupScreen->BtMenuGroup->click();
+    draw.click();
+    EXPECT_FALSE(draw.interactable()) << "the entry waits for the draw's outcome";
+    ana->screen.groupScreen->BtMenuGroup->click();
+    draw.click();
+    waitFor([&] { return ana->noticeShown("¡Sorteo completado!"); }, "the draw");
+    // The stored draw closes the group at once: the entry goes without waiting for the chats.
+    EXPECT_FALSE(draw.visible());
+    EXPECT_TRUE(ana->screen.menuGroup->BtPublishRaffle->visible());
+    const Group stored = *StoredGroup(*ana, group.IdGroup);
+    EXPECT_EQ(stored.Pairings.size(), 3u);
+    EXPECT_EQ(stored.Chats.size(), 4u) << "one draw: the group chat and three personal chats";
+    EXPECT_EQ(std::count(ana->notices.begin(), ana->notices.end(), QString("¡Sorteo completado!")), 1);
+}
+
+TEST_F(DrawScreenTest, TheDrawsOutcomeReachesOnlyTheScreenThatAskedForIt)
+{
+    MakeGroup(*ana, "Pareja", {bea});
+    MakeGroup(*ana, "Otro", {bea});
+    auto& list = *ana->screen.groupList->GridGroups;
+    waitFor([&] { return list.count() == 2; }, "both groups listed");
+    OpenGroup(*ana, "Pareja");
+    ana->screen.menuGroup->BtRaffle->click();
+    ana->screen.groupScreen->BtBackGroup->click();
+    OpenGroup(*ana, "Otro");
+    auto& text = *ana->screen.groupScreen->_raffleResultText;
+    waitFor([&] { return logs.contains("failed after its screen closed") || !text.text().isEmpty(); },
+            "the draw's refusal");
+    EXPECT_TRUE(text.text().isEmpty()) << "Otro's screen shows Pareja's refusal: " << text.text().toStdString();
+    EXPECT_TRUE(ana->screen.menuGroup->BtRaffle->interactable());
+}
+
+TEST_F(DrawScreenTest, PairsReadForAScreenThatClosedAreNotShown)
+{
+    Person& carla = SignedIn("Carla");
+    const Group made = MakeGroup(*ana, "Navidad", {bea, &carla});
+    MakeGroup(*ana, "Otro", {bea, &carla});
+    auto& list = *ana->screen.groupList->GridGroups;
+    waitFor([&] { return list.count() == 2; }, "both groups listed");
+    // The list's copy predates the draw and has no pairs: the panel reads them first.
+    Draw(*ana, made.IdGroup);
+    OpenGroup(*ana, "Navidad");
+    ana->screen.menuGroup->BtShowRaffleResult->click();
+    ana->screen.groupScreen->BtBackGroup->click();
+    OpenGroup(*ana, "Otro");
+    auto& panel = *ana->screen.raffleResult->_panelRaffleResult;
+    waitFor([&] { return logs.contains("read after its screen closed: not shown") || panel.visible(); },
+            "the pairs' read");
+    EXPECT_FALSE(panel.visible()) << "Navidad's secret pairs over Otro's screen";
+    EXPECT_EQ(ana->screen.raffleResult->_gridPairings->count(), 0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "screens/items/ContactEmailUI.h"
 #include "screens/items/GroupUI.h"
 
+#include <algorithm>
+
 namespace quorrel::test {
 namespace {
 
@@ -179,6 +181,57 @@ TEST_F(MembershipTest, ParticipantsInMembersOrderWithDeleteButtonsOnlyWhereAllow
     ASSERT_EQ(listed.size(), 4u);
     for (const Listed& member : listed)
         EXPECT_FALSE(member.deletable) << member.name.toStdString();
+}
+
+TEST_F(MembershipTest, TwoLeavesUnderWayEachSpeakOfTheirOwnGroup)
+{
+    MakeGroup(*ana, "Alfa", {bea});
+    MakeGroup(*ana, "Beta", {bea});
+    MakeGroup(*ana, "Gamma", {bea});
+    waitFor([&] { return bea->screen.groupList->GridGroups->count() == 3; }, "three groups");
+    for (const char* name : {"Alfa", "Beta"}) {
+        OpenGroup(*bea, name);
+        bea->screen.menuGroup->BtLeaveGroup->click();
+        bea->screen.confirmation->BtConfirm->click();
+    }
+    const auto leaves = [&] {
+        return std::count_if(bea->notices.begin(), bea->notices.end(),
+                             [](const QString& notice) { return notice.startsWith("Has abandonado el grupo"); });
+    };
+    waitFor([&] { return leaves() == 2; }, "both outcomes");
+    EXPECT_TRUE(bea->noticeShown("Has abandonado el grupo: Alfa"));
+    EXPECT_TRUE(bea->noticeShown("Has abandonado el grupo: Beta"));
+    EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups), std::vector<std::string>{"Gamma"});
+    EXPECT_TRUE(bea->screen.home->PanelGroups->visible());
+}
+
+TEST_F(MembershipTest, ALateLeaveLeavesTheScreenOfAnotherGroupOpen)
+{
+    MakeGroup(*ana, "Alfa", {bea});
+    MakeGroup(*ana, "Beta", {bea});
+    waitFor([&] { return bea->screen.groupList->GridGroups->count() == 2; }, "two groups");
+    OpenGroup(*bea, "Alfa");
+    bea->screen.menuGroup->BtLeaveGroup->click();
+    bea->screen.confirmation->BtConfirm->click();
+    bea->screen.groupScreen->BtBackGroup->click();
+    OpenGroup(*bea, "Beta");
+    waitFor([&] { return bea->noticeShown("Has abandonado el grupo: Alfa"); }, "the leave");
+    EXPECT_TRUE(bea->screen.groupScreen->PanelChats->visible()) << "Beta's screen stays";
+    EXPECT_EQ(bea->manager->GetCurrentGroup()->GroupName, "Beta");
+    EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups), std::vector<std::string>{"Beta"});
+}
+
+TEST_F(MembershipTest, ParticipantsReadAfterTheScreenClosedAreNotShown)
+{
+    MakeGroup(*ana, "Alfa", {bea});
+    OpenGroup(*bea, "Alfa");
+    bea->screen.menuGroup->BtShowPlayers->click();
+    bea->screen.groupScreen->BtBackGroup->click();
+    auto& panel = *bea->screen.players->PanelPlayers;
+    waitFor([&] { return logs.contains("read after their list was left: not shown") || panel.visible(); },
+            "the participants' read");
+    EXPECT_FALSE(panel.visible()) << "the participants list over the home view";
+    EXPECT_TRUE(bea->screen.home->PanelGroups->visible());
 }
 
 } // namespace

@@ -90,5 +90,31 @@ TEST_F(RaffleTest, ADrawOfAMissingGroupReachesRaffleKO)
     EXPECT_FALSE(Stored("chats"));
 }
 
+// A second tap, or a device whose copy of the group predates the draw: the stored draw stays.
+TEST_F(RaffleTest, AGroupDrawnAlreadyIsNotDrawnAgain)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    Person& carla = SignedIn("Carla");
+    const Group group = CreateGroup({&ana, &bea, &carla});
+    const std::string alreadyDrawn = "KO:El sorteo de este grupo ya está hecho";
+
+    // Both read the open group before either stores its draw.
+    std::vector<std::string> outcomes;
+    for (Person* device : {&ana, &ana})
+        device->backend->Raffle(
+            group.IdGroup, [&] { outcomes.push_back("OK"); },
+            [&](const std::string& text) { outcomes.push_back("KO:" + text); });
+    ASSERT_TRUE(WaitFor([&] { return outcomes.size() == 2; }));
+    std::sort(outcomes.begin(), outcomes.end());
+    EXPECT_EQ(outcomes, (std::vector<std::string>{alreadyDrawn, "OK"}));
+    const Group drawn = *StoredGroup(group.IdGroup);
+    EXPECT_EQ(drawn.Chats.size(), 4u);
+    EXPECT_EQ(Stored("chats")->size(), 4u) << "the refused draw's chats are taken away";
+
+    EXPECT_EQ(RunRaffle(bea, group.IdGroup), alreadyDrawn);
+    EXPECT_EQ(*StoredGroup(group.IdGroup), drawn);
+}
+
 } // namespace
 } // namespace quorrel::test
