@@ -42,8 +42,8 @@ ChatHandler::ChatHandler(Companions companions)
 ChatHandler::~ChatHandler()
 {
     _lifetime.end();
-    for (const Message& message : _held)
-        quorrel::log::error("Message not sent: closed before a chat listened, for chat " + message.idChat);
+    for (const Held& held : _held)
+        quorrel::log::error("Message not sent: closed before a chat listened, for chat " + held.message.idChat);
 }
 
 void ChatHandler::InitListening(const Chat& chat)
@@ -86,10 +86,10 @@ QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening
         chat);
     // Sent while a chat was opening: now each into the chat it was sent in, in the order they
     // were sent (those of a chat left before it listened too: the person pressed send there).
-    for (Message& message : std::exchange(_held, {})) {
-        if (message.idChat != chat.IdChat)
-            quorrel::log::debug("Message sent to its chat " + message.idChat + " after another chat opened");
-        Hand(std::move(message));
+    for (Held& held : std::exchange(_held, {})) {
+        if (held.message.idChat != chat.IdChat)
+            quorrel::log::debug("Message sent to its chat " + held.message.idChat + " after another chat opened");
+        Hand(std::move(held.message), std::move(held.failed));
     }
 }
 
@@ -185,26 +185,42 @@ void ChatHandler::SendTextMessage(const QString& text)
         quorrel::log::error("Message not sent: no chat open or nobody signed in");
         return;
     }
-    // A text that could not even be handed to the backend stays in the field.
-    if (!Send(*chat, text.toStdString(), "text", 0, 0))
-        return;
+    // Emptied first: a send that fails puts the text back.
     _view._textMessage->setText(QString());
     // Whoever sends wants to see the message arrive, even after reading older ones.
     ScrollToNewest();
+    Send(*chat, text.toStdString(), "text", 0, 0, [this, idChat = chat->IdChat, text] { TextNotSent(idChat, text); });
+}
+
+void ChatHandler::TextNotSent(const std::string& idChat, const QString& text)
+{
+    _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje"), MessageType::Error);
+    // Into the field of another chat it could be sent where it was never meant to go.
+    const std::optional<Chat>& shown = SendingChat();
+    if (!shown || shown->IdChat != idChat)
+        return;
+    // Ahead of whatever was typed since.
+    const QString typed = _view._textMessage->text();
+    _view._textMessage->setText(typed.isEmpty() ? text : text + QLatin1Char(' ') + typed);
 }
 
 void ChatHandler::SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected,
-                                   float audioPitch)
+                                   float audioPitch, SendFailed failed)
 {
-    Send(chat, audio, "audio", filterSelected, audioPitch);
+    Send(chat, audio, "audio", filterSelected, audioPitch, [this, failed = std::move(failed)] {
+        _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"), MessageType::Error);
+        if (failed)
+            failed();
+    });
 }
 
-bool ChatHandler::Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter,
-                       float pitch)
+void ChatHandler::Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter,
+                       float pitch, SendFailed failed)
 {
     if (!_backend.user) {
         quorrel::log::error("Message not sent: no chat open or nobody signed in");
-        return false;
+        failed();
+        return;
     }
     const auto& user = *_backend.user;
     Message message;
@@ -215,25 +231,29 @@ bool ChatHandler::Send(const Chat& chat, const std::string& content, const std::
                           chat.IdChat, type);
     } catch (const std::exception& error) {
         quorrel::log::error(std::string("Message not sent: ") + error.what());
-        return false;
+        failed();
+        return;
     }
     message.audioFilter = filter;
     message.audioPitch = pitch;
     // While a chat opens, everything waits, so the messages of each chat keep their send order.
     if (!_currentChat) {
         quorrel::log::debug("Message waits for its chat " + chat.IdChat + " to open");
-        _held.push_back(std::move(message));
-        return true;
+        _held.push_back({std::move(message), std::move(failed)});
+        return;
     }
-    Hand(std::move(message));
-    return true;
+    Hand(std::move(message), std::move(failed));
 }
 
-void ChatHandler::Hand(Message message)
+void ChatHandler::Hand(Message message, SendFailed failed)
 {
     _backend.SendMessage(
         std::move(message), [] { quorrel::log::debug("Message SEND OK"); },
-        [](const BackendError& error) { quorrel::log::debug(error.message); });
+        [guard = _lifetime.guard(), failed = std::move(failed)](const BackendError& error) {
+            quorrel::log::error("Message not sent: " + error.message);
+            if (guard.alive())
+                failed();
+        });
 }
 
 void ChatHandler::HideMicrophoneButton() { _view._btAudioRecorder->setVisible(false); }

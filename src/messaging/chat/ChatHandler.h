@@ -77,13 +77,21 @@ public:
     void AddMessage(std::shared_ptr<const Message> message);
     // The message listener's failure action: a debug line only.
     void ListeningError(const quorrel::backend::BackendError& error);
-    // Sends a text typed in the field (nothing for an empty text) and empties the field.
+    // Called when a message could not be sent (it was not stored, or not listed in its chat),
+    // after the Error notice; on the main loop, never after the controller is gone.
+    using SendFailed = std::function<void()>;
+
+    // Sends a text typed in the field (nothing for an empty text) and empties the field. When the
+    // send fails, the text comes back into the field (while its chat is still shown) with the
+    // Error notice "No se ha podido enviar el mensaje".
     void SendTextMessage(const QString& text);
     // The chat a message sent now goes into: the open chat, else the one opening; none before any.
     [[nodiscard]] const std::optional<Chat>& SendingChat() const { return _currentChat ? _currentChat : _openingChat; }
     // Sends a finished recording into `chat`, the chat it was finished in (the voice recorder fixes
-    // it when Finish is pressed, before the encoding); the field is not touched.
-    void SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected, float audioPitch);
+    // it when Finish is pressed, before the encoding); the field is not touched. When the send
+    // fails, the Error notice "No se ha podido enviar el mensaje de voz", then `failed`.
+    void SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected, float audioPitch,
+                          SendFailed failed = {});
     void HideMicrophoneButton();
     void ShowMicrophoneButton();
     // The field was selected: the field takes focus and the platform's on-screen keyboard opens.
@@ -105,10 +113,11 @@ private:
     void StartScroll();
     QCoro::Task<> ScrollToBottom();
     void ScrollToNewest();
-    // False when nothing was sent nor held (nobody signed in, no cipher key).
-    bool Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter,
-              float pitch);
-    void Hand(Message message);
+    // Sends or holds the message; `failed` runs (at once or later) when it does not get through.
+    void Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter, float pitch,
+              SendFailed failed);
+    void Hand(Message message, SendFailed failed);
+    void TextNotSent(const std::string& idChat, const QString& text);
     [[nodiscard]] bool ReadingOlder() const;
 
     quorrel::chat::ChatView& _view;
@@ -119,7 +128,11 @@ private:
     // The chat being opened, until it listens; what is sent meanwhile waits for it, in order.
     std::optional<Chat> _openingChat;
     // Sent while a chat was opening, each with its own chat; handed over when an opening listens.
-    std::vector<Message> _held;
+    struct Held {
+        Message message;
+        SendFailed failed;
+    };
+    std::vector<Held> _held;
     std::uint64_t _opening = 0; // the latest InitListening; routines and deliveries of older ones stop
     bool _scrollPending = false;
     quorrel::clock::Lifetime _lifetime; // last: routines and listeners end with the controller

@@ -293,6 +293,37 @@ TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
     EXPECT_TRUE(screen.grid().messageAt(2)->isAudio());
 }
 
+// A text whose send fails comes back into the field, ahead of what was typed since, with the
+// Error notice; when another chat is shown by then, only the notice (its field is that chat's).
+TEST_F(ChatHandlerTest, ATextThatCannotBeSentComesBackIntoItsChatsFieldWithANotice)
+{
+    SetUpGroup();
+    const Chat chatB = *StoredChat(CreateGroup({ana, bea}, "Trabajo").Chats.front());
+    Device& screen = Screen(*ana->backend);
+    Open(screen, groupChat, 0);
+    Write("chats/" + groupChat.IdChat, nullptr); // gone: no message can be stored for it
+    const auto notice = [&] {
+        return screen.banner.PanelMessage->visible() ? screen.banner.TextMessage->text().toStdString() : "";
+    };
+
+    screen.view._textMessage->setText(QStringLiteral("¿Traigo el vino?"));
+    screen.view.BtSend->click();
+    EXPECT_TRUE(screen.view._textMessage->text().isEmpty());
+    screen.view._textMessage->setText(QStringLiteral("y el pan"));
+    ASSERT_TRUE(WaitFor([&] { return !notice().empty(); }));
+    EXPECT_EQ(notice(), "No se ha podido enviar el mensaje");
+    EXPECT_EQ(screen.view._textMessage->text().toStdString(), "¿Traigo el vino? y el pan");
+    clock.advance(2); // the banner goes
+
+    screen.view._textMessage->setText(QStringLiteral("para el grupo"));
+    screen.view.BtSend->click();
+    screen.handler.InitListening(chatB);
+    ASSERT_TRUE(WaitFor([&] { return !notice().empty(); }));
+    EXPECT_EQ(notice(), "No se ha podido enviar el mensaje");
+    EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
+    EXPECT_TRUE(StoredChat(chatB.IdChat)->Messages.empty());
+}
+
 TEST_F(ChatHandlerTest, OpeningWaitsForTheConnectionAndALaterOpeningWins)
 {
     SetUpGroup();
