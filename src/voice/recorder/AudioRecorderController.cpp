@@ -58,7 +58,7 @@ AudioRecorderController::AudioRecorderController(Companions companions)
     _toogle4.addListener(_lifetime, [this](bool) { SetConfiguracionDarthVader(); });
     BindBack(&AudioRecorderController::BackToMenu);
 
-    companions.chatView._btAudioRecorder->addListener(_lifetime, [this] { Initialize(); });
+    companions.chatView._btAudioRecorder->addListener(_lifetime, [this] { Open(); });
     _chatHandler.PlayAudio = [this, guard = _lifetime.guard()](const std::string& id, const std::string& content,
                                                                float pitch, std::int32_t filter) {
         if (guard.alive())
@@ -95,6 +95,15 @@ void AudioRecorderController::StopPlayerIfPlaying()
 {
     if (_audioSource.isPlaying())
         _audioSource.stop();
+}
+
+void AudioRecorderController::Open()
+{
+    const std::optional<Chat>& chat = _chatHandler.SendingChat();
+    if (_unsent && chat && chat->IdChat == _unsent->idChat)
+        OfferUnsent();
+    else
+        Initialize();
 }
 
 void AudioRecorderController::Initialize()
@@ -135,6 +144,8 @@ void AudioRecorderController::InitializeCountdown()
 void AudioRecorderController::StartListening()
 {
     quorrel::log::debug("Iniciando grabación..");
+    // A new recording replaces one whose send failed.
+    _unsent.reset();
     _imageAnimator.setTrigger(QStringLiteral("start"));
     _btStart.setVisible(false);
     _btStop.setVisible(true);
@@ -244,18 +255,58 @@ void AudioRecorderController::SendAudioMessage()
     const std::optional<Chat>& chat = _chatHandler.SendingChat();
     if (!chat) {
         quorrel::log::error("Voice message not sent: no chat open");
+        _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"), MessageType::Error);
         return;
     }
+    _unsent.reset();
+    Unsent message{chat->IdChat, _currentAudioClip, _filterSelected, _pitch};
     std::vector<float> samples = _currentAudioClip ? *_currentAudioClip : std::vector<float>{};
-    const std::int32_t filterSelected = _filterSelected;
-    const float pitch = _pitch;
-    EncodeVoiceAsync(std::move(samples), &_jobs, [this, chat = *chat, filterSelected, pitch](EncodedVoice encoded) {
-        quorrel::log::debug("TMP STRING SIZE:" + std::to_string(encoded.intermediateUnits));
-        quorrel::log::debug("TMP ZIPSTRING SIZE:" + std::to_string(encoded.content.size()));
-        _chatHandler.SendAudioMessage(chat, encoded.content, filterSelected, pitch);
-    });
+    EncodeVoiceAsync(std::move(samples), &_jobs,
+                     [this, chat = *chat, message](std::optional<EncodedVoice> encoded, QString error) {
+                         if (!encoded) {
+                             quorrel::log::error("Voice message not encoded: " + error.toStdString());
+                             _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"),
+                                                               MessageType::Error);
+                             KeepUnsent(message);
+                             return;
+                         }
+                         quorrel::log::debug("TMP STRING SIZE:" + std::to_string(encoded->intermediateUnits));
+                         quorrel::log::debug("TMP ZIPSTRING SIZE:" + std::to_string(encoded->content.size()));
+                         _chatHandler.SendAudioMessage(chat, encoded->content, message.filter, message.pitch,
+                                                       [this, message, guard = _lifetime.guard()] {
+                                                           if (guard.alive())
+                                                               KeepUnsent(message);
+                                                       });
+                     });
     _panelAudioRecorder.setVisible(false);
     StopPlayerIfPlaying();
+}
+
+void AudioRecorderController::KeepUnsent(Unsent message)
+{
+    _unsent = std::move(message);
+    // Offered at once when the person is still in its chat and not using the recorder for
+    // another one; otherwise the microphone button of that chat offers it.
+    const std::optional<Chat>& chat = _chatHandler.SendingChat();
+    if (!_panelAudioRecorder.visible() && chat && chat->IdChat == _unsent->idChat)
+        OfferUnsent();
+}
+
+void AudioRecorderController::OfferUnsent()
+{
+    // Page 2 as it was when Finish was pressed: Finish sends the same recording with the same
+    // effect and pitch again; back starts a new recording.
+    StopPlayerIfPlaying();
+    _currentAudioClip = _unsent->clip;
+    _audioSource.setClip(_currentAudioClip);
+    _filterSelected = _unsent->filter;
+    _pitch = _unsent->pitch;
+    _panelAudioRecorder.setVisible(true);
+    _panel1.setVisible(false);
+    _panel2.setVisible(true);
+    BindBack(&AudioRecorderController::Initialize);
+    _btFinish.setVisible(true);
+    _soundWaveImage.setVisible(false);
 }
 
 void AudioRecorderController::SetConfiguracionNormal(bool value)

@@ -15,7 +15,9 @@
 // "Error al iniciar la grabación de audio", shows the Error notice "No se ha podido acceder al
 // micrófono" and leaves page 1 idle with nothing to send; a content that does not decode shows
 // "No se puede reproducir este mensaje de voz" and leaves its row as it was; countdown events that
-// come after the recording stopped are ignored.
+// come after the recording stopped are ignored. A voice message goes into the chat it was finished
+// in; one that cannot be encoded or sent shows "No se ha podido enviar el mensaje de voz" and is
+// kept: its chat's recorder opens on page 2 with it, and Finish sends it again.
 //
 // Lifetime: routines, listeners and the results of worker jobs end with the controller.
 // Threads: create, call and destroy on the main loop.
@@ -31,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +83,9 @@ public:
     AudioRecorderController(const AudioRecorderController&) = delete;
     AudioRecorderController& operator=(const AudioRecorderController&) = delete;
 
+    // The microphone button: the recorder on page 1, or, in the chat of a voice message whose
+    // send failed, on page 2 with that recording ready to send again.
+    void Open();
     void Initialize();
     void BackToMenu();
     void InitializeCountdown();
@@ -116,6 +122,15 @@ public:
     [[nodiscard]] const quorrel::voice::EffectUnits& units() const { return _units; }
 
 private:
+    // A finished recording that did not get through, kept to send again from its chat.
+    struct Unsent {
+        std::string idChat;
+        quorrel::voice::SharedSamples clip;
+        std::int32_t filter = 0;
+        float pitch = 0;
+    };
+    void KeepUnsent(Unsent message);
+    void OfferUnsent();
     QCoro::Task<> StopDarthVaderEffect(float clipLength);
     QCoro::Task<> DeactivateSoundWaveImage(float time, std::shared_ptr<quorrel::voice::VoiceMessageItem> messageUI);
     QCoro::Task<> TickLoop();
@@ -165,6 +180,7 @@ private:
     float _recordedTime = 0;
     double _recordingStarted = 0;
     std::shared_ptr<quorrel::voice::WaveformImages> _currentImageFilled;
+    std::optional<Unsent> _unsent;
     float _echoDecay = quorrel::voice::EchoDecay;
     float _echoDelay = quorrel::voice::EchoDelayMs;
     float _pitchDarthVader = quorrel::voice::DeepVoicePitch;

@@ -453,6 +453,61 @@ TEST_F(AudioRecorderTest, AVoiceMessageGoesIntoTheChatItWasFinishedIn)
     EXPECT_EQ(screen.handler.Grid().count(), 0);
 }
 
+// A voice message that does not get through: the Error notice, and the recording is kept. Still in
+// its chat, the recorder comes back on page 2 and Finish sends it again; from another chat, the
+// microphone button of its chat offers it.
+TEST_F(AudioRecorderTest, AVoiceMessageThatCannotBeSentIsKeptToSendAgain)
+{
+    SetUpGroup();
+    const Chat other = *StoredChat(CreateGroup({ana, bea}, "Trabajo").Chats.front());
+    Device& screen = Screen(*ana->backend);
+    auto& v = screen.view;
+    Open(screen, 0);
+    Record(screen, 1.0, speech(2.0));
+    v.BtNext->click();
+    v.Toogle1->setIsOn(true);
+    v.BtPlay2->click();
+    const voice::SharedSamples recorded = screen.recorder.currentAudioClip();
+    const std::string chatPath = "chats/" + groupChat.IdChat;
+    const nlohmann::json stored = *Stored(chatPath);
+    const auto failedAndOffered = [&] {
+        EXPECT_EQ(screen.banner.TextMessage->text(), QStringLiteral("No se ha podido enviar el mensaje de voz"));
+        EXPECT_TRUE(v.PanelAudioRecorder->visible() && !v.Panel1->visible() && v.Panel2->visible());
+        EXPECT_TRUE(v.BtFinish->visible());
+        EXPECT_EQ(screen.recorder.currentAudioClip(), recorded);
+        EXPECT_EQ(screen.recorder.filterSelected(), 1);
+        clock.advance(2); // the banner goes
+    };
+
+    Write(chatPath, nullptr); // gone for a while: nothing can be stored for it
+    v.BtFinish->click();
+    EXPECT_FALSE(v.PanelAudioRecorder->visible());
+    ASSERT_TRUE(WaitFor([&] { return screen.banner.PanelMessage->visible(); }));
+    failedAndOffered();
+
+    v.BtFinish->click();
+    Open(screen, other, 0); // the person has moved on when it fails again
+    ASSERT_TRUE(WaitFor([&] { return screen.banner.PanelMessage->visible(); }));
+    EXPECT_FALSE(v.PanelAudioRecorder->visible()) << "not offered in another chat";
+    screen.chatView._btAudioRecorder->click();
+    EXPECT_TRUE(v.Panel1->visible() && !v.BtPlay->visible()) << "another chat's recorder starts empty";
+    v.BtBackAudio->click();
+    Write(chatPath, stored);
+    Open(screen, 0);
+    screen.chatView._btAudioRecorder->click();
+    failedAndOffered();
+
+    v.BtFinish->click();
+    ASSERT_TRUE(WaitFor([&] { return screen.handler.Grid().count() == 2; })) << "shown in its chat";
+    ASSERT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 1u);
+    const Message sent = *ana->backend->Cache().GetMessage(StoredChat(groupChat.IdChat)->Messages.front());
+    const std::vector<float> samples = voice::DecodeVoice(sent.GetContent());
+    EXPECT_EQ(samples.size(), recorded->size());
+    EXPECT_EQ(samples[500], (*recorded)[500]) << "the recording kept";
+    EXPECT_EQ(sent.audioFilter, 1);
+    EXPECT_TRUE(StoredChat(other.IdChat)->Messages.empty());
+}
+
 TEST_F(AudioRecorderTest, ContentThatDoesNotDecodeShowsANoticeAndLeavesTheRowAsItWas)
 {
     Device& device = Alone();
