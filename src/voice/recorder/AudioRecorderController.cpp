@@ -231,6 +231,7 @@ void AudioRecorderController::DecrementCounter()
 
 void AudioRecorderController::PlayRecording()
 {
+    ++_latestTap; // a voice message still decoding does not cut in
     _soundWaveImage.setVisible(true);
     SetUnits({});
     _audioSource.setPitch(1.0f);
@@ -389,6 +390,7 @@ void AudioRecorderController::ActivateFilterSelectedFromFilters(std::int32_t fil
 
 void AudioRecorderController::PlayWithEffect()
 {
+    ++_latestTap; // a voice message still decoding does not cut in
     _filterSelected = ActivateFilterSelectedFromToggle();
     _pitch = CalculatePitch();
     StopPlayerIfPlaying();
@@ -415,9 +417,15 @@ QCoro::Task<> AudioRecorderController::StopDarthVaderEffect(float clipLength)
 void AudioRecorderController::PlayAudioContent(const std::string& idMessage, const std::string& audioContent,
                                                float pitch, std::int32_t filter)
 {
+    // Decodes finish in any order: only the latest tap plays.
+    const std::uint64_t tap = ++_latestTap;
     DecodeVoiceAsync(
         QString::fromStdString(audioContent), &_jobs,
-        [this, idMessage, pitch, filter](std::optional<std::vector<float>> samples, QString error) {
+        [this, idMessage, pitch, filter, tap](std::optional<std::vector<float>> samples, QString error) {
+            if (tap != _latestTap) {
+                quorrel::log::debug("Voice message " + idMessage + " decoded after a later tap: not played");
+                return;
+            }
             if (!samples) {
                 quorrel::log::error("Voice message " + idMessage + " does not decode: " + error.toStdString());
                 _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"),

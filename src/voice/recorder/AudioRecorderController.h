@@ -187,6 +187,7 @@ private:
     float _echoDarthVaderDelay = quorrel::voice::DeepVoiceEchoDelayMs;
     float _echoDarthVaderDecay = quorrel::voice::DeepVoiceEchoDecay;
     bool _ticking = false;
+    std::uint64_t _latestTap = 0; // the latest play: decodes of earlier ones are not played
     std::uint64_t _paintings = 0;
     std::unordered_map<std::string, std::uint64_t> _latestPainting; // by WaveformImages::identity()
     QObject _jobs;                      // worker results come back through it, and die with it

@@ -508,6 +508,23 @@ TEST_F(AudioRecorderTest, AVoiceMessageThatCannotBeSentIsKeptToSendAgain)
     EXPECT_TRUE(StoredChat(other.IdChat)->Messages.empty());
 }
 
+// Two voice messages tapped one after the other: the first takes far longer to decode, and when it
+// is done the second, tapped last, keeps playing.
+TEST_F(AudioRecorderTest, OnlyTheVoiceMessageTappedLastPlays)
+{
+    Device& device = Alone();
+    log::Capture log;
+    device.handler.PlayAudio("long", voice::EncodeVoice(speech(10.0)).content, 1.0f, 0);
+    device.handler.PlayAudio("short", voice::EncodeVoice(speech(0.5)).content, 1.0f, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return log.has(log::Level::Debug, "Voice message long decoded after a later tap: not played")
+            || log.contains("PlayAudioMessage: samples:441000");
+    }));
+    ASSERT_TRUE(WaitFor([&] { return device.player.clip() != nullptr; }));
+    EXPECT_EQ(device.player.clip()->size(), 22050u) << "the message tapped last";
+    EXPECT_FALSE(log.contains("PlayAudioMessage: samples:441000"));
+}
+
 TEST_F(AudioRecorderTest, ContentThatDoesNotDecodeShowsANoticeAndLeavesTheRowAsItWas)
 {
     Device& device = Alone();
