@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QPointer>
 
-#include <QTimer>
-
 #include <atomic>
 #include <mutex>
 
@@ -15,8 +13,9 @@ namespace quorrel::voice {
 
 namespace {
 
-// How often the audio thread checks whether a finished playback can release the device.
-constexpr int IdleCheckMs = 250;
+// Silence pulled after the sound before the device is released: more than the sink's buffer
+// (0.1 s) and the sound server's latency hold, so the end of the sound is heard, not dropped.
+constexpr std::size_t DrainFrames = VoiceRate / 2;
 
 } // namespace
 
@@ -24,8 +23,10 @@ constexpr int IdleCheckMs = 250;
 struct VoicePlayer::Engine : std::enable_shared_from_this<Engine> {
     explicit Engine(SharedSamples second) : renderer(std::move(second)) {}
 
-    std::mutex mutex; // guards the renderer
+    std::mutex mutex; // guards the renderer and the drain count
     PlaybackRenderer renderer;
+    std::size_t silentFrames = 0; // pulled since the renderer last sounded
+    bool releaseQueued = false;
     std::unique_ptr<audio::Speaker> speaker; // audio thread only
     bool speakerRunning = false;             // audio thread only
 
@@ -34,49 +35,57 @@ struct VoicePlayer::Engine : std::enable_shared_from_this<Engine> {
     std::atomic<bool> secondPlaying{false};
     std::atomic<double> clipTime{0};
 
+    // Called wherever the speaker pulls from (the audio thread for the real one). Once the sound
+    // has ended and enough silence has followed it through the device, the device is released.
     void pull(std::span<float> block)
     {
-        std::lock_guard lock(mutex);
-        renderer.render(block);
-        sourcePlaying = renderer.sourcePlaying();
-        secondPlaying = renderer.secondSourcePlaying();
-        clipTime = renderer.clipTimeAt(speaker ? speaker->playedFrames() : renderer.renderedFrames());
+        bool release = false;
+        {
+            std::lock_guard lock(mutex);
+            const bool wasSounding = renderer.sounding();
+            renderer.render(block);
+            sourcePlaying = renderer.sourcePlaying();
+            secondPlaying = renderer.secondSourcePlaying();
+            clipTime = renderer.clipTimeAt(speaker ? speaker->playedFrames() : renderer.renderedFrames());
+            silentFrames = wasSounding || renderer.sounding() ? 0 : silentFrames + block.size();
+            release = silentFrames >= DrainFrames && !releaseQueued;
+            releaseQueued = releaseQueued || release;
+        }
+        // Not from inside the device's own read: the release runs next on the audio thread.
+        if (release)
+            QMetaObject::invokeMethod(
+                context,
+                [weak = weak_from_this()] {
+                    if (auto self = weak.lock())
+                        self->releaseIfDrained();
+                },
+                Qt::QueuedConnection);
     }
-    [[nodiscard]] bool sounding()
+    // Audio thread. A playback started since the release was queued keeps the device.
+    void releaseIfDrained()
     {
-        std::lock_guard lock(mutex);
-        return renderer.sounding();
+        {
+            std::lock_guard lock(mutex);
+            releaseQueued = false;
+            if (silentFrames < DrainFrames)
+                return;
+        }
+        if (speaker && speakerRunning)
+            speaker->stop();
+        speakerRunning = false;
     }
+    // Under the lock: a new sound starts, so the drain counts again from its end.
+    void soundStarts() { silentFrames = 0; }
 
-    // Audio thread: (re)starts the speaker and watches for the end of the sound, to release the
-    // device once nothing sounds any more.
+    // Audio thread: (re)starts the speaker.
     QString startSpeaker()
     {
         QString error = speaker->start([this](std::span<float> block) { pull(block); });
         speakerRunning = error.isEmpty();
-        if (speakerRunning && !idleCheckPending)
-            scheduleIdleCheck();
         return error;
-    }
-    void scheduleIdleCheck()
-    {
-        idleCheckPending = true;
-        QTimer::singleShot(IdleCheckMs, context, [weak = weak_from_this()] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->idleCheckPending = false;
-            if (!self->speakerRunning || !self->speaker)
-                return;
-            if (self->sounding())
-                return self->scheduleIdleCheck();
-            self->speaker->stop();
-            self->speakerRunning = false;
-        });
     }
 
     QObject* context = nullptr; // the audio thread's
-    bool idleCheckPending = false;
 };
 
 VoicePlayer::VoicePlayer(audio::AudioThread& thread, SpeakerFactory speaker, SharedSamples secondSourceClip,
@@ -118,6 +127,7 @@ void VoicePlayer::play()
         {
             std::lock_guard lock(engine->mutex);
             engine->renderer.start(clip, pitch, units);
+            engine->soundStarts();
             engine->sourcePlaying = engine->renderer.sourcePlaying();
             engine->clipTime = 0;
             engine->session = session;
@@ -173,6 +183,7 @@ void VoicePlayer::startSecondSource()
         {
             std::lock_guard lock(engine->mutex);
             engine->renderer.startSecondSource();
+            engine->soundStarts();
             engine->secondPlaying = true;
         }
         if (engine->speaker && !engine->speakerRunning)

@@ -4,7 +4,6 @@
 // monitor is recorded; what comes out is compared with what went in. Runs in real time.
 #include "SoundAnalysis.h"
 #include "SoundServer.h"
-#include "platform/audio/QtMicrophone.h"
 #include "platform/audio/QtSpeaker.h"
 #include "voice/playback/VoicePlayer.h"
 
@@ -15,17 +14,20 @@
 #include <QMediaDevices>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace quorrel::voice;
 using namespace quorrel::voice::testing;
 
 namespace {
 
-void waitFor(const std::function<bool()>& condition, int timeoutMs)
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition() && timer.elapsed() < timeoutMs)
-        QTest::qWait(20);
+        QTest::qWait(20); // polling interval
+    return condition();
 }
 
 class DeviceAudioTest : public ::testing::Test {
@@ -46,15 +48,17 @@ protected:
 TEST_F(DeviceAudioTest, CapturedPhraseMatchesWhatWasSpokenAndPlaysBackUnchanged)
 {
     quorrel::audio::AudioThread thread;
-    quorrel::audio::QtMicrophone microphone(thread);
+    WatchedMicrophone microphone(thread);
     ASSERT_FALSE(microphone.devices().isEmpty());
     EXPECT_EQ(microphone.devices().first(), QStringLiteral("VirtualMic"));
     QString failure;
     auto clip = microphone.start(microphone.devices().first(), 10, 44100, [&](QString reason) { failure = reason; });
     ASSERT_TRUE(clip);
-    QTest::qWait(300);
+    // The phrase goes in once the capture runs, and the capture ends once the phrase is all in.
+    ASSERT_TRUE(waitFor([&] { return clip->captured() > 0; }, 10000)) << "the capture runs";
     feedMicrophone(phrase.file);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return soundedThenSilent(clip->samples(clip->captured()), 300); }, 10000))
+        << "the whole phrase is in";
     microphone.end(microphone.devices().first());
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     std::vector<float> captured = clip->samples(clip->captured());
@@ -67,14 +71,15 @@ TEST_F(DeviceAudioTest, CapturedPhraseMatchesWhatWasSpokenAndPlaysBackUnchanged)
     auto recording = std::make_shared<const std::vector<float>>(trimSilence(captured));
     player.setClip(recording);
     player.setPitch(1.0f);
-    SinkRecording sink(folder);
+    SinkRecording sink;
     player.play();
-    waitFor([&] { return !player.isPlaying(); }, 15000);
-    QTest::qWait(300);
-    std::vector<float> played = trimSilence(sink.stop());
+    ASSERT_TRUE(waitFor([&] { return !player.isPlaying(); }, 15000));
+    // The device still holds the end of the sound when the player has rendered it all.
+    std::vector<float> played = trimSilence(sink.stopAfterSilence(600));
     Match back = matchEnvelopes(*recording, played);
     EXPECT_GT(back.correlation, 0.95) << "lag " << back.lagMs << " ms";
     EXPECT_NEAR(double(played.size()), double(recording->size()), 0.05 * 44100);
+    std::printf("played %zu samples of a %zu-sample recording\n", played.size(), recording->size());
 }
 
 int main(int argc, char** argv)

@@ -10,7 +10,6 @@
 #include "SoundAnalysis.h"
 #include "SoundServer.h"
 #include "messaging/chat/ChatHandler.h"
-#include "platform/audio/QtMicrophone.h"
 #include "platform/audio/QtSpeaker.h"
 #include "platform/clock/TestClock.h"
 #include "presentation/MessageController.h"
@@ -20,7 +19,6 @@
 #include "voice/recorder/AudioRecorderView.h"
 
 #include <QElapsedTimer>
-#include <QTest>
 #include <iostream>
 
 namespace quorrel::test {
@@ -42,7 +40,7 @@ struct Phone {
     Controllers::MessageController notices;
     ChatHandler handler;
     audio::AudioThread thread;
-    audio::QtMicrophone microphone;
+    WatchedMicrophone microphone;
     voice::VoicePlayer player;
     voice::AudioRecorderView view;
     AudioRecorderController recorder;
@@ -75,8 +73,13 @@ protected:
         QElapsedTimer timer;
         timer.start();
         v.BtStart->click();
-        QTest::qWait(300);
+        const auto& clip = giver->microphone.clip();
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(WaitFor([&] { return clip->captured() > 0; }, std::chrono::seconds(10))) << "the capture runs";
         feedMicrophone(phrase.file);
+        ASSERT_TRUE(
+            WaitFor([&] { return soundedThenSilent(clip->samples(clip->captured()), 300); }, std::chrono::seconds(10)))
+            << "the whole phrase is in";
         clock.advance(double(timer.elapsed()) / 1000.0);
         v.BtStop->click();
         ASSERT_TRUE(giver->recorder.currentAudioClip());
@@ -86,12 +89,12 @@ protected:
     // tail has sounded out.
     std::vector<float> Hear(voice::VoicePlayer& player, const std::function<void()>& action)
     {
-        SinkRecording sink(folder);
+        SinkRecording sink;
         action();
         EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }, std::chrono::seconds(10)));
         EXPECT_TRUE(WaitFor([&] { return !player.isPlaying(); }, std::chrono::seconds(30)));
-        QTest::qWait(int(voice::PlaybackRenderer::TailSeconds * 1000) + 400);
-        return trimSilence(sink.stop());
+        // The effects' tail sounds on after the clip: silence longer than the echo's repeat ends it.
+        return trimSilence(sink.stopAfterSilence(800));
     }
 
     // Sends what the giver previewed last and plays it on the receiver's phone.

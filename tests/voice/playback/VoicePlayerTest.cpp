@@ -85,6 +85,26 @@ TEST_F(VoicePlayerTest, PlaysTheClipAndFollowsWhatTheSpeakerPlayed)
     EXPECT_DOUBLE_EQ(player->time(), 1.0);
 }
 
+// The sound's end is still in the device's buffers when the player has rendered it: the device is
+// released only after half a second of silence has followed it through.
+TEST_F(VoicePlayerTest, TheDeviceIsReleasedOnlyOnceTheEndOfTheSoundHasGoneThrough)
+{
+    player->setClip(ramp(1.0));
+    player->play();
+    settle();
+    speaker->play(1.0 + 0.4);
+    settle();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(speaker->running()) << "0.4 s of silence after the sound keeps the device";
+    speaker->play(0.2);
+    settle();
+    EXPECT_FALSE(speaker->running());
+
+    player->play();
+    settle();
+    EXPECT_TRUE(speaker->running()) << "the next playback takes the device again";
+}
+
 TEST_F(VoicePlayerTest, ClipTimeRunsAtThePitchAndAPitchOfZeroPlaysAtOne)
 {
     player->setClip(ramp(2.0));
