@@ -25,6 +25,7 @@
 #include "platform/tree/ListenerHandle.h"
 #include "platform/tree/Reference.h"
 #include "records/Chat.h"
+#include "records/Exclusion.h"
 #include "records/Group.h"
 #include "records/Message.h"
 #include "records/User.h"
@@ -128,7 +129,9 @@ public:
     void UpdatePhoneNumber(std::optional<std::string> phoneNumber, std::function<void(bool stored)> done);
     /// Reports each group of the signed-in user, then each added one; ends the earlier call's listener.
     void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback);
-    void CreateGroup(Group group, TextAction callback, ErrorAction fallback);
+    /// A non-empty `previousEdition` is stored as the new group's history before any member
+    /// record lists the group.
+    void CreateGroup(Group group, TextAction callback, ErrorAction fallback, std::string previousEdition = {});
     std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
     QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
     /// One group read that tells a failed read (no connection, an unreadable record) from a
@@ -164,8 +167,35 @@ public:
     void LeaveGroup(User user, Group group, std::function<void(bool left)> LeaveGroupAction);
 
     // --- The draw (Raffle.cpp) ---
-    void Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO);
+    /// Honours the group's exclusions and avoids last edition's pairs; when only a draw that
+    /// repeats some of those pairs is possible, `RaffleRepeats` gets a text before RaffleOK.
+    void Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO, TextAction RaffleRepeats = {});
     std::string CreatePersonalChat(const std::vector<Beans::MemberChat>& members, const std::string& idGroup);
+
+    // --- Exchange rules (Exclusions.cpp) ---
+    struct StoredExclusion {
+        std::string key; ///< its key under exclusions/{groupId}
+        Exclusion exclusion;
+    };
+    /// `failed` tells a failed read from a group without exclusions.
+    struct ExclusionsAnswer {
+        bool failed = false;
+        std::vector<StoredExclusion> exclusions;
+    };
+    QCoro::Task<ExclusionsAnswer> GetExclusions(std::string idGroup);
+    /// Stores "Giver does not give to Receiver" (and the reverse when `bothWays`) for an open group
+    /// whose administrator is signed in; `refused` gets the reason when it is not stored, among
+    /// them that no draw would be possible any more.
+    void AddExclusion(const std::string& idGroup, Exclusion exclusion, bool bothWays, PlainAction added,
+                      TextAction refused);
+    void RemoveExclusions(const std::string& idGroup, std::vector<std::string> keys, PlainAction removed,
+                          TextAction failed);
+    /// The edition a group repeats; `previous` is empty when it repeats none.
+    struct HistoryAnswer {
+        bool failed = false;
+        std::string previous;
+    };
+    QCoro::Task<HistoryAnswer> GetPreviousEdition(std::string idGroup);
 
     // --- Chats and messages (Chats.cpp, Messages.cpp) ---
     /// Reports each chat of the group that holds the signed-in user; ends the earlier call's listener.
@@ -203,7 +233,7 @@ private:
     QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
     // After a refused group read: false only when the signed-in user's record no longer lists it.
     QCoro::Task<bool> MayStillHoldGroup(std::string groupId);
-    QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback);
+    QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback, std::string previousEdition);
     QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK, TextAction UpdateKO = {});
     QCoro::Task<> UpdatePhoneNumberAsync(std::optional<std::string> phoneNumber, std::function<void(bool)> done);
     QCoro::Task<> UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType);
@@ -212,7 +242,15 @@ private:
     QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
     void SendSystemMessage(const std::string& text, const std::string& idChat);
 
-    QCoro::Task<> RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO);
+    QCoro::Task<> RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO, TextAction RaffleRepeats);
+    // Last edition's pairs for the draw; none when the group repeats no edition.
+    QCoro::Task<std::optional<std::vector<Pairing>>> PreviousPairings(std::string idGroup);
+
+    QCoro::Task<> AddExclusionAsync(std::string idGroup, Exclusion exclusion, bool bothWays, PlainAction added,
+                                    TextAction refused);
+    QCoro::Task<bool> RemoveExclusionsAsync(std::string idGroup, std::vector<std::string> keys);
+    // Takes away every exclusion of the group that names `idUser`.
+    QCoro::Task<bool> RemoveExclusionsOf(std::string idGroup, std::string idUser);
 
     QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
     QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);

@@ -178,6 +178,10 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
     if (leaver == userApp.Id && userWritten.record)
         userApp = *userWritten.record;
 
+    // The leaver takes their exclusions along, while they may still read the group's list.
+    if (!co_await RemoveExclusionsOf(idGroup, leaver))
+        co_return false;
+
     group.RemoveMember(leaver);
     const std::string chatId = group.Chats.front();
     const auto groupChat = co_await GetChat(chatId);

@@ -1,6 +1,8 @@
 // The draw: pairs every member with a giver, opens one personal chat per pair and closes the group.
 #include "backend/FirebaseController.h"
 
+#include "backend/ExchangeRules.h"
+#include "backend/draw/ConstrainedRaffle.h"
 #include "backend/draw/DrawDate.h"
 #include "backend/draw/RealRaffle.h"
 #include "common/Log.h"
@@ -29,11 +31,14 @@ constexpr int kMaxDrawRounds = 5;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-std::vector<Pairing> drawPairings(const std::vector<std::string>& members)
+std::vector<Pairing> drawPairings(const std::vector<std::string>& members, const quorrel::backend::DrawPlan& plan)
 {
     std::vector<std::int32_t> indexList;
     do {
-        RealRaffle(static_cast<std::int32_t>(members.size()), indexList);
+        if (plan.kind == quorrel::backend::DrawPlan::Kind::Plain)
+            RealRaffle(static_cast<std::int32_t>(members.size()), indexList);
+        else
+            quorrel::draw::ConstrainedRaffle(plan.rules, indexList);
     } while (!CheckExceptions());
     std::vector<Pairing> pairings;
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -47,13 +52,29 @@ std::vector<Pairing> drawPairings(const std::vector<std::string>& members)
 }
 } // namespace
 
-void FirebaseController::Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO)
+void FirebaseController::Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO,
+                                TextAction RaffleRepeats)
 {
-    quorrel::clock::startDetached(RaffleAsync(idGroup, std::move(RaffleOK), RaffleKO), QStringLiteral("Raffle"),
-                                  [RaffleKO] { raise(RaffleKO, kFailedText); });
+    quorrel::clock::startDetached(RaffleAsync(idGroup, std::move(RaffleOK), RaffleKO, std::move(RaffleRepeats)),
+                                  QStringLiteral("Raffle"), [RaffleKO] { raise(RaffleKO, kFailedText); });
 }
 
-QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO)
+QCoro::Task<std::optional<std::vector<Pairing>>> FirebaseController::PreviousPairings(std::string idGroup)
+{
+    const auto history = co_await GetPreviousEdition(idGroup);
+    if (history.failed)
+        co_return std::nullopt;
+    if (history.previous.empty())
+        co_return std::vector<Pairing>{};
+    const auto previous = co_await LookUpGroup(history.previous);
+    if (previous.failed)
+        co_return std::nullopt;
+    // A last edition that is gone leaves nothing to avoid.
+    co_return previous.group ? previous.group->Pairings : std::vector<Pairing>{};
+}
+
+QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO,
+                                              TextAction RaffleRepeats)
 {
     for (int round = 1; round <= kMaxDrawRounds; ++round) {
         const auto group = co_await GetGroup(idGroup);
@@ -73,8 +94,22 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
         }
         for (const std::string& member : group->Members)
             quorrel::log::debug("RAFFLE MEMBER: " + member);
+        const auto exclusions = co_await GetExclusions(idGroup);
+        const auto previousPairings = co_await PreviousPairings(idGroup);
+        if (exclusions.failed || !previousPairings) {
+            raise(RaffleKO, kReadFailedText);
+            co_return;
+        }
+        std::vector<Exclusion> excluded;
+        for (const StoredExclusion& each : exclusions.exclusions)
+            excluded.push_back(each.exclusion);
         const std::vector<std::string> drawn = group->Members;
-        const std::vector<Pairing> pairings = drawPairings(drawn);
+        const auto plan = quorrel::backend::PlanDraw(drawn, excluded, *previousPairings);
+        if (plan.kind == quorrel::backend::DrawPlan::Kind::Impossible) {
+            raise(RaffleKO, std::string(quorrel::backend::kNoDrawText));
+            co_return;
+        }
+        const std::vector<Pairing> pairings = drawPairings(drawn, plan);
         // The device's culture (the process default, which follows the system unless set).
         const std::string drawDate = quorrel::draw::GeneralDateTime(QDateTime::currentDateTime(), QLocale());
         std::vector<std::string> personalChats;
@@ -102,6 +137,8 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
             co_return;
         }
         if (stored.committed) {
+            if (plan.kind == quorrel::backend::DrawPlan::Kind::RepeatsHistory)
+                raise(RaffleRepeats, std::string(quorrel::backend::kRepeatsText));
             raise(RaffleOK);
             co_return;
         }

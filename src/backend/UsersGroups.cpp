@@ -93,13 +93,15 @@ QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function
         raise(callback, *group);
 }
 
-void FirebaseController::CreateGroup(Group group, TextAction callback, ErrorAction fallback)
+void FirebaseController::CreateGroup(Group group, TextAction callback, ErrorAction fallback,
+                                     std::string previousEdition)
 {
-    startDetached(CreateGroupAsync(std::move(group), callback, fallback), QStringLiteral("CreateGroup"),
-                  [fallback] { raise(fallback, BackendError{"CreateGroup failed"}); });
+    startDetached(CreateGroupAsync(std::move(group), callback, fallback, std::move(previousEdition)),
+                  QStringLiteral("CreateGroup"), [fallback] { raise(fallback, BackendError{"CreateGroup failed"}); });
 }
 
-QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback)
+QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback,
+                                                   std::string previousEdition)
 {
     if (!servicesReady()) {
         raise(fallback, BackendError{"CreateGroup: services not ready"});
@@ -115,6 +117,10 @@ QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callb
         raise(fallback, BackendError{written.error().text().toStdString()});
         co_return;
     }
+    // Written before the member records name the group, so every device that lists it can read it.
+    if (paths::IsValidKey(previousEdition))
+        reference.child(qstr(paths::historyPath(key)))
+            .setJson(qstr(quorrel::records::ToJson(GroupHistory{previousEdition})));
     userApp.AddGroup(key);
     quorrel::log::debug("GROUP MEMBERS COUNT:" + std::to_string(group.Members.size()));
     for (const std::string& member : group.Members) {

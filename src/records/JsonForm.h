@@ -14,7 +14,9 @@
 // All functions are pure and thread-safe.
 
 #include "records/Chat.h"
+#include "records/Exclusion.h"
 #include "records/Group.h"
+#include "records/GroupHistory.h"
 #include "records/Message.h"
 #include "records/MessagesList.h"
 #include "records/User.h"
@@ -39,6 +41,8 @@ public:
 [[nodiscard]] std::string ToJson(const User& user);
 [[nodiscard]] std::string ToJson(const Group& group);
 [[nodiscard]] std::string ToJson(const Pairing& pairing);
+[[nodiscard]] std::string ToJson(const Exclusion& exclusion);
+[[nodiscard]] std::string ToJson(const GroupHistory& history);
 [[nodiscard]] std::string ToJson(const Chat& chat);
 [[nodiscard]] std::string ToJson(const Beans::MemberChat& member);
 [[nodiscard]] std::string ToJson(const Message& message);
@@ -51,6 +55,8 @@ public:
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const User& user);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Group& group);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Pairing& pairing);
+[[nodiscard]] nlohmann::ordered_json ToJsonValue(const Exclusion& exclusion);
+[[nodiscard]] nlohmann::ordered_json ToJsonValue(const GroupHistory& history);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Chat& chat);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Beans::MemberChat& member);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Message& message);
@@ -67,6 +73,8 @@ public:
 [[nodiscard]] User UserFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Group GroupFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Pairing PairingFromJsonValue(const nlohmann::json& value);
+[[nodiscard]] Exclusion ExclusionFromJsonValue(const nlohmann::json& value);
+[[nodiscard]] GroupHistory GroupHistoryFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Chat ChatFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Beans::MemberChat MemberChatFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Message MessageFromJsonValue(const nlohmann::json& value);

@@ -183,6 +183,23 @@ Pairing PairingFromJsonValue(const json& value)
     return pairing;
 }
 
+Exclusion ExclusionFromJsonValue(const json& value)
+{
+    FieldReader fields(value, "Exclusion");
+    Exclusion exclusion;
+    exclusion.Giver = fields.text("Giver");
+    exclusion.Receiver = fields.text("Receiver");
+    return exclusion;
+}
+
+GroupHistory GroupHistoryFromJsonValue(const json& value)
+{
+    FieldReader fields(value, "GroupHistory");
+    GroupHistory history;
+    history.Previous = fields.text("Previous");
+    return history;
+}
+
 Group GroupFromJsonValue(const json& value)
 {
     FieldReader fields(value, "Group");

@@ -67,6 +67,21 @@ ordered_json ToJsonValue(const Pairing& pairing)
     return json;
 }
 
+ordered_json ToJsonValue(const Exclusion& exclusion)
+{
+    ordered_json json = ordered_json::object();
+    json["Giver"] = exclusion.Giver;
+    json["Receiver"] = exclusion.Receiver;
+    return json;
+}
+
+ordered_json ToJsonValue(const GroupHistory& history)
+{
+    ordered_json json = ordered_json::object();
+    json["Previous"] = history.Previous;
+    return json;
+}
+
 ordered_json ToJsonValue(const Group& group)
 {
     ordered_json json = ordered_json::object();
@@ -139,6 +154,8 @@ std::string MessagesListToJson(const std::vector<std::shared_ptr<const Message>>
 std::string ToJson(const User& user) { return dump(ToJsonValue(user)); }
 std::string ToJson(const Group& group) { return dump(ToJsonValue(group)); }
 std::string ToJson(const Pairing& pairing) { return dump(ToJsonValue(pairing)); }
+std::string ToJson(const Exclusion& exclusion) { return dump(ToJsonValue(exclusion)); }
+std::string ToJson(const GroupHistory& history) { return dump(ToJsonValue(history)); }
 std::string ToJson(const Chat& chat) { return dump(ToJsonValue(chat)); }
 std::string ToJson(const Beans::MemberChat& member) { return dump(ToJsonValue(member)); }
 std::string ToJson(const Message& message) { return dump(ToJsonValue(message)); }

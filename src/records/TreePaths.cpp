@@ -47,6 +47,13 @@ std::string groupPath(std::string_view groupId) { return join({Groups, checked(g
 std::string groupStatePath(std::string_view groupId) { return join({Groups, checked(groupId), child::State}); }
 std::string groupChatsPath(std::string_view groupId) { return join({Groups, checked(groupId), child::Chats}); }
 
+std::string exclusionsPath(std::string_view groupId) { return join({Exclusions, checked(groupId)}); }
+std::string exclusionPath(std::string_view groupId, std::string_view key)
+{
+    return join({Exclusions, checked(groupId), checked(key)});
+}
+std::string historyPath(std::string_view groupId) { return join({History, checked(groupId)}); }
+
 std::string chatPath(std::string_view chatId) { return join({Chats, checked(chatId)}); }
 std::string chatMessagesPath(std::string_view chatId) { return join({Chats, checked(chatId), child::Messages}); }
 

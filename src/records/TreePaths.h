@@ -18,11 +18,14 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// The four children of the root.
+// The children of the root.
 inline constexpr std::string_view Users = "users";
 inline constexpr std::string_view Groups = "groups";
 inline constexpr std::string_view Chats = "chats";
 inline constexpr std::string_view Messages = "messages";
+// Data of the exchange rules, kept apart from the group records.
+inline constexpr std::string_view Exclusions = "exclusions";
+inline constexpr std::string_view History = "history";
 
 // Child names inside records.
 namespace child {
@@ -51,6 +54,11 @@ inline constexpr std::string_view RemainingReaders = "remainingReaders";
 [[nodiscard]] std::string groupPath(std::string_view groupId);
 [[nodiscard]] std::string groupStatePath(std::string_view groupId);
 [[nodiscard]] std::string groupChatsPath(std::string_view groupId);
+
+// exclusions/{groupId} and one exclusion under it; history/{groupId}.
+[[nodiscard]] std::string exclusionsPath(std::string_view groupId);
+[[nodiscard]] std::string exclusionPath(std::string_view groupId, std::string_view key);
+[[nodiscard]] std::string historyPath(std::string_view groupId);
 
 // chats/{chatId} and its children.
 [[nodiscard]] std::string chatPath(std::string_view chatId);

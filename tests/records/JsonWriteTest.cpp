@@ -109,6 +109,12 @@ const WriteCase writeCases[] = {
      R"({"messagesList":[{"id":"m1","content":"QUJD","senderid":"u1","senderDisplayName":"Ana","dateTime":"24/12/2026 20:15:00","idChat":"c1","type":"text","remainingReaders":[],"audioPitch":0.0,"audioFilter":0},)"
      R"({"id":"m2","content":"QUJD","senderid":"u1","senderDisplayName":"Ana","dateTime":"24/12/2026 20:15:00","idChat":"c1","type":"text","remainingReaders":[],"audioPitch":0.0,"audioFilter":0}]})"},
     {"EmptyList", [] { return ToJson(MessagesList()); }, R"({"messagesList":[]})"},
+    {"Exclusion",
+     [] {
+         return ToJson(Exclusion{"u1", "u2"});
+     },
+     R"({"Giver":"u1","Receiver":"u2"})"},
+    {"GroupHistory", [] { return ToJson(GroupHistory{"g0"}); }, R"({"Previous":"g0"})"},
     {"EscapedText", [] { return ToJson(User("u\"1", "línea\nnueva\\", "")); },
      R"({"Id":"u\"1","DisplayName":"línea\nnueva\\","Email":"","Groups":[]})"},
 };

@@ -13,6 +13,9 @@ TEST(TreePathsTest, BuildsEveryPath)
     EXPECT_EQ(groupPath("-Nabc"), "groups/-Nabc");
     EXPECT_EQ(groupStatePath("g"), "groups/g/State");
     EXPECT_EQ(groupChatsPath("g"), "groups/g/Chats");
+    EXPECT_EQ(exclusionsPath("g"), "exclusions/g");
+    EXPECT_EQ(exclusionPath("g", "k"), "exclusions/g/k");
+    EXPECT_EQ(historyPath("g"), "history/g");
     EXPECT_EQ(chatPath("c"), "chats/c");
     EXPECT_EQ(chatMessagesPath("c"), "chats/c/Messages");
     EXPECT_EQ(messagePath("m"), "messages/m");

@@ -146,6 +146,22 @@ TEST_F(QuorrelctlTest, DrawPrintsOneGiverPerLine)
     EXPECT_EQ(run({"draw", "3", "--seed", "11"}).out, draw.out);
 }
 
+TEST_F(QuorrelctlTest, DrawHonoursExclusionsAndSaysWhenNoDrawIsPossible)
+{
+    // Of the two draws of three, only 0 -> 2 -> 1 -> 0 keeps 0 from giving to 1.
+    for (const char* seed : {"1", "2", "3", "4"}) {
+        Outcome draw = run({"draw", "3", "--seed", seed, "--exclude", "0:1"});
+        ASSERT_EQ(draw.status, 0) << draw.err;
+        EXPECT_EQ(draw.out, "1\n2\n0\n") << "seed " << seed;
+    }
+    Outcome impossible = run({"draw", "3", "--exclude", "0:1", "--exclude", "0:2"});
+    EXPECT_EQ(impossible.status, 1);
+    EXPECT_TRUE(impossible.out.empty());
+    EXPECT_NE(impossible.err.find("No hay ningún sorteo posible con estas exclusiones"), std::string::npos);
+    for (const char* bad : {"0-1", "0:3", "x:1"})
+        EXPECT_EQ(run({"draw", "3", "--exclude", bad}).status, 2) << bad;
+}
+
 TEST_F(QuorrelctlTest, CacheDumpListsMessagesAndLeavesBadFilesAlone)
 {
     {

@@ -126,7 +126,8 @@ FirebaseController& BackendTest::SecondDevice(Person& person)
     return backend;
 }
 
-Group BackendTest::CreateGroup(const std::vector<Person*>& members, const std::string& name)
+Group BackendTest::CreateGroup(const std::vector<Person*>& members, const std::string& name,
+                               const std::string& previousEdition)
 {
     std::vector<std::string> ids;
     for (const Person* member : members)
@@ -135,9 +136,8 @@ Group BackendTest::CreateGroup(const std::vector<Person*>& members, const std::s
     members.front()->backend->CreateGroup(
         Group(name, ids, "24/12/2026", "25/12/2026", "20 €", ids.front()),
         [&](const std::string& key) { groupId = key; },
-        [](const FirebaseController::BackendError& error) {
-            ADD_FAILURE() << "CreateGroup failed: " << error.message;
-        });
+        [](const FirebaseController::BackendError& error) { ADD_FAILURE() << "CreateGroup failed: " << error.message; },
+        previousEdition);
     EXPECT_TRUE(WaitFor([&] { return !groupId.empty(); }));
     for (const std::string& id : ids)
         EXPECT_TRUE(WaitFor([&] {

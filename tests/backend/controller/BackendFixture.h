@@ -87,7 +87,8 @@ protected:
     FirebaseController& SecondDevice(Person& person);
 
     /// A group of `members` (the first is the creator and administrator), as stored.
-    Group CreateGroup(const std::vector<Person*>& members, const std::string& name = "Amigos");
+    Group CreateGroup(const std::vector<Person*>& members, const std::string& name = "Amigos",
+                      const std::string& previousEdition = {});
     /// Joins `person` to `groupId`; returns the text of JoinOK or JoinKO, prefixed "OK:" / "KO:".
     std::string Join(Person& person, const std::string& groupId);
 
