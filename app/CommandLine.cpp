@@ -23,6 +23,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quorrel: Secret Santa among friends."));
     const QCommandLineOption help({"h", "help"}, QStringLiteral("Show this help."));
+    const QCommandLineOption version({"v", "version"}, QStringLiteral("Show the version."));
     const QCommandLineOption profile("profile",
                                      QStringLiteral("Keep a separate data folder, preferences and credentials "
                                                     "(one per person on a shared computer)."),
@@ -39,7 +40,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                         QStringLiteral("Open the automation channel on local socket NAME "
                                                        "(for end-to-end tests only)."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({help, profile, server, config, logLevel, automation});
+    parser.addOptions({help, version, profile, server, config, logLevel, automation});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -48,7 +49,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(help)) {
         result.helpRequested = true;
-        result.message = parser.helpText();
+        // Without an application object the parser cannot name the program; the help names it.
+        result.message = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quorrel"));
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.helpRequested = true;
+        result.message = QStringLiteral("quorrel " QUORREL_VERSION);
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {

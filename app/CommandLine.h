@@ -2,8 +2,10 @@
 // The quorrel program's command line.
 //
 //   quorrel [--profile NAME] [--server URL] [--config FILE] [--log-level LEVEL] [--automation SOCKET]
+//   quorrel --help | --version
 //
-// Plain values; parsing is reentrant.
+// Plain values; parsing is reentrant and needs no application object, so help and version need
+// no display.
 
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,9 @@ struct AppOptions {
 };
 
 struct CommandLine {
-    std::optional<AppOptions> options; // none when the line is invalid or help was asked for
-    QString message;                   // the help text, or what is wrong
-    bool helpRequested = false;
+    std::optional<AppOptions> options; // none when the line is invalid or help or the version was asked for
+    QString message;                   // the help text, the version line, or what is wrong
+    bool helpRequested = false;        // help or the version: print the message and end without error
 };
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() gives it.

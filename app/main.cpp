@@ -10,12 +10,30 @@
 
 #include <iostream>
 
+namespace {
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Help and the version are answered before the window system is opened: they need no display.
+    if (const auto early = quorrel::app::ParseCommandLine(argumentsOf(argc, argv)); early.helpRequested) {
+        std::cout << early.message.toStdString() << std::endl;
+        return 0;
+    }
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quorrel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quorrel"));
 
+    // Parsed again: the application took its own options (-platform, …) out of the line.
     const auto commandLine = quorrel::app::ParseCommandLine(QGuiApplication::arguments());
     if (!commandLine.options) {
         if (commandLine.helpRequested) {

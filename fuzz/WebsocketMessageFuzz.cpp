@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Completions of writes arrive from the storage thread; let them all land before closing.
     server.engine().flush();
-    while (connection->onClosed()) {}
+    for (bool more = true; more;) {
+        connection->onClosed([&more](bool left) { more = left; });
+        server.engine().flush();
+    }
     server.engine().flush();
     strand.clear();
     connection.reset();

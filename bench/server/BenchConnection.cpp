@@ -29,8 +29,14 @@ struct BenchConnection::Impl {
     }
 };
 
-BenchConnection::BenchConnection(asio::io_context& io, std::uint16_t port) : _impl(std::make_unique<Impl>(io))
+BenchConnection::BenchConnection(asio::io_context& io, std::uint16_t port, const std::string& sourceAddress)
+    : _impl(std::make_unique<Impl>(io))
 {
+    if (!sourceAddress.empty()) {
+        auto& socket = _impl->ws.next_layer();
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(asio::ip::make_address(sourceAddress), 0));
+    }
     _impl->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     _impl->ws.next_layer().set_option(tcp::no_delay(true));
     _impl->ws.handshake("127.0.0.1:" + std::to_string(port), "/.ws?v=5&ns=quorrel");

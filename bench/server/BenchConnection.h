@@ -16,8 +16,9 @@ namespace quorrel::bench {
 
 class BenchConnection {
 public:
-    // Connects to ws://127.0.0.1:PORT/.ws?v=5&ns=quorrel and completes the upgrade.
-    BenchConnection(boost::asio::io_context& io, std::uint16_t port);
+    // Connects to ws://127.0.0.1:PORT/.ws?v=5&ns=quorrel and completes the upgrade, from
+    // `sourceAddress` when one is given (a loopback address: each gives its own ephemeral ports).
+    BenchConnection(boost::asio::io_context& io, std::uint16_t port, const std::string& sourceAddress = {});
     ~BenchConnection();
     BenchConnection(BenchConnection&&) noexcept;
     BenchConnection& operator=(BenchConnection&&) noexcept;

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 namespace quorrel::bench {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::chrono::seconds startTimeout)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::chrono::seconds startTimeout,
+                           const std::string& readyMarker)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -39,15 +41,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::chrono::se
 
     std::string seen;
     auto deadline = std::chrono::steady_clock::now() + startTimeout;
-    const std::string marker = "listening on http://";
     for (;;) {
         auto newline = seen.find('\n');
         while (newline != std::string::npos) {
             std::string line = seen.substr(0, newline);
             seen.erase(0, newline + 1);
-            if (auto at = line.find(marker); at != std::string::npos) {
-                auto colon = line.rfind(':');
-                _port = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
+            if (line.find(readyMarker) != std::string::npos) {
+                if (auto colon = line.rfind(':'); line.find("listening on http://") != std::string::npos)
+                    _port = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
                 // The servers run at log level "warning": what they still say goes to our stderr.
                 _drain = std::thread([fd = _stderr] {
                     char buffer[4096];
@@ -89,6 +90,20 @@ std::size_t ChildProcess::residentBytes() const
         if (line.starts_with("VmRSS:"))
             return std::stoull(line.substr(6)) * 1024;
     throw std::runtime_error("no VmRSS for the child process");
+}
+
+double ChildProcess::cpuSeconds() const
+{
+    // The first field of each thread's schedstat is its run time in nanoseconds: finer than the
+    // clock ticks of /proc/PID/stat.
+    double seconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(_pid) + "/task")) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long nanoseconds = 0;
+        if (schedstat >> nanoseconds)
+            seconds += double(nanoseconds) / 1e9;
+    }
+    return seconds;
 }
 
 } // namespace quorrel::bench

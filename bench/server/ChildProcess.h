@@ -18,8 +18,10 @@ namespace quorrel::bench {
 class ChildProcess {
 public:
     // Starts `argv` (argv[0] is the program's path) and waits until it prints a line holding
-    // "listening on http://HOST:PORT". Throws std::runtime_error when it exits or stays silent.
-    ChildProcess(const std::vector<std::string>& argv, std::chrono::seconds startTimeout);
+    // `readyMarker`; for a server that is "listening on http://HOST:PORT", and the port is taken
+    // from it. Throws std::runtime_error when it exits or stays silent.
+    ChildProcess(const std::vector<std::string>& argv, std::chrono::seconds startTimeout,
+                 const std::string& readyMarker = "listening on http://");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,6 +29,8 @@ public:
     [[nodiscard]] std::uint16_t port() const { return _port; }
     // VmRSS of the child, in bytes.
     [[nodiscard]] std::size_t residentBytes() const;
+    // CPU time the child's threads have run so far (all of them, user and system), in seconds.
+    [[nodiscard]] double cpuSeconds() const;
 
 private:
     pid_t _pid = -1;

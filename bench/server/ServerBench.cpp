@@ -3,16 +3,20 @@
 //   acknowledged durable writes per second, sequential and pipelined;
 //   set-to-listener latency between two connections (median, p99);
 //   pushes per second to 1,000 listeners of one location;
-//   memory per idle connection at 10,000 connections (fewer when the open-file limit is lower);
+//   memory per connection, bare, signed in and with a listener, at 20,000 connections (fewer when
+//   the open-file limit is lower), and the CPU of one sign-in beside thousands of the same account
+//   (ConnectionMemory.h);
+//   another connection's write latency while a closing connection's 100,000 onDisconnect
+//   operations run;
 //   a write's latency with 0 / 1,000 / 10,000 tagged listeners (equalTo queries on a location of
 //   1,000 children), for a write elsewhere while another client writes to that location, and for a
 //   write to that location;
 //   acknowledged writes with durability "os" beside the default "fsync".
 //
-// usage: bench_server [--server PATH] [--dir DIR]
+// usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect|memory|sign-in|traffic]
 // Both servers run as child processes with two I/O threads, so their memory is measured apart.
-#include "BenchConnection.h"
-#include "ChildProcess.h"
+#include "BenchTargets.h"
+#include "ConnectionMemory.h"
 #include "EchoServer.h"
 
 #include <nlohmann/json.hpp>
@@ -36,65 +40,29 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using quorrel::bench::awaitReply;
 using quorrel::bench::BenchConnection;
 using quorrel::bench::ChildProcess;
+using quorrel::bench::expectOk;
+using quorrel::bench::openConnections;
+using quorrel::bench::startDatabase;
+using quorrel::bench::startEcho;
+using quorrel::bench::Target;
 
 namespace {
 
-constexpr unsigned IoThreads = 2;
 constexpr auto MeasuredTime = std::chrono::seconds(3);
 constexpr int PipelineWindow = 256; // below the server's limit of writes in flight per connection
 constexpr int LatencySamples = 2000;
 constexpr int FanOutListeners = 1000;
 constexpr int FanOutRounds = 100;
 constexpr std::size_t FanOutReaders = 4;
-constexpr int WantedIdleConnections = 10000;
 constexpr int QueryLocationChildren = 1000;
 constexpr int ListensPerConnection = 1000;
 constexpr int MaxLatencyWrites = 300;
 constexpr auto LatencyBudget = std::chrono::seconds(3); // per figure: a slow server gives fewer samples
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// One server under test: quorrel-server or the echo reference.
-struct Target {
-    bool database = false;
-    std::unique_ptr<ChildProcess> process;
-    std::string token; // the operator token, for the database
-
-    std::uint16_t port() const { return process->port(); }
-};
-
-Target startDatabase(const fs::path& program, const fs::path& work, const std::string& extraConfig = "")
-{
-    static int instance = 0;
-    fs::path data = work / ("server-" + std::to_string(++instance));
-    fs::create_directories(data);
-    fs::path config = work / ("server-" + std::to_string(instance) + ".toml");
-    // Idle connections must outlive the measurement without answering pings.
-    std::ofstream(config) << "log_level = \"warning\"\nio_threads = " << IoThreads
-                          << "\n[net]\nidle_timeout_seconds = 3600\n"
-                          << extraConfig;
-    Target target;
-    target.database = true;
-    target.process =
-        std::make_unique<ChildProcess>(std::vector<std::string>{program.string(), "--listen", "127.0.0.1:0", "--data",
-                                                                data.string(), "--config", config.string()},
-                                       std::chrono::seconds(30));
-    std::ifstream tokenFile(data / "operator-token");
-    std::getline(tokenFile, target.token);
-    if (target.token.empty())
-        throw std::runtime_error("no operator token in " + data.string());
-    return target;
-}
-
-Target startEcho(const fs::path& self)
-{
-    Target target;
-    target.process = std::make_unique<ChildProcess>(std::vector<std::string>{self.string(), "--echo-server"},
-                                                    std::chrono::seconds(10));
-    return target;
-}
 
 std::string setFrame(int r, const std::string& path, int n)
 {
@@ -106,45 +74,6 @@ std::string setFrame(int r, const std::string& path, int n)
 std::string relayFrame(const Target& target, int r, const std::string& path, int n)
 {
     return target.database ? setFrame(r, path, n) : "*" + setFrame(r, path, n);
-}
-
-void expectOk(const std::string& reply)
-{
-    if (reply.find(R"("s":"ok")") == std::string::npos)
-        throw std::runtime_error("the server refused a request: " + reply);
-}
-
-// Reads until the reply to request r, skipping pushes.
-void awaitReply(BenchConnection& connection, int r)
-{
-    for (;;) {
-        auto message = nlohmann::json::parse(connection.receive());
-        const auto& d = message["d"];
-        if (message["t"] == "d" && d.contains("r") && d["r"] == r) {
-            expectOk(message.dump());
-            return;
-        }
-    }
-}
-
-std::vector<BenchConnection> openConnections(boost::asio::io_context& io, const Target& target, int count)
-{
-    std::vector<BenchConnection> connections;
-    connections.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        connections.emplace_back(io, target.port());
-        if (target.database)
-            (void)connections.back().receive(); // the hello
-    }
-    if (target.database) {
-        // Signing in is pipelined over all connections, as many clients would.
-        std::string auth = R"({"t":"d","d":{"r":1,"a":"auth","b":{"cred":")" + target.token + R"("}}})";
-        for (auto& connection : connections)
-            connection.send(auth);
-        for (auto& connection : connections)
-            awaitReply(connection, 1);
-    }
-    return connections;
 }
 
 void listenAll(std::vector<BenchConnection>& listeners, const Target& target, const std::string& path)
@@ -343,19 +272,6 @@ void printLatency(const std::string& what, const LatencyFigure& server, const La
                 server.medianMicroseconds / echo.medianMicroseconds);
 }
 
-// Resident bytes each open, idle connection adds to the server, over one warm connection.
-double memoryPerIdleConnection(boost::asio::io_context& io, const Target& target, int count)
-{
-    auto warm = openConnections(io, target, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::size_t before = target.process->residentBytes();
-    auto idle = openConnections(io, target, count);
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // let both ends settle
-    std::size_t after = target.process->residentBytes();
-    return (double(after) - double(before)) / count;
-}
-
-// The open-file limit raised to its hard limit; the connection count the bench can then hold.
 // 100,000 onDisconnect operations of one connection run when it closes, while another connection
 // writes one value at a time: that writer's worst and 99th-percentile latency during the close,
 // beside the same writes with no close going on; and the server's memory per operation held.
@@ -426,17 +342,6 @@ DisconnectLoad writesBesideAClosingConnection(boost::asio::io_context& io, const
     return load;
 }
 
-int idleConnectionCount()
-{
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    // Each process (this client, each server) needs one descriptor per connection and some spare.
-    return int(std::min<rlim_t>(WantedIdleConnections, limit.rlim_cur > 512 ? limit.rlim_cur - 512 : 0));
-}
-
 std::string fileSystemOf(const fs::path& folder)
 {
     struct statfs info {};
@@ -458,18 +363,87 @@ void printRate(const char* what, double server, double echo, const char* unit)
                 server / echo);
 }
 
+// Writes, latency and fan-out beside the echo server; durability os; tagged listeners.
+void printTraffic(boost::asio::io_context& io, const fs::path& program, const fs::path& work, const fs::path& self)
+{
+    Target database = startDatabase(program, work);
+    Target echo = startEcho(self);
+    printRate("acknowledged durable writes/s, sequential", sequentialWrites(io, database), sequentialWrites(io, echo),
+              "/s");
+    printRate("acknowledged durable writes/s, pipelined (256)", pipelinedWrites(io, database),
+              pipelinedWrites(io, echo), "/s");
+    Latency serverLatency = setToListener(io, database);
+    Latency echoLatency = setToListener(io, echo);
+    std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", "set-to-listener latency, median",
+                serverLatency.medianMicroseconds, "us", echoLatency.medianMicroseconds, "us",
+                serverLatency.medianMicroseconds / echoLatency.medianMicroseconds);
+    std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", "set-to-listener latency, p99",
+                serverLatency.p99Microseconds, "us", echoLatency.p99Microseconds, "us",
+                serverLatency.p99Microseconds / echoLatency.p99Microseconds);
+    printRate("pushes/s to 1,000 listeners of one location", pushesToListeners(io, database),
+              pushesToListeners(io, echo), "/s");
+
+    // The same writes acknowledged once the operating system has them, not the disk.
+    Target osDatabase;
+    try {
+        osDatabase = startDatabase(program, work, "[storage]\ndurability = \"os\"\n");
+    } catch (const std::runtime_error& error) {
+        std::printf("durability os: the server does not start with it (%s)\n", error.what());
+    }
+    if (osDatabase.process) {
+        const double fsyncSequential = sequentialWrites(io, database), osSequential = sequentialWrites(io, osDatabase);
+        const double fsyncPipelined = pipelinedWrites(io, database), osPipelined = pipelinedWrites(io, osDatabase);
+        const double echoSequential = sequentialWrites(io, echo);
+        std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f  os/echo %.3f\n",
+                    "writes/s, sequential, durability os", osSequential, "/s", fsyncSequential, "/s",
+                    osSequential / fsyncSequential, osSequential / echoSequential);
+        std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f\n",
+                    "writes/s, pipelined (256), durability os", osPipelined, "/s", fsyncPipelined, "/s",
+                    osPipelined / fsyncPipelined);
+    }
+    osDatabase = Target();
+
+    // Tagged listeners: each count on a fresh server.
+    database = Target();
+    {
+        auto echoConnections = openConnections(io, echo, 1);
+        const LatencyFigure echoLatency =
+            writeLatency(echoConnections[0], echo, [](int i) { return "/bench/echo/" + std::to_string(i); });
+        std::optional<QueryLoad> baseline;
+        for (int listeners : {0, 1000, 10000}) {
+            const QueryLoad load = writesBesideTaggedListeners(io, program, work, listeners);
+            if (!baseline)
+                baseline = load;
+            const std::string count = listeners == 0 ? "0" : std::to_string(listeners / 1000) + ",000";
+            printLatency("write latency, " + count + " tagged listeners elsewhere (busy there)", load.elsewhere,
+                         baseline->elsewhere, echoLatency);
+            printLatency("write latency, " + count + " tagged listeners on the same location", load.same,
+                         baseline->same, echoLatency);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--echo-server") {
-        quorrel::bench::RunEchoServer(0, IoThreads);
+        quorrel::bench::RunEchoServer(0, quorrel::bench::BenchIoThreads);
         return 0;
+    }
+    if (!args.empty() && args[0] == "--clients") {
+        try {
+            return quorrel::bench::RunConnectionClients({args.begin() + 1, args.end()});
+        } catch (const std::exception& error) {
+            std::cerr << "bench_server clients: " << error.what() << std::endl;
+            return 1;
+        }
     }
     fs::path program = QUORREL_SERVER_PROGRAM;
     fs::path work = fs::temp_directory_path();
-    bool onlyOnDisconnect = false;
+    std::string only;
+    const std::vector<std::string> parts = {"on-disconnect", "memory", "sign-in", "traffic"};
     for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
             std::cerr << "bench_server: " << args[i] << " needs a value\n";
@@ -479,26 +453,28 @@ int main(int argc, char** argv)
             program = args[i + 1];
         else if (args[i] == "--dir")
             work = args[i + 1];
-        else if (args[i] == "--only" && args[i + 1] == "on-disconnect")
-            onlyOnDisconnect = true;
+        else if (args[i] == "--only" && std::find(parts.begin(), parts.end(), args[i + 1]) != parts.end())
+            only = args[i + 1];
         else {
-            std::cerr << "usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect]\n";
+            std::cerr
+                << "usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect|memory|sign-in|traffic]\n";
             return 2;
         }
     }
+    auto runs = [&](const std::string& part) { return only.empty() || only == part; };
     work /= "quorrel-server-bench-" + std::to_string(::getpid());
     fs::create_directories(work);
     ::alarm(900); // a server that stops answering ends the run instead of hanging it
 
-    int idleCount = idleConnectionCount();
+    quorrel::bench::RaiseOpenFileLimit();
     fs::path self = fs::read_symlink("/proc/self/exe");
     boost::asio::io_context io;
     try {
         std::printf("server bench: %s\n", program.c_str());
         std::printf("data folder %s on %s; %u cores; %u I/O threads in both servers\n\n", work.c_str(),
-                    fileSystemOf(work).c_str(), std::thread::hardware_concurrency(), IoThreads);
+                    fileSystemOf(work).c_str(), std::thread::hardware_concurrency(), quorrel::bench::BenchIoThreads);
 
-        {
+        if (runs("on-disconnect")) {
             // Its own server, so the stall it measures is not mixed with anything else.
             const DisconnectLoad load = writesBesideAClosingConnection(io, program, work);
             std::printf("%-52s %12.0f %-10s  quiet %11.0f %-10s  closing/quiet %.1f\n",
@@ -510,79 +486,12 @@ int main(int argc, char** argv)
             std::printf("%-52s %12.0f %-10s  (all of them ran in %.2f s)\n", "memory per onDisconnect operation held",
                         load.bytesPerOperation, "bytes", load.closeSeconds);
         }
-        if (onlyOnDisconnect) {
-            fs::remove_all(work);
-            return 0;
-        }
-        Target database = startDatabase(program, work);
-        Target echo = startEcho(self);
-        printRate("acknowledged durable writes/s, sequential", sequentialWrites(io, database),
-                  sequentialWrites(io, echo), "/s");
-        printRate("acknowledged durable writes/s, pipelined (256)", pipelinedWrites(io, database),
-                  pipelinedWrites(io, echo), "/s");
-        Latency serverLatency = setToListener(io, database);
-        Latency echoLatency = setToListener(io, echo);
-        std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", "set-to-listener latency, median",
-                    serverLatency.medianMicroseconds, "us", echoLatency.medianMicroseconds, "us",
-                    serverLatency.medianMicroseconds / echoLatency.medianMicroseconds);
-        std::printf("%-52s %12.0f %-10s  echo %12.0f %-10s  server/echo %.3f\n", "set-to-listener latency, p99",
-                    serverLatency.p99Microseconds, "us", echoLatency.p99Microseconds, "us",
-                    serverLatency.p99Microseconds / echoLatency.p99Microseconds);
-        printRate("pushes/s to 1,000 listeners of one location", pushesToListeners(io, database),
-                  pushesToListeners(io, echo), "/s");
-
-        // The same writes acknowledged once the operating system has them, not the disk.
-        Target osDatabase;
-        try {
-            osDatabase = startDatabase(program, work, "[storage]\ndurability = \"os\"\n");
-        } catch (const std::runtime_error& error) {
-            std::printf("durability os: the server does not start with it (%s)\n", error.what());
-        }
-        if (osDatabase.process) {
-            const double fsyncSequential = sequentialWrites(io, database),
-                         osSequential = sequentialWrites(io, osDatabase);
-            const double fsyncPipelined = pipelinedWrites(io, database), osPipelined = pipelinedWrites(io, osDatabase);
-            const double echoSequential = sequentialWrites(io, echo);
-            std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f  os/echo %.3f\n",
-                        "writes/s, sequential, durability os", osSequential, "/s", fsyncSequential, "/s",
-                        osSequential / fsyncSequential, osSequential / echoSequential);
-            std::printf("%-52s %12.0f %-10s  fsync %11.0f %-10s  os/fsync %.3f\n",
-                        "writes/s, pipelined (256), durability os", osPipelined, "/s", fsyncPipelined, "/s",
-                        osPipelined / fsyncPipelined);
-        }
-        osDatabase = Target();
-
-        // Tagged listeners: each count on a fresh server.
-        database = Target();
-        {
-            auto echoConnections = openConnections(io, echo, 1);
-            const LatencyFigure echoLatency =
-                writeLatency(echoConnections[0], echo, [](int i) { return "/bench/echo/" + std::to_string(i); });
-            std::optional<QueryLoad> baseline;
-            for (int listeners : {0, 1000, 10000}) {
-                const QueryLoad load = writesBesideTaggedListeners(io, program, work, listeners);
-                if (!baseline)
-                    baseline = load;
-                const std::string count = listeners == 0 ? "0" : std::to_string(listeners / 1000) + ",000";
-                printLatency("write latency, " + count + " tagged listeners elsewhere (busy there)", load.elsewhere,
-                             baseline->elsewhere, echoLatency);
-                printLatency("write latency, " + count + " tagged listeners on the same location", load.same,
-                             baseline->same, echoLatency);
-            }
-        }
-
-        // Fresh processes, so the idle figure is not mixed with what the runs above left behind.
-        echo = Target();
-        Target idleDatabase = startDatabase(program, work);
-        double serverBytes = memoryPerIdleConnection(io, idleDatabase, idleCount);
-        idleDatabase = Target();
-        Target idleEcho = startEcho(self);
-        double echoBytes = memoryPerIdleConnection(io, idleEcho, idleCount);
-        std::string what = "memory per idle connection at " + std::to_string(idleCount) + " connections";
-        printRate(what.c_str(), serverBytes, echoBytes, "bytes");
-        if (idleCount < WantedIdleConnections)
-            std::printf("(scaled down from %d connections: the open-file limit allows %d)\n", WantedIdleConnections,
-                        idleCount);
+        if (runs("memory"))
+            quorrel::bench::PrintConnectionMemory(program, work, self);
+        if (runs("sign-in"))
+            quorrel::bench::PrintSignInCost(program, work);
+        if (runs("traffic"))
+            printTraffic(io, program, work, self);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_server: %s\n", error.what());
         fs::remove_all(work);

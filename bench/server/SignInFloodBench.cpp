@@ -4,14 +4,9 @@
 //
 // usage: bench_sign_in [--server PATH] [--dir DIR]
 // The server runs as a child process with its default settings (two hashing threads).
+#include "BenchHttp.h"
 #include "ChildProcess.h"
 
-// Boost.Asio with g++ 12 needs <utility> first.
-#include <utility>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -31,47 +26,17 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace bhttp = beast::http;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
+using quorrel::bench::accounts;
+using quorrel::bench::post;
+using Reply = quorrel::bench::HttpReply;
 
 namespace {
 
 constexpr int FloodSize = 40;
 constexpr int IdleSamples = 50;
 constexpr int Rounds = 2; // 81 sign-ups in all: below the default of 100 per address and hour
-
-struct Reply {
-    int status = 0;
-    json body;
-};
-
-Reply post(std::uint16_t port, const std::string& target, const std::string& body, const std::string& type)
-{
-    asio::io_context io;
-    beast::tcp_stream stream(io);
-    stream.connect({asio::ip::make_address("127.0.0.1"), port});
-    bhttp::request<bhttp::string_body> request{bhttp::verb::post, target, 11};
-    request.set(bhttp::field::host, "127.0.0.1");
-    request.set(bhttp::field::content_type, type);
-    request.body() = body;
-    request.prepare_payload();
-    bhttp::write(stream, request);
-    beast::flat_buffer buffer;
-    bhttp::response<bhttp::string_body> response;
-    bhttp::read(stream, buffer, response);
-    beast::error_code ignored;
-    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    return {static_cast<int>(response.result_int()), json::parse(response.body(), nullptr, false)};
-}
-
-Reply accounts(std::uint16_t port, const std::string& method, const json& body)
-{
-    return post(port, "/identitytoolkit.googleapis.com/v1/accounts:" + method + "?key=bench", body.dump(),
-                "application/json");
-}
 
 double millisecondsSince(Clock::time_point start)
 {

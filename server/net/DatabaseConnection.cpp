@@ -446,14 +446,13 @@ void DatabaseConnection::refuse(const std::string& why)
     }
 }
 
-bool DatabaseConnection::onClosed()
+void DatabaseConnection::onClosed(std::function<void(bool more)> batchDone)
 {
     _closed = true;
     // A batch at a time, so thousands of operations do not stall every other connection's writes.
     constexpr std::size_t kOperationsPerStep = 64;
-    bool more = false;
-    _state.applyOrder().run([&](ApplyOrder::Step) { more = _engine.closeConnectionStep(_id, kOperationsPerStep); });
-    return more;
+    _state.applyOrder().run(
+        [&](ApplyOrder::Step) { _engine.closeConnectionStep(_id, kOperationsPerStep, std::move(batchDone)); });
 }
 
 } // namespace quorrel::server::net

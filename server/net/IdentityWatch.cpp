@@ -8,11 +8,6 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
 constexpr auto kPasswordChangeGrace = std::chrono::seconds(1);
 constexpr std::size_t kSweepEvery = 240; // polls, about a minute
-
-bool sameHolder(const std::weak_ptr<IdentityHolder>& a, const std::weak_ptr<IdentityHolder>& b)
-{
-    return !a.owner_before(b) && !b.owner_before(a);
-}
 } // namespace
 
 IdentityWatch::IdentityWatch(RevocationSource source) : _source(std::move(source))
@@ -37,25 +32,12 @@ void IdentityWatch::stop()
 void IdentityWatch::watch(const std::string& uid, std::optional<std::int64_t> expiresAtMs,
                           std::weak_ptr<IdentityHolder> holder)
 {
+    const auto strong = holder.lock();
     std::lock_guard lock(_mutex);
-    if (_stopping)
+    if (_stopping || !strong)
         return;
-    bool known = false;
-    auto [first, last] = _byAccount.equal_range(uid);
-    for (auto it = first; it != last;) {
-        if (it->second.expired()) {
-            it = _byAccount.erase(it);
-            continue;
-        }
-        known = known || sameHolder(it->second, holder);
-        ++it;
-    }
-    if (!known)
-        _byAccount.emplace(uid, holder);
+    _byAccount[uid][strong.get()] = holder;
     if (expiresAtMs) {
-        const auto strong = holder.lock();
-        if (!strong)
-            return;
         if (auto previous = _expiryOf.find(strong.get()); previous != _expiryOf.end())
             eraseExpiry(previous->second);
         const auto at = Clock::time_point(std::chrono::milliseconds(*expiresAtMs));
@@ -78,10 +60,10 @@ void IdentityWatch::pokeAccount(const std::string& uid)
     std::vector<std::shared_ptr<IdentityHolder>> holders;
     {
         std::lock_guard lock(_mutex);
-        auto [first, last] = _byAccount.equal_range(uid);
-        for (auto it = first; it != last; ++it)
-            if (auto holder = it->second.lock())
-                holders.push_back(std::move(holder));
+        if (auto account = _byAccount.find(uid); account != _byAccount.end())
+            for (const auto& [key, weak] : account->second)
+                if (auto holder = weak.lock())
+                    holders.push_back(std::move(holder));
     }
     for (auto& holder : holders)
         holder->recheckIdentity();
@@ -90,7 +72,10 @@ void IdentityWatch::pokeAccount(const std::string& uid)
 void IdentityWatch::sweep()
 {
     std::lock_guard lock(_mutex);
-    std::erase_if(_byAccount, [](const auto& entry) { return entry.second.expired(); });
+    for (auto account = _byAccount.begin(); account != _byAccount.end();) {
+        std::erase_if(account->second, [](const auto& entry) { return entry.second.expired(); });
+        account = account->second.empty() ? _byAccount.erase(account) : std::next(account);
+    }
     for (auto it = _expiries.begin(); it != _expiries.end();) {
         auto next = std::next(it);
         if (it->second.holder.expired())

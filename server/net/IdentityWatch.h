@@ -64,7 +64,10 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _stopping = false;
-    std::unordered_multimap<std::string, std::weak_ptr<IdentityHolder>> _byAccount;
+    // Each account's holders by address, so registering costs the same however many sessions the
+    // account has; a dead holder's entry goes at the next sweep, or when its address comes back.
+    std::unordered_map<std::string, std::unordered_map<const IdentityHolder*, std::weak_ptr<IdentityHolder>>>
+        _byAccount;
     struct Expiry {
         const IdentityHolder* key; // the holder's address, also once it is gone
         std::weak_ptr<IdentityHolder> holder;

@@ -328,12 +328,20 @@ void WebsocketSession::finish()
 
 void WebsocketSession::runDisconnectOperations()
 {
-    if (_connection && _connection->onClosed()) {
-        asio::post(_executor, [self = shared_from_this()] { self->runDisconnectOperations(); });
+    if (!_connection) {
+        _state.leave(this);
         return;
     }
-    // The slot is held until the operations have run, so a graceful stop waits for them.
-    _state.leave(this);
+    // The next batch starts once this one is durable; the slot is held until the last has run, so
+    // a graceful stop waits for them.
+    _connection->onClosed([self = shared_from_this()](bool more) {
+        asio::post(self->_executor, [self, more] {
+            if (more)
+                self->runDisconnectOperations();
+            else
+                self->_state.leave(self.get());
+        });
+    });
 }
 
 } // namespace quorrel::server::net

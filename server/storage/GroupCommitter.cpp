@@ -104,6 +104,7 @@ void GroupCommitter::run()
         }
         for (auto& pending : batch)
             pending.done(status);
+        batch.clear(); // what the callbacks held goes now, not under the lock
 
         lock.lock();
         if (status.ok())

@@ -151,9 +151,9 @@ Status Engine::onDisconnectCancel(ConnectionId connection, const Identity&, std:
 
 void Engine::connectionClosed(ConnectionId connection) { _core->connectionClosed(connection); }
 
-bool Engine::closeConnectionStep(ConnectionId connection, std::size_t maxOps)
+void Engine::closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void(bool more)> stepDone)
 {
-    return _core->closeConnectionStep(connection, maxOps);
+    _core->closeConnectionStep(connection, maxOps, std::move(stepDone));
 }
 
 void Engine::flush() { _core->flush(); }

@@ -415,17 +415,26 @@ void EngineCore::connectionClosed(ConnectionId connection)
     applyDisconnectOps(connection);
 }
 
-bool EngineCore::closeConnectionStep(ConnectionId connection, std::size_t maxOps)
+void EngineCore::closeConnectionStep(ConnectionId connection, std::size_t maxOps,
+                                     std::function<void(bool more)> stepDone)
 {
     std::lock_guard lock(_mutex);
     _listeners.removeConnection(connection);
-    applyDisconnectOps(connection, maxOps);
-    return _onDisconnect.has(connection);
+    auto ops = _onDisconnect.take(connection, maxOps);
+    const bool more = _onDisconnect.has(connection);
+    // Whoever drops the last hold of it (the last write's completion, or this step) reports.
+    const std::shared_ptr<void> durable(nullptr, [stepDone = std::move(stepDone), more](void*) { stepDone(more); });
+    applyDisconnectOps(std::move(ops), durable);
 }
 
 void EngineCore::applyDisconnectOps(ConnectionId connection, std::size_t maxOps)
 {
-    for (DisconnectOp& op : _onDisconnect.take(connection, maxOps)) {
+    applyDisconnectOps(_onDisconnect.take(connection, maxOps), nullptr);
+}
+
+void EngineCore::applyDisconnectOps(std::vector<DisconnectOp> ops, const std::shared_ptr<void>& durable)
+{
+    for (DisconnectOp& op : ops) {
         if (!_committer->status().ok())
             return;
         PreparedWrite write;
@@ -438,7 +447,7 @@ void EngineCore::applyDisconnectOps(ConnectionId connection, std::size_t maxOps)
             log::warning("onDisconnect at " + path + " dropped: " + status.message);
             continue;
         }
-        commit(std::move(write), [path](WriteResult result) {
+        commit(std::move(write), [path, durable](WriteResult result) {
             if (!result.status.ok())
                 log::error("onDisconnect at " + path + " failed: " + result.status.message);
         });

@@ -38,7 +38,7 @@ public:
                         bool isMerge);
     Status onDisconnectCancel(ConnectionId connection, std::string_view path);
     void connectionClosed(ConnectionId connection);
-    bool closeConnectionStep(ConnectionId connection, std::size_t maxOps);
+    void closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void(bool more)> stepDone);
     void flush() { _committer->flush(); }
     std::int64_t now() const { return _options.clock(); }
     Status storageStatus() const { return _committer->status(); }
@@ -67,6 +67,8 @@ private:
     void deliver(const PreparedWrite& write);
     void pushResult(Listener& listener, bool always);
     void applyDisconnectOps(ConnectionId connection, std::size_t maxOps = SIZE_MAX);
+    // Every write made holds `durable` (when set) until it is durable or has failed.
+    void applyDisconnectOps(std::vector<DisconnectOp> ops, const std::shared_ptr<void>& durable);
 
     EngineOptions _options;
     rules::RuleSet _rules;

@@ -1,6 +1,9 @@
 // The quorrel command line: what it accepts, and a clear message for what it refuses.
 #include "CommandLine.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,6 +56,32 @@ TEST(CommandLineTest, HelpIsNoError)
     EXPECT_FALSE(parsed.options);
     EXPECT_TRUE(parsed.helpRequested);
     EXPECT_TRUE(parsed.message.contains("--profile"));
+}
+
+TEST(CommandLineTest, VersionIsNoError)
+{
+    const auto parsed = ParseCommandLine(line({"--version"}));
+    EXPECT_FALSE(parsed.options);
+    EXPECT_TRUE(parsed.helpRequested);
+    EXPECT_EQ(parsed.message, QString("quorrel " QUORREL_VERSION));
+}
+
+// The program itself, with no display and no platform chosen: it answers and ends without one.
+TEST(CommandLineTest, HelpAndVersionNeedNoDisplay)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    for (const auto& [option, expected] : {std::pair{"--help", "--profile"}, std::pair{"--version", QUORREL_VERSION}}) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUORREL_APP_PATH), {QString::fromLatin1(option)});
+        ASSERT_TRUE(program.waitForFinished(30000)) << option;
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
+        EXPECT_EQ(program.exitCode(), 0) << option << ": " << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(output.contains(QString::fromLatin1(expected))) << option << ": " << output.toStdString();
+    }
 }
 
 struct Refusal {

@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
 
+#include <future>
+#include <memory>
+
 namespace quorrel::server::tree::testing {
 namespace {
 
@@ -48,6 +51,25 @@ TEST_F(OnDisconnect, CancelDropsOperationsAtAndBelowThePath)
     engine->connectionClosed(7);
     engine->flush();
     EXPECT_EQ(get("/"), R"({"q":3,"p":{"z":4}})"_json);
+}
+
+TEST_F(OnDisconnect, ClosingStepsRunABatchEachAndReportWhenItIsWritten)
+{
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(engine->onDisconnectSet(6, alice(), "/p/k" + std::to_string(i), i).ok());
+    auto step = [&] {
+        auto reported = std::make_shared<std::promise<bool>>();
+        engine->closeConnectionStep(6, 64, [reported](bool more) { reported->set_value(more); });
+        return reported->get_future();
+    };
+    EXPECT_TRUE(step().get()) << "more are left after the first batch";
+    EXPECT_EQ(get("/p").size(), 64u);
+    EXPECT_FALSE(step().get());
+    EXPECT_EQ(get("/p").size(), 100u);
+    auto nothingLeft = step();
+    ASSERT_EQ(nothingLeft.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+        << "a step that writes nothing reports at once";
+    EXPECT_FALSE(nothingLeft.get());
 }
 
 TEST_F(OnDisconnect, RefusesBadOperationsWhenRegistered)
