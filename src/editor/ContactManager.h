@@ -5,15 +5,19 @@
 //
 // Lookups go one after the other. A failed query (no connection, an error) is asked again after a
 // short pause that grows with each failure, up to 99 attempts; a definite "no such user" is final,
-// so a number nobody has costs one query.
+// so a number nobody has costs one query. A run whose ticket goes stale (the step was left, or
+// gave up waiting) stops at its next step and asks nothing more.
 //
-// Use on the main thread only; the routines end with the manager (OwnerGone).
+// Use on the main thread only; the routines end with the manager (OwnerGone), also one whose query
+// is still on its way when the manager goes.
 
 #include "platform/clock/Lifetime.h"
+#include "platform/clock/Supersede.h"
 #include "records/AppContact.h"
 
 #include <QCoroTask>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +38,16 @@ public:
     ContactManager(FirebaseController& backend, quorrel::clock::Clock& clock,
                    std::vector<Beans::PhoneContact> sampleContacts);
 
-    // The configured contacts that have an account, each with its user id.
-    QCoro::Task<std::vector<Beans::AppContact>> GetContacts();
+    // The configured contacts that have an account, each with its user id; none when `run` went
+    // stale before the lookups ended.
+    QCoro::Task<std::optional<std::vector<Beans::AppContact>>>
+    GetContacts(quorrel::clock::SupersedeCounter::Ticket run);
 
 private:
-    // The user id with this number; empty when there is none (or every attempt failed).
-    QCoro::Task<std::string> GetContact(std::string phoneNumber);
+    // The user id with this number; empty when there is none (or every attempt failed); none when
+    // `run` went stale.
+    QCoro::Task<std::optional<std::string>> GetContact(std::string phoneNumber,
+                                                       quorrel::clock::SupersedeCounter::Ticket run);
 
     FirebaseController& _backend;
     quorrel::clock::Clock& _clock;

@@ -19,7 +19,8 @@ GroupEditor::GroupEditor(Companions companions, std::vector<Beans::PhoneContact>
       _contactManager(companions.backend, companions.clock, std::move(contacts)),
       _newGroupController(
           NewGroupController::Companions{*companions.screen.newGroup, _datePickerManager, *companions.screen.datePicker,
-                                         _contactManager, companions.backend, companions.messageController},
+                                         _contactManager, companions.backend, companions.messageController,
+                                         companions.clock},
           NewGroupController::Host{[this] { _manager.ActiveUI(); },
                                    [this](const std::string& idGroup) { _manager.ShareLink(idGroup); },
                                    [this] { return _manager.GetCurrentGroup(); },
@@ -60,8 +61,9 @@ void GroupEditor::UpdateCurrentGroup(const QString& groupName, const QString& dr
                                      const QString& presupuesto)
 {
     std::optional<Group> group = _manager.GetCurrentGroup();
+    const auto opening = _newGroupController.opening();
     if (!group) {
-        _newGroupController.UpdateRefused("no group is open");
+        _newGroupController.UpdateRefused("no group is open", opening);
         return;
     }
     group->GroupName = groupName.toStdString();
@@ -71,19 +73,20 @@ void GroupEditor::UpdateCurrentGroup(const QString& groupName, const QString& dr
     auto guard = _lifetime.guard();
     _backend.UpdateGroup(
         *group,
-        [this, guard, stored = *group] {
+        [this, guard, stored = *group, opening] {
             if (guard.alive())
-                UpdateGroupOK(stored);
+                UpdateGroupOK(stored, opening);
         },
-        [this, guard](const std::string& reason) {
+        [this, guard, opening](const std::string& reason) {
             if (guard.alive())
-                _newGroupController.UpdateRefused(reason);
+                _newGroupController.UpdateRefused(reason, opening);
         });
 }
 
-void GroupEditor::UpdateGroupOK(const Group& stored)
+void GroupEditor::UpdateGroupOK(const Group& stored, const NewGroupController::Ticket& opening)
 {
-    _newGroupController.CloseUI();
+    // Only the editor that saved closes; one opened since keeps its typed texts.
+    _newGroupController.CloseUI(opening);
     // The open group in hand takes the saved texts too (a chat's title, the next confirmation).
     _manager.CurrentGroupEdited(stored);
     _messageController.PublishMessage(QStringLiteral("Grupo actualizado correctamente"), MessageType::Successfully);

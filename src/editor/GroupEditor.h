@@ -47,7 +47,7 @@ public:
     void CreateGroup(bool editing);
     void UpdateCurrentGroup(const QString& groupName, const QString& drawDate, const QString& giftDate,
                             const QString& presupuesto);
-    void UpdateGroupOK(const Group& stored);
+    void UpdateGroupOK(const Group& stored, const NewGroupController::Ticket& opening);
 
     [[nodiscard]] NewGroupController& controller() { return _newGroupController; }
     [[nodiscard]] DatePickerManager& datePicker() { return _datePickerManager; }

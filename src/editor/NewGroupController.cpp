@@ -4,6 +4,7 @@
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "platform/clipboard/ClipboardExtension.h"
+#include "platform/clock/Clock.h"
 #include "platform/clock/Detached.h"
 #include "presentation/MessageController.h"
 
@@ -25,7 +26,9 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 // An exact "dd/MM/yyyy" that names a real calendar day; otherwise the reason.
 std::optional<std::string> dateProblem(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{4})$"));
+    // Anchored on the whole text: "$" alone would also match before a final line break.
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{2})/([0-9]{2})/([0-9]{4})")));
     const auto match = form.match(text);
     if (!match.hasMatch())
         return "\"" + text.toStdString() + "\" is not of the form dd/MM/yyyy";
@@ -40,7 +43,8 @@ std::optional<std::string> dateProblem(const QString& text)
 NewGroupController::NewGroupController(Companions companions, Host host, std::string appLink)
     : _view(companions.view), _datePickerManager(companions.datePickerManager),
       _contactManager(companions.contactManager), _backend(companions.backend),
-      _messageController(companions.messageController), _host(std::move(host)), _appLink(std::move(appLink)),
+      _messageController(companions.messageController), _clock(companions.clock), _host(std::move(host)),
+      _appLink(std::move(appLink)),
       _drawDateInput(*companions.view.IFDrawDate, *companions.datePickerView.PanelDatePicker),
       _giftDateInput(*companions.view.IFGiftDate, *companions.datePickerView.PanelDatePicker)
 {
@@ -60,6 +64,8 @@ NewGroupController::NewGroupController(Companions companions, Host host, std::st
 
 void NewGroupController::ActiveUI(bool editing)
 {
+    _opening = _openings.next();
+    StopContacts();
     _editing = editing;
     _view.BtNextStep1->removeAllListeners();
     if (editing) {
@@ -142,9 +148,16 @@ void NewGroupController::SetDate(const QString& date)
         _view.IFDrawDate->setText(date);
 }
 
+void NewGroupController::Close()
+{
+    _openings.endAll();
+    StopContacts();
+    _view.PanelNewGroup->setVisible(false);
+}
+
 void NewGroupController::BackToMainMenu(bool editing)
 {
-    _view.PanelNewGroup->setVisible(false);
+    Close();
     if (!editing && _host.ActiveUI)
         _host.ActiveUI();
 }
@@ -179,31 +192,37 @@ void NewGroupController::SendCreation()
     auto guard = _lifetime.guard();
     _backend.CreateGroup(
         BuildGroup(),
-        [mainLoop, guard, this](const std::string& idGroup) {
-            QMetaObject::invokeMethod(mainLoop, [guard, this, idGroup] {
+        [mainLoop, guard, this, opening = _opening](const std::string& idGroup) {
+            QMetaObject::invokeMethod(mainLoop, [guard, this, idGroup, opening] {
                 if (guard.alive())
-                    GroupCreatedOK(idGroup);
+                    GroupCreatedOK(idGroup, opening);
             });
         },
-        [mainLoop, guard, this](const FirebaseController::BackendError& error) {
-            QMetaObject::invokeMethod(mainLoop, [guard, this, message = error.message] {
+        [mainLoop, guard, this, opening = _opening](const FirebaseController::BackendError& error) {
+            QMetaObject::invokeMethod(mainLoop, [guard, this, message = error.message, opening] {
                 if (guard.alive())
-                    CreationRefused(message);
+                    CreationRefused(message, opening);
             });
         });
 }
 
-void NewGroupController::GroupCreatedOK(const std::string& idGroup)
+void NewGroupController::GroupCreatedOK(const std::string& idGroup, const Ticket& opening)
 {
+    // The group is stored and reaches the list all the same; an editor opened since keeps its texts.
+    if (!opening.current()) {
+        quorrel::log::debug("Group " + idGroup + " created after its editor closed");
+        return;
+    }
     _currentGroupCreated = idGroup;
     _justCreated = true;
     quorrel::log::debug("GROUP CREATED OK:" + idGroup);
 }
 
-void NewGroupController::CreationRefused(const std::string& message)
+void NewGroupController::CreationRefused(const std::string& message, const Ticket& opening)
 {
     quorrel::log::error(message);
-    SetBusy(false);
+    if (opening.current())
+        SetBusy(false);
     _messageController.PublishMessage(QStringLiteral("No se ha podido crear el grupo. Inténtalo de nuevo"),
                                       MessageType::Error);
 }
@@ -216,7 +235,7 @@ void NewGroupController::UpdateUI()
         _host.ActiveUI();
     if (_host.ShareLink)
         _host.ShareLink(_currentGroupCreated);
-    _view.PanelNewGroup->setVisible(false);
+    Close();
     // Done with this creation: a later group item (a group joined by code) must not close the
     // editor again nor share this code once more.
     _justCreated = false;
@@ -238,18 +257,23 @@ void NewGroupController::UpdateGroup()
                                  _view.IFPresupuesto->text());
 }
 
-void NewGroupController::CloseUI()
+void NewGroupController::CloseUI(const Ticket& opening)
 {
+    if (!opening.current()) {
+        quorrel::log::debug("Group saved after its editor closed");
+        return;
+    }
     if (_host.ActiveUI)
         _host.ActiveUI();
-    _view.PanelNewGroup->setVisible(false);
+    Close();
     SetBusy(false);
 }
 
-void NewGroupController::UpdateRefused(const std::string& reason)
+void NewGroupController::UpdateRefused(const std::string& reason, const Ticket& opening)
 {
     quorrel::log::error("UpdateGroup refused: " + reason);
-    SetBusy(false);
+    if (opening.current())
+        SetBusy(false);
     _messageController.PublishMessage(QStringLiteral("No se ha podido guardar el grupo. Inténtalo de nuevo"),
                                       MessageType::Error);
 }
@@ -257,8 +281,9 @@ void NewGroupController::UpdateRefused(const std::string& reason)
 void NewGroupController::SetBusy(bool busy)
 {
     _busy = busy;
-    for (quorrel::ui::Button* button : {_view.BtNextStep1, _view.BtGoToStep2, _view.BtNextStep2})
+    for (quorrel::ui::Button* button : {_view.BtNextStep1, _view.BtGoToStep2})
         button->setInteractable(!busy);
+    _view.BtNextStep2->setInteractable(!_busy && !_contactsLoading);
     const QString idle = _editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear grupo");
     const QString working = _editing ? QStringLiteral("Guardando…") : QStringLiteral("Creando grupo…");
     _view.BtNextStep1->label()->setText(busy ? working : idle);
@@ -279,21 +304,38 @@ void NewGroupController::GoToStep2()
     _view.BtBack->addListener(_lifetime, [this] { BackToStep1(); });
 }
 
+void NewGroupController::SetContactsLoading(bool loading)
+{
+    _contactsLoading = loading;
+    _view.BtNextStep2->setInteractable(!_busy && !_contactsLoading);
+}
+
+void NewGroupController::StopContacts()
+{
+    _usersListRun.endAll();
+    SetContactsLoading(false);
+}
+
 QCoro::Task<> NewGroupController::ShowUsersList()
 {
-    const std::uint64_t run = ++_usersListRun;
+    const auto run = _usersListRun.next();
     auto guard = _lifetime.guard();
-    _view.GridContacts->clear();
-    _view.TextContactsInfo->setText(QStringLiteral("Buscando tus contactos…"));
-    _view.TextContactsInfo->setVisible(true);
-    const std::vector<Beans::AppContact> contacts = co_await _contactManager.GetContacts();
-    quorrel::clock::checkAlive(guard);
-    if (run != _usersListRun)
-        co_return; // a later opening fills the list
-    quorrel::log::debug("Número de contactos obtenidos:" + std::to_string(contacts.size()));
     _view.GridContacts->clear();
     // The rows start unticked, so the picked ids start empty too: what shows is what gets added.
     _usersSelected.clear();
+    SetContactsLoading(true);
+    _view.TextContactsInfo->setText(QStringLiteral("Buscando tus contactos…"));
+    _view.TextContactsInfo->setVisible(true);
+    quorrel::clock::startDetached(GiveUpOnContacts(run), QStringLiteral("GiveUpOnContacts"));
+    const auto found = co_await _contactManager.GetContacts(run);
+    quorrel::clock::checkAlive(guard);
+    if (!found || !run.current())
+        co_return; // the step was left, read again or given up on
+    const std::vector<Beans::AppContact>& contacts = *found;
+    // Read: the time bound ends here.
+    _usersListRun.endAll();
+    SetContactsLoading(false);
+    quorrel::log::debug("Número de contactos obtenidos:" + std::to_string(contacts.size()));
     for (const Beans::AppContact& contact : contacts) {
         auto* row = qobject_cast<ContactUI*>(_view.GridContacts->instantiate(QString::fromLatin1(kContactTemplate)));
         row->SetData(
@@ -314,6 +356,18 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     _view.TextContactsInfo->setVisible(contacts.empty());
 }
 
+QCoro::Task<> NewGroupController::GiveUpOnContacts(Ticket run)
+{
+    co_await _clock.seconds(kContactsWaitSeconds, _lifetime);
+    if (!run.current())
+        co_return;
+    quorrel::log::warning("Contacts not read within " + std::to_string(static_cast<int>(kContactsWaitSeconds))
+                          + " s: lookups stopped");
+    StopContacts();
+    _view.TextContactsInfo->setText(QStringLiteral("No se han podido leer tus contactos. Inténtalo más tarde."));
+    _view.TextContactsInfo->setVisible(true);
+}
+
 void NewGroupController::AddContactSelected(const std::string& idUser) { _usersSelected.push_back(idUser); }
 
 void NewGroupController::RemoveContactSelected(const std::string& idUser)
@@ -325,6 +379,7 @@ void NewGroupController::RemoveContactSelected(const std::string& idUser)
 
 void NewGroupController::BackToStep1()
 {
+    StopContacts();
     _view.BtBack->removeAllListeners();
     _view.BtBack->addListener(_lifetime, [this] { BackToMainMenu(false); });
     _view.PanelStep1->setVisible(true);
@@ -333,8 +388,8 @@ void NewGroupController::BackToStep1()
 
 void NewGroupController::FinishNewGroupWithContacts()
 {
-    if (_busy)
-        return; // one creation at a time
+    if (_busy || _contactsLoading)
+        return; // one creation at a time, and only from the rows as shown
     quorrel::log::debug("Creando nuevo grupo...");
     const std::string creator = SignedInUserId();
     // A creation tried again after a refusal must not list the creator twice.

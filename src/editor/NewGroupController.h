@@ -8,6 +8,11 @@
 // main screen controller reports the group stored (CloseUI). While a creation or an update is on
 // its way, Next is disabled and says so; a refusal enables it again with an Error notice.
 //
+// Each opening of the editor takes a ticket: an outcome that arrives after the editor was closed or
+// opened again (a save, a creation) changes what is stored and listed, never the editor open now.
+// Step 2's contacts are read anew on each entry; while they load the finish button waits, and after
+// kContactsWaitSeconds the step says they could not be read. Leaving the step stops the lookups.
+//
 // The main screen controller's side comes in as a Host (the home view, sharing a code, the open
 // group and saving it). Use on the main thread only; backend outcomes are taken back to it.
 
@@ -16,6 +21,7 @@
 #include "editor/NewGroupView.h"
 
 #include "platform/clock/Lifetime.h"
+#include "platform/clock/Supersede.h"
 #include "records/Group.h"
 
 #include <QObject>
@@ -31,6 +37,9 @@
 class FirebaseController;
 namespace Controllers {
 class MessageController;
+}
+namespace quorrel::clock {
+class Clock;
 }
 
 namespace quorrel::editor {
@@ -52,12 +61,16 @@ public:
         ContactManager& contactManager;
         FirebaseController& backend;
         Controllers::MessageController& messageController;
+        quorrel::clock::Clock& clock;
     };
+    using Ticket = quorrel::clock::SupersedeCounter::Ticket;
     // CheckInputData's results.
     static constexpr std::int32_t kValid = 0;
     static constexpr std::int32_t kEmptyField = 1;
     static constexpr std::int32_t kInvalidDate = 2;
     static constexpr const char* kContactTemplate = "contact";
+    // How long step 2 waits for its contacts before it says they could not be read.
+    static constexpr double kContactsWaitSeconds = 15.0;
 
     // `appLink`: the app's download address that BtShareAppLink copies (may be empty).
     NewGroupController(Companions companions, Host host, std::string appLink);
@@ -73,14 +86,17 @@ public:
     void OpenDatePickerPanel2(const QString& ignored);
     void SetDate(const QString& date);
     void BackToMainMenu(bool editing);
-    // The backend confirmed a creation: only the id and the flag are kept here.
-    void GroupCreatedOK(const std::string& idGroup);
+    // The backend confirmed the creation sent from `opening`: while that opening shows, the id
+    // and the flag are kept here.
+    void GroupCreatedOK(const std::string& idGroup, const Ticket& opening);
     // The group list added an item: closes the editor after a creation and shares the code.
     void UpdateUI();
-    // The edited group was stored.
-    void CloseUI();
-    // The edited group could not be stored.
-    void UpdateRefused(const std::string& reason);
+    // The group edited in `opening` was stored: that opening closes.
+    void CloseUI(const Ticket& opening);
+    // The group edited in `opening` could not be stored.
+    void UpdateRefused(const std::string& reason, const Ticket& opening);
+    // The opening of the editor that shows now (stale once it closed).
+    [[nodiscard]] const Ticket& opening() const { return _opening; }
 
     // Step 2.
     void GoToStep2();
@@ -97,8 +113,14 @@ public:
 
 private:
     void SendCreation();
-    void CreationRefused(const std::string& message);
+    void CreationRefused(const std::string& message, const Ticket& opening);
     void SetBusy(bool busy);
+    void SetContactsLoading(bool loading);
+    // Ends step 2's lookups: they stop at their next step.
+    void StopContacts();
+    QCoro::Task<> GiveUpOnContacts(Ticket run);
+    // The editor closes: the outcomes still on their way belong to no opening.
+    void Close();
     [[nodiscard]] Group BuildGroup() const;
     [[nodiscard]] std::string SignedInUserId() const;
 
@@ -107,6 +129,7 @@ private:
     ContactManager& _contactManager;
     FirebaseController& _backend;
     Controllers::MessageController& _messageController;
+    quorrel::clock::Clock& _clock;
     Host _host;
     std::string _appLink;
     InputDate _drawDateInput;
@@ -118,7 +141,10 @@ private:
     std::int32_t _currentIFSelected = 0;
     bool _editing = false;
     bool _busy = false;
-    std::uint64_t _usersListRun = 0; // the contact rows belong to the latest ShowUsersList
+    bool _contactsLoading = false;
+    quorrel::clock::SupersedeCounter _openings;
+    Ticket _opening;
+    quorrel::clock::SupersedeCounter _usersListRun; // the contact rows belong to the latest ShowUsersList
     // Backend outcomes come back through this object's thread (the main loop).
     std::unique_ptr<QObject> _mainLoop = std::make_unique<QObject>();
     quorrel::clock::Lifetime _lifetime;

@@ -87,6 +87,8 @@ TEST_F(GroupEditorTest, ValidationTable)
         {"space before", "Oficina", " 07/03/2027", "24/12/2027", "20", NewGroupController::kInvalidDate},
         {"space inside", "Oficina", "07/03/2027", "24/ 12/2027", "20", NewGroupController::kInvalidDate},
         {"space after", "Oficina", "07/03/2027", "24/12/2027 ", "20", NewGroupController::kInvalidDate},
+        {"line break after", "Oficina", "07/03/2027\n", "24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"line break before", "Oficina", "07/03/2027", "\n24/12/2027", "20", NewGroupController::kInvalidDate},
     };
     for (const Case& c : cases) {
         Fill(ana, c.name, c.draw, c.gift, c.budget);
@@ -247,7 +249,8 @@ TEST_F(GroupEditorTest, ContactStepAddsThePickedInPickingOrderAndTheCreatorLast)
     view.BtGoToStep2->click();
     EXPECT_TRUE(view.PanelStep2->visible());
     EXPECT_FALSE(view.PanelStep1->visible());
-    driveUntil([&] { return view.GridContacts->count() == 2; }, "both contacts listed");
+    // In real time: the step gives up on its contacts after a bound measured on the test clock.
+    waitFor([&] { return view.GridContacts->count() == 2; }, "both contacts listed");
     EXPECT_TRUE(logs.has("Número de contactos obtenidos:2"));
     // A number that answers at once is asked once.
     const auto lines = logs.lines();
@@ -295,9 +298,113 @@ TEST_F(GroupEditorTest, BackFromStepTwoAndFromStepOne)
     view.BtBack->click();
     EXPECT_FALSE(view.PanelNewGroup->visible());
     EXPECT_TRUE(ana.screen.home->PanelGroups->visible());
-    driveUntil([&] { return view.GridContacts->count() == 0 && !view.TextContactsInfo->text().startsWith("Buscando"); },
-               "the contact lookups over");
-    EXPECT_TRUE(view.TextContactsInfo->text().startsWith("Ninguno de tus contactos"));
+}
+
+TEST_F(GroupEditorTest, FinishingWhileTheContactsReloadWaitsForTheRows)
+{
+    Person& ana = WithEditor("Ana");
+    Person& carla = WithEditor("Carla");
+    SavePhoneNumber(carla, "+34622222222");
+    auto& view = *ana.screen.newGroup;
+    view.BtNewGroup->click();
+    Fill(ana, "Cena", "20/12/2027", "24/12/2027", "15 €");
+    view.BtGoToStep2->click();
+    waitFor([&] { return view.GridContacts->count() == 1; }, "Carla listed");
+    view.GridContacts->itemAt<ContactUI>(0)->Button->click();
+    view.BtBack->click();
+    view.BtGoToStep2->click();
+    // The rows are read again: finishing now would add Carla with no row ticked.
+    EXPECT_FALSE(view.BtNextStep2->interactable());
+    view.BtNextStep2->click();
+    waitFor([&] { return view.GridContacts->count() == 1; }, "Carla listed again");
+    EXPECT_FALSE(view.GridContacts->itemAt<ContactUI>(0)->IconSelected->visible());
+    EXPECT_TRUE(view.BtNextStep2->interactable());
+    view.BtNextStep2->click();
+    driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the group created");
+    const std::string id = ana.screen.groupList->GridGroups->itemAt<GroupUI>(0)->GetIdGroup();
+    EXPECT_EQ(StoredGroup(ana, id)->Members, std::vector<std::string>{ana.id});
+}
+
+TEST_F(GroupEditorTest, ContactsThatCannotBeReadSaySoAfterABoundedTimeAndLeavingStopsTheLookups)
+{
+    Person& ana = SignedIn("Ana");
+    // Every query of this backend fails: it never connected.
+    backend::BackendSettings settings;
+    settings.serverUrl = QUrl(QString::fromStdString(server.url()));
+    settings.dataFolder = folder.filePath("offline").toStdString();
+    FirebaseController offline(settings);
+    GroupEditor editor(GroupEditor::Companions{ana.screen, *ana.manager, offline, clock, *ana.messageController},
+                       {{"Bruno", "+34611111111"}}, kAppLink);
+    const auto attempts = [&] {
+        const auto lines = logs.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const auto& line) { return line.text.starts_with("Intento GetUser:"); });
+    };
+    auto& view = *ana.screen.newGroup;
+    view.BtNewGroup->click();
+    Fill(ana, "Cena", "20/12/2027", "24/12/2027", "15 €");
+    view.BtGoToStep2->click();
+    EXPECT_FALSE(view.BtNextStep2->interactable());
+    clock.advance(NewGroupController::kContactsWaitSeconds - 0.1);
+    EXPECT_EQ(view.TextContactsInfo->text(), "Buscando tus contactos…");
+    clock.advance(0.2);
+    EXPECT_EQ(view.TextContactsInfo->text(), "No se han podido leer tus contactos. Inténtalo más tarde.");
+    EXPECT_TRUE(view.BtNextStep2->interactable()) << "the group can still be made without contacts";
+    const auto afterGivingUp = attempts();
+    clock.advance(60);
+    EXPECT_EQ(attempts(), afterGivingUp) << "the lookups stopped";
+
+    // Leaving the step stops its lookups too; a new entry starts its own.
+    view.BtBack->click();
+    view.BtGoToStep2->click();
+    const auto started = attempts();
+    EXPECT_EQ(started, afterGivingUp + 1);
+    view.BtBack->click();
+    clock.advance(60);
+    EXPECT_EQ(attempts(), started);
+}
+
+TEST_F(GroupEditorTest, ALateSaveLeavesAnEditorOpenedSinceAsTyped)
+{
+    Person& ana = WithEditor("Ana");
+    const Group group = MakeGroup(ana, "Oficina");
+    driveUntil([&] { return ana.screen.groupList->GridGroups->count() == 1; }, "the group listed");
+    OpenGroup(ana, "Oficina");
+    auto& view = *ana.screen.newGroup;
+    ana.screen.menuGroup->BtEditGroup->click();
+    Fill(ana, "Oficina 2", "01/12/2027", "24/12/2027", "30 €");
+    view.BtNextStep1->click();
+    view.BtBack->click(); // the save is on its way
+    view.BtNewGroup->click();
+    Fill(ana, "Nuevo", "02/12/2027", "25/12/2027", "5 €");
+    driveUntil([&] { return ana.noticeShown("Grupo actualizado correctamente"); }, "the save");
+    EXPECT_TRUE(view.PanelNewGroup->visible()) << "the editor opened since stays";
+    EXPECT_EQ(view.TextNewGroupName->text(), "Nuevo");
+    EXPECT_EQ(view.HeaderLabel->text(), "Crear grupo");
+    EXPECT_EQ(StoredGroup(ana, group.IdGroup)->GroupName, "Oficina 2");
+}
+
+TEST_F(GroupEditorTest, ALateCreationLeavesAnEditorOpenedSinceAsTyped)
+{
+    Person& ana = WithEditor("Ana");
+    auto& controller = editorOf(ana).controller();
+    auto& view = *ana.screen.newGroup;
+    view.BtNewGroup->click();
+    Fill(ana, "Primero", "20/12/2027", "24/12/2027", "10 €");
+    view.BtNextStep1->click();
+    view.BtBack->click(); // the creation is on its way
+    view.BtNewGroup->click();
+    Fill(ana, "Segundo", "21/12/2027", "25/12/2027", "20 €");
+    driveUntil(
+        [&] {
+            return ana.screen.groupList->GridGroups->count() == 1
+                && (logs.contains("created after its editor closed") || logs.contains("GROUP CREATED OK:"));
+        },
+        "the first group created and listed");
+    EXPECT_FALSE(controller.justCreated());
+    EXPECT_TRUE(view.PanelNewGroup->visible()) << "the editor opened since stays";
+    EXPECT_EQ(view.TextNewGroupName->text(), "Segundo");
+    EXPECT_FALSE(ana.noticeShown("Código del grupo copiado en el portapapeles"));
 }
 
 TEST_F(GroupEditorTest, ShareAppLinkCopiesTheDownloadAddress)
