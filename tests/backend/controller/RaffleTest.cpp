@@ -76,9 +76,11 @@ TEST_F(RaffleTest, TheDrawDateIsInTheCulturesGeneralPattern)
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
         ASSERT_EQ(RunRaffle(ana, group.IdGroup), "OK");
         const QDateTime end = QDateTime::currentDateTime().addSecs(1);
-        const QString text = QString::fromStdString(StoredGroup(group.IdGroup)->RealDrawDate);
-        const QDateTime read = locale.toDateTime(text, draw::GeneralDateTimeFormat(locale));
-        EXPECT_TRUE(read.isValid() && read >= start && read <= end) << culture << ": " << text.toStdString();
+        const std::string text = StoredGroup(group.IdGroup)->RealDrawDate;
+        bool within = false;
+        for (QDateTime second = start; second <= end && !within; second = second.addSecs(1))
+            within = text == draw::GeneralDateTime(second, locale);
+        EXPECT_TRUE(within) << culture << ": " << text;
     }
     QLocale::setDefault(before);
 }
