@@ -126,6 +126,7 @@ bool QuorrelApp::open(const QString& automationSocket)
     _themedScreen->Start(static_cast<int>(window->width() * window->devicePixelRatio()));
     if (!automationSocket.isEmpty()) {
         _automation = std::make_unique<AutomationChannel>(*window);
+        _automation->watchNotices(_messages);
         if (!_automation->listen(automationSocket))
             return false;
     }

@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorrel::app {
@@ -26,6 +27,34 @@ namespace {
 
 // A request line longer than this is not a test's: drop the client.
 constexpr qint64 kMaxLineBytes = 64 * 1024;
+// The history keeps this many events; older ones are dropped (a test asks within seconds).
+constexpr std::size_t kMaxEvents = 10000;
+// An item counts as settled once it has looked the same for this many frames in a row, spanning at
+// least this long (frames asked for in quick succession can all come within one animation step).
+constexpr int kStillFrames = 3;
+constexpr qint64 kStillMs = 60;
+constexpr qint64 kSettleLimitMs = 20000;
+
+bool isPage(const QString& name) { return name.startsWith("Panel") || name.startsWith("_panel"); }
+
+QString kindName(Controllers::MessageController::MessageType type)
+{
+    using Type = Controllers::MessageController::MessageType;
+    switch (type) {
+    case Type::Successfully: return QStringLiteral("success");
+    case Type::Error: return QStringLiteral("error");
+    case Type::Standard: break;
+    }
+    return QStringLiteral("standard");
+}
+
+double effectiveOpacity(const QQuickItem& item)
+{
+    double opacity = 1;
+    for (const QQuickItem* at = &item; at; at = at->parentItem())
+        opacity *= at->opacity();
+    return opacity;
+}
 
 QJsonObject refused(const QString& error) { return {{"ok", false}, {"error", error}}; }
 QJsonObject done() { return {{"ok", true}}; }
@@ -99,9 +128,16 @@ AutomationChannel::AutomationChannel(QQuickWindow& window, QObject* parent)
 {
     _server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(_server, &QLocalServer::newConnection, this, &AutomationChannel::accept);
+    _started.start();
+    watchPages();
+    connect(&_window, &QQuickWindow::frameSwapped, this, &AutomationChannel::checkSettling);
 }
 
-AutomationChannel::~AutomationChannel() = default;
+AutomationChannel::~AutomationChannel()
+{
+    if (_notices)
+        _notices->Published = nullptr;
+}
 
 bool AutomationChannel::listen(const QString& name)
 {
@@ -114,6 +150,93 @@ bool AutomationChannel::listen(const QString& name)
     return true;
 }
 
+void AutomationChannel::watchNotices(Controllers::MessageController& notices)
+{
+    _notices = &notices;
+    notices.Published = [this](const QString& text, Controllers::MessageController::MessageType type) {
+        record({{"notice", text}, {"kind", kindName(type)}});
+    };
+}
+
+void AutomationChannel::watchPages()
+{
+    // The design makes every page at load; each one's coming into view is an event.
+    forEachItem(_window.contentItem(), [this](QQuickItem& item) {
+        if (!isPage(item.objectName()))
+            return;
+        if (item.isVisible())
+            record({{"page", item.objectName()}});
+        connect(&item, &QQuickItem::visibleChanged, this, [this, page = QPointer<QQuickItem>(&item)] {
+            if (page && page->isVisible())
+                record({{"page", page->objectName()}});
+        });
+    });
+}
+
+void AutomationChannel::record(QJsonObject event)
+{
+    event.insert("seq", _firstSeq + int(_events.size()));
+    event.insert("at", _started.elapsed());
+    _events.push_back(std::move(event));
+    if (_events.size() > kMaxEvents) {
+        _events.pop_front();
+        ++_firstSeq;
+    }
+}
+
+QJsonObject AutomationChannel::history(int since) const
+{
+    QJsonArray events;
+    for (std::size_t i = std::size_t(std::max(0, since - _firstSeq)); i < _events.size(); ++i)
+        events.append(_events[i]);
+    return {{"ok", true}, {"events", events}, {"next", _firstSeq + int(_events.size())}};
+}
+
+void AutomationChannel::settle(const QString& name, Reply reply)
+{
+    QString error;
+    QQuickItem* item = shownItem(name, error);
+    if (!item)
+        return reply(refused(error));
+    if (_settling)
+        return reply(refused(QStringLiteral("another item is settling")));
+    _settling = Settling{item, std::move(reply), {}, -1, 0, _started.elapsed(), _started.elapsed() + kSettleLimitMs};
+    _window.update(); // frames come only when asked for: one is needed to compare
+}
+
+void AutomationChannel::checkSettling()
+{
+    if (!_settling)
+        return;
+    Settling& settling = *_settling;
+    QJsonObject outcome;
+    if (!settling.item || !settling.item->isVisible()) {
+        outcome = refused(QStringLiteral("the item settled on is no longer shown"));
+    } else {
+        const QRectF look = settling.item->mapRectToScene(settling.item->boundingRect());
+        const double opacity = effectiveOpacity(*settling.item);
+        if (look != settling.lastLook || opacity != settling.lastOpacity) {
+            settling.stillFrames = 0;
+            settling.stillSince = _started.elapsed();
+        } else {
+            ++settling.stillFrames;
+        }
+        settling.lastLook = look;
+        settling.lastOpacity = opacity;
+        if (settling.stillFrames >= kStillFrames && _started.elapsed() - settling.stillSince >= kStillMs)
+            outcome = done();
+        else if (_started.elapsed() > settling.deadline)
+            outcome = refused(settling.item->objectName() + QStringLiteral(" does not settle"));
+    }
+    if (outcome.isEmpty()) {
+        _window.update();
+        return;
+    }
+    const Reply reply = std::move(settling.reply);
+    _settling.reset();
+    reply(outcome);
+}
+
 void AutomationChannel::accept()
 {
     while (QLocalSocket* client = _server->nextPendingConnection()) {
@@ -124,11 +247,29 @@ void AutomationChannel::accept()
 
 void AutomationChannel::readRequests(QLocalSocket& client)
 {
-    while (client.canReadLine()) {
+    // Answers go out in request order: while one waits for a later frame, the next lines wait too.
+    while (!_clientWaits && client.canReadLine()) {
         const QByteArray line = client.readLine().trimmed();
         if (line.isEmpty())
             continue;
-        client.write(QJsonDocument(answer(line)).toJson(QJsonDocument::Compact) + '\n');
+        _clientWaits = true;
+        auto inThisLoop = std::make_shared<bool>(true);
+        answer(line, [this, inThisLoop, socket = QPointer<QLocalSocket>(&client)](const QJsonObject& reply) {
+            _clientWaits = false;
+            if (!socket)
+                return;
+            socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+            // A late answer lets the lines that came meanwhile run.
+            if (!*inThisLoop)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, socket] {
+                        if (socket)
+                            readRequests(*socket);
+                    },
+                    Qt::QueuedConnection);
+        });
+        *inThisLoop = false;
     }
     if (client.bytesAvailable() > kMaxLineBytes) {
         log::warning("Automation channel: request line too long, client dropped");
@@ -136,15 +277,34 @@ void AutomationChannel::readRequests(QLocalSocket& client)
     }
 }
 
-QJsonObject AutomationChannel::answer(const QByteArray& line)
+void AutomationChannel::answer(const QByteArray& line, Reply reply)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
     if (!document.isObject())
-        return refused(QStringLiteral("not a JSON object: ") + parseError.errorString());
+        return reply(refused(QStringLiteral("not a JSON object: ") + parseError.errorString()));
     const QJsonObject request = document.object();
     const QString action = request.value("do").toString();
+    if (action == "settled")
+        return settle(request.value("name").toString(), std::move(reply));
+    // What follows a tap belongs to it: the mark is taken before the tap.
+    const int mark = _firstSeq + int(_events.size());
+    QJsonObject outcome = answerAtOnce(request);
+    if (outcome.value("ok").toBool() && (action == "click" || action == "type" || action == "scroll"))
+        outcome.insert("mark", mark);
+    reply(outcome);
+}
+
+QJsonObject AutomationChannel::answerAtOnce(const QJsonObject& request)
+{
+    const QString action = request.value("do").toString();
     const QString name = request.value("name").toString();
+    if (action == "history") {
+        const QJsonValue since = request.value("since");
+        if (!since.isUndefined() && (!since.isDouble() || since.toDouble() != double(since.toInt())))
+            return refused(QStringLiteral("since must be a whole number"));
+        return history(since.toInt());
+    }
     if (action == "click" && request.contains("row")) {
         const QJsonValue row = request.value("row");
         if (!row.isDouble() || row.toDouble() != double(row.toInt()))

@@ -13,6 +13,16 @@
 //   {"do":"click","name":"GridPlayers","row":1,"part":"_btDelete"}   press a named part of an item
 //   {"do":"clipboard"}                              -> {"ok":true,"text":"..."}
 //   {"do":"scroll","name":"_dayDatePicker","y":0.5} set a scroll view's position (0 top, 1 bottom)
+//   {"do":"history","since":12}                     -> {"ok":true,"events":[...],"next":15}
+//   {"do":"settled","name":"BtRegister"}           answered once the item has stood still for a few frames
+// The history holds what the app showed, in order, from the channel's start: each notice
+// ({"seq":12,"at":5012,"notice":"Sorteo publicado","kind":"success"}; kinds standard, success,
+// error) and each page that came into view ({"seq":13,"at":5030,"page":"PanelChats"}; the items
+// named Panel... or _panel...); "at" is milliseconds since the channel started. The answer to a
+// click, type or scroll has "mark": the seq of the first event that can follow it, so a test asks
+// for what came since its own tap and no short-lived banner is missed between two polls.
+// "settled" waits while the item moves, grows or fades (an animation, a sheet or a layout still
+// settling), up to 20 s, then refuses.
 // An item list is the shown QML list (ListView or Repeater) of that objectName whose model is an
 // ItemList. An item's texts are its text fields in declaration order; its covering button is its
 // first button. A click on a row first scrolls a ListView so that the row is in view.
@@ -21,9 +31,18 @@
 //
 // Main thread only; requests run on the main loop between frames.
 
+#include "presentation/MessageController.h"
+
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
+#include <QRectF>
 #include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -38,15 +57,37 @@ public:
     explicit AutomationChannel(QQuickWindow& window, QObject* parent = nullptr);
     ~AutomationChannel() override;
 
+    using Reply = std::function<void(const QJsonObject&)>;
+
     // Listens on the local socket `name`; false (logged) when it cannot.
     [[nodiscard]] bool listen(const QString& name);
-    // Runs one request line and gives its answer, as the socket does (tests call it directly, so
-    // that no frame is rendered between a change and the request).
-    [[nodiscard]] QJsonObject answer(const QByteArray& line);
+    // Keeps each notice `notices` publishes in the history (`notices` outlives the channel).
+    void watchNotices(Controllers::MessageController& notices);
+    // Runs one request line and gives its answer to `reply`, as the socket does: at once, or for
+    // "settled" on a later frame (tests call it directly, so that no frame is rendered between a
+    // change and the request).
+    void answer(const QByteArray& line, Reply reply);
 
 private:
+    // An item that must stand still before the answer goes out.
+    struct Settling {
+        QPointer<QQuickItem> item;
+        Reply reply;
+        QRectF lastLook;
+        double lastOpacity = -1;
+        int stillFrames = 0;
+        qint64 stillSince = 0; // ms on the channel's clock
+        qint64 deadline = 0;
+    };
+
     void accept();
     void readRequests(QLocalSocket& client);
+    [[nodiscard]] QJsonObject answerAtOnce(const QJsonObject& request);
+    void watchPages();
+    void record(QJsonObject event);
+    [[nodiscard]] QJsonObject history(int since) const;
+    void settle(const QString& name, Reply reply);
+    void checkSettling();
     [[nodiscard]] QJsonObject click(const QString& name);
     [[nodiscard]] QJsonObject scroll(const QString& name, double y);
     [[nodiscard]] QJsonObject clickRow(const QString& name, int row, const QString& part);
@@ -61,6 +102,12 @@ private:
 
     QQuickWindow& _window;
     QLocalServer* _server;
+    Controllers::MessageController* _notices = nullptr;
+    QElapsedTimer _started;
+    std::deque<QJsonObject> _events; // the newest kMaxEvents; seqs run on from _firstSeq
+    int _firstSeq = 0;
+    std::optional<Settling> _settling;
+    bool _clientWaits = false; // a socket client's "settled" is pending; its next lines wait
 };
 
 } // namespace quorrel::app

@@ -31,6 +31,8 @@ void MessageController::PublishMessage(const QString& text, MessageType type)
     _messageText.setText(text);
     _panel.setVisible(true);
     quorrel::clock::startDetached(Hide(), QStringLiteral("MessageController::Hide"));
+    if (Published)
+        Published(text, type);
 }
 
 QCoro::Task<> MessageController::Hide()

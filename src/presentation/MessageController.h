@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace quorrel::presentation {
 class NoticeView;
@@ -50,6 +51,9 @@ public:
     // Shows `text` as a notice of kind `type`. A kind outside the three throws
     // std::invalid_argument("Tipo de mensaje no contemplado") and leaves the banner as it was.
     void PublishMessage(const QString& text, MessageType type);
+
+    // Told of each notice shown, once it shows (the automation channel keeps them).
+    std::function<void(const QString& text, MessageType type)> Published;
 
 private:
     QCoro::Task<> Hide();

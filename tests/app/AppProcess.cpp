@@ -122,12 +122,12 @@ void AppProcess::collectOutput()
     _output += QString::fromUtf8(_process.readAll());
 }
 
-QJsonObject AppProcess::request(const QJsonObject& request)
+QJsonObject AppProcess::request(const QJsonObject& request, int seconds)
 {
     collectOutput(); // keeps the pipe from filling up
     _channel.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     _channel.waitForBytesWritten(5000);
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(seconds * 1000);
     while (!_channel.canReadLine() && !deadline.hasExpired() && _channel.state() == QLocalSocket::ConnectedState)
         _channel.waitForReadyRead(100);
     if (!_channel.canReadLine())
@@ -135,18 +135,61 @@ QJsonObject AppProcess::request(const QJsonObject& request)
     return QJsonDocument::fromJson(_channel.readLine()).object();
 }
 
-bool AppProcess::click(const QString& name, QString& error)
+bool AppProcess::settled(const QString& name, QString& error)
 {
-    const auto answer = request({{"do", "click"}, {"name", name}});
+    // The app gives up after 20 s of movement; the answer may take that long.
+    const auto answer = request({{"do", "settled"}, {"name", name}}, 30);
     error = answer.value("error").toString();
     return answer.value("ok").toBool();
 }
 
-bool AppProcess::type(const QString& name, const QString& text, QString& error)
+bool AppProcess::act(const QString& settleOn, const QJsonObject& action, QString& error)
 {
-    const auto answer = request({{"do", "type"}, {"name", name}, {"text", text}});
+    if (!settled(settleOn, error))
+        return false;
+    const auto answer = request(action);
     error = answer.value("error").toString();
-    return answer.value("ok").toBool();
+    if (!answer.value("ok").toBool())
+        return false;
+    _lastMark = answer.value("mark").toInt();
+    return true;
+}
+
+bool AppProcess::click(const QString& name, QString& error)
+{
+    return act(name, {{"do", "click"}, {"name", name}}, error);
+}
+
+bool AppProcess::clickRow(const QString& list, int row, const QString& part, QString& error)
+{
+    QJsonObject action{{"do", "click"}, {"name", list}, {"row", row}};
+    if (!part.isEmpty())
+        action.insert("part", part);
+    return act(list, action, error);
+}
+
+bool AppProcess::scroll(const QString& name, double y, QString& error)
+{
+    return act(name, {{"do", "scroll"}, {"name", name}, {"y", y}}, error);
+}
+
+bool AppProcess::type(const QString& name, const QString& text, QString& error, int seconds)
+{
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!act(name, {{"do", "type"}, {"name", name}, {"text", text}}, error)) {
+        if (!error.endsWith(QStringLiteral("does not take the keyboard")) || deadline.hasExpired())
+            return false;
+        QThread::msleep(50); // polling interval, not one of the app's waits
+    }
+    return true;
+}
+
+std::vector<QJsonObject> AppProcess::historySince(int since)
+{
+    std::vector<QJsonObject> events;
+    for (const auto& event : request({{"do", "history"}, {"since", since}}).value("events").toArray())
+        events.push_back(event.toObject());
+    return events;
 }
 
 QStringList AppProcess::visible()

@@ -3,8 +3,10 @@
 // automation channel. Each instance has a private data home and config home, and a profile and
 // socket name of its own, so tests may run in parallel.
 //
-// Waits poll the app's state (no fixed sleeps) up to a real-time limit; the app itself runs on
-// its real clock. Use from the test's thread; no event loop is needed.
+// Waits poll the app's state or wait for what it reports (no fixed sleeps), each up to a generous
+// real-time limit; the app itself runs on its real clock. A tap, a scroll and typing first wait
+// for their item to stand still, as a person waits for a sheet to slide in before tapping it.
+// Use from the test's thread; no event loop is needed.
 
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace quorrel::test {
 
@@ -53,10 +56,24 @@ public:
     [[nodiscard]] std::filesystem::path dataFolder() const;
     [[nodiscard]] QString output() const { return _output; }
 
-    // One request; the answer, or {"ok":false,"error":...} when the channel fails.
-    QJsonObject request(const QJsonObject& request);
+    // One request; the answer, or {"ok":false,"error":...} when the channel fails or gives no
+    // answer within `seconds`.
+    QJsonObject request(const QJsonObject& request, int seconds = 10);
+    // Waits until `name` stands still (an animation, a sheet sliding in, a layout); false with
+    // `error` when it is not shown or does not settle.
+    [[nodiscard]] bool settled(const QString& name, QString& error);
     [[nodiscard]] bool click(const QString& name, QString& error);
-    [[nodiscard]] bool type(const QString& name, const QString& text, QString& error);
+    // Presses row `row` of the item list `list` (its covering button, or its part `part`).
+    [[nodiscard]] bool clickRow(const QString& list, int row, const QString& part, QString& error);
+    [[nodiscard]] bool scroll(const QString& name, double y, QString& error);
+    // Types into a field once it takes the keyboard (one that has just shown may still be handing
+    // it over), up to `seconds`.
+    [[nodiscard]] bool type(const QString& name, const QString& text, QString& error, int seconds = 15);
+    // The history position of the last tap, scroll or typing: what the app shows after it has
+    // events from here on (see historySince).
+    [[nodiscard]] int lastMark() const { return _lastMark; }
+    // The app's events (notices, pages shown) from `since` on, in order.
+    [[nodiscard]] std::vector<QJsonObject> historySince(int since);
     [[nodiscard]] QStringList visible();
     [[nodiscard]] QString text(const QString& name);
     // Polls until every name in `shown` is visible and none in `hidden`; false after `seconds`.
@@ -64,6 +81,8 @@ public:
 
 private:
     void collectOutput();
+    // Sends an action once its item is still; notes its mark.
+    bool act(const QString& settleOn, const QJsonObject& action, QString& error);
 
     const VirtualDisplay& _display;
     QString _home;
@@ -75,6 +94,7 @@ private:
     QLocalSocket _channel;
     QString _output;
     int _serverPort = 0;
+    int _lastMark = 0;
 };
 
 } // namespace quorrel::test

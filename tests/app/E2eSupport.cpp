@@ -115,16 +115,46 @@ bool waitForItems(AppProcess& app, const QString& list, const std::function<bool
     return false;
 }
 
-QString waitForNotice(AppProcess& app, const QString& prefix, int seconds)
+namespace {
+
+// The first event since the last tap that `matches`, polling the history; empty after `seconds`.
+QJsonObject eventSinceTap(AppProcess& app, const std::function<bool(const QJsonObject&)>& matches, int seconds)
 {
     const QDeadlineTimer deadline(seconds * 1000);
-    while (!deadline.hasExpired()) {
-        const QString text = app.text("TextMessage");
-        if (text.startsWith(prefix))
-            return text;
-        QThread::msleep(20);
+    int since = app.lastMark();
+    while (true) {
+        for (const QJsonObject& event : app.historySince(since)) {
+            if (matches(event))
+                return event;
+            since = event.value("seq").toInt() + 1;
+        }
+        if (deadline.hasExpired())
+            return {};
+        QThread::msleep(50); // polling interval, not one of the app's waits
     }
-    return {};
+}
+
+} // namespace
+
+Notice noticeSinceTap(AppProcess& app, const QString& prefix, int seconds)
+{
+    const QJsonObject event = eventSinceTap(
+        app,
+        [&](const QJsonObject& e) { return e.contains("notice") && e.value("notice").toString().startsWith(prefix); },
+        seconds);
+    return {event.value("notice").toString(), event.value("kind").toString()};
+}
+
+QString waitForNotice(AppProcess& app, const QString& prefix, int seconds)
+{
+    return noticeSinceTap(app, prefix, seconds).text;
+}
+
+bool pageShownSinceTap(AppProcess& app, const QString& page, int seconds)
+{
+    return !eventSinceTap(
+                app, [&](const QJsonObject& e) { return e.value("page").toString() == page; }, seconds)
+                .isEmpty();
 }
 
 } // namespace quorrel::test

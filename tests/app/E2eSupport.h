@@ -34,8 +34,17 @@ ItemRows itemTexts(AppProcess& app, const QString& list);
 // Polls `list` until `done` holds; false after `seconds`.
 bool waitForItems(AppProcess& app, const QString& list, const std::function<bool(const ItemRows&)>& done,
                   int seconds = 30);
-// The banner's text once it starts with `prefix` (it shows for 1.5 s of the app's own clock), or
-// empty after `seconds`.
+// A notice the app showed since the last tap (`app.lastMark()`) and before `seconds` are up.
+struct Notice {
+    QString text;
+    QString kind; // standard, success or error
+};
+// The first notice since the last tap whose text starts with `prefix` (its banner may have come
+// and gone already: the app keeps a history), or an empty one after `seconds`.
+Notice noticeSinceTap(AppProcess& app, const QString& prefix, int seconds = 30);
+// Its text only.
 QString waitForNotice(AppProcess& app, const QString& prefix, int seconds = 30);
+// True once the page `page` has come into view since the last tap; false after `seconds`.
+bool pageShownSinceTap(AppProcess& app, const QString& page, int seconds = 30);
 
 } // namespace quorrel::test

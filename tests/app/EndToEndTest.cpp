@@ -66,9 +66,11 @@ TEST_F(EndToEndTest, RegisterVerifySignInNameAndHomeThenTheNextStartSignsInBySav
         type(app, "EmailText", email);
         type(app, "PasswordText", password);
         click(app, "BtRegister");
-        ASSERT_TRUE(app.waitUntil({"PanelMessage", "BtLogin"}, {"BtRegister"})) << app.output().toStdString();
-        EXPECT_EQ(app.text("TextMessage"),
+        const Notice created = noticeSinceTap(app, "Usuario creado");
+        EXPECT_EQ(created.text,
                   QString("Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email"));
+        EXPECT_EQ(created.kind, QString("success"));
+        ASSERT_TRUE(app.waitUntil({"BtLogin"}, {"BtRegister"})) << app.output().toStdString();
 
         firstPort = app.serverPort();
         const QString link = verificationLink(app.dataFolder() / "server" / "mail");
@@ -187,20 +189,14 @@ protected:
         ASSERT_EQ(httpGet(link), 200);
         click(app, "BtLogin");
         ASSERT_TRUE(app.waitUntil({"InputFieldDisplayName"})) << app.output().toStdString();
-        // The panel may still be laying out when it first shows: a person taps again.
-        QString typeError;
-        bool typed = false;
-        for (int attempt = 0; attempt < 20 && !typed; ++attempt, QThread::msleep(100))
-            typed = app.type("InputFieldDisplayName", person.name, typeError);
-        ASSERT_TRUE(typed) << typeError.toStdString();
+        type(app, "InputFieldDisplayName", person.name);
         click(app, "BtAddDisplayName");
         ASSERT_TRUE(app.waitUntil({"PanelGroups", "BtMenu"}, {"PanelDisplayName", "PanelLogin"}))
             << app.output().toStdString();
         // On a first run the help tour opens a second later, over the list: closed here.
-        if (app.waitUntil({"PanelHelp", "BtBackHelp"}, {}, 5)) {
-            click(app, "BtBackHelp");
-            ASSERT_TRUE(app.waitUntil({"PanelGroups"}, {"PanelHelp"}));
-        }
+        ASSERT_TRUE(pageShownSinceTap(app, "PanelHelp")) << "the first run's help tour";
+        click(app, "BtBackHelp");
+        ASSERT_TRUE(app.waitUntil({"PanelGroups"}, {"PanelHelp"}));
     }
 
     void Shot(Window& person, const char* step)
@@ -222,8 +218,8 @@ protected:
         const int row =
             int(std::find_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == groupName; })
                 - rows.begin());
-        const auto answer = app.request({{"do", "click"}, {"name", "GridGroups"}, {"row", row}});
-        ASSERT_TRUE(answer.value("ok").toBool()) << answer.value("error").toString().toStdString();
+        QString error;
+        ASSERT_TRUE(app.clickRow("GridGroups", row, {}, error)) << error.toStdString();
         ASSERT_TRUE(app.waitUntil({"PanelChats", "BtMenuGroup"}, {"PanelGroups"}))
             << app.visible().join(' ').toStdString() << "\n"
             << app.output().right(3000).toStdString();
@@ -241,8 +237,6 @@ protected:
         }
         ASSERT_TRUE(person.app->waitUntil({"PanelMenuGroup", entry}))
             << entry.toStdString() << ": " << person.app->visible().join(' ').toStdString();
-        // The menu lays its entries out on the next frame: a tap before it could hit a neighbour.
-        QThread::msleep(300);
         click(*person.app, entry);
     }
 };
@@ -307,7 +301,6 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     for (Window* person : {&bea, &carla}) {
         click(*person->app, "BtMenu");
         ASSERT_TRUE(person->app->waitUntil({"BtJoinGroup"}));
-        QThread::msleep(300); // the menu's layout, as above
         click(*person->app, "BtJoinGroup");
         ASSERT_TRUE(person->app->waitUntil({"PanelJoinGroup", "IFCodeJoinGroup"}));
         type(*person->app, "IFCodeJoinGroup", code);
@@ -380,14 +373,13 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     ASSERT_TRUE(ana.app->waitUntil({"PanelGroups"}, {"PanelChats"}));
     click(*ana.app, "BtMenu");
     ASSERT_TRUE(ana.app->waitUntil({"BtStoredGroups"}));
-    QThread::msleep(300); // the menu's layout, as above
     click(*ana.app, "BtStoredGroups");
     ASSERT_TRUE(ana.app->waitUntil({"PanelStoredGroups"}));
     EXPECT_TRUE(waitForItems(*ana.app, "GridStoredGroups",
                              [](const auto& rows) { return rows.size() == 1 && rows[0].value(0) == "Navidad"; }));
     Shot(ana, "7-archived");
-    const auto opened = ana.app->request({{"do", "click"}, {"name", "GridStoredGroups"}, {"row", 0}});
-    EXPECT_TRUE(opened.value("ok").toBool()) << opened.value("error").toString().toStdString();
+    QString error;
+    EXPECT_TRUE(ana.app->clickRow("GridStoredGroups", 0, {}, error)) << error.toStdString();
     EXPECT_TRUE(waitForItems(*ana.app, "_gridPairings", [](const auto& rows) { return rows.size() == 3; }));
     Shot(ana, "8-archived-pairs");
 

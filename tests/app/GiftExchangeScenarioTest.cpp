@@ -132,21 +132,21 @@ protected:
     }
     void type(Person& p, const QString& name, const QString& text)
     {
-        // A field that has just shown may still be taking the keyboard over: a person taps again.
         QString error;
-        for (int attempt = 0; attempt < 20; ++attempt, QThread::msleep(100))
-            if (p.app->type(name, text, error))
-                return;
-        FAIL() << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(p.app->type(name, text, error))
+            << p.name.toStdString() << " " << name.toStdString() << ": " << error.toStdString();
     }
     void clickRow(Person& p, const QString& list, int row, const QString& part = {})
     {
-        QJsonObject request{{"do", "click"}, {"name", list}, {"row", row}};
-        if (!part.isEmpty())
-            request.insert("part", part);
-        const auto answer = p.app->request(request);
-        ASSERT_TRUE(answer.value("ok").toBool()) << p.name.toStdString() << " " << list.toStdString() << ": "
-                                                 << answer.value("error").toString().toStdString();
+        QString error;
+        ASSERT_TRUE(p.app->clickRow(list, row, part, error))
+            << p.name.toStdString() << " " << list.toStdString() << ": " << error.toStdString();
+    }
+    // Waits for `name` to stand still (before a screenshot, which no tap precedes).
+    void settled(Person& p, const QString& name)
+    {
+        QString error;
+        ASSERT_TRUE(p.app->settled(name, error)) << p.name.toStdString() << ": " << error.toStdString();
     }
     void waitFor(Person& p, const QStringList& shown, const QStringList& hidden = {})
     {
@@ -182,7 +182,6 @@ protected:
         waitFor(p, {"BtMenu"});
         click(p, "BtMenu");
         waitFor(p, {entry});
-        QThread::msleep(300); // the menu lays its entries out on the next frame
         click(p, entry);
     }
     void groupMenu(Person& p, const QString& entry)
@@ -192,7 +191,6 @@ protected:
         if (!p.app->visible().contains("PanelMenuGroup"))
             click(p, "BtMenuGroup");
         waitFor(p, {"PanelMenuGroup", entry});
-        QThread::msleep(300);
         click(p, entry);
     }
 
@@ -220,12 +218,13 @@ protected:
         waitFor(p, {"PanelLogin", "BtLinkToRegister"});
         click(p, "BtLinkToRegister");
         waitFor(p, {"BtRegister"}, {"BtLogin"});
-        QThread::msleep(500); // the sheet grows to its sign-up form: a tap during it lands elsewhere
         type(p, "EmailText", p.email);
         type(p, "PasswordText", "secreto-de-" + p.name.toLower());
         click(p, "BtRegister");
-        EXPECT_EQ(waitForNotice(p, "Usuario creado"),
+        const Notice created = noticeSinceTap(*p.app, "Usuario creado");
+        EXPECT_EQ(created.text,
                   QString("Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email"));
+        EXPECT_EQ(created.kind, QString("success"));
         waitFor(p, {"BtLogin"}, {"BtRegister"});
         QString link;
         for (const QDeadlineTimer deadline(15000); link.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
@@ -246,10 +245,9 @@ protected:
         click(p, "BtAddDisplayName");
         waitFor(p, {"PanelGroups", "BtMenu"}, {"PanelDisplayName", "PanelLogin"});
         // The first run opens the help tour over the list a second later.
-        if (p.app->waitUntil({"PanelHelp", "BtBackHelp"}, {}, 5)) {
-            click(p, "BtBackHelp");
-            waitFor(p, {"PanelGroups"}, {"PanelHelp"});
-        }
+        ASSERT_TRUE(pageShownSinceTap(*p.app, "PanelHelp")) << p.name.toStdString() << ": the first run's help tour";
+        click(p, "BtBackHelp");
+        waitFor(p, {"PanelGroups"}, {"PanelHelp"});
     }
 
     void chooseTheme(Person& p, const QString& themeButton)
@@ -264,9 +262,9 @@ protected:
     // Turns wheel `wheel` to its entry `index` of `count`.
     void wheel(Person& p, const QString& wheel, int index, int count)
     {
-        const auto answer = p.app->request({{"do", "scroll"}, {"name", wheel}, {"y", (index + 0.5) / count}});
-        ASSERT_TRUE(answer.value("ok").toBool())
-            << wheel.toStdString() << ": " << answer.value("error").toString().toStdString();
+        QString error;
+        ASSERT_TRUE(p.app->scroll(wheel, (index + 0.5) / count, error))
+            << wheel.toStdString() << ": " << error.toStdString();
     }
 
     // A date of this year on the picker's wheels, for the date field `field`.
@@ -274,11 +272,10 @@ protected:
     {
         click(p, field);
         waitFor(p, {"PanelDatePicker", "_dayDatePicker"});
-        QThread::msleep(300); // the wheels lay their entries out
         wheel(p, "_dayDatePicker", day - 1, 31);
         wheel(p, "_monthDatePicker", month - 1, 12);
         // The year wheel stays on this year, the one it opens on, untouched.
-        QThread::msleep(300);
+        settled(p, "_monthDatePicker");
         shot(p, "2-date-wheels");
         click(p, "_btConfirm");
         waitFor(p, {"PanelNewGroup"}, {"PanelDatePicker"});
@@ -344,13 +341,16 @@ protected:
     {
         click(giver, "_btAudioRecorder");
         waitFor(giver, {"PanelAudioRecorder", "BtStart"});
-        QThread::msleep(300); // the sheet slides in
         click(giver, "BtStart");
         waitFor(giver, {"BtStop"}, {"BtStart"});
-        QThread::msleep(1200); // a real second of sound from the (virtual) microphone
+        // A real second of sound from the (virtual) microphone: the countdown from 10 has ticked.
+        const QString start = giver.app->text("TextCount");
+        const QDeadlineTimer recorded(30000);
+        while (giver.app->text("TextCount") == start && !recorded.hasExpired())
+            QThread::msleep(50); // polling interval, not one of the app's waits
+        ASSERT_NE(giver.app->text("TextCount"), start) << "the recording's countdown never moved";
         click(giver, "BtStop");
         waitFor(giver, {"BtNext", "BtPlay"});
-        QThread::msleep(500); // the buttons of the recorded clip fade in
         click(giver, "BtNext");
         waitFor(giver, {"Panel2", "Toogle4", "BtPlay2"});
         click(giver, "Toogle4");
@@ -465,7 +465,6 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     ASSERT_NO_FATAL_FAILURE(openGroup(ana, group));
     groupMenu(ana, "BtEditGroup");
     waitFor(ana, {"PanelNewGroup", "IFPresupuesto"});
-    QThread::msleep(500); // the editor slides in over the group
     EXPECT_EQ(ana.app->text("TextNewGroupName"), group);
     EXPECT_EQ(ana.app->text("IFPresupuesto"), QString("20 €"));
     ASSERT_NO_FATAL_FAILURE(pickDate(ana, "IFGiftDate", 26, 12));
