@@ -24,6 +24,12 @@ struct ConnectionOptions {
     // and reconnects.
     std::chrono::milliseconds keepAliveIdle{std::chrono::seconds(45)};
     std::chrono::milliseconds deadPeerTimeout{std::chrono::seconds(20)};
+
+    // A read on a live connection that the server has not answered within `readTimeout` is asked
+    // again, up to `readAttempts` askings in all; then it fails with "timeout". An answer to any
+    // of the askings completes it.
+    std::chrono::milliseconds readTimeout{std::chrono::seconds(15)};
+    int readAttempts = 3;
 };
 
 } // namespace quorrel::tree

@@ -34,7 +34,8 @@ DatabaseCore::DatabaseCore(const QUrl& serverUrl, const ConnectionOptions& optio
     : _wire(serverUrl, options,
             {[this] { handleReady(); }, [this] { handleLost(); },
              [this](const nlohmann::json& data) { handleData(data); }}),
-      _requests([this](const nlohmann::json& message) { _wire.sendData(message); })
+      _requests([this](const nlohmann::json& message) { _wire.sendData(message); },
+                {options.readTimeout, options.readAttempts})
 {
 }
 

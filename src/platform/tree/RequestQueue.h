@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,15 +19,21 @@ namespace quorrel::tree::detail {
 
 enum class RequestKind {
     Write,            // put or merge: sent again after a reconnect until acknowledged
-    Read,             // get once: asked again after a reconnect until answered
+    Read,             // get once: asked again after a reconnect, or when unanswered for too long
     TransactionWrite, // compare-and-set: fails with "disconnected" when the socket drops in flight
 };
 
-// Not thread-safe; one per Database.
+// How long a read may go unanswered on a live connection, and how often it is asked.
+struct ReadDeadline {
+    std::chrono::milliseconds timeout;
+    int attempts;
+};
+
+// Not thread-safe; one per Database, on its thread.
 class RequestQueue {
 public:
     // `send` transmits one data-layer message; called only while connected.
-    explicit RequestQueue(std::function<void(const nlohmann::json&)> send);
+    RequestQueue(std::function<void(const nlohmann::json&)> send, ReadDeadline readDeadline);
 
     // Queues a request and sends it at once when connected; the slot gets the reply.
     std::shared_ptr<ReplySlot> submit(RequestKind kind, std::string action, nlohmann::json body);
@@ -43,22 +53,32 @@ public:
     void closeAll();
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Pending {
         RequestKind kind;
         std::string action;
         nlohmann::json body;
         std::shared_ptr<ReplySlot> slot;
+        int askings = 0; // on the current connection (reads)
     };
 
-    void transmit(long long number, const std::string& action, const nlohmann::json& body);
+    // Sends the request under a new number.
+    void transmit(unsigned long long sequence, Pending& pending);
+    void checkReadDeadlines();
+    void armReadTimer();
 
     std::function<void(const nlohmann::json&)> _send;
     bool _connected = false;
     long long _nextNumber = 1;
     unsigned long long _nextSequence = 1;
     std::map<unsigned long long, Pending> _pending;    // by issue order
-    std::map<long long, unsigned long long> _inFlight; // request number → issue order
+    std::map<long long, unsigned long long> _inFlight; // request number → issue order (a read asked again has several)
     std::map<long long, std::function<void(const ServerReply&)>> _onceReplies;
+    ReadDeadline _readDeadline;
+    // Reads in flight by when their latest asking is due, oldest first (one timeout for all keeps
+    // it sorted); entries of reads answered since are skipped when due.
+    std::deque<std::pair<Clock::time_point, long long>> _readsDue;
+    QTimer _readTimer;
 };
 
 } // namespace quorrel::tree::detail

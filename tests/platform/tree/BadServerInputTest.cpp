@@ -83,3 +83,35 @@ TEST_F(BadServerInputTest, PushesOfUnexpectedShapesLeaveTheListenerWorking)
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_EQ(seen.reports, (std::vector<std::string>{R"(g1={"Name":"Uno"})", R"(g2={"Name":"Dos"})"}));
 }
+
+// A server that never answers a read: the client asks again after the read timeout under a new
+// number, an answer to any asking completes the read, and after the last asking it fails with
+// "timeout" while the connection stays up.
+TEST_F(BadServerInputTest, AnUnansweredReadIsAskedAgainThenFails)
+{
+    ConnectionOptions options = testOptions();
+    options.readTimeout = 200ms;
+    options.readAttempts = 3;
+    client = std::make_unique<Database>(server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return client->isConnected(); }));
+
+    auto answered = client->reference("messages/m1").getValue();
+    const json first = server.awaitRequest("g");
+    const json again = server.awaitRequest("g");
+    EXPECT_NE(first["r"], again["r"]);
+    EXPECT_EQ(first["b"], again["b"]);
+    server.reply(first, {{"s", "ok"}, {"d", "uno"}}); // the first asking's answer, late
+    EXPECT_EQ(await(std::move(answered)).value(), json("uno"));
+    server.reply(again, {{"s", "ok"}, {"d", "otra vez"}}); // the second's, once done: ignored
+
+    auto unanswered = client->reference("messages/m2").getValue();
+    std::vector<json> askings;
+    for (int asking = 0; asking < 3; ++asking)
+        askings.push_back(server.awaitRequest("g"));
+    const auto failed = await(std::move(unanswered));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, "timeout");
+    for (const json& asking : askings)
+        EXPECT_EQ(asking["b"]["p"], "/messages/m2");
+    EXPECT_TRUE(client->isConnected());
+}
