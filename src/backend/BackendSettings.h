@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,9 @@ struct BackendSettings {
     platform::google::GoogleSignInSettings google;               // Google account sign-in (client id, endpoints)
     platform::google::GoogleSignIn::BrowserOpener googleBrowser; // shows the Google page; empty: the system browser
     tree::ConnectionOptions connection;                          // database reconnect and keep-alive tunables
+    // How long a message still being read holds back the messages listed after it in its chat;
+    // then they are shown, and it is shown when it arrives.
+    std::chrono::milliseconds messageHoldBack{std::chrono::seconds(3)};
 
     // The settings of one installation. `serverUrl` is the address to use (the configured one,
     // or the embedded server's when none is configured); `profile` picks the credential entries.

@@ -11,11 +11,14 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace paths = quorrel::records::paths;
 using quorrel::backend::raise;
@@ -62,20 +65,36 @@ QCoro::Task<std::string> awaitListing(std::shared_ptr<ListingSlot> slot) { co_re
 // Delivers a message listener's messages in the order of the chat's list, whatever order their
 // reads finish in: a message from the cache does not overtake one still being read, so every
 // device shows messages of the same second in the same order. The reads themselves still run
-// side by side. Main loop only.
+// side by side. A read that has not finished `holdBack` after its message was reported holds the
+// later ones no longer: they go on, and it is delivered when it arrives (the chat screen puts it
+// in its place by time). Main loop only.
 class DeliveryOrder {
 public:
-    DeliveryOrder(FirebaseController::MessageAction callback, FirebaseController::ErrorAction fallback)
-        : _callback(std::move(callback)), _fallback(std::move(fallback))
+    DeliveryOrder(FirebaseController::MessageAction callback, FirebaseController::ErrorAction fallback,
+                  std::chrono::milliseconds holdBack)
+        : _callback(std::move(callback)), _fallback(std::move(fallback)), _holdBack(holdBack)
     {
+        _holdTimer.setSingleShot(true);
+        QObject::connect(&_holdTimer, &QTimer::timeout, &_holdTimer, [this] { passOverLateReads(); });
     }
 
     // The place of the next child the listener reports.
-    std::uint64_t next() { return _reported++; }
+    std::uint64_t next(const std::string& idMessage)
+    {
+        _waiting.push_back({Clock::now() + _holdBack, idMessage});
+        armHoldTimer();
+        return _reported++;
+    }
     void deliver(std::uint64_t place, std::shared_ptr<const Message> message)
     {
-        if (place < _delivered)
-            return; // already delivered: a failure after the delivery changes nothing
+        if (place < _delivered) {
+            // Already delivered (a failure after the delivery changes nothing), or passed over.
+            if (_late.erase(place) && message) {
+                quorrel::log::info("Message " + message->id + " shown late, after the ones listed after it");
+                hand(std::move(message));
+            }
+            return;
+        }
         _done.emplace(place, std::move(message));
         flush();
     }
@@ -94,10 +113,38 @@ private:
         for (auto ready = _done.find(_delivered); ready != _done.end(); ready = _done.find(_delivered)) {
             auto message = std::move(ready->second);
             _done.erase(ready);
-            ++_delivered;
+            advance();
             if (message)
                 hand(std::move(message));
         }
+        armHoldTimer();
+    }
+
+    void advance()
+    {
+        ++_delivered;
+        _waiting.pop_front();
+    }
+
+    void armHoldTimer()
+    {
+        if (_waiting.empty() || _holdTimer.isActive())
+            return;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(_waiting.front().due - Clock::now());
+        _holdTimer.start(std::max(wait, std::chrono::milliseconds(0)));
+    }
+
+    // The reads at the head that have taken too long stop holding the messages after them.
+    void passOverLateReads()
+    {
+        const auto now = Clock::now();
+        while (!_waiting.empty() && !_done.contains(_delivered) && _waiting.front().due <= now) {
+            quorrel::log::warning("Message " + _waiting.front().idMessage
+                                  + " still being read: the messages listed after it go first");
+            _late.insert(_delivered);
+            advance();
+        }
+        flush();
     }
 
     // A callback that throws loses its own message only, and is reported under that message's id
@@ -127,12 +174,22 @@ private:
         }
     }
 
+    using Clock = std::chrono::steady_clock;
+    struct Waiting {
+        Clock::time_point due; // when it stops holding the later ones
+        std::string idMessage;
+    };
+
     FirebaseController::MessageAction _callback;
     FirebaseController::ErrorAction _fallback;
+    std::chrono::milliseconds _holdBack;
     std::uint64_t _reported = 0;
     std::uint64_t _delivered = 0;
     bool _flushing = false;
     std::map<std::uint64_t, std::shared_ptr<const Message>> _done;
+    std::deque<Waiting> _waiting;  // the places from _delivered on, in order
+    std::set<std::uint64_t> _late; // passed over, still being read
+    QTimer _holdTimer;
 };
 } // namespace
 
@@ -369,7 +426,7 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
     }
     // Each delivery needs only the chat's id: capturing the record would copy its whole id list
     // per message, which makes opening a long chat quadratic.
-    auto order = std::make_shared<DeliveryOrder>(std::move(callback), fallback);
+    auto order = std::make_shared<DeliveryOrder>(std::move(callback), fallback, _settings.messageHoldBack);
     _messagesChildChangedEvent =
         reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
             .onChildAdded(
@@ -377,7 +434,7 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
                     if (!value.is_string())
                         return;
                     const std::string idMessage = value.get<std::string>();
-                    const std::uint64_t place = order->next();
+                    const std::uint64_t place = order->next(idMessage);
                     // Each read ends in exactly one of these, or in the failure action.
                     auto delivered = [order, place](std::shared_ptr<const Message> message) {
                         order->deliver(place, std::move(message));

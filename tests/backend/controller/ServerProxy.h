@@ -7,7 +7,10 @@
 // - an HTTP request whose head contains a given text can be cut off before it reaches the server,
 //   as a dropped network connection at that moment would;
 // - the server's answers on a connection whose request contains a given text can be held back
-//   until the test lets them through, so replies arrive in the order a test chooses.
+//   until the test lets them through, so replies arrive in the order a test chooses;
+// - on the database's WebSocket, the answers to the reads of one path can be withheld, as a server
+//   that never answers one request, while every other frame goes through (answers that the
+//   server splits over several frames, beyond 16,384 characters, are not recognised).
 //
 // Runs on the Qt event loop of the thread that made it (the test's waits run it).
 
@@ -41,6 +44,13 @@ public:
     [[nodiscard]] int held() const { return static_cast<int>(_held.size()); }
     // Passes on what was held back and stops holding.
     void releaseHeld();
+    // From now on, withholds the server's answers to reads of `path` ("messages/-Abc"), every
+    // asking of them, until releaseWithheld().
+    void withholdRepliesToReadsOf(std::string path) { _withholdPath = std::move(path); }
+    // Answers withheld now.
+    [[nodiscard]] int withheld() const { return static_cast<int>(_withheld.size()); }
+    // Passes on the withheld answers, in the order they came, and stops withholding.
+    void releaseWithheld();
 
 private:
     void accept();
@@ -52,6 +62,8 @@ private:
     QByteArray _cutOff;
     QByteArray _hold;
     std::vector<std::function<void()>> _held; // each passes one connection's answers on
+    std::string _withholdPath;
+    std::vector<std::function<void()>> _withheld; // each passes one withheld answer on
 };
 
 } // namespace quorrel::test

@@ -4,6 +4,7 @@
 // TestClock, the database and its listeners run for real.
 #include "messaging/chat/ChatHandler.h"
 #include "BackendFixture.h"
+#include "ServerProxy.h"
 #include "platform/clock/TestClock.h"
 #include "presentation/MessageController.h"
 #include "presentation/NoticeView.h"
@@ -322,6 +323,39 @@ TEST_F(ChatHandlerTest, ATextThatCannotBeSentComesBackIntoItsChatsFieldWithANoti
     EXPECT_EQ(notice(), "No se ha podido enviar el mensaje");
     EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
     EXPECT_TRUE(StoredChat(chatB.IdChat)->Messages.empty());
+}
+
+// The server never answers the read of one message: after a short hold the ones listed after it
+// show, and so does the next one sent; the late one takes its place by time once it arrives.
+TEST_F(ChatHandlerTest, AMessageWhoseReadDoesNotEndHoldsTheLaterOnesBackOnlyForAWhile)
+{
+    SetUpGroup();
+    const std::string slow = SendAt(*bea, groupChat.IdChat, "uno", "24/12/2026 09:00:00");
+    SendAt(*carla, groupChat.IdChat, "dos", "24/12/2026 09:01:00");
+    ServerProxy proxy(_server->port());
+    proxy.withholdRepliesToReadsOf("messages/" + slow);
+    _adjustSettings = [&proxy](quorrel::backend::BackendSettings& settings) {
+        settings.serverUrl = QUrl(QString::fromStdString(proxy.url()));
+        settings.messageHoldBack = std::chrono::milliseconds(200);
+    };
+    log::Capture log;
+    Device& tablet = Screen(SecondDevice(*ana)); // nothing cached: every message is read
+
+    tablet.handler.InitListening(groupChat);
+    clock.advance(ChatHandler::kRetrySeconds);
+    ASSERT_TRUE(WaitFor([&] { return tablet.grid().count() == 2; })) << tablet.grid().count() << " rows";
+    EXPECT_EQ(Rows(tablet.grid()), (std::vector<std::string>{"== Hoy", "Carla: dos 09:01"}));
+    EXPECT_TRUE(
+        log.has(log::Level::Warning, "Message " + slow + " still being read: the messages listed after it go first"));
+    SendAt(*bea, groupChat.IdChat, "tres", "24/12/2026 09:02:00");
+    ASSERT_TRUE(WaitFor([&] { return tablet.grid().count() == 3; }));
+    ASSERT_GT(proxy.withheld(), 0);
+
+    proxy.releaseWithheld();
+    ASSERT_TRUE(WaitFor([&] { return tablet.grid().count() == 4; }));
+    EXPECT_EQ(Rows(tablet.grid()),
+              (std::vector<std::string>{"== Hoy", "Bea: uno 09:00", "Carla: dos 09:01", "Bea: tres 09:02"}));
+    EXPECT_TRUE(log.has(log::Level::Info, "Message " + slow + " shown late, after the ones listed after it"));
 }
 
 TEST_F(ChatHandlerTest, OpeningWaitsForTheConnectionAndALaterOpeningWins)
