@@ -231,7 +231,7 @@ void AudioRecorderController::DecrementCounter()
 
 void AudioRecorderController::PlayRecording()
 {
-    ++_latestTap; // a voice message still decoding does not cut in
+    _plays.endAll(); // a voice message still decoding does not cut in
     _soundWaveImage.setVisible(true);
     SetUnits({});
     _audioSource.setPitch(1.0f);
@@ -390,7 +390,7 @@ void AudioRecorderController::ActivateFilterSelectedFromFilters(std::int32_t fil
 
 void AudioRecorderController::PlayWithEffect()
 {
-    ++_latestTap; // a voice message still decoding does not cut in
+    _plays.endAll(); // a voice message still decoding does not cut in
     _filterSelected = ActivateFilterSelectedFromToggle();
     _pitch = CalculatePitch();
     StopPlayerIfPlaying();
@@ -418,11 +418,11 @@ void AudioRecorderController::PlayAudioContent(const std::string& idMessage, con
                                                float pitch, std::int32_t filter)
 {
     // Decodes finish in any order: only the latest tap plays.
-    const std::uint64_t tap = ++_latestTap;
+    const auto tap = _plays.next();
     DecodeVoiceAsync(
         QString::fromStdString(audioContent), &_jobs,
         [this, idMessage, pitch, filter, tap](std::optional<std::vector<float>> samples, QString error) {
-            if (tap != _latestTap) {
+            if (!tap.current()) {
                 quorrel::log::debug("Voice message " + idMessage + " decoded after a later tap: not played");
                 return;
             }

@@ -24,6 +24,7 @@
 
 #include "platform/audio/Microphone.h"
 #include "platform/clock/Lifetime.h"
+#include "platform/clock/Supersede.h"
 #include "voice/effects/EffectUnits.h"
 #include "voice/effects/PlaybackRenderer.h"
 #include "voice/recorder/VoiceMessageItem.h"
@@ -187,7 +188,7 @@ private:
     float _echoDarthVaderDelay = quorrel::voice::DeepVoiceEchoDelayMs;
     float _echoDarthVaderDecay = quorrel::voice::DeepVoiceEchoDecay;
     bool _ticking = false;
-    std::uint64_t _latestTap = 0; // the latest play: decodes of earlier ones are not played
+    quorrel::clock::SupersedeCounter _plays; // the latest play: decodes of earlier taps are not played
     std::uint64_t _paintings = 0;
     std::unordered_map<std::string, std::uint64_t> _latestPainting; // by WaveformImages::identity()
     QObject _jobs;                      // worker results come back through it, and die with it
