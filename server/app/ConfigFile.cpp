@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -170,11 +171,39 @@ void readNet(TableReader& r, net::NetLimits& limits)
     r.duration("shutdown_timeout_seconds", limits.shutdownTimeout, 0);
 }
 
-void readStorage(TableReader& r, storage::Durability& durability)
+void readStorage(TableReader& r, ServerConfig& config)
 {
-    std::string name = durability == storage::Durability::Os ? "os" : "fsync";
+    std::string name = config.durability == storage::Durability::Os ? "os" : "fsync";
     r.choice("durability", name, {"fsync", "os"});
-    durability = name == "os" ? storage::Durability::Os : storage::Durability::Fsync;
+    config.durability = name == "os" ? storage::Durability::Os : storage::Durability::Fsync;
+    std::string engine = config.storageEngine == tree::StorageEngine::Postgresql ? "postgresql" : "sqlite";
+    r.choice("engine", engine, {"sqlite", "postgresql"});
+    config.storageEngine = engine == "postgresql" ? tree::StorageEngine::Postgresql : tree::StorageEngine::Sqlite;
+    r.text("url", config.cluster.url);
+}
+
+void readCluster(TableReader& r, tree::ClusterOptions& cluster)
+{
+    r.text("node_id", cluster.nodeId);
+    r.boolean("fresh_reads", cluster.freshReads);
+}
+
+// The settings that only make sense together.
+void checkCluster(const ServerConfig& config, std::string_view origin)
+{
+    const std::string where(origin);
+    if (config.storageEngine == tree::StorageEngine::Postgresql && config.cluster.url.empty()) {
+        throw std::runtime_error(where + ": storage.url must be set when storage.engine is \"postgresql\"");
+    }
+    if (config.storageEngine == tree::StorageEngine::Sqlite && !config.cluster.url.empty()) {
+        throw std::runtime_error(where + ": storage.url is only used with storage.engine = \"postgresql\"");
+    }
+    const auto& id = config.cluster.nodeId;
+    const bool plain = std::all_of(id.begin(), id.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
+    if (!plain || id.size() > 64) {
+        throw std::runtime_error(where + ": cluster.node_id must be up to 64 letters, digits, '-', '_' or '.'");
+    }
 }
 
 void readLimits(TableReader& r, tree::EngineLimits& limits)
@@ -236,9 +265,11 @@ ServerConfig parseConfig(std::string_view tomlText, std::string_view origin, con
     }
     r.table("net", [&](TableReader& net) { readNet(net, config.limits); });
     r.table("auth", [&](TableReader& auth) { readAuth(auth, config.auth); });
-    r.table("storage", [&](TableReader& storage) { readStorage(storage, config.durability); });
+    r.table("storage", [&](TableReader& storage) { readStorage(storage, config); });
+    r.table("cluster", [&](TableReader& cluster) { readCluster(cluster, config.cluster); });
     r.table("limits", [&](TableReader& limits) { readLimits(limits, config.engineLimits); });
     r.rejectUnknown();
+    checkCluster(config, origin);
     return config;
 }
 

@@ -7,7 +7,11 @@
 #include "server/net/NetServer.h"
 #include "server/tree/Engine.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <stdexcept>
 
 namespace quorrel::server::app {
@@ -40,6 +44,19 @@ void prepareDataFolder(const fs::path& folder)
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
 }
 
+std::string hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {
+        return "node";
+    }
+    std::string id(name);
+    // Only what a node id may hold.
+    std::replace_if(
+        id.begin(), id.end(), [](unsigned char c) { return !std::isalnum(c) && c != '-' && c != '.'; }, '_');
+    return id.substr(0, 64);
+}
+
 } // namespace
 
 Server::Server(ServerConfig config) : _parts(std::make_unique<Parts>())
@@ -54,6 +71,11 @@ Server::Server(ServerConfig config) : _parts(std::make_unique<Parts>())
     options.rulesFile = _parts->config.rulesFile;
     options.durability = _parts->config.durability;
     options.limits = _parts->config.engineLimits;
+    options.engine = _parts->config.storageEngine;
+    options.cluster = _parts->config.cluster;
+    if (options.cluster.nodeId.empty()) {
+        options.cluster.nodeId = hostName();
+    }
     auto opened = tree::Engine::open(std::move(options));
     if (!opened.engine) {
         throw std::runtime_error(opened.status.message);

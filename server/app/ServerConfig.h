@@ -22,6 +22,8 @@ struct ServerConfig {
     net::NetLimits limits;
     auth::AuthSettings auth;
     storage::Durability durability = storage::Durability::Fsync; // [storage]
+    tree::StorageEngine storageEngine = tree::StorageEngine::Sqlite; // [storage] engine
+    tree::ClusterOptions cluster; // [storage] url, [cluster]; node_id empty: the host name
     tree::EngineLimits engineLimits;                             // [limits]
 };
 

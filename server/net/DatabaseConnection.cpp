@@ -70,7 +70,44 @@ void DatabaseConnection::start()
     }
 }
 
-bool DatabaseConnection::acceptingInput() const { return _inFlight.load() < _state.limits().maxInFlightRequests; }
+bool DatabaseConnection::acceptingInput() const
+{
+    return !_readWaiting.load() && _inFlight.load() < _state.limits().maxInFlightRequests;
+}
+
+bool DatabaseConnection::readLater(std::function<void()> read)
+{
+    std::weak_ptr<DatabaseConnection> weak = weak_from_this();
+    auto resume = [weak, read = std::move(read)]() mutable {
+        if (auto self = weak.lock()) {
+            self->_dispatch([weak, read = std::move(read)] {
+                auto self = weak.lock();
+                if (!self) {
+                    return;
+                }
+                self->_readWaiting = false;
+                if (!self->_closed) {
+                    self->_readReady = true;
+                    read();
+                }
+                if (self->_onCapacity) {
+                    self->_onCapacity();
+                }
+            });
+        }
+    };
+    if (_readReady) { // it waited already
+        _readReady = false;
+        return false;
+    }
+    // Input pauses first: the read runs before anything the client sent after it.
+    _readWaiting = true;
+    if (!_engine.deferRead(_inFlight.load() > 0, std::move(resume))) {
+        _readWaiting = false;
+        return false;
+    }
+    return true;
+}
 
 void DatabaseConnection::onMessage(std::string text)
 {
@@ -264,8 +301,11 @@ tree::WriteCallback DatabaseConnection::completion(const json& r, ApplyOrder::St
         if (!self) {
             return;
         }
+        // A cluster node's sequencer reports inside the step that applied the write, after its pushes.
+        const ApplyOrder::Step replyStep = result.inApplyStep ? self->_state.applyOrder().now() : step;
         self->_outbox->sendAcknowledgement(
-            replyMessage(r, result.status, json::object()).dump(-1, ' ', false, json::error_handler_t::replace), step);
+            replyMessage(r, result.status, json::object()).dump(-1, ' ', false, json::error_handler_t::replace), step,
+            replyStep);
         if (self->_inFlight.fetch_sub(1) == self->_state.limits().maxInFlightRequests && self->_onCapacity) {
             self->_onCapacity();
         }
@@ -306,6 +346,9 @@ void DatabaseConnection::listen(const json& r, const json& body)
     const std::string* path = stringField(body, "p");
     if (!path) {
         reply(r, invalid("a listen needs \"p\""));
+        return;
+    }
+    if (readLater([self = shared_from_this(), r, body] { self->listen(r, body); })) {
         return;
     }
     tree::ListenRequest request;
@@ -363,6 +406,9 @@ void DatabaseConnection::get(const json& r, const json& body)
     const std::string* path = stringField(body, "p");
     if (!path) {
         reply(r, invalid("a get needs \"p\""));
+        return;
+    }
+    if (readLater([self = shared_from_this(), r, body] { self->get(r, body); })) {
         return;
     }
     std::optional<tree::Query> query;

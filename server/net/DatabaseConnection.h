@@ -89,6 +89,9 @@ private:
     void send(const nlohmann::json& message);
     void refuse(const std::string& why);
     tree::WriteCallback completion(const nlohmann::json& r, ApplyOrder::Step step);
+    // On a cluster node a read waits for the connection's own writes (and, with fresh reads, for
+    // the shared head): true when `read` will run later on the strand, with input paused until then.
+    bool readLater(std::function<void()> read);
 
     SharedState& _state;
     SharedState::LiveObject _live{_state};
@@ -111,7 +114,9 @@ private:
     std::map<std::pair<std::string, std::optional<std::int64_t>>, ActiveListen> _listens;
     bool _closed = false; // strand only
     bool _ending = false; // strand only: closing for a disabled account
+    bool _readReady = false; // strand only: the read now running has waited for the writes
     std::atomic<std::size_t> _inFlight{0};
+    std::atomic<bool> _readWaiting{false};
     std::function<void()> _onCapacity;
 };
 

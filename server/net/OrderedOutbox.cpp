@@ -16,13 +16,13 @@ void OrderedOutbox::send(std::string message, ApplyOrder::Step step)
     queueLocked(step, std::move(message));
 }
 
-void OrderedOutbox::sendAcknowledgement(std::string message, ApplyOrder::Step step)
+void OrderedOutbox::sendAcknowledgement(std::string message, ApplyOrder::Step step, ApplyOrder::Step replyStep)
 {
     std::lock_guard lock(_mutex);
     if (auto it = _unacknowledged.find(step); it != _unacknowledged.end()) {
         _unacknowledged.erase(it);
     }
-    queueLocked(step, std::move(message));
+    queueLocked(replyStep, std::move(message));
 }
 
 // Queues the message, sends what may go, and closes the connection when too much must wait.

@@ -33,8 +33,9 @@ public:
     void expectAcknowledgement(ApplyOrder::Step step);
     // A push or a reply that reflects the tree as of `step`.
     void send(std::string message, ApplyOrder::Step step);
-    // The acknowledgement (or refusal) of the write applied at `step`.
-    void sendAcknowledgement(std::string message, ApplyOrder::Step step);
+    // The acknowledgement (or refusal) of the write applied at `step`, sent as of `replyStep` (a
+    // cluster node applies the write at a later step than the one that took it).
+    void sendAcknowledgement(std::string message, ApplyOrder::Step step, ApplyOrder::Step replyStep);
 
 private:
     void queueLocked(ApplyOrder::Step step, std::string message);

@@ -1,15 +1,29 @@
 #include "server/net/SharedState.h"
 
 #include "common/Log.h"
+#include "server/tree/Engine.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace quorrel::server::net {
 
-SharedState::SharedState(Services services, NetLimits limits) : _services(std::move(services)), _limits(limits) {}
+SharedState::SharedState(Services services, NetLimits limits) : _services(std::move(services)), _limits(limits)
+{
+    // A cluster node applies others' writes and its own batches on its own threads: each is a step.
+    if (_services.engine) {
+        _services.engine->setApplyStep(
+            [this](const std::function<void()>& step) { _applyOrder.run([&](ApplyOrder::Step) { step(); }); });
+    }
+}
 
-SharedState::~SharedState() { joinBlockingPool(); }
+SharedState::~SharedState()
+{
+    if (_services.engine) {
+        _services.engine->setApplyStep({});
+    }
+    joinBlockingPool();
+}
 
 std::string connectionAddressKey(const std::string& address)
 {

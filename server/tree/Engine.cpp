@@ -26,6 +26,22 @@ std::optional<rules::RuleSet> loadRules(const EngineOptions& options, std::strin
 
 } // namespace
 
+Engine::Opened Engine::openCluster(EngineOptions options, rules::RuleSet rules)
+{
+    auto opened = storage::pg::PgTreeStore::open(options.cluster.url, "storage.url");
+    if (!opened.status.ok())
+        return {nullptr, opened.status};
+    nlohmann::json root;
+    std::int64_t lastSeq = 0;
+    if (Status status = opened.store->load(root, lastSeq); !status.ok())
+        return {nullptr, status};
+    log::info("cluster node " + options.cluster.nodeId + ": the shared tree loaded up to log entry "
+              + std::to_string(lastSeq));
+    auto core = std::make_unique<EngineCore>(std::move(options), std::move(rules), std::move(opened.store),
+                                             std::move(root), lastSeq);
+    return {std::unique_ptr<Engine>(new Engine(std::move(core))), Status::success()};
+}
+
 Engine::Opened Engine::open(EngineOptions options)
 {
     if (!options.clock)
@@ -34,6 +50,9 @@ Engine::Opened Engine::open(EngineOptions options)
     auto rules = loadRules(options, error);
     if (!rules)
         return {nullptr, {StatusCode::InvalidData, "invalid rules: " + error}};
+
+    if (options.engine == StorageEngine::Postgresql)
+        return openCluster(std::move(options), std::move(*rules));
 
     auto opened = storage::TreeStore::open(options.databaseFile, options.durability);
     if (!opened.status.ok())
@@ -157,6 +176,13 @@ void Engine::closeConnectionStep(ConnectionId connection, std::size_t maxOps, st
 }
 
 void Engine::flush() { _core->flush(); }
+
+bool Engine::deferRead(bool connectionHasWrites, std::function<void()> read)
+{
+    return _core->deferRead(connectionHasWrites, std::move(read));
+}
+
+void Engine::setApplyStep(ApplyStep step) { _core->setApplyStep(std::move(step)); }
 
 std::int64_t Engine::serverTimeMs() const { return _core->now(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The realtime JSON tree database: an in-memory tree with the database's semantics, made durable
-// in SQLite, guarded by the rules, with listeners that see the current data and every change.
+// in SQLite (or, for a cluster of nodes, in PostgreSQL: see docs/cluster.md), guarded by the rules,
+// with listeners that see the current data and every change.
 //
 // Semantics: set replaces a node; merge writes several relative paths ("a", "c/d") at once; null
 // removes; empty objects and lists never exist as nodes (removing the last child removes the
@@ -20,6 +21,9 @@
 // Completion. A write's callback runs exactly once: at once, on the calling thread, for a refused
 // write (bad path, rules, datastale, too big, storage failed earlier), or on the storage thread
 // once the write is durable (group commit: concurrent writes share one transaction and fsync).
+// On a cluster node every write goes through the sequencer thread: rules, server values and the
+// hash are decided there against the shared log's head, and pushes and the callback follow once
+// the batch is committed on both database machines (a refusal's callback comes at once there).
 // Callbacks of successful writes run in the order the writes were applied. A callback must be
 // quick (post to the connection's strand) and must not call back into the engine synchronously.
 
@@ -36,6 +40,10 @@
 #include "server/tree/Identity.h"
 #include "server/tree/ListenerEvent.h"
 #include "server/tree/Query.h"
+
+namespace quorrel::server::rules {
+class RuleSet;
+}
 
 namespace quorrel::server::tree {
 
@@ -54,9 +62,14 @@ struct WriteResult {
     // Ok: the value as written, with server values resolved (for a merge, the object of
     // resolved relative paths). DataStale: the current value at the path. Otherwise null.
     nlohmann::json value;
+    // The callback runs inside the apply step that applied or refused the write (a cluster node's
+    // sequencer), so its reply belongs to that step, after the write's own pushes.
+    bool inApplyStep = false;
 };
 
 using WriteCallback = std::function<void(WriteResult)>;
+// Runs the callable as one step of the caller's apply order (see net/ApplyOrder.h).
+using ApplyStep = std::function<void(const std::function<void()>&)>;
 
 // Work done for tagged queries since the engine opened, for benchmarks and tests.
 struct EngineCounters {
@@ -159,6 +172,14 @@ public:
     // Blocks until every write applied so far is durable or has failed.
     void flush();
 
+    // On a cluster node, a read of a connection must see its own writes and, with fresh reads,
+    // the shared head: true when `read` is deferred (it runs on the sequencer thread once that
+    // holds, and must only post it on), false when the read may run now. Always false on SQLite.
+    [[nodiscard]] bool deferRead(bool connectionHasWrites, std::function<void()> read);
+    // How the node numbers its apply steps: a cluster node applies others' writes and its own
+    // batches on its own threads, each as one step. Set before serving.
+    void setApplyStep(ApplyStep step);
+
     // Server time in ms since the epoch (for the hello's `ts`).
     [[nodiscard]] std::int64_t serverTimeMs() const;
     // Ok, or the sticky storage failure that makes the engine refuse writes.
@@ -167,6 +188,7 @@ public:
 
 private:
     explicit Engine(std::unique_ptr<EngineCore> core);
+    [[nodiscard]] static Opened openCluster(EngineOptions options, rules::RuleSet rules);
     std::unique_ptr<EngineCore> _core;
 };
 

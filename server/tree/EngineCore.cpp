@@ -2,6 +2,8 @@
 
 #include "common/Log.h"
 #include "common/ProtocolHash.h"
+#include "server/tree/ClusterFeed.h"
+#include "server/tree/ClusterSequencer.h"
 #include "server/tree/OverlayView.h"
 
 #include <algorithm>
@@ -28,10 +30,34 @@ EngineCore::EngineCore(EngineOptions options, rules::RuleSet rules, std::unique_
     _tree.replaceRoot(std::move(root));
 }
 
+EngineCore::EngineCore(EngineOptions options, rules::RuleSet rules, std::unique_ptr<storage::pg::PgTreeStore> store,
+                       nlohmann::json root, std::int64_t appliedSeq)
+    : _options(std::move(options)), _rules(std::move(rules)), _applied(appliedSeq)
+{
+    _tree.replaceRoot(std::move(root));
+    _sequencer = std::make_unique<ClusterSequencer>(*this, std::move(store), _options.cluster);
+    _feed = std::make_unique<ClusterFeed>(*this, _options.cluster.url, _options.compactAfterLogBytes);
+}
+
+EngineCore::~EngineCore()
+{
+    // The threads call into the core: they stop first.
+    _feed.reset();
+    _sequencer.reset();
+}
+
+void EngineCore::flush()
+{
+    if (_committer)
+        _committer->flush();
+    else
+        _sequencer->flush();
+}
+
 rules::RuleEnvironment EngineCore::environment(const Identity& who, const rules::DataView& data,
                                                const rules::DataView& newData) const
 {
-    return {who.authVariable(), _options.clock(), &data, &newData};
+    return {who.authVariable(), now(), &data, &newData};
 }
 
 bool EngineCore::canRead(const Identity& who, const common::TreePath& path) const
@@ -42,13 +68,14 @@ bool EngineCore::canRead(const Identity& who, const common::TreePath& path) cons
     return _rules.canRead(environment(who, current, current), path);
 }
 
-Status EngineCore::checkWriteRules(const Identity& who, const PreparedWrite& write) const
+Status EngineCore::checkWriteRules(const Identity& who, const PreparedWrite& write, std::int64_t nowMs) const
 {
     if (who.isOperator())
         return Status::success();
     const CurrentView current(_tree);
     const OverlayView next(_tree, write.entries);
-    const auto env = environment(who, current, next);
+    auto env = environment(who, current, next);
+    env.now = nowMs;
     for (const auto& [path, value] : write.entries) {
         if (!_rules.canWrite(env, path))
             return kPermissionDenied;
@@ -95,7 +122,7 @@ ReadResult EngineCore::get(const Identity& who, std::string_view path, const std
 Status EngineCore::start(std::string_view path, nlohmann::json value, bool isMerge, PreparedWrite& write) const
 {
     // After a failed commit every write is refused (checked again under the lock).
-    Status status = _committer->status();
+    Status status = storageStatus();
     if (status.ok())
         status = isMerge ? startMerge(path, std::move(value), _options.limits, write)
                          : startSet(path, std::move(value), _options.limits, write);
@@ -114,34 +141,27 @@ void EngineCore::set(ConnectionId connection, const Identity& who, PreparedWrite
                      std::optional<std::string> expectedHash, WriteCallback done)
 {
     done = orNothing(std::move(done));
-    std::unique_lock lock(_mutex);
     if (status.ok() && write.isMerge)
         status = {StatusCode::InvalidData, "an update was prepared, not a set"};
+    if (_sequencer) {
+        if (!status.ok())
+            return done({status, nullptr});
+        return enqueue(
+            {connection, who, std::move(write), std::nullopt, std::move(expectedHash), false, std::move(done)});
+    }
+    std::unique_lock lock(_mutex);
     if (status.ok())
-        status = _committer->status();
+        status = storageStatus();
     if (status.ok())
         status = finishWrite(write, {_tree, _options.limits, _options.clock()});
     if (status.ok())
-        status = checkWriteRules(who, write);
+        status = checkWriteRules(who, write, _options.clock());
     if (status.ok() && expectedHash) {
         const nlohmann::json* node = _tree.find(write.path);
         if (common::protocolHash(node ? *node : nlohmann::json()) != *expectedHash) {
-            nlohmann::json current = node ? *node : nlohmann::json();
-            // The client retries with what it is given now, so it must have it before the reply.
-            // The connection gets the fresh value once, however many of its plain listeners cover it.
-            bool sentUntagged = false;
-            for (Listener* listener : _listeners.coveringFor(connection, write.path)) {
-                if (listener->tag) {
-                    pushResult(*listener, true);
-                } else if (!sentUntagged) {
-                    listener->sink({ListenerEvent::Kind::Put, write.path.toString(), current, std::nullopt});
-                    sentUntagged = true;
-                }
-            }
-            if (!canRead(who, write.path))
-                current = nullptr;
+            WriteResult stale = staleResult(connection, who, write.path);
             lock.unlock();
-            return done({{StatusCode::DataStale, "Transaction hash does not match"}, std::move(current)});
+            return done(std::move(stale));
         }
     }
     if (!status.ok()) {
@@ -159,18 +179,24 @@ void EngineCore::merge(ConnectionId connection, const Identity& who, std::string
     merge(connection, who, std::move(write), status, std::move(done));
 }
 
-void EngineCore::merge(ConnectionId, const Identity& who, PreparedWrite write, Status status, WriteCallback done)
+void EngineCore::merge(ConnectionId connection, const Identity& who, PreparedWrite write, Status status,
+                       WriteCallback done)
 {
     done = orNothing(std::move(done));
-    std::unique_lock lock(_mutex);
     if (status.ok() && !write.isMerge)
         status = {StatusCode::InvalidData, "a set was prepared, not an update"};
+    if (_sequencer) {
+        if (!status.ok())
+            return done({status, nullptr});
+        return enqueue({connection, who, std::move(write), std::nullopt, std::nullopt, false, std::move(done)});
+    }
+    std::unique_lock lock(_mutex);
     if (status.ok())
-        status = _committer->status();
+        status = storageStatus();
     if (status.ok())
         status = finishWrite(write, {_tree, _options.limits, _options.clock()});
     if (status.ok())
-        status = checkWriteRules(who, write);
+        status = checkWriteRules(who, write, _options.clock());
     if (!status.ok()) {
         lock.unlock();
         return done({status, nullptr});
@@ -178,15 +204,40 @@ void EngineCore::merge(ConnectionId, const Identity& who, PreparedWrite write, S
     commit(std::move(write), std::move(done));
 }
 
-void EngineCore::commit(PreparedWrite write, WriteCallback done)
+WriteResult EngineCore::staleResult(ConnectionId connection, const Identity& who, const common::TreePath& path)
 {
-    // Serialized for the log before the values move into the tree (instead of being copied).
-    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, std::move(write.log)};
+    const nlohmann::json* node = _tree.find(path);
+    nlohmann::json current = node ? *node : nlohmann::json();
+    // The client retries with what it is given now, so it must have it before the reply.
+    // The connection gets the fresh value once, however many of its plain listeners cover it.
+    bool sentUntagged = false;
+    for (Listener* listener : _listeners.coveringFor(connection, path)) {
+        if (listener->tag) {
+            pushResult(*listener, true);
+        } else if (!sentUntagged) {
+            listener->sink({ListenerEvent::Kind::Put, path.toString(), current, std::nullopt});
+            sentUntagged = true;
+        }
+    }
+    if (!canRead(who, path))
+        current = nullptr;
+    return {{StatusCode::DataStale, "Transaction hash does not match"}, std::move(current)};
+}
+
+void EngineCore::applyWrite(PreparedWrite& write)
+{
     TaggedPlan tagged = planTagged(write);
     for (auto& [path, value] : write.entries)
         _tree.write(path, std::move(value));
     deliver(write);
     deliverTagged(std::move(tagged));
+}
+
+void EngineCore::commit(PreparedWrite write, WriteCallback done)
+{
+    // Serialized for the log before the values move into the tree (instead of being copied).
+    storage::TreeStore::Item item{storage::TreeStore::Item::Kind::Log, std::move(write.log)};
+    applyWrite(write);
 
     _committer->submit(std::move(item),
                        [done = std::move(done), written = std::move(write.written)](const Status& status) mutable {
@@ -391,7 +442,7 @@ Status EngineCore::onDisconnect(ConnectionId connection, const Identity& who, st
     const WriteContext context{_tree, _options.limits, _options.clock()};
     Status status = isMerge ? prepareMerge(path, data, context, write) : prepareSet(path, data, context, write);
     if (status.ok())
-        status = checkWriteRules(who, write);
+        status = checkWriteRules(who, write, now());
     if (status.ok())
         _onDisconnect.add(connection, {isMerge, write.path, std::move(data)});
     return status;
@@ -435,11 +486,26 @@ void EngineCore::applyDisconnectOps(ConnectionId connection, std::size_t maxOps)
 void EngineCore::applyDisconnectOps(std::vector<DisconnectOp> ops, const std::shared_ptr<void>& durable)
 {
     for (DisconnectOp& op : ops) {
-        if (!_committer->status().ok())
+        if (!storageStatus().ok())
             return;
         PreparedWrite write;
-        const WriteContext context{_tree, _options.limits, _options.clock()};
         const std::string path = op.path.toString();
+        if (_sequencer) {
+            // Server values are resolved by the sequencer, against the shared head.
+            Status status = op.isMerge ? startMerge(path, std::move(op.data), _options.limits, write)
+                                       : startSet(path, std::move(op.data), _options.limits, write);
+            if (!status.ok()) {
+                log::warning("onDisconnect at " + path + " dropped: " + status.message);
+                continue;
+            }
+            enqueue({0, Identity::operatorAccess(), std::move(write), std::nullopt, std::nullopt, true,
+                     [path, durable](WriteResult result) {
+                         if (!result.status.ok())
+                             log::error("onDisconnect at " + path + " failed: " + result.status.message);
+                     }});
+            continue;
+        }
+        const WriteContext context{_tree, _options.limits, _options.clock()};
         // Checked when registered; preparing again only resolves server values against now.
         Status status = op.isMerge ? prepareMerge(path, std::move(op.data), context, write)
                                    : prepareSet(path, std::move(op.data), context, write);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,18 @@ struct EngineLimits {
     std::size_t maxListensPerLocation = 10'000; // listeners at one path, of every connection
 };
 
+// Where the tree is kept: this node's SQLite file, or a PostgreSQL shared by a cluster's nodes.
+enum class StorageEngine { Sqlite, Postgresql };
+
+struct ClusterOptions {
+    std::string url;         // libpq connection string (several hosts: target_session_attrs=read-write)
+    std::string nodeId;      // names this node's batches in the shared log
+    bool freshReads = false; // reads wait until the node has applied the shared head
+};
+
 struct EngineOptions {
+    StorageEngine engine = StorageEngine::Sqlite;
+    ClusterOptions cluster; // with StorageEngine::Postgresql
     // The SQLite database holding the tree (created when missing, with its folder).
     std::filesystem::path databaseFile;
     // Rules in the database's JSON form: `rules` when set, else the file `rulesFile` when set,

@@ -204,4 +204,28 @@ std::string logEntry(const PreparedWrite& write)
     return entry.dump();
 }
 
+Status writeFromLog(std::string_view path, bool isMerge, std::string entry, PreparedWrite& out)
+{
+    out = {};
+    out.isMerge = isMerge;
+    if (Status status = parsePath(path, out.path); !status.ok())
+        return status;
+    const auto parsed = nlohmann::json::parse(entry, nullptr, false);
+    if (!parsed.is_array() || parsed.empty() || (!isMerge && parsed.size() != 1))
+        return {StatusCode::InvalidData, "a log entry must be a list of [path, value]"};
+    for (const auto& item : parsed) {
+        if (!item.is_array() || item.size() != 2 || !item[0].is_string())
+            return {StatusCode::InvalidData, "a log entry must be a list of [path, value]"};
+        common::TreePath absolute;
+        if (Status status = parsePath(item[0].get_ref<const std::string&>(), absolute); !status.ok())
+            return status;
+        if (!out.path.isAncestorOrSelf(absolute) || (isMerge && absolute == out.path))
+            return {StatusCode::InvalidData, "a log entry writes outside its path"};
+        out.entries.emplace_back(std::move(absolute), item[1]);
+    }
+    complete(out);
+    out.log = std::move(entry);
+    return Status::success();
+}
+
 } // namespace quorrel::server::tree

@@ -54,5 +54,7 @@ struct WriteContext {
 
 // The log entry of a prepared write: [[path, value], ...].
 [[nodiscard]] std::string logEntry(const PreparedWrite& write);
+// A write read back from a shared log: made at `path`, a set or an update, with its log entry.
+[[nodiscard]] Status writeFromLog(std::string_view path, bool isMerge, std::string entry, PreparedWrite& out);
 
 } // namespace quorrel::server::tree

@@ -23,6 +23,11 @@ max_queued_hashes = 9
 max_hash_wait_ms = 500
 [storage]
 durability = "os"
+engine = "postgresql"
+url = "host=db1,db2 port=5432,5432 target_session_attrs=read-write"
+[cluster]
+node_id = "nodo-1"
+fresh_reads = true
 [limits]
 max_listeners_per_location = 500
 )",
@@ -41,9 +46,16 @@ max_listeners_per_location = 500
     EXPECT_EQ(config.auth.maxHashWait, std::chrono::milliseconds(500));
     EXPECT_EQ(config.limits.maxMessageBytes, quorrel::server::net::NetLimits{}.maxMessageBytes);
     EXPECT_EQ(config.durability, quorrel::server::storage::Durability::Os);
+    EXPECT_EQ(config.storageEngine, quorrel::server::tree::StorageEngine::Postgresql);
+    EXPECT_EQ(config.cluster.url, "host=db1,db2 port=5432,5432 target_session_attrs=read-write");
+    EXPECT_EQ(config.cluster.nodeId, "nodo-1");
+    EXPECT_TRUE(config.cluster.freshReads);
     EXPECT_EQ(config.engineLimits.maxListensPerLocation, 500u);
     EXPECT_EQ(config.engineLimits.maxListensPerConnection, 10'000u);
-    EXPECT_EQ(parseConfig("", "empty.toml", "/tmp").durability, quorrel::server::storage::Durability::Fsync);
+    const auto defaults = parseConfig("", "empty.toml", "/tmp");
+    EXPECT_EQ(defaults.durability, quorrel::server::storage::Durability::Fsync);
+    EXPECT_EQ(defaults.storageEngine, quorrel::server::tree::StorageEngine::Sqlite);
+    EXPECT_FALSE(defaults.cluster.freshReads);
 }
 
 TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
@@ -64,6 +76,13 @@ TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
              Case{"[net", "test.toml:1:"},
              Case{"[storage]\ndurability = \"none\"", "test.toml:2: storage.durability must be \"fsync\" or \"os\""},
              Case{"[storage]\ndurability = 1", "test.toml:2: storage.durability must be \"fsync\" or \"os\""},
+             Case{"[storage]\nengine = \"mysql\"", "test.toml:2: storage.engine must be \"sqlite\" or \"postgresql\""},
+             Case{"[storage]\nengine = \"postgresql\"",
+                  "storage.url must be set when storage.engine is \"postgresql\""},
+             Case{"[storage]\nurl = \"host=db\"", "storage.url is only used with storage.engine = \"postgresql\""},
+             Case{"[storage]\nengine = \"postgresql\"\nurl = \"host=db\"\n[cluster]\nnode_id = \"a b\"",
+                  "cluster.node_id must be up to 64 letters"},
+             Case{"[cluster]\nfresh_reads = \"yes\"", "test.toml:2: cluster.fresh_reads must be true or false"},
              Case{"[limits]\nmax_listeners_per_location = 0",
                   "test.toml:2: limits.max_listeners_per_location must be an integer from 1"},
          }) {
