@@ -2,8 +2,9 @@ import QtQuick
 
 // Makes the panel it is put in modal. Over the panel's whole area it takes every pointer event
 // (presses, taps, drags, the wheel, hovering), and while the panel shows it keeps the keyboard:
-// keys go to the panel's own fields or nowhere, never to a field beneath. Put it first in the
-// panel, under the panel's contents.
+// keys go to the panel's own fields or nowhere, never to a field beneath. While its page is
+// disabled (something lies over it) it claims nothing. Put it first in the panel, under the
+// panel's contents.
 MouseArea {
     id: blocker
 
@@ -33,8 +34,19 @@ MouseArea {
         return false
     }
 
+    // Whether this blocker and every item above it are enabled (`enabled` reads an item's own setting).
+    function pageEnabled() {
+        for (let node = blocker; node; node = node.parent) {
+            if (!node.enabled)
+                return false
+        }
+        return true
+    }
+
+    // A page disabled because another lies over it (Main.qml) leaves the keyboard to that one: the
+    // group screen beneath the editor would otherwise take every key typed into the editor.
     function claimKeyboard() {
-        if (!blocker.visible || !blocker.keyboard)
+        if (!blocker.visible || !blocker.keyboard || !blocker.pageEnabled())
             return
         const focused = blocker.Window.activeFocusItem
         if (focused === null || !blocker.insideModal(focused))
@@ -42,6 +54,7 @@ MouseArea {
     }
 
     onVisibleChanged: claimKeyboard()
+    onEnabledChanged: claimKeyboard()
     Component.onCompleted: claimKeyboard()
 
     Connections {

@@ -15,6 +15,7 @@
 #include <QQuickItem>
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -250,6 +251,32 @@ TEST_F(EditorScreensTest, ADateFieldOpensThePickerOnATapAndTakesTyping)
     EXPECT_EQ(v.IFDrawDate->text(), "20/12/2027");
     EXPECT_FALSE(p.PanelDatePicker->visible());
     EXPECT_EQ(selected, 3);
+}
+
+// In edit mode the group screen stays beneath the editor: its modal blocker must leave the editor's
+// fields the keyboard. Real taps and key presses, in both modes.
+TEST_F(EditorScreensTest, EveryFieldTakesTypingInBothModes)
+{
+    for (const bool editing : {false, true}) {
+        open("light");
+        screen().groupScreen->PanelChats->setVisible(editing);
+        auto& v = *screen().newGroup;
+        stepOne();
+        settle();
+        for (quorrel::ui::InputField* element : {v.TextNewGroupName, v.IFDrawDate, v.IFGiftDate, v.IFPresupuesto}) {
+            QQuickItem* field = findItem(element->objectName());
+            ASSERT_NE(field, nullptr) << element->objectName().toStdString();
+            const QString before = element->text();
+            QTest::mouseClick(window, Qt::LeftButton, {}, field->mapToScene(QPointF(20, field->height() / 2)).toPoint());
+            settle();
+            QTest::keyClick(window, Qt::Key_End);
+            for (const char c : std::string("x7"))
+                QTest::keyClick(window, c);
+            settle();
+            EXPECT_TRUE(field->hasActiveFocus()) << element->objectName().toStdString() << " editing " << editing;
+            EXPECT_EQ(element->text(), before + "x7") << element->objectName().toStdString() << " editing " << editing;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorScreensTest, ::testing::Values("christmas", "light", "dark"));
