@@ -29,6 +29,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::chrono::se
         if (::getppid() != parent)
             ::_exit(1);
         ::dup2(pipeFds[1], STDERR_FILENO);
+        if (int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0)
+            ::dup2(quiet, STDOUT_FILENO); // the bench's own output stays readable
         std::vector<char*> args;
         for (const auto& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));

@@ -1,6 +1,7 @@
 #pragma once
-// A server started as a child process for the benchmark: waits for its "listening on" line, keeps
-// draining its stderr so it never blocks on a full pipe, and reads its resident memory.
+// A program started as a child process for a benchmark: waits for its ready line on stderr, keeps
+// draining its stderr (to the bench's stderr) so it never blocks on a full pipe, and reads its
+// resident memory and CPU time. Its standard output is discarded.
 //
 // Not thread-safe; the destructor stops the child with SIGTERM and reaps it.
 

@@ -90,48 +90,61 @@ void Manager::WireButtons()
     WireGroupButtons();
 }
 
-void Manager::FirebaseConnectionOK() { firebaseConnectionOK = true; }
+void Manager::FirebaseConnectionOK()
+{
+    firebaseConnectionOK = true;
+    _connectionChanged.wake();
+}
 
 void Manager::LoginOK(std::uint64_t attempt)
 {
     quorrel::log::debug("LoginOK");
     // A late success of a replaced attempt is not this attempt's, nor are its typed credentials.
-    if (attempt == _backendLoginAttempt)
+    if (attempt == _backendLoginAttempt) {
         _login.reportOK();
+        _loginChanged.wake();
+    }
 }
 
 void Manager::LoginKO(std::uint64_t attempt, const QString& error)
 {
     quorrel::log::debug("LoginKO");
-    if (attempt == _backendLoginAttempt)
+    if (attempt == _backendLoginAttempt) {
         _login.reportKO(error);
+        _loginChanged.wake();
+    }
 }
 
 void Manager::LoginEnded(std::uint64_t attempt)
 {
     // Its notice and debug text are out already: the wait ends without another notice.
-    if (attempt == _backendLoginAttempt)
+    if (attempt == _backendLoginAttempt) {
         _login.reportKO(QString());
+        _loginChanged.wake();
+    }
 }
 
 void Manager::RegisterOK(std::uint64_t attempt, const QString& message)
 {
-    if (attempt == _backendRegisterAttempt)
+    if (attempt == _backendRegisterAttempt) {
         _register.reportOK(message);
+        _registerChanged.wake();
+    }
 }
 
 void Manager::RegisterKO(std::uint64_t attempt, const QString& error)
 {
-    if (attempt == _backendRegisterAttempt)
+    if (attempt == _backendRegisterAttempt) {
         _register.reportKO(error);
+        _registerChanged.wake();
+    }
 }
 
 QCoro::Task<> Manager::WaitFirebaseConnection()
 {
     // No limit: while the backend never reports ready, the title screen stays.
-    do {
-        co_await _clock.seconds(0.2, _lifetime);
-    } while (!firebaseConnectionOK);
+    while (!firebaseConnectionOK)
+        co_await _clock.seconds(0.2, _lifetime, _connectionChanged);
     co_await InitializeUI();
 }
 

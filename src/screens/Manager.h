@@ -12,10 +12,12 @@
 // ManagerGroups.cpp (lists, group screen, menu), ManagerDraw.cpp, ManagerMembership.cpp and
 // ManagerChats.cpp (the group's chat list).
 //
-// Threads: create, call and destroy on the main loop. The backend callbacks only record an outcome
-// (AttemptOutcome is thread-safe); the timed routines act on it on the main loop.
+// Threads: create, call and destroy on the main loop. The backend callbacks record an outcome
+// (AttemptOutcome is thread-safe) and wake the timed routine waiting for it, which acts on it at
+// once; its poll (0.2 s, 2 s) stays as the fallback.
 
 #include "backend/BackendError.h"
+#include "platform/clock/Clock.h"
 #include "platform/clock/Lifetime.h"
 #include "platform/clock/Supersede.h"
 #include "presentation/ThemeChangeEvent.h"
@@ -234,6 +236,10 @@ private:
     std::atomic<bool> firebaseConnectionOK = false;
     quorrel::screens::AttemptOutcome _login;    // firebaseLoginOK / firebaseLoginKO, loginError
     quorrel::screens::AttemptOutcome _register; // firebaseRegisterOK / firebaseRegisterKO, texts
+    // Woken when the state its routine polls for changes.
+    quorrel::clock::Wakeup _connectionChanged;
+    quorrel::clock::Wakeup _loginChanged;
+    quorrel::clock::Wakeup _registerChanged;
     QString userName;
     QString password;
 

@@ -19,7 +19,7 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
 QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)
 {
     while (true) {
-        co_await _clock.seconds(0.2, _lifetime);
+        co_await _clock.seconds(0.2, _lifetime, _registerChanged);
         if (attempt != _registerAttempt)
             co_return; // a newer attempt waits for its own outcome
         if (_register.ok()) {

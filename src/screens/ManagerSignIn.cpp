@@ -127,7 +127,7 @@ void Manager::Login(LOGIN_TYPE login_type)
 QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
 {
     while (true) {
-        co_await _clock.seconds(2, _lifetime);
+        co_await _clock.seconds(2, _lifetime, _loginChanged);
         if (attempt != _loginAttempt)
             co_return; // a newer attempt waits for its own outcome
         if (_login.ok()) {

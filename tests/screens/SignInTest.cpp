@@ -30,10 +30,8 @@ TEST_F(SignInTest, AnEmailSignInStoresTheCredentials)
     (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     signIn("ana@example.com", "secreto1");
     EXPECT_TRUE(logs.has("Haciendo LOGIN!!"));
-    clock.advance(1.9);
-    EXPECT_TRUE(screen.login->PanelLogin->visible()) << "the outcome is looked at after 2 seconds";
-    clock.advance(0.1);
-    EXPECT_TRUE(logs.has("Guardando credenciales:ana@example.com"));
+    clock.endFrame();
+    EXPECT_TRUE(logs.has("Guardando credenciales:ana@example.com")) << "the outcome is acted on once it arrives";
     EXPECT_TRUE(isHomeView());
     EXPECT_TRUE(screen.home->BtMenu->visible());
     waitFor([this] { return storedCredential(kPasswordKey).has_value(); }, "the stored password");

@@ -1,6 +1,9 @@
 // Start-up: waiting for the backend, and the choice between the saved sign-in and the sign-in panel.
 #include "ScreenFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 namespace quorrel::test {
 namespace {
 
@@ -78,6 +81,24 @@ TEST_F(StartUpTest, AFailedSavedSignInShowsTheErrorAndThenTheSignInPanel)
     screen.login->BtLogin->click();
     driveUntil([this] { return isHomeView(); }, "the home view");
     waitFor([this] { return storedCredential(kPasswordKey) == QString("secreto1"); }, "the new stored password");
+}
+
+// Each step acts as soon as what it waits for arrives: the clock never moves, only frames end.
+TEST_F(StartUpTest, ASavedSignInReachesHomeWithoutWaitingOutAPoll)
+{
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    storeCredential(kUserKey, "ana@example.com");
+    storeCredential(kPasswordKey, "secreto1");
+    createApp();
+    const double start = clock.elapsed();
+    const QDeadlineTimer deadline(30000);
+    while (!isHomeView()) {
+        ASSERT_FALSE(deadline.hasExpired()) << "timed out waiting for the home view";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock.endFrame();
+    }
+    EXPECT_EQ(clock.elapsed(), start);
+    EXPECT_TRUE(logs.has("DisplayName NO empty:Ana"));
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 // time the wait is over, or the clock is destroyed with the wait pending, the routine is unwound
 // with OwnerGone. The app uses MainLoopClock; tests use TestClock and advance it, so no test waits
 // through real seconds. Not thread-safe: use a clock only on the thread that runs the main loop.
+//
+// A poll whose outcome also arrives as a call waits on a Wakeup too, so it goes on at once:
+//
+//     while (!_connected)
+//         co_await _clock.seconds(0.2, _lifetime, _connectionChanged); // the handler wakes it
 
 #include "platform/clock/Lifetime.h"
 
@@ -25,6 +30,47 @@
 #include <utility>
 
 namespace quorrel::clock {
+
+class Clock;
+
+namespace detail {
+// Resumes a waiting routine once: when the first of its scheduled actions runs, or, when every
+// copy of them is dropped unrun (the clock is going away), with the wait marked dropped.
+class Resumer {
+public:
+    Resumer(std::coroutine_handle<> routine, bool& dropped) : _routine(routine), _dropped(dropped) {}
+    ~Resumer()
+    {
+        if (_routine) {
+            _dropped = true;
+            std::exchange(_routine, {}).resume();
+        }
+    }
+    Resumer(const Resumer&) = delete;
+    Resumer& operator=(const Resumer&) = delete;
+    void run()
+    {
+        if (_routine)
+            std::exchange(_routine, {}).resume();
+    }
+
+private:
+    std::coroutine_handle<> _routine;
+    bool& _dropped;
+};
+} // namespace detail
+
+// Ends a routine's wait early (see Clock::seconds with a Wakeup). Main loop only, like the clock.
+class Wakeup {
+public:
+    // The routine waiting on this, if any, goes on at the end of the current frame.
+    void wake();
+
+private:
+    friend class Clock;
+    Clock* _clock = nullptr;
+    std::weak_ptr<detail::Resumer> _waiting;
+};
 
 class Clock {
 public:
@@ -51,31 +97,17 @@ public:
     {
         return seconds(delaySeconds, owner.guard());
     }
+    // The same, ending early when `early` is woken first.
+    [[nodiscard]] auto seconds(double delaySeconds, const Lifetime& owner, Wakeup& early)
+    {
+        return Wait{*this, owner.guard(), delaySeconds, false, false, &early};
+    }
     // Awaitable: resumes the routine at the end of the current frame (same owner rule).
     [[nodiscard]] auto endOfFrame(Guard owner) { return Wait{*this, std::move(owner), 0, true}; }
     [[nodiscard]] auto endOfFrame(const Lifetime& owner) { return endOfFrame(owner.guard()); }
 
 private:
-    // Resumes the routine once: when the scheduled action runs, or when the clock drops the action
-    // unrun (the clock is going away), in which case the routine is unwound.
-    class Resumer {
-    public:
-        Resumer(std::coroutine_handle<> routine, bool& dropped) : _routine(routine), _dropped(dropped) {}
-        ~Resumer()
-        {
-            if (_routine) {
-                _dropped = true;
-                std::exchange(_routine, {}).resume();
-            }
-        }
-        Resumer(const Resumer&) = delete;
-        Resumer& operator=(const Resumer&) = delete;
-        void run() { std::exchange(_routine, {}).resume(); }
-
-    private:
-        std::coroutine_handle<> _routine;
-        bool& _dropped;
-    };
+    friend class Wakeup;
 
     struct Wait {
         Clock& clock;
@@ -83,12 +115,17 @@ private:
         double delaySeconds;
         bool endOfFrame;
         bool dropped = false;
+        Wakeup* early = nullptr;
 
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> routine)
         {
             // Shared: Action is copyable, and whichever copy goes last decides.
-            auto resumer = std::make_shared<Resumer>(routine, dropped);
+            auto resumer = std::make_shared<detail::Resumer>(routine, dropped);
+            if (early) {
+                early->_clock = &clock;
+                early->_waiting = resumer;
+            }
             Action resume = [resumer] { resumer->run(); };
             if (endOfFrame)
                 clock.scheduleEndOfFrame(std::move(resume));
@@ -102,5 +139,12 @@ private:
         }
     };
 };
+
+inline void Wakeup::wake()
+{
+    if (auto waiting = _waiting.lock())
+        _clock->scheduleEndOfFrame([waiting] { waiting->run(); });
+    _waiting.reset();
+}
 
 } // namespace quorrel::clock

@@ -90,6 +90,34 @@ TEST(TestClock, RoutineWaitingForEndOfFrameResumesOnEndFrame)
     EXPECT_TRUE(resumed);
 }
 
+// A poll that a Wakeup can end early: woken, it goes on at the end of that frame and only once;
+// not woken, at its delay as before.
+TEST(TestClock, AWokenWaitGoesOnAtTheEndOfTheFrameAndOnlyOnce)
+{
+    TestClock clock;
+    Lifetime owner;
+    quorrel::clock::Wakeup changed;
+    std::vector<double> resumedAt;
+    [](Clock& c, quorrel::clock::Wakeup& early, std::vector<double>& at, const Lifetime& o) -> QCoro::Task<> {
+        for (int i = 0; i < 2; ++i) {
+            co_await c.seconds(2, o, early);
+            at.push_back(c.elapsed());
+        }
+    }(clock, changed, resumedAt, owner);
+
+    clock.advance(0.5);
+    changed.wake();
+    changed.wake(); // a second wake before the routine ran changes nothing
+    EXPECT_TRUE(resumedAt.empty()) << "it goes on at the end of the frame, not inside wake()";
+    clock.endFrame();
+    EXPECT_EQ(resumedAt, (std::vector<double>{0.5}));
+    clock.advance(2); // the first wait's timer comes due now and must not resume it again
+    EXPECT_EQ(resumedAt, (std::vector<double>{0.5, 2.5}));
+    changed.wake(); // nobody waits: nothing happens
+    clock.advance(5);
+    EXPECT_EQ(resumedAt.size(), 2u);
+}
+
 TEST(MainLoopClock, ResumesRoutinesOnTheQtEventLoopInOrder)
 {
     int argc = 1;
