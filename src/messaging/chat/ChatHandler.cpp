@@ -207,11 +207,7 @@ void ChatHandler::TextNotSent(const std::string& idChat, const QString& text)
 void ChatHandler::SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected,
                                    float audioPitch, SendFailed failed)
 {
-    Send(chat, audio, "audio", filterSelected, audioPitch, [this, failed = std::move(failed)] {
-        _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"), MessageType::Error);
-        if (failed)
-            failed();
-    });
+    Send(chat, audio, "audio", filterSelected, audioPitch, std::move(failed));
 }
 
 void ChatHandler::Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter,

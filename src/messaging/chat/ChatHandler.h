@@ -77,8 +77,8 @@ public:
     void AddMessage(std::shared_ptr<const Message> message);
     // The message listener's failure action: a debug line only.
     void ListeningError(const quorrel::backend::BackendError& error);
-    // Called when a message could not be sent (it was not stored, or not listed in its chat),
-    // after the Error notice; on the main loop, never after the controller is gone.
+    // Called when a message could not be sent (it was not stored, or not listed in its chat); on
+    // the main loop, never after the controller is gone.
     using SendFailed = std::function<void()>;
 
     // Sends a text typed in the field (nothing for an empty text) and empties the field. When the
@@ -88,10 +88,10 @@ public:
     // The chat a message sent now goes into: the open chat, else the one opening; none before any.
     [[nodiscard]] const std::optional<Chat>& SendingChat() const { return _currentChat ? _currentChat : _openingChat; }
     // Sends a finished recording into `chat`, the chat it was finished in (the voice recorder fixes
-    // it when Finish is pressed, before the encoding); the field is not touched. When the send
-    // fails, the Error notice "No se ha podido enviar el mensaje de voz", then `failed`.
+    // it when Finish is pressed, before the encoding); the field is not touched. `failed` runs
+    // when the send fails (the recorder tells the person and keeps the recording).
     void SendAudioMessage(const Chat& chat, const std::string& audio, std::int32_t filterSelected, float audioPitch,
-                          SendFailed failed = {});
+                          SendFailed failed);
     void HideMicrophoneButton();
     void ShowMicrophoneButton();
     // The field was selected: the field takes focus and the platform's on-screen keyboard opens.

@@ -256,7 +256,7 @@ void AudioRecorderController::SendAudioMessage()
     const std::optional<Chat>& chat = _chatHandler.SendingChat();
     if (!chat) {
         quorrel::log::error("Voice message not sent: no chat open");
-        _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"), MessageType::Error);
+        PublishNotSent();
         return;
     }
     _unsent.reset();
@@ -266,9 +266,7 @@ void AudioRecorderController::SendAudioMessage()
                      [this, chat = *chat, message](std::optional<EncodedVoice> encoded, QString error) {
                          if (!encoded) {
                              quorrel::log::error("Voice message not encoded: " + error.toStdString());
-                             _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"),
-                                                               MessageType::Error);
-                             KeepUnsent(message);
+                             NotSent(message);
                              return;
                          }
                          quorrel::log::debug("TMP STRING SIZE:" + std::to_string(encoded->intermediateUnits));
@@ -276,15 +274,21 @@ void AudioRecorderController::SendAudioMessage()
                          _chatHandler.SendAudioMessage(chat, encoded->content, message.filter, message.pitch,
                                                        [this, message, guard = _lifetime.guard()] {
                                                            if (guard.alive())
-                                                               KeepUnsent(message);
+                                                               NotSent(message);
                                                        });
                      });
     _panelAudioRecorder.setVisible(false);
     StopPlayerIfPlaying();
 }
 
-void AudioRecorderController::KeepUnsent(Unsent message)
+void AudioRecorderController::PublishNotSent()
 {
+    _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"), MessageType::Error);
+}
+
+void AudioRecorderController::NotSent(Unsent message)
+{
+    PublishNotSent();
     _unsent = std::move(message);
     // Offered at once when the person is still in its chat and not using the recorder for
     // another one; otherwise the microphone button of that chat offers it.

@@ -130,7 +130,9 @@ private:
         std::int32_t filter = 0;
         float pitch = 0;
     };
-    void KeepUnsent(Unsent message);
+    void PublishNotSent();
+    // The Error notice, and the recording kept to send again.
+    void NotSent(Unsent message);
     void OfferUnsent();
     QCoro::Task<> StopDarthVaderEffect(float clipLength);
     QCoro::Task<> DeactivateSoundWaveImage(float time, std::shared_ptr<quorrel::voice::VoiceMessageItem> messageUI);

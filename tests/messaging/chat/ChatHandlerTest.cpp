@@ -187,7 +187,7 @@ TEST_F(ChatHandlerTest, SendingATextAndAVoiceMessageInTheirStoredForm)
     clock.advance(5); // 10:00:05
     anaScreen.view._textMessage->submit();
     EXPECT_EQ(anaScreen.view._textMessage->text(), QString());
-    anaScreen.handler.SendAudioMessage(groupChat, "AAAAAAAAgD8=", 101, 1.4f);
+    anaScreen.handler.SendAudioMessage(groupChat, "AAAAAAAAgD8=", 101, 1.4f, [] { ADD_FAILURE() << "not sent"; });
     ASSERT_TRUE(WaitFor([&] { return beaScreen.grid().count() == 3 && anaScreen.grid().count() == 3; }));
 
     const Chat stored = *StoredChat(groupChat.IdChat);
@@ -277,7 +277,7 @@ TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
     screen.handler.InitListening(groupChat);
     screen.view._textMessage->setText(QStringLiteral("para A"));
     screen.view._textMessage->submit();
-    screen.handler.SendAudioMessage(groupChat, "AAAAAAAAgD8=", 101, 1.4f);
+    screen.handler.SendAudioMessage(groupChat, "AAAAAAAAgD8=", 101, 1.4f, [] { ADD_FAILURE() << "not sent"; });
     screen.handler.InitListening(chatC);
     EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
     clock.advance(ChatHandler::kRetrySeconds);
