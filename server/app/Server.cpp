@@ -115,6 +115,9 @@ std::uint16_t Server::start()
     parts.port = parts.net->bind(parts.config.listenHost, parts.config.listenPort);
 
     auto authSettings = parts.config.auth;
+    if (parts.config.storageEngine == tree::StorageEngine::Postgresql) {
+        authSettings.sharedStoreUrl = parts.config.cluster.url;
+    }
     if (authSettings.publicBaseUrl.empty()) {
         authSettings.publicBaseUrl = "http://" + parts.config.listenHost + ":" + std::to_string(parts.port);
     }

@@ -1,14 +1,14 @@
 #pragma once
-// The service's SQLite file: accounts, refresh token hashes and one-time code hashes.
+// Where the sign-in service keeps accounts, refresh token hashes, one-time code hashes and the
+// revocations that end open sessions: one server's SQLite file (SqliteAccountStore.h), or the
+// PostgreSQL a cluster's nodes share (PgAccountStore.h), so every node signs in, verifies and
+// revokes the same accounts.
 //
-// Thread-safety: thread-safe; calls are serialised on one connection. Other processes (quorrelctl)
-// may open the same file at the same time.
+// Thread-safety: implementations are thread-safe. Failures throw std::runtime_error.
 
 #include "server/auth/Account.h"
-#include "server/auth/Sqlite.h"
 
-#include <filesystem>
-#include <mutex>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,44 +17,37 @@ namespace quorrel::server::auth {
 
 class AccountStore {
 public:
-    // Opens or creates the file and brings its schema up to date. Throws std::runtime_error.
-    explicit AccountStore(const std::filesystem::path& file);
+    virtual ~AccountStore() = default;
 
-    [[nodiscard]] std::optional<Account> findByUid(const std::string& uid);
-    [[nodiscard]] std::optional<Account> findByEmail(const std::string& email);
-    [[nodiscard]] std::optional<Account> findByGoogleSubject(const std::string& subject);
-    [[nodiscard]] std::vector<Account> all();
+    [[nodiscard]] virtual std::optional<Account> findByUid(const std::string& uid) = 0;
+    [[nodiscard]] virtual std::optional<Account> findByEmail(const std::string& email) = 0;
+    [[nodiscard]] virtual std::optional<Account> findByGoogleSubject(const std::string& subject) = 0;
+    [[nodiscard]] virtual std::vector<Account> all() = 0;
 
     // False when the e-mail address or Google subject already belongs to an account.
-    [[nodiscard]] bool insert(const Account& account);
+    [[nodiscard]] virtual bool insert(const Account& account) = 0;
     // Rewrites the profile, credentials and login time of the account with this uid; never its
     // disabled flag or its tokens' valid-since time, which only the calls below change (a sign-in
     // that read the account before an operator disabled it must not enable it again).
-    void update(const Account& account);
-    void setDisabled(const std::string& uid, bool disabled);
+    virtual void update(const Account& account) = 0;
+    virtual void setDisabled(const std::string& uid, bool disabled) = 0;
     // Ends every session of the account: its refresh grants go, and ID tokens issued before
     // `validSinceS` are refused from now on. Recorded as a revocation (below), in one transaction.
-    void revokeSessions(const std::string& uid, std::int64_t validSinceS);
+    virtual void revokeSessions(const std::string& uid, std::int64_t validSinceS) = 0;
 
     // Revocations with a serial above `afterSerial`, oldest first (at most `limit`); other
     // processes' (quorrelctl's) included.
-    [[nodiscard]] std::vector<AccountRevocation> revocationsAfter(std::int64_t afterSerial, int limit);
-    [[nodiscard]] std::int64_t latestRevocationSerial();
+    [[nodiscard]] virtual std::vector<AccountRevocation> revocationsAfter(std::int64_t afterSerial, int limit) = 0;
+    [[nodiscard]] virtual std::int64_t latestRevocationSerial() = 0;
 
-    void addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant);
-    [[nodiscard]] std::optional<RefreshGrant> findRefreshGrant(const std::string& tokenHash);
-    void removeRefreshGrants(const std::string& uid);
+    virtual void addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant) = 0;
+    [[nodiscard]] virtual std::optional<RefreshGrant> findRefreshGrant(const std::string& tokenHash) = 0;
+    virtual void removeRefreshGrants(const std::string& uid) = 0;
 
-    void addOobCode(const std::string& codeHash, const OobCode& code);
+    virtual void addOobCode(const std::string& codeHash, const OobCode& code) = 0;
     // Removes the code and returns it, so that it works once.
-    [[nodiscard]] std::optional<OobCode> takeOobCode(const std::string& codeHash);
-    void removeExpiredOobCodes(std::int64_t nowMs);
-
-private:
-    void migrate();
-
-    std::mutex _mutex;
-    SqliteDatabase _db;
+    [[nodiscard]] virtual std::optional<OobCode> takeOobCode(const std::string& codeHash) = 0;
+    virtual void removeExpiredOobCodes(std::int64_t nowMs) = 0;
 };
 
 } // namespace quorrel::server::auth

@@ -1,8 +1,10 @@
 #include "server/auth/AuthContext.h"
 
 #include "server/auth/Jws.h"
+#include "server/auth/PgAccountStore.h"
 #include "server/auth/RestError.h"
 #include "server/auth/Secrets.h"
+#include "server/auth/SqliteAccountStore.h"
 
 namespace quorrel::server::auth {
 
@@ -23,6 +25,24 @@ std::filesystem::path mailFolderFor(const AuthSettings& settings, const std::fil
 
 } // namespace
 
+// The accounts and the signing key: this server's own files, or the cluster's PostgreSQL.
+struct AuthContext::Storage {
+    std::unique_ptr<AccountStore> store;
+    PkeyPtr signingKey;
+};
+
+AuthContext::Storage AuthContext::openStorage(const AuthSettings& settings, const std::filesystem::path& dataFolder)
+{
+    prepareDataFolder(dataFolder);
+    if (settings.sharedStoreUrl.empty())
+        return {std::make_unique<SqliteAccountStore>(dataFolder / "auth.sqlite"),
+                loadOrCreatePrivateKey(dataFolder / "auth-signing-key.pem")};
+    auto store = std::make_unique<PgAccountStore>(settings.sharedStoreUrl, "storage.url");
+    auto key = privateKeyFromPem(store->signingKeyPem([] { return privateKeyPem(generateRsaKey().get()); }),
+                                 "the shared signing key in PostgreSQL");
+    return {std::move(store), std::move(key)};
+}
+
 RestError userDisabledError() { return {"USER_DISABLED : The user account has been disabled by an administrator."}; }
 
 RestError tooManyAttemptsError()
@@ -32,9 +52,15 @@ RestError tooManyAttemptsError()
 }
 
 AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& dataFolder, Clock clockIn)
-    : settings(std::move(settingsIn)), clock(std::move(clockIn)), store(prepareDataFolder(dataFolder) / "auth.sqlite"),
-      hasher(settings.maxConcurrentHashes), idTokens(loadOrCreatePrivateKey(dataFolder / "auth-signing-key.pem"),
-                                                     settings.projectId, settings.idTokenLifetime, clock),
+    : AuthContext(settingsIn, dataFolder, std::move(clockIn), openStorage(settingsIn, dataFolder))
+{
+}
+
+AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& dataFolder, Clock clockIn,
+                         Storage&& storage)
+    : settings(std::move(settingsIn)), clock(std::move(clockIn)), _store(std::move(storage.store)), store(*_store),
+      hasher(settings.maxConcurrentHashes),
+      idTokens(std::move(storage.signingKey), settings.projectId, settings.idTokenLifetime, clock),
       google(settings.googleKeysFile, settings.googleClientIds, clock),
       accountFailures(settings.maxFailuresPerAccount, settings.failureWindow),
       addressFailures(settings.maxFailuresPerAddress, settings.failureWindow),
@@ -42,6 +68,8 @@ AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& d
       outbox(SmtpRelay{settings.smtpUrl, settings.smtpUser, settings.smtpPassword}, mailFolderFor(settings, dataFolder))
 {
 }
+
+AuthContext::~AuthContext() = default;
 
 Session AuthContext::startSession(const Account& account, const std::string& signInProvider,
                                   std::optional<std::int64_t> authTimeS)

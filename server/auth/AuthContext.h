@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,12 +37,22 @@ struct Caller {
 };
 
 class AuthContext {
+    struct Storage;
+
 public:
     AuthContext(AuthSettings settings, const std::filesystem::path& dataFolder, Clock clock);
+    ~AuthContext();
 
     const AuthSettings settings;
     const Clock clock;
-    AccountStore store;
+
+private:
+    [[nodiscard]] static Storage openStorage(const AuthSettings& settings, const std::filesystem::path& dataFolder);
+    AuthContext(AuthSettings settings, const std::filesystem::path& dataFolder, Clock clock, Storage&& storage);
+    std::unique_ptr<AccountStore> _store;
+
+public:
+    AccountStore& store;
     PasswordHasher hasher;
     IdTokens idTokens;
     GoogleIdTokenVerifier google;

@@ -16,6 +16,10 @@ struct AuthSettings {
     // "https://securetoken.google.com/<project_id>". [auth] project_id
     std::string projectId = "quorrel";
 
+    // When set (a cluster node: [storage] url), accounts and the signing key live in this
+    // PostgreSQL, shared by every node; else in the data folder.
+    std::string sharedStoreUrl;
+
     // JWKS JSON file with Google's signing keys; Google sign-in is refused while it is empty or
     // unreadable. Nothing is fetched from the internet. [auth] google_keys_file
     std::filesystem::path googleKeysFile;

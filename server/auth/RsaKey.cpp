@@ -86,11 +86,15 @@ PkeyPtr loadOrCreatePrivateKey(const std::filesystem::path& path)
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    std::string pem = text.str();
+    return privateKeyFromPem(text.str(), "the signing key file " + path.string());
+}
+
+PkeyPtr privateKeyFromPem(const std::string& pem, const std::string& what)
+{
     BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     PkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
-        throw std::runtime_error("the signing key file " + path.string() + " holds no RSA private key");
+        throw std::runtime_error(what + " holds no RSA private key");
     return key;
 }
 

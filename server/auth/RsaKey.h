@@ -21,6 +21,8 @@ using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
 // Loads the private key at `path`, or generates a 2048-bit key and writes it there with mode 0600
 // when the file does not exist. Throws std::runtime_error when the file exists but is unusable.
 [[nodiscard]] PkeyPtr loadOrCreatePrivateKey(const std::filesystem::path& path);
+// The RSA private key in `pem`; throws std::runtime_error naming `what` for anything else.
+[[nodiscard]] PkeyPtr privateKeyFromPem(const std::string& pem, const std::string& what);
 [[nodiscard]] PkeyPtr generateRsaKey();
 
 // The public key of an RSA JWK ({"kty":"RSA","n":…,"e":…}); null for anything else.

@@ -13,7 +13,7 @@ import {
 } from 'firebase/auth';
 import { equalTo, get, onValue, orderByChild, query, ref, set } from 'firebase/database';
 import { newClient } from './support/sdk.mjs';
-import { QuorrelServer } from './support/server.mjs';
+import { QuorrelServer, newServer } from './support/server.mjs';
 
 const googleClientId = '123456789012-conformance.apps.googleusercontent.com';
 
@@ -79,7 +79,7 @@ before(async () => {
   writeFileSync(keysFile, JSON.stringify({ keys: [google.jwk] }));
   const configFile = join(keysHolder.dataDir, 'server.toml');
   writeFileSync(configFile, `[auth]\ngoogle_keys_file = "${keysFile}"\ngoogle_client_ids = ["${googleClientId}"]\n`);
-  server = await new QuorrelServer(['--config', configFile]).start();
+  server = await (await newServer(['--config', configFile])).start();
 });
 
 after(async () => {

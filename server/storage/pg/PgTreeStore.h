@@ -26,9 +26,12 @@
 #include <nlohmann/json.hpp>
 
 #include "server/common/Status.h"
-#include "server/storage/pg/PgConnection.h"
+#include "server/pg/PgConnection.h"
 
 namespace quorrel::server::storage::pg {
+
+using server::pg::PgConnection;
+using server::pg::PgResult;
 
 struct LogRow {
     std::int64_t seq = 0;

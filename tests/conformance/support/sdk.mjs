@@ -8,15 +8,17 @@ import { connectDatabaseEmulator, getDatabase, goOffline } from 'firebase/databa
 let appCount = 0;
 
 export function newClient(server) {
+  // A cluster hands each client the next of its nodes.
+  const node = server.nextNode?.() ?? server;
   const app = initializeApp({
     apiKey: 'conformance-key',
     projectId: 'quorrel',
-    databaseURL: `http://127.0.0.1:${server.port}?ns=quorrel`,
+    databaseURL: `http://127.0.0.1:${node.port}?ns=quorrel`,
   }, `client-${++appCount}`);
   const auth = getAuth(app);
-  connectAuthEmulator(auth, server.url, { disableWarnings: true });
+  connectAuthEmulator(auth, node.url, { disableWarnings: true });
   const db = getDatabase(app);
-  connectDatabaseEmulator(db, '127.0.0.1', server.port);
+  connectDatabaseEmulator(db, '127.0.0.1', node.port);
   // Offline first, so the server sees this connection close while still signed in; the sign-out
   // stops the token refresh timer that would otherwise keep Node running.
   const close = async () => {

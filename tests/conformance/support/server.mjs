@@ -1,5 +1,6 @@
 // A real quorrel-server for one test file: its own temporary data folder, a free port, stopped
-// (or killed) and started again on the same folder and port.
+// (or killed) and started again on the same folder and port. With QUORREL_TEST_NODES set, the
+// files run against that many nodes of a cluster on PostgreSQL instead (cluster/).
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -11,10 +12,12 @@ const listeningLine = /quorrel-server listening on http:\/\/([^\s:]+):(\d+)/;
 
 export class QuorrelServer {
   // `extraArgs` go to every start (e.g. ['--config', file]).
-  constructor(extraArgs = []) {
+  // `dataDir`: a folder to use (and leave) instead of a temporary one of its own.
+  constructor(extraArgs = [], dataDir = null) {
     this.extraArgs = extraArgs;
     if (!serverPath) throw new Error('QUORREL_SERVER must name the quorrel-server program');
-    this.dataDir = mkdtempSync(join(tmpdir(), 'quorrel-conformance-'));
+    this.ownsDataDir = !dataDir;
+    this.dataDir = dataDir ?? mkdtempSync(join(tmpdir(), 'quorrel-conformance-'));
     this.port = 0;
     this.process = null;
     this.log = '';
@@ -68,12 +71,23 @@ export class QuorrelServer {
 
   async dispose() {
     await this.stop();
-    rmSync(this.dataDir, { recursive: true, force: true });
+    if (this.ownsDataDir) rmSync(this.dataDir, { recursive: true, force: true });
   }
 }
 
+const clusterNodes = Number(process.env.QUORREL_TEST_NODES ?? 0);
+
+// The server a test file uses (not started): one process, or a cluster's nodes.
+export async function newServer(extraArgs = []) {
+  if (clusterNodes > 0) {
+    const { ClusterServer } = await import('../cluster/support/cluster.mjs');
+    return new ClusterServer(extraArgs, clusterNodes);
+  }
+  return new QuorrelServer(extraArgs);
+}
+
 export async function startServer(extraArgs = []) {
-  return new QuorrelServer(extraArgs).start();
+  return (await newServer(extraArgs)).start();
 }
 
 // A REST call as the operator (bypasses the rules), for setting up and checking data.

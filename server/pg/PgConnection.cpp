@@ -1,10 +1,10 @@
-#include "server/storage/pg/PgConnection.h"
+#include "server/pg/PgConnection.h"
 
 #include <libpq-fe.h>
 
 #include <cstdlib>
 
-namespace quorrel::server::storage::pg {
+namespace quorrel::server::pg {
 
 PgResult::PgResult(pg_result* result) : _result(result) {}
 PgResult::~PgResult() { PQclear(_result); }
@@ -123,4 +123,4 @@ std::vector<std::string> PgConnection::notifications()
     return channels;
 }
 
-} // namespace quorrel::server::storage::pg
+} // namespace quorrel::server::pg

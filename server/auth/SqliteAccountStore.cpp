@@ -1,4 +1,4 @@
-#include "server/auth/AccountStore.h"
+#include "server/auth/SqliteAccountStore.h"
 
 #include <sqlite3.h>
 
@@ -34,9 +34,9 @@ SqlValue emailValue(const std::string& email) { return email.empty() ? SqlValue(
 
 } // namespace
 
-AccountStore::AccountStore(const std::filesystem::path& file) : _db(file) { migrate(); }
+SqliteAccountStore::SqliteAccountStore(const std::filesystem::path& file) : _db(file) { migrate(); }
 
-void AccountStore::migrate()
+void SqliteAccountStore::migrate()
 {
     std::lock_guard lock(_mutex);
     auto version = _db.query("PRAGMA user_version");
@@ -80,28 +80,28 @@ COMMIT;)");
     }
 }
 
-std::optional<Account> AccountStore::findByUid(const std::string& uid)
+std::optional<Account> SqliteAccountStore::findByUid(const std::string& uid)
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts WHERE uid = ?", {uid});
     return row.step() ? std::optional(readAccount(row)) : std::nullopt;
 }
 
-std::optional<Account> AccountStore::findByEmail(const std::string& email)
+std::optional<Account> SqliteAccountStore::findByEmail(const std::string& email)
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts WHERE email = ?", {email});
     return row.step() ? std::optional(readAccount(row)) : std::nullopt;
 }
 
-std::optional<Account> AccountStore::findByGoogleSubject(const std::string& subject)
+std::optional<Account> SqliteAccountStore::findByGoogleSubject(const std::string& subject)
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts WHERE google_subject = ?", {subject});
     return row.step() ? std::optional(readAccount(row)) : std::nullopt;
 }
 
-std::vector<Account> AccountStore::all()
+std::vector<Account> SqliteAccountStore::all()
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query(std::string("SELECT ") + kColumns + " FROM accounts ORDER BY created_at_ms, uid");
@@ -111,7 +111,7 @@ std::vector<Account> AccountStore::all()
     return accounts;
 }
 
-bool AccountStore::insert(const Account& account)
+bool SqliteAccountStore::insert(const Account& account)
 {
     std::lock_guard lock(_mutex);
     return _db.run(std::string("INSERT OR IGNORE INTO accounts (") + kColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?,?)",
@@ -122,7 +122,7 @@ bool AccountStore::insert(const Account& account)
         == 1;
 }
 
-void AccountStore::update(const Account& account)
+void SqliteAccountStore::update(const Account& account)
 {
     std::lock_guard lock(_mutex);
     _db.run("UPDATE accounts SET email = ?, password_hash = ?, display_name = ?, email_verified = ?, "
@@ -132,13 +132,13 @@ void AccountStore::update(const Account& account)
              account.passwordUpdatedAtMs, account.uid});
 }
 
-void AccountStore::setDisabled(const std::string& uid, bool disabled)
+void SqliteAccountStore::setDisabled(const std::string& uid, bool disabled)
 {
     std::lock_guard lock(_mutex);
     _db.run("UPDATE accounts SET disabled = ? WHERE uid = ?", {std::int64_t(disabled), uid});
 }
 
-void AccountStore::revokeSessions(const std::string& uid, std::int64_t validSinceS)
+void SqliteAccountStore::revokeSessions(const std::string& uid, std::int64_t validSinceS)
 {
     std::lock_guard lock(_mutex);
     _db.script("BEGIN IMMEDIATE");
@@ -154,7 +154,7 @@ void AccountStore::revokeSessions(const std::string& uid, std::int64_t validSinc
     }
 }
 
-std::vector<AccountRevocation> AccountStore::revocationsAfter(std::int64_t afterSerial, int limit)
+std::vector<AccountRevocation> SqliteAccountStore::revocationsAfter(std::int64_t afterSerial, int limit)
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query("SELECT uid, disabled, revocation_serial FROM accounts WHERE revocation_serial > ? "
@@ -166,7 +166,7 @@ std::vector<AccountRevocation> AccountStore::revocationsAfter(std::int64_t after
     return revocations;
 }
 
-std::int64_t AccountStore::latestRevocationSerial()
+std::int64_t SqliteAccountStore::latestRevocationSerial()
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query("SELECT COALESCE(MAX(revocation_serial), 0) FROM accounts");
@@ -174,14 +174,14 @@ std::int64_t AccountStore::latestRevocationSerial()
     return row.integer(0);
 }
 
-void AccountStore::addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant)
+void SqliteAccountStore::addRefreshGrant(const std::string& tokenHash, const RefreshGrant& grant)
 {
     std::lock_guard lock(_mutex);
     _db.run("INSERT INTO refresh_grants (token_hash, uid, sign_in_provider, auth_time_s) VALUES (?,?,?,?)",
             {tokenHash, grant.uid, grant.signInProvider, grant.authTimeS});
 }
 
-std::optional<RefreshGrant> AccountStore::findRefreshGrant(const std::string& tokenHash)
+std::optional<RefreshGrant> SqliteAccountStore::findRefreshGrant(const std::string& tokenHash)
 {
     std::lock_guard lock(_mutex);
     auto row =
@@ -191,20 +191,20 @@ std::optional<RefreshGrant> AccountStore::findRefreshGrant(const std::string& to
     return RefreshGrant{row.text(0), row.text(1), row.integer(2)};
 }
 
-void AccountStore::removeRefreshGrants(const std::string& uid)
+void SqliteAccountStore::removeRefreshGrants(const std::string& uid)
 {
     std::lock_guard lock(_mutex);
     _db.run("DELETE FROM refresh_grants WHERE uid = ?", {uid});
 }
 
-void AccountStore::addOobCode(const std::string& codeHash, const OobCode& code)
+void SqliteAccountStore::addOobCode(const std::string& codeHash, const OobCode& code)
 {
     std::lock_guard lock(_mutex);
     _db.run("INSERT INTO oob_codes (code_hash, uid, email, expires_at_ms) VALUES (?,?,?,?)",
             {codeHash, code.uid, code.email, code.expiresAtMs});
 }
 
-std::optional<OobCode> AccountStore::takeOobCode(const std::string& codeHash)
+std::optional<OobCode> SqliteAccountStore::takeOobCode(const std::string& codeHash)
 {
     std::lock_guard lock(_mutex);
     auto row = _db.query("DELETE FROM oob_codes WHERE code_hash = ? RETURNING uid, email, expires_at_ms", {codeHash});
@@ -215,7 +215,7 @@ std::optional<OobCode> AccountStore::takeOobCode(const std::string& codeHash)
     return code;
 }
 
-void AccountStore::removeExpiredOobCodes(std::int64_t nowMs)
+void SqliteAccountStore::removeExpiredOobCodes(std::int64_t nowMs)
 {
     std::lock_guard lock(_mutex);
     _db.run("DELETE FROM oob_codes WHERE expires_at_ms <= ?", {nowMs});

@@ -11,7 +11,7 @@
 struct pg_conn;
 struct pg_result;
 
-namespace quorrel::server::storage::pg {
+namespace quorrel::server::pg {
 
 class PgResult {
 public:
@@ -60,4 +60,4 @@ private:
     pg_conn* _connection;
 };
 
-} // namespace quorrel::server::storage::pg
+} // namespace quorrel::server::pg
