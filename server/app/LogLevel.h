@@ -1,6 +1,7 @@
 #pragma once
-// Installs a stderr log sink that drops lines below the configured level ("debug", "info",
-// "warning", "error"). Call once at start-up, before other threads log.
+// Sets the level below which the stderr log drops lines ("debug", "info", "warning", "error";
+// info for anything else). The log's writer thread does the writing, so a slow reader of stderr
+// never holds the server up. Call once at start-up.
 
 #include <string>
 

@@ -65,7 +65,9 @@ int main(int argc, char** argv)
     try {
         server::app::Server server(commandLine.config);
         auto port = server.start();
-        // The one line that tells scripts and tests the server accepts connections.
+        // The one line that tells scripts and tests the server accepts connections, after the
+        // start-up lines.
+        log::flush();
         std::fprintf(stderr, "quorrel-server listening on http://%s:%u\n", commandLine.config.listenHost.c_str(),
                      unsigned(port));
         std::fflush(stderr);

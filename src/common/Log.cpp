@@ -1,8 +1,15 @@
 #include "Log.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <thread>
 
 namespace quorrel::log {
 
@@ -39,6 +46,121 @@ Sink& currentSink()
     return sink;
 }
 
+// Lines for stderr wait here for a thread of their own, so a slow reader of stderr (a full pipe,
+// a terminal scrolled back) never holds up the thread that logs. When the queue is full a line is
+// dropped and counted; the count takes the dropped lines' place in the output.
+class StderrWriter {
+public:
+    static StderrWriter& instance()
+    {
+        // Never destroyed: lines logged by other objects' destructors at exit still have a writer.
+        static auto* writer = [] {
+            auto* created = new StderrWriter;
+            std::atexit([] { instance().stop(); });
+            return created;
+        }();
+        return *writer;
+    }
+
+    void push(std::string line)
+    {
+        std::unique_lock lock(_mutex);
+        if (_stopping) {
+            // Exit has begun: the line is written at once.
+            std::fputs(line.c_str(), stderr);
+            return;
+        }
+        if (_queuedBytes + line.size() > kMaxQueuedBytes) {
+            if (_queue.empty() || !_queue.back().dropped)
+                _queue.push_back({{}, 0});
+            ++_queue.back().dropped;
+            return;
+        }
+        _queuedBytes += line.size();
+        _queue.push_back({std::move(line), 0});
+        if (!_thread.joinable())
+            startThread();
+        _wake.notify_one();
+    }
+
+    void flush()
+    {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return _queue.empty() && !_writing; });
+    }
+
+private:
+    struct Entry {
+        std::string line;        // "[level] text\n"
+        std::size_t dropped = 0; // or, when not zero, the number of lines dropped here
+    };
+    static constexpr std::size_t kMaxQueuedBytes = 4 * 1024 * 1024;
+
+    // The writer takes no signals: a program that waits for its stop signals on one thread
+    // (sigwait) may block them only after its first line is logged.
+    void startThread()
+    {
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        _thread = std::thread([this] { run(); });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
+    void run()
+    {
+        std::unique_lock lock(_mutex);
+        while (!_stopping || !_queue.empty()) {
+            _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            writeQueued(lock);
+        }
+    }
+
+    // Writes what is queued, with the lock released while writing.
+    void writeQueued(std::unique_lock<std::mutex>& lock)
+    {
+        while (!_queue.empty()) {
+            std::deque<Entry> batch;
+            batch.swap(_queue);
+            _queuedBytes = 0;
+            _writing = true;
+            lock.unlock();
+            for (const Entry& entry : batch) {
+                if (entry.dropped == 0)
+                    std::fputs(entry.line.c_str(), stderr);
+                else
+                    std::fprintf(stderr, "[warning] %zu log lines dropped: stderr was not read fast enough\n",
+                                 entry.dropped);
+            }
+            std::fflush(stderr);
+            lock.lock();
+            _writing = false;
+        }
+        _idle.notify_all();
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        if (_thread.joinable())
+            _thread.join();
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<Entry> _queue;
+    std::size_t _queuedBytes = 0;
+    bool _writing = false;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
 } // namespace
 
 std::string_view levelName(Level level)
@@ -73,9 +195,13 @@ void writeToStderr(Level level, std::string_view text)
 {
     if (static_cast<int>(level) < minimum().load())
         return;
-    std::fprintf(stderr, "[%.*s] %.*s\n", int(levelName(level).size()), levelName(level).data(), int(text.size()),
-                 text.data());
+    std::string line;
+    line.reserve(levelName(level).size() + text.size() + 4);
+    line.append("[").append(levelName(level)).append("] ").append(text).append("\n");
+    StderrWriter::instance().push(std::move(line));
 }
+
+void flush() { StderrWriter::instance().flush(); }
 
 void write(Level level, std::string_view text)
 {

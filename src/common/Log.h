@@ -41,8 +41,13 @@ using Sink = std::function<void(Level, std::string_view)>;
 
 // Replaces the sink and returns the previous one; an empty sink restores the stderr sink.
 Sink setSink(Sink sink);
-// The stderr sink: "[level] text" for lines at or above the minimum level.
+// The stderr sink: "[level] text" for lines at or above the minimum level. The line is queued for
+// a writer thread, so a caller never waits on stderr; while more than 4 MiB wait, lines are
+// dropped and "[warning] N log lines dropped: ..." stands where they were.
 void writeToStderr(Level level, std::string_view text);
+// Waits until every line queued for stderr so far has been written (before a fatal exit, and in
+// tests that read stderr). Exit itself writes what is queued.
+void flush();
 
 // Collects every line written while it lives (and still forwards them to the previous sink when
 // `forward` is true). Captures nest: the newest one receives lines first. A thread that is

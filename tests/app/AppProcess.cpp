@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -8,6 +9,12 @@
 #include <QUuid>
 
 namespace quorrel::test {
+
+QString outputFileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 VirtualDisplay::VirtualDisplay()
 {
@@ -47,7 +54,8 @@ bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
 AppProcess::AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile,
                        QStringList arguments)
     : _display(display), _home(home), _profile(profile), _arguments(std::move(arguments)),
-      _socketName(QStringLiteral("quorrel-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+      _socketName(QStringLiteral("quorrel-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      _outputFile(home + QStringLiteral("/") + _socketName + QStringLiteral(".log"))
 {
 }
 
@@ -72,6 +80,7 @@ bool AppProcess::start(QString& error)
     environment.insert(_environment);
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
+    _process.setStandardOutputFile(_outputFile, QIODevice::Append);
     _process.start(QStringLiteral(QUORREL_APP_PATH),
                    QStringList{QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName}
                        + _arguments);
@@ -80,21 +89,22 @@ bool AppProcess::start(QString& error)
         return false;
     }
     const QDeadlineTimer deadline(30000);
+    QString written = output();
     while (!deadline.hasExpired() && _process.state() == QProcess::Running
-           && !_output.contains(QStringLiteral("Automation channel listening"))) {
-        _process.waitForReadyRead(100);
-        collectOutput();
+           && !written.contains(QStringLiteral("Automation channel listening"))) {
+        QThread::msleep(50); // polling interval, not one of the app's waits
+        written = output();
     }
-    if (!_output.contains(QStringLiteral("Automation channel listening"))) {
-        error = QStringLiteral("the automation channel did not open; output:\n") + _output;
+    if (!written.contains(QStringLiteral("Automation channel listening"))) {
+        error = QStringLiteral("the automation channel did not open; output:\n") + written;
         return false;
     }
     static const QRegularExpression portLine(QStringLiteral("embedded server on port (\\d+)"));
-    if (const auto match = portLine.match(_output); match.hasMatch())
+    if (const auto match = portLine.match(written); match.hasMatch())
         _serverPort = match.captured(1).toInt();
     _channel.connectToServer(_socketName);
     if (!_channel.waitForConnected(10000)) {
-        error = QStringLiteral("automation channel: ") + _channel.errorString() + QStringLiteral("\n") + _output;
+        error = QStringLiteral("automation channel: ") + _channel.errorString() + QStringLiteral("\n") + output();
         return false;
     }
     return true;
@@ -111,20 +121,13 @@ int AppProcess::stop()
             return -1;
         }
     }
-    collectOutput();
     return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -1;
 }
 
-void AppProcess::collectOutput()
-{
-    // Without an event loop QProcess reads the pipe only when asked to.
-    while (_process.state() == QProcess::Running && _process.waitForReadyRead(0)) {}
-    _output += QString::fromUtf8(_process.readAll());
-}
+QString AppProcess::output() const { return outputFileText(_outputFile); }
 
 QJsonObject AppProcess::request(const QJsonObject& request, int seconds)
 {
-    collectOutput(); // keeps the pipe from filling up
     _channel.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     _channel.waitForBytesWritten(5000);
     const QDeadlineTimer deadline(seconds * 1000);

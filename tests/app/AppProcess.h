@@ -21,6 +21,9 @@
 
 namespace quorrel::test {
 
+// The text a process has written to its output file so far; empty when there is none yet.
+QString outputFileText(const QString& path);
+
 // Xvfb on a free display, chosen by the server itself (-displayfd).
 class VirtualDisplay {
 public:
@@ -54,7 +57,10 @@ public:
     int stop();
     [[nodiscard]] int serverPort() const { return _serverPort; }
     [[nodiscard]] std::filesystem::path dataFolder() const;
-    [[nodiscard]] QString output() const { return _output; }
+    // Everything the program wrote to stdout and stderr, in all its runs by this object. It goes
+    // to a file as it is written, so a program that logs much never waits for the test to read.
+    [[nodiscard]] QString output() const;
+    [[nodiscard]] const QString& outputFile() const { return _outputFile; }
 
     // One request; the answer, or {"ok":false,"error":...} when the channel fails or gives no
     // answer within `seconds`.
@@ -80,7 +86,6 @@ public:
     [[nodiscard]] bool waitUntil(const QStringList& shown, const QStringList& hidden = {}, int seconds = 30);
 
 private:
-    void collectOutput();
     // Sends an action once its item is still; notes its mark.
     bool act(const QString& settleOn, const QJsonObject& action, QString& error);
 
@@ -92,7 +97,7 @@ private:
     QString _socketName;
     QProcess _process;
     QLocalSocket _channel;
-    QString _output;
+    QString _outputFile;
     int _serverPort = 0;
     int _lastMark = 0;
 };

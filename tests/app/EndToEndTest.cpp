@@ -163,13 +163,14 @@ protected:
         std::string id;
     };
 
-    // Registers, verifies by the mail's link, signs in and enters the name: on the home view.
+    // Registers, verifies by the mail's link, signs in and enters the name: on the home view. The
+    // apps log at debug level, as a developer runs them: what they log never holds them up.
     void Join(Window& person, const QStringList& arguments, const std::filesystem::path& mailFolder)
     {
         person.display = std::make_unique<VirtualDisplay>();
         ASSERT_TRUE(person.display->running());
-        person.app =
-            std::make_unique<AppProcess>(*person.display, home.path(), profile + person.name.toLower(), arguments);
+        person.app = std::make_unique<AppProcess>(*person.display, home.path(), profile + person.name.toLower(),
+                                                  arguments + QStringList{"--log-level", "debug"});
         AppProcess& app = *person.app;
         QString error;
         ASSERT_TRUE(app.start(error)) << error.toStdString();

@@ -45,15 +45,20 @@ std::filesystem::path exchangeShots()
     return folder;
 }
 
-// The server as an operator runs it: one process, its data folder, SIGTERM to stop.
+// The server as an operator runs it: one process, its data folder, SIGTERM to stop. Its output
+// goes to a file beside the data folder as it is written.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::filesystem::path data) : _data(std::move(data)) {}
+    explicit ServerProcess(std::filesystem::path data)
+        : _data(std::move(data)), _outputFile(QString::fromStdString(_data.string() + ".output.log"))
+    {
+    }
     ~ServerProcess() { stop(); }
 
     bool start(int port, QString& error)
     {
         _process.setProcessChannelMode(QProcess::MergedChannels);
+        _process.setStandardOutputFile(_outputFile, QIODevice::Append);
         _process.start(
             QStringLiteral(QUORREL_SERVER_PATH),
             {"--listen", QString("127.0.0.1:%1").arg(port), "--data", QString::fromStdString(_data.string())});
@@ -62,12 +67,10 @@ public:
             return false;
         }
         const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && _process.state() == QProcess::Running && !_output.contains("listening on")) {
-            _process.waitForReadyRead(100);
-            _output += QString::fromUtf8(_process.readAll());
-        }
-        if (!_output.contains("listening on")) {
-            error = _output;
+        while (!deadline.hasExpired() && _process.state() == QProcess::Running && !output().contains("listening on"))
+            QThread::msleep(50); // polling interval, not one of the server's waits
+        if (!output().contains("listening on")) {
+            error = output();
             return false;
         }
         return true;
@@ -82,20 +85,15 @@ public:
             _process.waitForFinished(5000);
             return -1;
         }
-        _output += QString::fromUtf8(_process.readAll());
         return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -1;
     }
     [[nodiscard]] const std::filesystem::path& data() const { return _data; }
-    QString output()
-    {
-        _output += QString::fromUtf8(_process.readAll());
-        return _output;
-    }
+    [[nodiscard]] QString output() const { return outputFileText(_outputFile); }
 
 private:
     std::filesystem::path _data;
+    QString _outputFile;
     QProcess _process;
-    QString _output;
 };
 
 struct Person {

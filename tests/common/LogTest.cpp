@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 namespace quorrel::log {
@@ -37,14 +44,69 @@ TEST_F(LogTest, TheStderrSinkWritesOnlyFromTheMinimumLevelUp)
     debug("hidden detail");
     info("shown at info");
     error("shown error");
+    flush();
     std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(written, "[info] shown at info\n[error] shown error\n");
 
     setMinimumLevel(Level::Debug);
     testing::internal::CaptureStderr();
     debug("detail asked for");
+    flush();
     written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(written, "[debug] detail asked for\n");
+}
+
+// stderr is a pipe nobody reads yet (a parent process busy elsewhere): logging goes on at once,
+// and once the pipe is read every line is there, in order, or counted where it was dropped.
+TEST_F(LogTest, AStderrNobodyReadsNeverHoldsTheLoggerUpAndDroppedLinesAreCounted)
+{
+    setMinimumLevel(Level::Info);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::fflush(stderr);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+
+    constexpr int kLines = 20000;
+    const std::string filler(1000, 'x'); // 20 MB in all, far more than the pipe and the queue hold
+    auto logging = std::async(std::launch::async, [&] {
+        for (int line = 0; line < kLines; ++line)
+            info(std::to_string(line) + " " + filler);
+    });
+    // Only a logger stuck on the full pipe takes long here.
+    const bool loggedWithoutReader = logging.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+
+    std::string output;
+    std::thread reader([&] {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<std::size_t>(got));
+    });
+    logging.wait();
+    flush();
+    dup2(savedStderr, STDERR_FILENO); // the pipe's last writer goes: the reader sees its end
+    close(savedStderr);
+    reader.join();
+    close(pipeEnds[0]);
+    ASSERT_TRUE(loggedWithoutReader);
+
+    int expected = 0;
+    int dropped = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, std::regex(R"(\[warning\] (\d+) log lines dropped: .*)"))) {
+            dropped += std::stoi(match[1]);
+            expected += std::stoi(match[1]);
+            continue;
+        }
+        ASSERT_EQ(line, "[info] " + std::to_string(expected) + " " + filler);
+        ++expected;
+    }
+    EXPECT_EQ(expected, kLines);
+    EXPECT_GT(dropped, 0);
 }
 
 TEST_F(LogTest, ACaptureReceivesEveryLevelWhateverTheMinimum)
