@@ -9,6 +9,11 @@
 //   durably in the file (not spent on the GUI thread).
 // The baseline is the same durable write of a file holding one message, measured in the same run;
 // the program ends with each figure as a ratio of it.
+//
+// Then the resident memory that 50 cached voice messages of 1 MiB each cost: the peak growth while
+// they are added and written, and while a cache file holding them is read, each as a ratio of the
+// payload (the messages' JSON forms), for the cache now and for the former way (the writer kept a
+// second full JSON copy and made a third for each write).
 #include "cipher/EncryptionUtil.h"
 #include "common/Log.h"
 #include "messaging/cache/CacheFile.h"
@@ -17,9 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -127,6 +135,98 @@ void BM_BaselineDurableWriteOfOneMessage(benchmark::State& state)
 }
 BENCHMARK(BM_BaselineDurableWriteOfOneMessage)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+constexpr int kVoiceMessages = 50;
+constexpr std::size_t kVoiceBytes = 1 << 20;
+
+Message voiceMessage(int number)
+{
+    Message message = sampleMessage(number);
+    message.type = "audio";
+    // Its own bytes for each message, as recordings are.
+    message.content.assign(kVoiceBytes, static_cast<char>('A' + number % 26));
+    return message;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":"))
+            return std::stod(line.substr(field.size() + 1)) * 1024.0;
+    return 0;
+}
+
+// Returns freed memory to the system and starts the peak afresh; false when the peak cannot be reset.
+bool resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// The peak resident growth while `work` runs, in bytes.
+template <typename Work>
+double peakGrowth(Work work)
+{
+    resetPeak();
+    const double before = statusBytes("VmRSS");
+    work();
+    return statusBytes("VmHWM") - before;
+}
+
+void reportResidentGrowth()
+{
+    if (!resetPeak()) {
+        std::printf("\nResident memory: /proc/self/clear_refs is not writable here; no figures.\n");
+        return;
+    }
+    double payload = 0;
+    for (int i = 0; i < kVoiceMessages; ++i)
+        payload += static_cast<double>(quorrel::records::ToJson(voiceMessage(i)).size());
+
+    const fs::path now = freshFolder("resident-now");
+    const double adding = peakGrowth([&] {
+        CacheMessages cache(now);
+        for (int i = 0; i < kVoiceMessages; ++i)
+            cache.AddMessage(voiceMessage(i));
+        cache.Flush();
+    });
+    const double loading = peakGrowth([&] { benchmark::DoNotOptimize(CacheMessages(now).Messages().size()); });
+
+    const fs::path former = freshFolder("resident-former");
+    const double formerAdding = peakGrowth([&] {
+        std::vector<std::shared_ptr<const Message>> list;
+        std::string body;
+        for (int i = 0; i < kVoiceMessages; ++i) {
+            list.push_back(std::make_shared<const Message>(voiceMessage(i)));
+            if (!body.empty())
+                body += ',';
+            body += quorrel::records::ToJson(*list.back());
+        }
+        const std::string json = "{\"messagesList\":[" + body + "]}";
+        benchmark::DoNotOptimize(quorrel::cache::WriteFileAtomically(former / "messages.json", json));
+    });
+    const double formerLoading = peakGrowth([&] {
+        const auto read = quorrel::cache::ReadCacheFile(former / "messages.json");
+        std::ifstream in(former / "messages.json", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf(); // the former load held the file's text beside what it parsed
+        benchmark::DoNotOptimize(text.str().size() + read.list.messagesList.size());
+    });
+    fs::remove_all(now);
+    fs::remove_all(former);
+
+    std::printf("\nPeak resident growth for %d cached voice messages, as a ratio of their payload (%.1f MiB):\n",
+                kVoiceMessages, payload / (1 << 20));
+    std::printf("  %-55s %12.3g\n", "adding and writing them, the cache now", adding / payload);
+    std::printf("  %-55s %12.3g\n", "adding and writing them, the former way", formerAdding / payload);
+    std::printf("  %-55s %12.3g\n", "reading their file, the cache now", loading / payload);
+    std::printf("  %-55s %12.3g\n", "reading their file, the former way", formerLoading / payload);
+}
+
 // The console report, then every figure as a ratio of the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -165,5 +265,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    reportResidentGrowth();
     return 0;
 }

@@ -9,6 +9,9 @@
 #include "platform/services/DependencyCheck.h"
 #include "platform/tree/Database.h"
 
+#include <QCoroSignal>
+#include <QMetaObject>
+
 #include <exception>
 #include <string>
 
@@ -41,6 +44,17 @@ FirebaseController::FirebaseController(quorrel::backend::BackendSettings setting
         EncryptionUtil::SetKey(_settings.cipherKey);
     _googleSignInConfiguration = _settings.google;
     _googleSignInConfiguration.clientId = _googleWebAPI;
+    _cacheMessages->WhenLoaded([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit cacheLoaded(); }, Qt::QueuedConnection);
+    });
+}
+
+QCoro::Task<bool> FirebaseController::CacheReady()
+{
+    if (!_cacheMessages->IsLoaded())
+        co_await qCoro(this, &FirebaseController::cacheLoaded);
+    co_return true;
 }
 
 FirebaseController::~FirebaseController()
@@ -50,6 +64,8 @@ FirebaseController::~FirebaseController()
     if (inst == this)
         inst = nullptr;
     _database.reset();
+    // Whatever still waits for the cache's file unwinds now (its guard sees the object gone).
+    emit cacheLoaded();
 }
 
 void FirebaseController::OnEnable()

@@ -213,7 +213,13 @@ public:
     /// This object's message cache.
     [[nodiscard]] CacheMessages& Cache() { return *_cacheMessages; }
 
+signals:
+    /// The message cache's file has been read (on its own thread); emitted once.
+    void cacheLoaded();
+
 private:
+    // Resumes once the message cache's file has been read, without holding the main loop.
+    QCoro::Task<bool> CacheReady();
     QCoro::Task<> StartFirebaseController();
     void OpenServices();
     QCoro::Task<> LoginFirebaseAsync(Attempt attempt, std::string username, std::string password);

@@ -456,6 +456,7 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
                                                  ErrorAction fallback)
 {
     quorrel::log::debug("NEW MESSAGE ID:" + idMessage);
+    co_await Guard(CacheReady());
     if (auto cached = _cacheMessages->GetMessage(idMessage)) {
         quorrel::log::debug("Message " + idMessage + " from cache");
         raise(callback, std::move(cached));
@@ -483,7 +484,7 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
     }
     if (!message->senderDisplayName.empty()) {
         quorrel::log::debug("Sender name found: " + message->senderDisplayName);
-        _cacheMessages->AddMessage(*message);
+        _cacheMessages->AddMessage(std::move(*message));
         startDetached(RemoveReader(idMessage, userApp.Id), QStringLiteral("RemoveReader"));
     }
     auto shown = _cacheMessages->GetMessage(idMessage);

@@ -79,5 +79,7 @@ public:
 [[nodiscard]] Beans::MemberChat MemberChatFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Message MessageFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] MessagesList MessagesListFromJsonValue(const nlohmann::json& value);
+// The same, consuming `value`: each entry's parsed form is freed once read.
+[[nodiscard]] MessagesList MessagesListFromJsonValue(nlohmann::json&& value);
 
 } // namespace quorrel::records

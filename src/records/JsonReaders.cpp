@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quorrel::records {
 namespace {
@@ -264,6 +265,25 @@ MessagesList MessagesListFromJsonValue(const json& value)
     MessagesList list;
     list.messagesList = fields.list("messagesList", messageElement);
     return list;
+}
+
+MessagesList MessagesListFromJsonValue(json&& value)
+{
+    // The array form entry by entry, each freed once read, so a large list is never held twice.
+    if (value.is_object()) {
+        auto found = value.find("messagesList");
+        if (found != value.end() && found->is_array()) {
+            MessagesList list;
+            list.messagesList.reserve(found->size());
+            for (json& element : *found) {
+                if (!element.is_null())
+                    list.messagesList.push_back(MessageFromJsonValue(element));
+                element = nullptr;
+            }
+            return list;
+        }
+    }
+    return MessagesListFromJsonValue(std::as_const(value));
 }
 
 User UserFromJson(std::string_view text) { return UserFromJsonValue(parse(text, "User")); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace quorrel::records;
 
 TEST(JsonReadTest, KeysInAnyOrderAndUnknownKeysIgnored)
@@ -85,6 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"PairingNotObject", R"({"Pairings":["a"]})", "Pairing: expected an object"},
                     BadInput{"PairingField", R"({"Pairings":[{"Visible":true}]})", "\"Visible\" must be text"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The consuming reader frees entries as it goes; what it reads, and what it refuses, are the same.
+TEST(JsonReadTest, AConsumedMessagesListReadsAsTheKeptOne)
+{
+    for (const char* text :
+         {R"({"messagesList":[{"id":"m1","content":"QUJD"},null,{"id":"m2"}]})",
+          R"({"messagesList":{"1":{"id":"m2"},"0":{"id":"m1"}}})", R"({"messagesList":null})", R"({"other":1})"}) {
+        nlohmann::json value = nlohmann::json::parse(text);
+        const MessagesList kept = MessagesListFromJsonValue(std::as_const(value));
+        const MessagesList consumed = MessagesListFromJsonValue(std::move(value));
+        ASSERT_EQ(consumed.messagesList.size(), kept.messagesList.size()) << text;
+        for (std::size_t i = 0; i < kept.messagesList.size(); ++i)
+            EXPECT_EQ(consumed.messagesList[i], kept.messagesList[i]) << text;
+    }
+    for (const char* text : {R"({"messagesList":[{"id":1}]})", R"({"messagesList":"x"})", "[]"})
+        EXPECT_THROW((void)MessagesListFromJsonValue(nlohmann::json::parse(text)), JsonFormError) << text;
+}
 
 TEST(JsonReadTest, OtherRecordsReportTheirTypeErrors)
 {

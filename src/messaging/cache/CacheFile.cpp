@@ -6,8 +6,10 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,7 +20,7 @@ namespace {
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // Writes every byte, retrying after short writes and signals.
-bool writeAll(int fd, const std::string& text)
+bool writeAll(int fd, std::string_view text)
 {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -77,31 +79,69 @@ CacheFileRead ReadCacheFile(const std::filesystem::path& file)
         result.error = "cannot open the file";
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        result.error = "cannot read the file";
+    result.bytes = std::filesystem::file_size(file, error);
+    if (error)
+        result.bytes = 0; // not a plain file
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& parseError) {
+        // parse_error, and out_of_range for a number beyond a double ("1e999")
+        result.error = in.bad()
+            ? "cannot read the file"
+            : withoutExcerpt(std::string("MessagesList: not valid JSON (") + parseError.what() + ")");
+        return result;
+    } catch (const std::ios_base::failure&) {
+        result.error = "cannot read the file"; // a folder, an I/O error
         return result;
     }
-    result.text = text.str();
     try {
-        result.list = records::MessagesListFromJson(result.text);
+        result.list = records::MessagesListFromJsonValue(std::move(parsed));
         result.status = CacheFileRead::Status::Loaded;
-    } catch (const records::JsonFormError& parseError) {
-        result.error = withoutExcerpt(parseError.what());
+    } catch (const records::JsonFormError& formError) {
+        result.error = withoutExcerpt(formError.what());
     }
     return result;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& text)
+std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text)
+{
+    return WriteFileAtomically(file, [text](const Append& append) { return append(text); });
+}
+
+std::string WriteFileAtomically(const std::filesystem::path& file,
+                                const std::function<bool(const Append& append)>& produce)
 {
     std::filesystem::path temporary = file;
     temporary += ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return systemError("cannot create " + temporary.string());
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    std::string failure = written ? std::string() : systemError("cannot write " + temporary.string());
+    // Small pieces are gathered into blocks; large ones go straight through.
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block;
+    block.reserve(kBlock);
+    const Append append = [fd, &block](std::string_view piece) {
+        if (block.size() + piece.size() <= kBlock) {
+            block.append(piece);
+            return true;
+        }
+        const bool flushed = writeAll(fd, block);
+        block.clear();
+        if (!flushed)
+            return false;
+        if (piece.size() >= kBlock)
+            return writeAll(fd, piece);
+        block.append(piece);
+        return true;
+    };
+    std::string failure;
+    try {
+        if (!(produce(append) && writeAll(fd, block) && ::fsync(fd) == 0))
+            failure = systemError("cannot write " + temporary.string());
+    } catch (const std::exception& error) { // the text could not be made (memory ran out)
+        failure = "cannot write " + temporary.string() + ": " + error.what();
+    }
     if (::close(fd) != 0 && failure.empty())
         failure = systemError("cannot close " + temporary.string());
     if (failure.empty() && std::rename(temporary.c_str(), file.c_str()) != 0)

@@ -7,22 +7,25 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using quorrel::cache::CacheFileRead;
 
-// Writes the file off the caller's thread. The caller hands over each added record; the thread
-// keeps the file's text body (the messages' JSON forms joined in order), appends what was handed
-// over since its last write, and writes the whole file again.
-class CacheMessages::Writer {
+// The cache's own thread: it reads the file first, then writes it whenever records are handed
+// over. Each write streams every record's JSON form in order into the file, so no text of the
+// whole file is ever held in memory beside the records themselves.
+class CacheMessages::Worker {
 public:
-    Writer(std::filesystem::path file, std::vector<std::shared_ptr<const Message>> written)
-        // The messages already in the file need no write of their own; the next one holds them too.
-        : _file(std::move(file)), _pending(std::move(written)), _carried(_pending.size()), _thread([this] { run(); })
-    {
-    }
+    // What the load found, taken once by the owner's thread.
+    struct Loaded {
+        std::vector<Message> messages;
+        bool persist = true; // false when an unreadable file could not be moved aside
+    };
 
-    ~Writer()
+    explicit Worker(std::filesystem::path file) : _file(std::move(file)), _thread([this] { run(); }) {}
+
+    ~Worker()
     {
         {
             std::lock_guard lock(_mutex);
@@ -30,6 +33,38 @@ public:
         }
         _wake.notify_one();
         _thread.join();
+    }
+
+    void whenLoaded(std::function<void()> ready)
+    {
+        std::unique_lock lock(_mutex);
+        if (!_loadDone) {
+            _onLoaded = std::move(ready);
+            return;
+        }
+        lock.unlock();
+        ready();
+    }
+
+    [[nodiscard]] bool loaded() const
+    {
+        std::lock_guard lock(_mutex);
+        return _loadDone;
+    }
+
+    // Waits for the load; the records it found, the first time only.
+    std::optional<Loaded> takeLoaded()
+    {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return _loadDone; });
+        return std::exchange(_loaded, std::nullopt);
+    }
+
+    // The records the file already holds: written again with the next addition.
+    void carry(std::vector<std::shared_ptr<const Message>> records)
+    {
+        std::lock_guard lock(_mutex);
+        _records = std::move(records);
     }
 
     void add(std::shared_ptr<const Message> message)
@@ -45,27 +80,38 @@ public:
     bool flush()
     {
         std::unique_lock lock(_mutex);
-        _idle.wait(lock, [this] { return !_writing && _pending.size() == _carried && _savedUpTo == _handedOver; });
+        _idle.wait(lock, [this] { return _loadDone && !_writing && _pending.empty() && _savedUpTo == _handedOver; });
         return _lastSaveOk;
     }
 
 private:
     void run()
     {
+        Loaded found = load();
+        std::function<void()> onLoaded;
         std::unique_lock lock(_mutex);
+        _loaded = std::move(found);
+        _loadDone = true;
+        onLoaded = std::move(_onLoaded);
+        _idle.notify_all();
+        if (onLoaded) {
+            lock.unlock();
+            onLoaded();
+            lock.lock();
+        }
         for (;;) {
-            _wake.wait(lock, [this] { return _stopping || _pending.size() > _carried; });
-            const bool more = _pending.size() > _carried;
+            _wake.wait(lock, [this] { return _stopping || !_pending.empty(); });
+            const bool more = !_pending.empty();
             // A failed last write leaves the file behind the memory: the final write tries again.
             if (!more && !(_stopping && !_lastSaveOk && _savedUpTo > 0))
                 break;
-            std::vector<std::shared_ptr<const Message>> batch = std::move(_pending);
+            for (auto& record : _pending)
+                _records.push_back(std::move(record));
             _pending.clear();
-            _carried = 0;
             const std::uint64_t upTo = _handedOver;
             _writing = true;
             lock.unlock();
-            const bool ok = write(batch);
+            const bool ok = write();
             lock.lock();
             _writing = false;
             _lastSaveOk = ok;
@@ -77,38 +123,80 @@ private:
         _idle.notify_all();
     }
 
-    bool write(const std::vector<std::shared_ptr<const Message>>& batch)
+    Loaded load()
     {
-        for (const auto& message : batch) {
-            if (!_body.empty())
-                _body += ',';
-            _body += quorrel::records::ToJson(*message);
+        CacheFileRead read;
+        try {
+            read = quorrel::cache::ReadCacheFile(_file);
+        } catch (const std::exception& error) { // memory ran out: nothing escapes this thread
+            read.status = CacheFileRead::Status::Unreadable;
+            read.error = error.what();
         }
-        const std::string json = "{\"messagesList\":[" + _body + "]}";
-        if (quorrel::log::enabled(quorrel::log::Level::Debug))
-            quorrel::log::debug(json);
+        Loaded found;
+        switch (read.status) {
+        case CacheFileRead::Status::Missing: quorrel::log::debug("JSON MESSAGES NULL"); break;
+        case CacheFileRead::Status::Unreadable: {
+            // Never overwrite what we could not read: move it aside, or stop saving if even that fails.
+            auto aside = quorrel::cache::MoveAside(_file);
+            if (aside.empty()) {
+                found.persist = false;
+                quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): " + _file.string()
+                                    + " could not be moved aside; the cache is kept in memory only");
+            } else {
+                quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): moved to " + aside.string()
+                                    + "; starting with an empty cache");
+            }
+            break;
+        }
+        case CacheFileRead::Status::Loaded:
+            quorrel::log::debug("CACHE LOADED: " + std::to_string(read.list.messagesList.size()) + " messages, "
+                                + std::to_string(read.bytes) + " bytes");
+            found.messages = std::move(read.list.messagesList);
+            break;
+        }
+        return found;
+    }
+
+    // Only this thread appends to _records, so it reads them without the lock.
+    bool write()
+    {
         std::error_code ignored;
         std::filesystem::create_directories(_file.parent_path(), ignored);
-        const std::string failure = quorrel::cache::WriteFileAtomically(_file, json);
+        std::uintmax_t bytes = 0;
+        const std::string failure =
+            quorrel::cache::WriteFileAtomically(_file, [&](const quorrel::cache::Append& append) {
+                const auto counted = [&](std::string_view piece) {
+                    bytes += piece.size();
+                    return append(piece);
+                };
+                if (!counted(R"({"messagesList":[)"))
+                    return false;
+                for (std::size_t i = 0; i < _records.size(); ++i)
+                    if ((i > 0 && !counted(",")) || !counted(quorrel::records::ToJson(*_records[i])))
+                        return false;
+                return counted("]}");
+            });
         if (!failure.empty()) {
             quorrel::log::error("CACHE SAVE FAILED: " + failure + "; the messages stay in memory");
             return false;
         }
+        quorrel::log::debug("CACHE SAVED: " + std::to_string(_records.size()) + " messages, " + std::to_string(bytes)
+                            + " bytes, the last " + _records.back()->id);
         return true;
     }
 
     const std::filesystem::path _file;
-    std::string _body; // the writer thread's own
+    std::vector<std::shared_ptr<const Message>> _records; // in the file's order; this thread's own once loaded
 
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
-    // Records handed over and not yet in _body; the first `_carried` of them were loaded from the
-    // file at start and need no write of their own.
-    std::vector<std::shared_ptr<const Message>> _pending;
-    std::size_t _carried = 0;
-    std::uint64_t _handedOver = 0; // additions handed over so far
-    std::uint64_t _savedUpTo = 0;  // additions the last finished write held
+    bool _loadDone = false;
+    std::optional<Loaded> _loaded;
+    std::function<void()> _onLoaded;
+    std::vector<std::shared_ptr<const Message>> _pending; // handed over, not yet written
+    std::uint64_t _handedOver = 0;                        // additions handed over so far
+    std::uint64_t _savedUpTo = 0;                         // additions the last finished write held
     bool _writing = false;
     bool _lastSaveOk = true;
     bool _stopping = false;
@@ -117,78 +205,66 @@ private:
 };
 
 CacheMessages::CacheMessages(const std::filesystem::path& dataFolder)
-    : _ANDROID_PATH(dataFolder / quorrel::cache::CacheFileName)
+    : _ANDROID_PATH(dataFolder / quorrel::cache::CacheFileName), _worker(std::make_unique<Worker>(_ANDROID_PATH))
 {
-    FillCacheFromJson();
 }
 
 CacheMessages::~CacheMessages() = default;
 
-std::shared_ptr<const Message> CacheMessages::GetMessage(const std::string& idMessage) const
-{
-    auto found = _cacheMessages.find(idMessage);
-    return found == _cacheMessages.end() ? nullptr : found->second;
-}
+bool CacheMessages::IsLoaded() const { return _worker->loaded(); }
 
-bool CacheMessages::HasMessage(const std::string& idMessage) const { return _cacheMessages.contains(idMessage); }
+void CacheMessages::WhenLoaded(std::function<void()> ready) { _worker->whenLoaded(std::move(ready)); }
 
-void CacheMessages::AddMessage(const Message& message)
+void CacheMessages::TakeLoaded() const
 {
-    if (HasMessage(message.id)) {
-        quorrel::log::debug("ADD MESSAGE:" + message.id + " is already in cache");
+    auto loaded = _worker->takeLoaded();
+    if (!loaded)
         return;
-    }
-    auto shared = std::make_shared<const Message>(message);
-    _cacheMessages.emplace(message.id, shared);
-    _listMessages.push_back(shared);
-    SaveCacheToJson(std::move(shared));
-}
-
-bool CacheMessages::Flush()
-{
-    if (!_persist)
-        return false;
-    return _writer ? _writer->flush() : true;
-}
-
-void CacheMessages::FillCacheFromJson()
-{
-    CacheFileRead read = quorrel::cache::ReadCacheFile(_ANDROID_PATH);
-    switch (read.status) {
-    case CacheFileRead::Status::Missing: quorrel::log::debug("JSON MESSAGES NULL"); return;
-    case CacheFileRead::Status::Unreadable: {
-        // Never overwrite what we could not read: move it aside, or stop saving if even that fails.
-        auto aside = quorrel::cache::MoveAside(_ANDROID_PATH);
-        if (aside.empty()) {
-            _persist = false;
-            quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): " + _ANDROID_PATH.string()
-                                + " could not be moved aside; the cache is kept in memory only");
-        } else {
-            quorrel::log::error("CACHE FILE UNREADABLE (" + read.error + "): moved to " + aside.string()
-                                + "; starting with an empty cache");
-        }
-        return;
-    }
-    case CacheFileRead::Status::Loaded: break;
-    }
-    quorrel::log::debug(read.text);
-    for (auto& message : read.list.messagesList) {
-        if (HasMessage(message.id))
+    _persist = loaded->persist;
+    for (auto& message : loaded->messages) {
+        if (_cacheMessages.contains(message.id))
             continue; // keep ids unique; the first copy wins
         auto shared = std::make_shared<const Message>(std::move(message));
         _cacheMessages.emplace(shared->id, shared);
         _listMessages.push_back(std::move(shared));
     }
+    _worker->carry(_listMessages);
 }
 
-void CacheMessages::SaveCacheToJson(std::shared_ptr<const Message> added)
+std::shared_ptr<const Message> CacheMessages::GetMessage(const std::string& idMessage) const
 {
-    if (!_persist)
+    TakeLoaded();
+    auto found = _cacheMessages.find(idMessage);
+    return found == _cacheMessages.end() ? nullptr : found->second;
+}
+
+bool CacheMessages::HasMessage(const std::string& idMessage) const
+{
+    TakeLoaded();
+    return _cacheMessages.contains(idMessage);
+}
+
+const std::vector<std::shared_ptr<const Message>>& CacheMessages::Messages() const
+{
+    TakeLoaded();
+    return _listMessages;
+}
+
+void CacheMessages::AddMessage(Message message)
+{
+    if (HasMessage(message.id)) {
+        quorrel::log::debug("ADD MESSAGE:" + message.id + " is already in cache");
         return;
-    if (!_writer) {
-        // Started at the first addition with what the file already holds, the new record excluded.
-        std::vector<std::shared_ptr<const Message>> loaded(_listMessages.begin(), _listMessages.end() - 1);
-        _writer = std::make_unique<Writer>(_ANDROID_PATH, std::move(loaded));
     }
-    _writer->add(std::move(added));
+    auto shared = std::make_shared<const Message>(std::move(message));
+    _cacheMessages.emplace(shared->id, shared);
+    _listMessages.push_back(shared);
+    if (_persist)
+        _worker->add(std::move(shared));
+}
+
+bool CacheMessages::Flush()
+{
+    TakeLoaded();
+    return _persist && _worker->flush();
 }

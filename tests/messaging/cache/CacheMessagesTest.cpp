@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -67,6 +69,7 @@ TEST_F(CacheMessagesTest, FirstAdditionCreatesFileWithExactlyThatMessage)
 {
     Capture log;
     CacheMessages cache(folder);
+    EXPECT_TRUE(cache.Messages().empty());
     EXPECT_TRUE(log.has("JSON MESSAGES NULL"));
     Message m = message("m1");
     cache.AddMessage(m);
@@ -165,8 +168,8 @@ TEST_F(CacheMessagesTest, FileThatCannotBeMovedAsideIsNeverOverwritten)
     fs::create_directories(folder / "messages.json" / "inside");
     Capture log;
     CacheMessages cache(folder);
-    EXPECT_TRUE(log.contains("kept in memory only"));
     cache.AddMessage(message("m1"));
+    EXPECT_TRUE(log.contains("kept in memory only"));
     EXPECT_TRUE(cache.HasMessage("m1"));
     EXPECT_FALSE(cache.Flush());
     EXPECT_TRUE(fs::is_directory(folder / "messages.json" / "inside"));
@@ -186,14 +189,53 @@ TEST_F(CacheMessagesTest, UnwritableFolderIsLoggedAndMemoryKeepsWorking)
     EXPECT_EQ(fileText(notAFolder), "x");
 }
 
-TEST_F(CacheMessagesTest, LogShowsOnlyEncipheredContent)
+// A voice message's content runs to megabytes: logging it held a slow stderr for seconds.
+TEST_F(CacheMessagesTest, TheLogNamesIdsAndSizesNeverContents)
 {
     Capture log;
-    CacheMessages cache(folder);
-    cache.AddMessage(message("m1"));
-    ASSERT_TRUE(cache.Flush());
-    EXPECT_TRUE(log.contains(R"({"messagesList":[{"id":"m1")")) << "the save writes the JSON it writes";
-    EXPECT_FALSE(log.contains("hola m1"));
+    const Message m1 = message("m1");
+    {
+        CacheMessages cache(folder);
+        cache.AddMessage(m1);
+        ASSERT_TRUE(cache.Flush());
+    }
+    const auto bytes = fs::file_size(folder / "messages.json");
+    EXPECT_TRUE(log.has(Level::Debug, "CACHE SAVED: 1 messages, " + std::to_string(bytes) + " bytes, the last m1"));
+    EXPECT_EQ(CacheMessages(folder).Messages().size(), 1u);
+    EXPECT_TRUE(log.has(Level::Debug, "CACHE LOADED: 1 messages, " + std::to_string(bytes) + " bytes"));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.text.find(m1.content), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("hola m1"), std::string::npos) << line.text;
+    }
+}
+
+// The file is a named pipe whose writer has not come yet, so reading it blocks: creating the cache
+// must not wait for it, and the records arrive once the file has been read.
+TEST_F(CacheMessagesTest, CreatingTheCacheNeverWaitsForTheFile)
+{
+    const Message m1 = message("m1");
+    const std::string text = R"({"messagesList":[)" + quorrel::records::ToJson(m1) + "]}";
+    ASSERT_EQ(::mkfifo((folder / "messages.json").c_str(), 0600), 0);
+    auto creating = std::async(std::launch::async, [&] { return std::make_unique<CacheMessages>(folder); });
+    // Only a cache stuck on the pipe takes long here.
+    const bool created = creating.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    std::unique_ptr<CacheMessages> cache;
+    std::promise<void> ready;
+    if (created) {
+        cache = creating.get();
+        EXPECT_FALSE(cache->IsLoaded());
+        cache->WhenLoaded([&ready] { ready.set_value(); });
+    }
+    // The pipe's writer comes: the file's text goes in (and a stuck constructor returns).
+    std::thread writer([&] { std::ofstream(folder / "messages.json", std::ios::binary) << text; });
+    if (!created)
+        cache = creating.get();
+    writer.join();
+    ASSERT_TRUE(created) << "creating the cache waited for the file";
+    ready.get_future().wait();
+    EXPECT_TRUE(cache->IsLoaded());
+    ASSERT_EQ(cache->Messages().size(), 1u);
+    EXPECT_EQ(*cache->GetMessage("m1"), m1);
 }
 
 // The writer's temporary file is a named pipe that nobody reads yet, so any write of the file
