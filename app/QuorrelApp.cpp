@@ -99,6 +99,9 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     _editor = std::make_unique<editor::GroupEditor>(
         editor::GroupEditor::Companions{_screen, *_manager, *_backend, _clock, _messages}, std::move(contacts),
         config.links.latestPackage);
+    _exclusions = std::make_unique<screens::ExclusionsController>(
+        screens::ExclusionsController::Companions{_screen, *_manager, *_backend, _messages});
+    _previousEdition = std::make_unique<screens::PreviousEditionLine>(_screen, *_manager, *_backend);
     _themedScreen =
         std::make_unique<presentation::ThemedScreen>(_screen.design(), _themes, Manager::OnClickedTheme, _clock);
 }

@@ -23,6 +23,8 @@
 #include "presentation/help/HelpManager.h"
 #include "screens/MainScreen.h"
 #include "screens/Manager.h"
+#include "screens/exchange/ExclusionsController.h"
+#include "screens/exchange/PreviousEditionLine.h"
 #include "screens/settings/SettingsController.h"
 #include "server/app/EmbeddedServer.h"
 #include "voice/playback/VoicePlayer.h"
@@ -69,6 +71,8 @@ private:
     FirebaseController* _backend = nullptr; // deleted by the destructor, after Manager
     std::unique_ptr<Manager> _manager;
     std::unique_ptr<editor::GroupEditor> _editor;
+    std::unique_ptr<screens::ExclusionsController> _exclusions;
+    std::unique_ptr<screens::PreviousEditionLine> _previousEdition;
     std::unique_ptr<presentation::HelpManager> _help;
     std::unique_ptr<settings::SettingsController> _settings;
     std::unique_ptr<ChatHandler> _chat;

@@ -68,36 +68,12 @@ Item {
                     Layout.fillWidth: true
                 }
             }
-            // Removes the member at once: a cross in a soft red disc.
-            Item {
-                objectName: row.item?._btDelete.objectName ?? ""
-                visible: row.item?._btDelete.visible ?? false
-                enabled: row.item?._btDelete.interactable ?? false
-                opacity: enabled ? 1 : 0.4
+            // Removes the member at once.
+            RemoveButton {
+                element: row.item?._btDelete ?? null
+                danger: row.danger
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
-                Rectangle {
-                    anchors.fill: parent
-                    radius: width / 2
-                    color: Style.withAlpha(row.danger, deleteTap.pressed ? 0.25 : 0.12)
-                }
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 18; height: 3; radius: 1.5
-                    color: row.danger
-                    rotation: 45
-                }
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 18; height: 3; radius: 1.5
-                    color: row.danger
-                    rotation: -45
-                }
-                TapHandler {
-                    id: deleteTap
-                    gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: row.item?._btDelete.click()
-                }
             }
         }
     }

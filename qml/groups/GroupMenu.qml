@@ -40,12 +40,14 @@ Item {
                 id: entries
                 width: parent.width
                 UiButton { element: menu.view.BtShowPlayers; kind: "option"; width: entries.width }
+                UiButton { element: menu.view.BtExclusions; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtRaffleResult; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtShowRaffleResult; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtShareLink; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtRaffle; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtPublishRaffle; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtEditGroup; kind: "option"; width: entries.width }
+                UiButton { element: menu.view.BtRepeatExchange; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtStoreGroup; kind: "option"; width: entries.width }
                 UiButton { element: menu.view.BtLeaveGroup; kind: "option"; width: entries.width }
             }

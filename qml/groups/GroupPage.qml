@@ -126,6 +126,16 @@ UiPanel {
                     Value { element: page.view.TextGroupRealDrawDate }
                     Label { element: page.view.TextLabelPresupuesto }
                     Value { element: page.view.TextGroupPresupuesto }
+                    UiText {
+                        element: page.view.TextPreviousEdition
+                        opacity: 0.8
+                        font.italic: true
+                        font.pixelSize: Style.smallSize + 1
+                        elide: Text.ElideRight
+                        wrapMode: Text.NoWrap
+                        Layout.columnSpan: 2
+                        Layout.fillWidth: true
+                    }
                 }
             }
 

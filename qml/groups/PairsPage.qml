@@ -52,7 +52,7 @@ UiPanel {
 
     ListView {
         objectName: page.view._gridPairings.objectName
-        anchors { left: parent.left; right: parent.right; top: columns.bottom; bottom: parent.bottom; topMargin: 6 }
+        anchors { left: parent.left; right: parent.right; top: columns.bottom; bottom: repeat.visible ? repeat.top : parent.bottom; topMargin: 6 }
         model: page.view._gridPairings
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -60,5 +60,12 @@ UiPanel {
         delegate: PairingRow {
             width: ListView.view.width
         }
+    }
+
+    // The administrator of a finished exchange starts next year's edition from here.
+    UiButton {
+        id: repeat
+        element: page.view.BtRepeatFromResult
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Style.margin }
     }
 }

@@ -17,7 +17,7 @@ namespace quorrel::backend {
 
 inline constexpr std::string_view kNoDrawText = "No hay ningún sorteo posible con estas exclusiones";
 inline constexpr std::string_view kRepeatsText =
-    "Sorteo hecho repitiendo alguna pareja de la edición anterior: sin repetir no había sorteo posible";
+    "Algunas parejas de la edición anterior se repiten: sin repetirlas no había sorteo posible";
 
 [[nodiscard]] std::vector<draw::ForbiddenPair> ForbiddenPairs(const std::vector<std::string>& members,
                                                               const std::vector<Exclusion>& exclusions);

@@ -37,6 +37,10 @@ GroupEditor::GroupEditor(Companions companions, std::vector<Beans::PhoneContact>
         if (guard.alive())
             _newGroupController.UpdateUI();
     };
+    _manager.RepeatRequested = [this, guard = _lifetime.guard()](const Group& previous) {
+        if (guard.alive())
+            RepeatExchange(previous);
+    };
     _manager.GroupOpened = [this, previous = std::move(_manager.GroupOpened),
                             guard = _lifetime.guard()](const Group& group) {
         if (previous)
@@ -47,6 +51,14 @@ GroupEditor::GroupEditor(Companions companions, std::vector<Beans::PhoneContact>
         edit->removeAllListeners();
         edit->addListener(_lifetime, [this] { CreateGroup(true); });
     };
+}
+
+void GroupEditor::RepeatExchange(const Group& previous)
+{
+    _newGroupController.ActiveUIRepeating(previous);
+    for (auto* panel : {_screen.home->PanelGroups, _screen.home->PanelMenu, _screen.menuGroup->PanelMenuGroup,
+                        _screen.groupList->PanelStoredGroups})
+        panel->setVisible(false);
 }
 
 void GroupEditor::CreateGroup(bool editing)

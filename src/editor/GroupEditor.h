@@ -45,6 +45,8 @@ public:
     GroupEditor& operator=(const GroupEditor&) = delete;
 
     void CreateGroup(bool editing);
+    // Opens the editor for the next edition of `previous` (a published or archived exchange).
+    void RepeatExchange(const Group& previous);
     void UpdateCurrentGroup(const QString& groupName, const QString& drawDate, const QString& giftDate,
                             const QString& presupuesto);
     void UpdateGroupOK(const Group& stored, const NewGroupController::Ticket& opening);

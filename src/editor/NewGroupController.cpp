@@ -67,6 +67,7 @@ void NewGroupController::ActiveUI(bool editing)
     _opening = _openings.next();
     StopContacts();
     _editing = editing;
+    _repeating.reset();
     _view.BtNextStep1->removeAllListeners();
     if (editing) {
         _view.HeaderLabel->setText(QStringLiteral("Editar grupo"));
@@ -93,6 +94,15 @@ void NewGroupController::ActiveUI(bool editing)
     _view.BtBack->removeAllListeners();
     _view.BtBack->addListener(_lifetime, [this, editing] { BackToMainMenu(editing); });
     _justCreated = false;
+}
+
+void NewGroupController::ActiveUIRepeating(const Group& previous)
+{
+    ActiveUI(false);
+    _repeating = previous;
+    _view.HeaderLabel->setText(QStringLiteral("Repetir el intercambio"));
+    _view.TextNewGroupName->setText(qstr(previous.GroupName));
+    _view.IFPresupuesto->setText(qstr(previous.Presupuesto));
 }
 
 std::int32_t NewGroupController::CheckInputData()
@@ -203,7 +213,8 @@ void NewGroupController::SendCreation()
                 if (guard.alive())
                     CreationRefused(message, opening);
             });
-        });
+        },
+        _repeating ? _repeating->IdGroup : std::string());
 }
 
 void NewGroupController::GroupCreatedOK(const std::string& idGroup, const Ticket& opening)
@@ -348,6 +359,9 @@ QCoro::Task<> NewGroupController::ShowUsersList()
                 if (guard.alive())
                     RemoveContactSelected(idUser);
             });
+        // The next edition starts with last edition's people ticked.
+        if (_repeating && std::count(_repeating->Members.begin(), _repeating->Members.end(), contact.IdUser))
+            row->ManageContact();
     }
     _view.TextContactsInfo->setText(
         contacts.empty()

@@ -78,6 +78,9 @@ public:
     NewGroupController& operator=(const NewGroupController&) = delete;
 
     void ActiveUI(bool editing);
+    // Create mode for the next edition of `previous`: its name and budget filled in, new dates to
+    // pick, its members ticked among the contacts, and the new group records what it repeats.
+    void ActiveUIRepeating(const Group& previous);
     void UpdateGroup();
     void FinishNewEmptyGroup();
     [[nodiscard]] std::int32_t CheckInputData();
@@ -140,6 +143,7 @@ private:
     std::string _currentGroupCreated;
     std::int32_t _currentIFSelected = 0;
     bool _editing = false;
+    std::optional<Group> _repeating; // the edition a group being created repeats
     bool _busy = false;
     bool _contactsLoading = false;
     quorrel::clock::SupersedeCounter _openings;

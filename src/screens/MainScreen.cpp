@@ -15,6 +15,7 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
     raffleResult = new RaffleResultView(this);
     joinGroup = new JoinGroupView(this);
     players = new PlayersView(this);
+    exclusions = new ExclusionsView(this);
     later = new LaterPanelsView(this);
     chat = new quorrel::chat::ChatView(this);
     recorder = new quorrel::voice::AudioRecorderView(this);
@@ -27,10 +28,11 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
     notice = new NoticeView(this);
 
     for (const ScreenDesign* part :
-         {&backdrop->design(), &title->design(), &login->design(), &profile->design(), &home->design(),
-          &groupList->design(), &groupScreen->design(), &menuGroup->design(), &raffleResult->design(),
-          &joinGroup->design(), &players->design(), &later->design(), &chat->design(), &recorder->design(),
-          &settings->design(), &info->design(), &help->design(), &confirmation->design(), &notice->design()})
+         {&backdrop->design(),     &title->design(),     &login->design(),        &profile->design(),
+          &home->design(),         &groupList->design(), &groupScreen->design(),  &menuGroup->design(),
+          &raffleResult->design(), &joinGroup->design(), &players->design(),      &exclusions->design(),
+          &later->design(),        &chat->design(),      &recorder->design(),     &settings->design(),
+          &info->design(),         &help->design(),      &confirmation->design(), &notice->design()})
         _design.append(*part);
     _design.append(newGroup->design());
     _design.append(datePicker->design());

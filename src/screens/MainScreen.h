@@ -25,6 +25,7 @@
 #include "screens/settings/InfoView.h"
 #include "screens/settings/SettingsView.h"
 #include "screens/views/BackdropView.h"
+#include "screens/views/ExclusionsView.h"
 #include "screens/views/GroupListView.h"
 #include "screens/views/GroupScreenView.h"
 #include "screens/views/HomeView.h"
@@ -58,6 +59,7 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::screens::RaffleResultView* raffleResult MEMBER raffleResult CONSTANT)
     Q_PROPERTY(quorrel::screens::JoinGroupView* joinGroup MEMBER joinGroup CONSTANT)
     Q_PROPERTY(quorrel::screens::PlayersView* players MEMBER players CONSTANT)
+    Q_PROPERTY(quorrel::screens::ExclusionsView* exclusions MEMBER exclusions CONSTANT)
     Q_PROPERTY(quorrel::screens::LaterPanelsView* later MEMBER later CONSTANT)
     Q_PROPERTY(quorrel::chat::ChatView* chat MEMBER chat CONSTANT)
     Q_PROPERTY(quorrel::voice::AudioRecorderView* recorder MEMBER recorder CONSTANT)
@@ -91,6 +93,8 @@ public:
     quorrel::screens::RaffleResultView* raffleResult = nullptr;
     quorrel::screens::JoinGroupView* joinGroup = nullptr;
     quorrel::screens::PlayersView* players = nullptr;
+    // The exclusions of the open group, over the group screen.
+    quorrel::screens::ExclusionsView* exclusions = nullptr;
     // Panels of later screens that the home view hides.
     quorrel::screens::LaterPanelsView* later = nullptr;
     // Chat screen: the open chat's messages, the text field and the microphone.

@@ -143,7 +143,9 @@ public:
     // Runs the draw of the open group; its entry stays disabled until the outcome. The outcome
     // reaches the screen only while the same opening of that group still shows.
     void Raffle();
-    void RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening);
+    // `repeats`: empty, or the text saying the draw repeats pairs of the previous edition.
+    void RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
+                  const QString& repeats = {});
     void RaffleKO(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
                   const QString& message);
     void ClickStoredGroup(const Group& group);
@@ -179,6 +181,8 @@ public:
     std::function<void()> GroupsShown;
     std::function<void(const Group&)> GroupArrived;
     std::function<void(const Group&)> GroupOpened;
+    // The administrator asked to repeat a finished exchange (the group menu or the pairs panel).
+    std::function<void(const Group&)> RepeatRequested;
 
     // Template names of the item lists.
     static constexpr const char* kGroupTemplate = "group";

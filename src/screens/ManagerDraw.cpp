@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 using MessageType = Controllers::MessageController::MessageType;
 using GroupType = Group::GroupType;
 
@@ -24,16 +26,19 @@ void Manager::Raffle()
     const auto opening = _opening;
     _drawsRunning.insert(idGroup);
     ConfigureMenuGroupButtons();
+    // Said before RaffleOK when the draw had to repeat pairs of the previous edition.
+    auto repeats = std::make_shared<QString>();
     _backend.Raffle(
         idGroup,
-        [this, guard = _lifetime.guard(), idGroup, opening] {
+        [this, guard = _lifetime.guard(), idGroup, opening, repeats] {
             if (guard.alive())
-                RaffleOK(idGroup, opening);
+                RaffleOK(idGroup, opening, *repeats);
         },
         [this, guard = _lifetime.guard(), idGroup, opening](const std::string& message) {
             if (guard.alive())
                 RaffleKO(idGroup, opening, QString::fromStdString(message));
-        });
+        },
+        [repeats](const std::string& text) { *repeats = QString::fromStdString(text); });
 }
 
 void Manager::RaffleKO(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
@@ -50,7 +55,8 @@ void Manager::RaffleKO(const std::string& idGroup, const quorrel::clock::Superse
     quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"));
 }
 
-void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening)
+void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
+                       const QString& repeats)
 {
     _drawsRunning.erase(idGroup);
     if (!Showing(idGroup, opening)) {
@@ -58,7 +64,9 @@ void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::Superse
         _groupState.ChangeGroupState(idGroup, GroupType::cerrado);
         return;
     }
-    _messageController.PublishMessage(QStringLiteral("¡Sorteo completado!"), MessageType::Successfully);
+    const QString done = QStringLiteral("¡Sorteo completado!");
+    _messageController.PublishMessage(repeats.isEmpty() ? done : done + QLatin1Char(' ') + repeats,
+                                      MessageType::Successfully);
     // The draw is stored: the group is closed now, before its personal chats arrive.
     ChangeCurrentGroupState(GroupType::cerrado);
     quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"));
@@ -86,6 +94,15 @@ QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)
     auto& view = *_screen.raffleResult;
     view._panelRaffleResult->setVisible(true);
     view._gridPairings->clear();
+    // A finished exchange's administrator may start its next edition from here.
+    const bool finished = group.State == GroupType::publicado || group.State == GroupType::archivado;
+    view.BtRepeatFromResult->removeAllListeners();
+    view.BtRepeatFromResult->setVisible(finished && group.AdminUser == _backend.userApp.Id);
+    view.BtRepeatFromResult->addListener(_lifetime, [this, group] {
+        _screen.raffleResult->_panelRaffleResult->setVisible(false);
+        if (RepeatRequested)
+            RepeatRequested(group);
+    });
     for (const Pairing& pairing : group.Pairings) {
         QPointer<PairingUI> item = qobject_cast<PairingUI*>(view._gridPairings->instantiate(kPairingTemplate));
         const std::string giver = co_await _backend.GetDisplayName(pairing.Secret);

@@ -84,6 +84,11 @@ void Manager::WireGroupButtons()
     group.BtBackGroup->addListener(_lifetime, [this] { ActiveUI(); });
     // The draw button is bound once: it always draws the group open at the time.
     _screen.menuGroup->BtRaffle->addListener(_lifetime, [this] { Raffle(); });
+    _screen.menuGroup->BtRepeatExchange->addListener(_lifetime, [this] {
+        _screen.menuGroup->PanelMenuGroup->setVisible(false);
+        if (_currentGroup && RepeatRequested)
+            RepeatRequested(*_currentGroup);
+    });
     _screen.raffleResult->_btBackRaffleResult->addListener(
         _lifetime, [this] { _screen.raffleResult->_panelRaffleResult->setVisible(false); });
     lists.BtJoinGroup->addListener(_lifetime, [this] { ShowPanelJoinGroup(); });
@@ -397,6 +402,8 @@ void Manager::ConfigureMenuGroupButtons()
     menu.BtEditGroup->setVisible(isAdmin && open);
     menu.BtPublishRaffle->setVisible(isAdmin && state == GroupType::cerrado);
     menu.BtStoreGroup->setVisible(isAdmin && state == GroupType::publicado);
+    menu.BtExclusions->setVisible(true);
+    menu.BtRepeatExchange->setVisible(isAdmin && pairsPublic);
 }
 
 void Manager::ShareLink(const std::string& idGroup)

@@ -430,5 +430,69 @@ TEST_F(GroupEditorTest, ProfileRefusesANumberThatIsNotInternational)
     EXPECT_FALSE(ana.backend->userApp.PhoneNumber.has_value());
 }
 
+TEST_F(GroupEditorTest, RepeatingAFinishedExchangeStartsFromItsNameBudgetAndPeople)
+{
+    Person& ana = WithEditor("Ana");
+    Person& bruno = WithEditor("Bruno");
+    Person& carla = WithEditor("Carla");
+    SavePhoneNumber(bruno, "+34611111111");
+    SavePhoneNumber(carla, "+34622222222");
+    const Group first = MakeGroup(ana, "Navidad 2026", {&bruno, &carla});
+    Draw(ana, first.IdGroup);
+    ana.backend->UpdateGroupState(first.IdGroup, Group::GroupType::publicado);
+    waitFor([&] { return StoredGroup(ana, first.IdGroup)->State == Group::GroupType::publicado; }, "published");
+
+    // Only the administrator of a published (or archived) exchange is offered it.
+    // (The open group takes its stored, published record a moment after it opens.)
+    OpenGroup(bruno, "Navidad 2026");
+    waitFor([&] { return bruno.screen.menuGroup->BtShowRaffleResult->visible(); }, "Bruno's published group");
+    EXPECT_FALSE(bruno.screen.menuGroup->BtRepeatExchange->visible());
+    OpenGroup(ana, "Navidad 2026");
+    waitFor([&] { return ana.screen.menuGroup->BtRepeatExchange->visible(); }, "the repeat entry");
+    ana.screen.menuGroup->BtRepeatExchange->click();
+
+    auto& view = *ana.screen.newGroup;
+    ASSERT_TRUE(view.PanelNewGroup->visible());
+    EXPECT_EQ(view.HeaderLabel->text(), "Repetir el intercambio");
+    EXPECT_EQ(view.TextNewGroupName->text(), "Navidad 2026");
+    EXPECT_EQ(view.IFPresupuesto->text(), "20 €");
+    EXPECT_EQ(view.IFDrawDate->text(), "");
+    EXPECT_EQ(view.IFGiftDate->text(), "");
+    Fill(ana, "Navidad 2027", "20/12/2027", "24/12/2027", "20 €");
+    view.BtGoToStep2->click();
+    driveUntil([&] { return view.GridContacts->count() == 2; }, "both contacts listed");
+    for (int row = 0; row < 2; ++row)
+        EXPECT_TRUE(view.GridContacts->itemAt<ContactUI>(row)->IconSelected->visible()) << row;
+    view.BtNextStep2->click();
+    driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the next edition created");
+
+    const auto second = Person::groupItem(*ana.screen.groupList->GridGroups, "Navidad 2027");
+    ASSERT_TRUE(second);
+    const std::string id = second->GetIdGroup();
+    EXPECT_EQ(StoredGroup(ana, id)->Members, (std::vector<std::string>{bruno.id, carla.id, ana.id}));
+    EXPECT_EQ(QCoro::waitFor(ana.backend->GetPreviousEdition(id)).previous, first.IdGroup);
+
+    // A plain creation afterwards repeats nothing.
+    view.BtNewGroup->click();
+    EXPECT_EQ(view.HeaderLabel->text(), "Crear grupo");
+    Fill(ana, "Cumpleaños", "20/12/2027", "24/12/2027", "10 €");
+    view.BtNextStep1->click();
+    driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the plain group created");
+    const auto plain = Person::groupItem(*ana.screen.groupList->GridGroups, "Cumpleaños");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(QCoro::waitFor(ana.backend->GetPreviousEdition(plain->GetIdGroup())).previous, "");
+
+    // From the pairs of the archived exchange too.
+    Group archived = *StoredGroup(ana, first.IdGroup);
+    archived.State = Group::GroupType::archivado;
+    QCoro::waitFor(ana.manager->ShowCompleteRaffleResult(archived));
+    auto& repeat = *ana.screen.raffleResult->BtRepeatFromResult;
+    ASSERT_TRUE(repeat.visible());
+    repeat.click();
+    EXPECT_FALSE(ana.screen.raffleResult->_panelRaffleResult->visible());
+    EXPECT_EQ(view.HeaderLabel->text(), "Repetir el intercambio");
+    EXPECT_EQ(view.TextNewGroupName->text(), "Navidad 2026");
+}
+
 } // namespace
 } // namespace quorrel::test

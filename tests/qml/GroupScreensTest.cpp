@@ -9,7 +9,9 @@
 #include "platform/ui/View.h"
 #include "screens/items/ChatUI.h"
 #include "screens/items/ContactEmailUI.h"
+#include "screens/items/ExclusionUI.h"
 #include "screens/items/GroupUI.h"
+#include "screens/items/MemberChoiceUI.h"
 #include "screens/items/PairingUI.h"
 #include "screens/views/DesignIcons.h"
 
@@ -47,6 +49,10 @@ void setTemplates(MainScreen& s)
         return new ContactEmailUI(
             "ana", [](User, Group, std::function<void(bool)> done) { done(false); }, playerLook);
     });
+    const ItemLook exclusionLook{s.exclusions->ImageExclusionCard, s.exclusions->TextExclusionCard};
+    s.exclusions->GridExclusions->setTemplate("exclusion", [exclusionLook] { return new ExclusionUI(exclusionLook); });
+    for (ItemList* choices : {s.exclusions->GridGiverChoices, s.exclusions->GridReceiverChoices})
+        choices->setTemplate("choice", [exclusionLook] { return new MemberChoiceUI(exclusionLook); });
     const ItemLook chatLook{s.groupScreen->ImageChatCard, s.groupScreen->TextChatCard};
     for (ItemList* slot : {s.groupScreen->GlobalSlot, s.groupScreen->VisibleSlot, s.groupScreen->InvisibleSlot})
         slot->setTemplate("chat", [chatLook] {
@@ -125,6 +131,8 @@ void groupOpen(MainScreen& s)
 {
     groupScreen(s, GroupType::abierto, false);
     s.groupScreen->_raffleResultText->setText("El grupo debe tener más de 2 personas");
+    s.groupScreen->TextPreviousEdition->setText("Edición anterior: Navidad en familia 2025");
+    s.groupScreen->TextPreviousEdition->setVisible(true);
 }
 
 void groupDrawn(MainScreen& s) { groupScreen(s, GroupType::cerrado, true); }
@@ -136,7 +144,8 @@ void groupMenu(MainScreen& s)
     m.PanelMenuGroup->setVisible(true);
     for (quorrel::ui::Button* entry : m.entries())
         entry->setVisible(false);
-    for (quorrel::ui::Button* entry : {m.BtShowPlayers, m.BtShareLink, m.BtRaffle, m.BtEditGroup, m.BtLeaveGroup})
+    for (quorrel::ui::Button* entry :
+         {m.BtShowPlayers, m.BtExclusions, m.BtShareLink, m.BtRaffle, m.BtEditGroup, m.BtLeaveGroup})
         entry->setVisible(true);
 }
 
@@ -151,6 +160,43 @@ void pairs(MainScreen& s)
                                                          {"Dani", "Ana"}};
     for (const auto& [giver, receiver] : names)
         qobject_cast<PairingUI*>(s.raffleResult->_gridPairings->instantiate("pairing"))->SetPairing(giver, receiver);
+}
+
+void pairsArchived(MainScreen& s)
+{
+    pairs(s);
+    s.raffleResult->BtRepeatFromResult->setVisible(true);
+}
+
+// The exclusions of an open group; `admin` adds the form and the remove buttons.
+void exclusions(MainScreen& s, bool admin)
+{
+    groupScreen(s, GroupType::abierto, false);
+    auto& v = *s.exclusions;
+    v.PanelExclusions->setVisible(true);
+    const auto removable = [admin] {
+        return admin ? std::function<void(const std::vector<std::string>&)>([](const std::vector<std::string>&) {})
+                     : std::function<void(const std::vector<std::string>&)>();
+    };
+    const char* const lines[] = {"Ana y Luis no se regalan entre sí", "Carlos Martínez no regala a Bea",
+                                 "Bea y Amigo invisible de la familia García-Fernández de Villanueva del Arzobispo "
+                                 "no se regalan entre sí"};
+    for (const char* line : lines)
+        qobject_cast<ExclusionUI*>(v.GridExclusions->instantiate("exclusion"))->SetExclusion(line, {"k"}, removable());
+    if (!admin) {
+        v.TextExclusionsInfo->setText("Solo el administrador del grupo puede cambiar las exclusiones");
+        return;
+    }
+    v.PanelAddExclusion->setVisible(true);
+    const char* const names[] = {"Ana", "Luis", "Bea", "Carlos Martínez", kLongName};
+    for (ItemList* choices : {v.GridGiverChoices, v.GridReceiverChoices})
+        for (const char* name : names) {
+            auto* choice = qobject_cast<MemberChoiceUI*>(choices->instantiate("choice"));
+            choice->SetMember(name, name, [](const std::string&) {});
+            choice->SetChosen(std::string(name) == (choices == v.GridGiverChoices ? "Bea" : "Carlos Martínez"));
+        }
+    v.ToggleOneWay->setIsOn(true);
+    v.TextExclusionPreview->setText("Bea no regala a Carlos Martínez");
 }
 
 void join(MainScreen& s)
@@ -186,9 +232,18 @@ struct View {
 };
 
 const View views[] = {
-    {"groups", home},          {"groups-menu", homeMenu},   {"groups-archived", archived},
-    {"group-open", groupOpen}, {"group-drawn", groupDrawn}, {"group-menu", groupMenu},
-    {"group-pairs", pairs},    {"group-join", join},        {"group-players", players},
+    {"groups", home},
+    {"groups-menu", homeMenu},
+    {"groups-archived", archived},
+    {"group-open", groupOpen},
+    {"group-drawn", groupDrawn},
+    {"group-menu", groupMenu},
+    {"group-pairs", pairs},
+    {"group-join", join},
+    {"group-players", players},
+    {"group-pairs-archived", pairsArchived},
+    {"group-exclusions", [](MainScreen& s) { exclusions(s, true); }},
+    {"group-exclusions-reader", [](MainScreen& s) { exclusions(s, false); }},
 };
 
 class GroupScreensFixture : public DesignFixture {

@@ -107,37 +107,37 @@ TEST_P(AfterTheList, OpeningShowsTheGroupAsStored)
     EXPECT_EQ(Person::names(*lists.GridGroups), active);
 }
 
-INSTANTIATE_TEST_SUITE_P(FreshGroup, AfterTheList,
-                         testing::Values(LaterChange{"Published",
-                                                     [](AfterTheList& t, const Group& g) {
-                                                         t.Draw(t.Ana(), g.IdGroup);
-                                                         t.SetStoredState(g.IdGroup, GroupType::publicado);
-                                                     },
-                                                     GroupType::publicado,
-                                                     {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
-                                                     "state-published.svg"},
-                                         LaterChange{"Archived",
-                                                     [](AfterTheList& t, const Group& g) {
-                                                         t.Draw(t.Ana(), g.IdGroup);
-                                                         t.SetStoredState(g.IdGroup, GroupType::archivado);
-                                                     },
-                                                     GroupType::archivado,
-                                                     {"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
-                                                     "state-archived.svg"},
-                                         // The administrator left: the first remaining member (Bea) took over.
-                                         LaterChange{"AdministratorLeft",
-                                                     [](AfterTheList& t, const Group& g) {
-                                                         std::optional<bool> left;
-                                                         t.Ana().backend->LeaveGroup(t.Ana().backend->userApp, g,
-                                                                                     [&](bool ok) { left = ok; });
-                                                         t.waitFor([&] { return left.has_value(); }, "Ana's leave");
-                                                         ASSERT_TRUE(*left);
-                                                     },
-                                                     GroupType::abierto,
-                                                     {"BtEditGroup", "BtLeaveGroup", "BtRaffle", "BtShareLink",
-                                                      "BtShowPlayers"},
-                                                     "state-open.svg"}),
-                         [](const testing::TestParamInfo<LaterChange>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    FreshGroup, AfterTheList,
+    testing::Values(LaterChange{"Published",
+                                [](AfterTheList& t, const Group& g) {
+                                    t.Draw(t.Ana(), g.IdGroup);
+                                    t.SetStoredState(g.IdGroup, GroupType::publicado);
+                                },
+                                GroupType::publicado,
+                                {"BtExclusions", "BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
+                                "state-published.svg"},
+                    LaterChange{"Archived",
+                                [](AfterTheList& t, const Group& g) {
+                                    t.Draw(t.Ana(), g.IdGroup);
+                                    t.SetStoredState(g.IdGroup, GroupType::archivado);
+                                },
+                                GroupType::archivado,
+                                {"BtExclusions", "BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult"},
+                                "state-archived.svg"},
+                    // The administrator left: the first remaining member (Bea) took over.
+                    LaterChange{
+                        "AdministratorLeft",
+                        [](AfterTheList& t, const Group& g) {
+                            std::optional<bool> left;
+                            t.Ana().backend->LeaveGroup(t.Ana().backend->userApp, g, [&](bool ok) { left = ok; });
+                            t.waitFor([&] { return left.has_value(); }, "Ana's leave");
+                            ASSERT_TRUE(*left);
+                        },
+                        GroupType::abierto,
+                        {"BtEditGroup", "BtExclusions", "BtLeaveGroup", "BtRaffle", "BtShareLink", "BtShowPlayers"},
+                        "state-open.svg"}),
+    [](const testing::TestParamInfo<LaterChange>& info) { return info.param.label; });
 
 TEST_F(FreshGroupTest, AMemberSeesThePublishedPairsOfAGroupListedBeforeTheDraw)
 {
@@ -236,7 +236,8 @@ TEST_F(FreshGroupTest, TheParticipantsListKeepsAStateJustPublished)
     EXPECT_EQ(count("SOY ADMIN:"), 1);
     EXPECT_EQ(ana->manager->GetCurrentGroup()->State, GroupType::publicado);
     EXPECT_EQ(ShownEntries(*ana),
-              (std::vector<std::string>{"BtRaffleResult", "BtShowPlayers", "BtShowRaffleResult", "BtStoreGroup"}));
+              (std::vector<std::string>{"BtExclusions", "BtRaffleResult", "BtRepeatExchange", "BtShowPlayers",
+                                        "BtShowRaffleResult", "BtStoreGroup"}));
     // Not "cerrado": the administrator may remove the other two.
     int crosses = 0;
     auto& players = *ana->screen.players->GridPlayers;

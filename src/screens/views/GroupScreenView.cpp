@@ -25,6 +25,8 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
     TextGroupRealDrawDate = new Text("TextGroupRealDrawDate", PanelGroupDetails);
     TextLabelPresupuesto = textWith(new Text("TextLabelPresupuesto", PanelGroupDetails), tr("Presupuesto"));
     TextGroupPresupuesto = new Text("TextGroupPresupuesto", PanelGroupDetails);
+    // "Edición anterior: …" for a group that repeats an exchange; hidden otherwise.
+    TextPreviousEdition = new Text("TextPreviousEdition", PanelGroupDetails, hidden);
     _raffleResultText = new Text("_raffleResultText", PanelChats);
     TextChatsTitle = textWith(new Text("TextChatsTitle", PanelChats), tr("Chats"));
     GlobalSlot = new ItemList("GlobalSlot", PanelChats);
@@ -48,6 +50,7 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
         {TextGroupRealDrawDate, ThemeDetailObject::MAIN_FONT},
         {TextLabelPresupuesto, ThemeDetailObject::MAIN_FONT},
         {TextGroupPresupuesto, ThemeDetailObject::MAIN_FONT},
+        {TextPreviousEdition, ThemeDetailObject::MAIN_FONT},
         {_raffleResultText, ThemeDetailObject::MAIN_FONT},
         {TextChatsTitle, ThemeDetailObject::MAIN_FONT},
         {ImageChatCard, ThemeDetailObject::MAIN_BACKGROUND2},

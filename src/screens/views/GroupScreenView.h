@@ -39,6 +39,7 @@ class GroupScreenView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextGroupRealDrawDate)
     QUORREL_VIEW_ELEMENT(Text, TextLabelPresupuesto)
     QUORREL_VIEW_ELEMENT(Text, TextGroupPresupuesto)
+    QUORREL_VIEW_ELEMENT(Text, TextPreviousEdition)
     QUORREL_VIEW_ELEMENT(Text, _raffleResultText)
     QUORREL_VIEW_ELEMENT(Text, TextChatsTitle)
     QUORREL_VIEW_ELEMENT(ItemList, GlobalSlot)

@@ -22,6 +22,8 @@ MenuGroupView::MenuGroupView(QObject* parent) : QObject(parent)
     BtEditGroup = buttonWith(new Button("BtEditGroup", PanelMenuGroup, hidden), tr("Editar grupo"));
     BtStoreGroup = buttonWith(new Button("BtStoreGroup", PanelMenuGroup, hidden), tr("Archivar grupo"));
     BtLeaveGroup = buttonWith(new Button("BtLeaveGroup", PanelMenuGroup), tr("Abandonar grupo"));
+    BtExclusions = buttonWith(new Button("BtExclusions", PanelMenuGroup), tr("Exclusiones"));
+    BtRepeatExchange = buttonWith(new Button("BtRepeatExchange", PanelMenuGroup, hidden), tr("Repetir el intercambio"));
 
     _design.themedElements = {{PanelMenuGroup, ThemeDetailObject::MENU_BACKGROUND}};
     for (Button* entry : entries()) {
@@ -32,8 +34,8 @@ MenuGroupView::MenuGroupView(QObject* parent) : QObject(parent)
 
 QList<Button*> MenuGroupView::entries() const
 {
-    return {BtShowPlayers,   BtRaffleResult, BtShowRaffleResult, BtShareLink, BtRaffle,
-            BtPublishRaffle, BtEditGroup,    BtStoreGroup,       BtLeaveGroup};
+    return {BtShowPlayers,   BtExclusions, BtRaffleResult,   BtShowRaffleResult, BtShareLink, BtRaffle,
+            BtPublishRaffle, BtEditGroup,  BtRepeatExchange, BtStoreGroup,       BtLeaveGroup};
 }
 
 } // namespace quorrel::screens

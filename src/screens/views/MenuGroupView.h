@@ -27,6 +27,8 @@ class MenuGroupView : public QObject {
     QUORREL_VIEW_ELEMENT(Button, BtPublishRaffle)
     QUORREL_VIEW_ELEMENT(Button, BtShowRaffleResult)
     QUORREL_VIEW_ELEMENT(Button, BtStoreGroup)
+    QUORREL_VIEW_ELEMENT(Button, BtExclusions)
+    QUORREL_VIEW_ELEMENT(Button, BtRepeatExchange)
 
 public:
     explicit MenuGroupView(QObject* parent = nullptr);

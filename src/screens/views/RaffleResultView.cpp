@@ -16,6 +16,9 @@ RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent)
     TextLabelReceives = textWith(new Text("TextLabelReceives", _panelRaffleResult), tr("Recibe"));
     _gridPairings = new ItemList("_gridPairings", _panelRaffleResult);
     _btBackRaffleResult = new Button("_btBackRaffleResult", _panelRaffleResult, shown, Button::Label::None);
+    // For the administrator of a finished exchange: the next edition from here.
+    BtRepeatFromResult =
+        buttonWith(new Button("BtRepeatFromResult", _panelRaffleResult, hidden), tr("Repetir el intercambio"));
     ImagePairCard = new Image("ImagePairCard", _panelRaffleResult, shown, Qt::white);
     TextPairCard = new Text("TextPairCard", _panelRaffleResult);
 
@@ -25,6 +28,7 @@ RaffleResultView::RaffleResultView(QObject* parent) : QObject(parent)
         {TextLabelGives, ThemeDetailObject::MAIN_FONT},
         {TextLabelReceives, ThemeDetailObject::MAIN_FONT},
         {_btBackRaffleResult, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
+        {BtRepeatFromResult, ThemeDetailObject::BUTTON},
         {ImagePairCard, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextPairCard, ThemeDetailObject::MAIN_FONT},
     };

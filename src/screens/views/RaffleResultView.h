@@ -26,6 +26,7 @@ class RaffleResultView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextLabelReceives)
     QUORREL_VIEW_ELEMENT(ItemList, _gridPairings)
     QUORREL_VIEW_ELEMENT(Button, _btBackRaffleResult)
+    QUORREL_VIEW_ELEMENT(Button, BtRepeatFromResult)
     QUORREL_VIEW_ELEMENT(Image, ImagePairCard)
     QUORREL_VIEW_ELEMENT(Text, TextPairCard)
 

@@ -144,7 +144,7 @@ TEST_F(ExclusionsTest, ANewEditionAvoidsLastEditionsPairsAndRepeatsThemOnlyWhenI
     const Pairing& past = smallDrawn.Pairings.front();
     Write("exclusions/" + smallSecond.IdGroup, {{"x", {{"Giver", past.Visible}, {"Receiver", past.Secret}}}});
     EXPECT_EQ(Draw(ana, smallSecond.IdGroup),
-              "OK+Sorteo hecho repitiendo alguna pareja de la edición anterior: sin repetir no había sorteo posible");
+              "OK+Algunas parejas de la edición anterior se repiten: sin repetirlas no había sorteo posible");
     EXPECT_EQ(Pairs(*StoredGroup(smallSecond.IdGroup)), Pairs(smallDrawn));
 }
 
