@@ -534,6 +534,21 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         return std::count_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == group; }) == 1;
     })) << "Pablo lists the group once";
 
+    // 4b. Luis and Marta are a couple: Ana keeps them from drawing each other.
+    groupMenu(ana, "BtExclusions");
+    waitFor(ana, {"PanelExclusions", "PanelAddExclusion"});
+    ASSERT_TRUE(waitForItems(ana, "GridGiverChoices", [](const Rows& rows) { return rows.size() == 4; }));
+    clickRow(ana, "GridGiverChoices", rowNamed(ana, "GridGiverChoices", "Luis"));
+    clickRow(ana, "GridReceiverChoices", rowNamed(ana, "GridReceiverChoices", "Marta"));
+    EXPECT_EQ(ana.app->text("TextExclusionPreview"), QString("Luis y Marta no se regalan entre sí"));
+    click(ana, "BtAddExclusion");
+    EXPECT_EQ(waitForNotice(ana, "Exclusi"), QString("Exclusión añadida"));
+    EXPECT_TRUE(waitForItems(ana, "GridExclusions",
+                             [](const Rows& rows) { return rows == Rows{{"Luis y Marta no se regalan entre sí"}}; }));
+    shot(ana, "4-exclusions");
+    click(ana, "BtBackExclusions");
+    waitFor(ana, {"PanelChats"}, {"PanelExclusions"});
+
     // 5. The draw: each sees the three chats and reads their own recipient; one derangement.
     groupMenu(ana, "BtRaffle");
     EXPECT_EQ(waitForNotice(ana, "¡Sorteo"), QString("¡Sorteo completado!"));
@@ -560,6 +575,8 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         recipients.insert(recipient);
     }
     EXPECT_EQ(recipients, (std::set<QString>{"Ana", "Luis", "Marta", "Pablo"})) << "everyone receives once";
+    EXPECT_NE(givesTo["Luis"], "Marta");
+    EXPECT_NE(givesTo["Marta"], "Luis");
     const auto person = [&](const QString& name) -> Person& {
         return **std::find_if(everyone.begin(), everyone.end(), [&](Person* p) { return p->name == name; });
     };
@@ -744,6 +761,56 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         EXPECT_TRUE(waitForItems(*p, "_gridPairings", [](const Rows& rows) { return rows.size() == 4; }))
             << p->name.toStdString();
         shot(*p, "9-archived-pairs");
+    }
+
+    // 10. Next year's edition from the archived pairs: the same name and budget, new dates; the
+    // others join with its code; its draw repeats none of last year's pairs.
+    waitFor(ana, {"BtRepeatFromResult"});
+    click(ana, "BtRepeatFromResult");
+    waitFor(ana, {"PanelNewGroup", "TextNewGroupName"}, {"_panelRaffleResult"});
+    QThread::msleep(500); // the editor slides in
+    EXPECT_EQ(ana.app->text("HeaderLabel"), QString("Repetir el intercambio"));
+    EXPECT_EQ(ana.app->text("TextNewGroupName"), group);
+    EXPECT_EQ(ana.app->text("IFPresupuesto"), QString("20 €"));
+    EXPECT_EQ(ana.app->text("IFDrawDate"), QString());
+    ASSERT_NO_FATAL_FAILURE(pickDate(ana, "IFDrawDate", 19, 12));
+    ASSERT_NO_FATAL_FAILURE(pickDate(ana, "IFGiftDate", 25, 12));
+    shot(ana, "10-repeat-editor");
+    click(ana, "BtNextStep1");
+    waitFor(ana, {"PanelGroups"}, {"PanelNewGroup"});
+    QString nextCode;
+    for (const QDeadlineTimer deadline(15000); (nextCode.isEmpty() || nextCode == code) && !deadline.hasExpired();
+         QThread::msleep(50))
+        nextCode = ana.app->request({{"do", "clipboard"}}).value("text").toString();
+    ASSERT_TRUE(nextCode.startsWith('-') && nextCode != code) << "the new code: " << nextCode.toStdString();
+    for (Person* p : {&luis, &marta, &pablo}) {
+        // Back from last year's pairs and the archived list, to the home view.
+        click(*p, "_btBackRaffleResult");
+        waitFor(*p, {"PanelStoredGroups"}, {"_panelRaffleResult"});
+        click(*p, "BtBackStoredGroups");
+        waitFor(*p, {"PanelGroups"}, {"PanelStoredGroups"});
+        joinByCode(*p, nextCode);
+        EXPECT_EQ(waitForNotice(*p, "Bienvenido"), "Bienvenido al grupo '" + group + "'");
+    }
+    ASSERT_NO_FATAL_FAILURE(openGroup(ana, group));
+    waitFor(ana, {"TextPreviousEdition"});
+    EXPECT_EQ(ana.app->text("TextPreviousEdition"), "Edición anterior: " + group);
+    shot(ana, "10-previous-edition");
+    groupMenu(ana, "BtRaffle");
+    EXPECT_EQ(waitForNotice(ana, "¡Sorteo"), QString("¡Sorteo completado!"));
+    for (Person* p : everyone) {
+        if (p != &ana) {
+            ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
+        }
+        ASSERT_TRUE(waitForItems(*p, "InvisibleSlot", [](const Rows& rows) { return rows.size() == 1; }))
+            << p->name.toStdString();
+        groupMenu(*p, "BtRaffleResult");
+        const QString recipient =
+            waitForNotice(*p, "Tienes que regalar a ").mid(QString("Tienes que regalar a ").size());
+        EXPECT_FALSE(recipient.isEmpty()) << p->name.toStdString();
+        EXPECT_NE(recipient, givesTo[p->name]) << p->name.toStdString() << " gives to the same person again";
+        EXPECT_NE(recipient, p->name);
+        shot(*p, "10-second-draw");
     }
 
     for (Person* p : everyone)
