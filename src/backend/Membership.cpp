@@ -154,9 +154,10 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
         quorrel::log::error("Error al obtener el grupo " + idGroup);
         co_return false;
     }
+    bool stillOpen = false; // exclusions change only while the group is open
     if (current.value() && !current.value()->is_null()) {
         try {
-            (void)quorrel::records::GroupFromJsonValue(*current.value());
+            stillOpen = quorrel::records::GroupFromJsonValue(*current.value()).State == Group::GroupType::abierto;
         } catch (const quorrel::records::JsonFormError& error) {
             quorrel::log::error("Error al obtener el grupo " + idGroup + ": " + error.what());
             co_return false;
@@ -178,9 +179,10 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
     if (leaver == userApp.Id && userWritten.record)
         userApp = *userWritten.record;
 
-    // The leaver takes their exclusions along, while they may still read the group's list.
-    if (!co_await RemoveExclusionsOf(idGroup, leaver))
-        co_return false;
+    // The leaver takes their exclusions along, while they may still read the group's list. The
+    // draw ignores pairs of people who are not members, so one left behind changes no draw.
+    if (stillOpen && !co_await RemoveExclusionsOf(idGroup, leaver))
+        quorrel::log::warning("Exclusiones de " + leaver + " en " + idGroup + " no borradas");
 
     group.RemoveMember(leaver);
     const std::string chatId = group.Chats.front();

@@ -161,6 +161,13 @@ TEST_F(ExclusionsTest, AMemberWhoLeavesTakesTheirExclusionsAlong)
     // The administrator removing a member does the same.
     ASSERT_EQ(Leave(*ana.backend, *StoredUser(dani.id()), *StoredGroup(group.IdGroup)), true);
     EXPECT_TRUE(StoredPairs(group.IdGroup).empty());
+
+    // After the draw they stay as the draw honoured them, and a removal still goes through.
+    const Group drawn = CreateGroup(people, "Reyes");
+    ASSERT_EQ(Exclude(ana, drawn.IdGroup, carla, dani, false), "OK");
+    ASSERT_EQ(RunRaffle(ana, drawn.IdGroup), "OK");
+    ASSERT_EQ(Leave(*ana.backend, *StoredUser(dani.id()), *StoredGroup(drawn.IdGroup)), true);
+    EXPECT_EQ(StoredPairs(drawn.IdGroup), (PairSet{{carla.id(), dani.id()}}));
 }
 
 } // namespace
