@@ -91,6 +91,13 @@ QCoro::Task<> ExclusionsController::ShowExclusions()
     _receiver.clear();
     view.ToggleOneWay->setIsOnWithoutNotify(false);
 
+    // The copy in hand may predate a join or the draw: the members and the state are read again.
+    const auto stored = co_await _backend.GetGroup(_group->IdGroup);
+    quorrel::clock::checkAlive(guard);
+    if (!run.current())
+        co_return;
+    if (stored)
+        _group = *stored;
     _names.clear();
     const std::vector<std::string> members = _group->Members;
     for (const std::string& member : members) {
