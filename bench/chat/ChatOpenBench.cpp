@@ -6,12 +6,15 @@
 //     so the screen's own share shows;
 //   - the list model alone: the same rows placed with no backend at all.
 // The ratio 10,000 / 1,000 of each tells the growth: about 10 is linear, about 100 quadratic.
+// Last, the same opening on the app's own clock, real waits included: what a person waits from the
+// tap to the newest message, beside the work alone.
 //
 // usage: bench_chat_open   (needs nothing else running; the server is started in-process)
 #include "TestServer.h"
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "messaging/chat/ChatHandler.h"
+#include "platform/clock/MainLoopClock.h"
 #include "platform/clock/TestClock.h"
 #include "platform/tree/Database.h"
 #include "presentation/MessageController.h"
@@ -131,10 +134,13 @@ FirebaseController* signedInBackend(const quorrel::test::TestServer& server, con
     return backend;
 }
 
-// InitListening to the last row placed, through the chat screen.
-double openThroughScreen(LongChat& chat)
+// InitListening to the last row placed, through the chat screen: the work alone on a test clock
+// (its waits take no time), or everything a person waits on the app's clock.
+double openThroughScreen(LongChat& chat, bool realWaits = false)
 {
-    quorrel::clock::TestClock clock(QDateTime(QDate(2026, 12, 24), QTime(10, 0)));
+    quorrel::clock::TestClock testClock(QDateTime(QDate(2026, 12, 24), QTime(10, 0)));
+    quorrel::clock::MainLoopClock appClock;
+    quorrel::clock::Clock& clock = realWaits ? static_cast<quorrel::clock::Clock&>(appClock) : testClock;
     quorrel::chat::ChatView view;
     quorrel::presentation::NoticeView banner;
     Controllers::MessageController notices(banner, clock);
@@ -142,11 +148,12 @@ double openThroughScreen(LongChat& chat)
     QElapsedTimer timer;
     timer.start();
     handler.InitListening(chat.chat);
-    clock.advance(ChatHandler::kRetrySeconds);
+    testClock.advance(ChatHandler::kRetrySeconds); // a wait of the opening, if any, takes no time
+
     if (!runUntil([&] { return view.GridMessages->count() == chat.rows; }))
         throw std::runtime_error("the chat never filled");
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    clock.endFrame();
+    testClock.endFrame();
     return ms;
 }
 
@@ -235,6 +242,15 @@ int main(int argc, char** argv)
         std::printf("chat screen share of the opening: %.0f%% (1,000), %.0f%% (10,000)\n",
                     100 * (1 - figures[0].backend / figures[0].screen),
                     100 * (1 - figures[1].backend / figures[1].screen));
+        for (LongChat& chat : chats) {
+            std::vector<double> waited;
+            for (int round = 0; round < Rounds; ++round)
+                waited.push_back(openThroughScreen(chat, true));
+            std::printf("chat of %6zu cached messages on the app's clock: tap to last row %8.1f ms, of which waits "
+                        "%6.1f ms (median of %d)\n",
+                        chat.messages.size(), median(waited), median(waited) - figures[&chat - chats.data()].screen,
+                        Rounds);
+        }
         for (LongChat& chat : chats)
             delete chat.backend;
     } catch (const std::exception& error) {

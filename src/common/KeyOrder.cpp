@@ -1,5 +1,6 @@
 #include "common/KeyOrder.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quorrel::common {
@@ -82,10 +83,11 @@ int compareUtf16(std::string_view a, std::string_view b)
     return 0;
 }
 
-int compareKeys(std::string_view a, std::string_view b)
+namespace {
+
+int compareParsedKeys(std::string_view a, std::optional<std::int32_t> ia, std::string_view b,
+                      std::optional<std::int32_t> ib)
 {
-    const auto ia = int32Key(a);
-    const auto ib = int32Key(b);
     if (ia && ib) {
         if (*ia != *ib)
             return *ia < *ib ? -1 : 1;
@@ -98,6 +100,25 @@ int compareKeys(std::string_view a, std::string_view b)
     if (ib)
         return 1;
     return compareUtf16(a, b);
+}
+
+} // namespace
+
+int compareKeys(std::string_view a, std::string_view b) { return compareParsedKeys(a, int32Key(a), b, int32Key(b)); }
+
+std::vector<std::size_t> keyOrder(const std::vector<std::string_view>& keys)
+{
+    std::vector<std::optional<std::int32_t>> numbers;
+    numbers.reserve(keys.size());
+    for (std::string_view key : keys)
+        numbers.push_back(int32Key(key));
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return compareParsedKeys(keys[a], numbers[a], keys[b], numbers[b]) < 0;
+    });
+    return order;
 }
 
 } // namespace quorrel::common

@@ -6,9 +6,11 @@
 // follow in JavaScript string order, i.e. by UTF-16 code units (which differs from UTF-8 byte
 // order only for characters above U+FFFF). Pure functions; thread-safe.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quorrel::common {
 
@@ -20,6 +22,10 @@ namespace quorrel::common {
 
 // Negative, zero or positive as `a` orders before, equal to or after `b` among child keys.
 [[nodiscard]] int compareKeys(std::string_view a, std::string_view b);
+
+// The positions of `keys` in key order. Each key is parsed once, not at each of the n log n
+// comparisons a sort makes (a long list's children are all integer keys).
+[[nodiscard]] std::vector<std::size_t> keyOrder(const std::vector<std::string_view>& keys);
 
 // Strict weak order for containers: `std::map<std::string, T, KeyLess>`.
 struct KeyLess {

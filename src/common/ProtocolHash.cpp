@@ -33,12 +33,15 @@ std::string numberText(double number)
     return std::string("number:") + hex;
 }
 
-std::string childrenHash(std::vector<std::pair<std::string, const nlohmann::json*>> children)
+std::string childrenHash(const std::vector<std::pair<std::string, const nlohmann::json*>>& children)
 {
-    std::sort(children.begin(), children.end(),
-              [](const auto& a, const auto& b) { return compareKeys(a.first, b.first) < 0; });
+    std::vector<std::string_view> keys;
+    keys.reserve(children.size());
+    for (const auto& [key, child] : children)
+        keys.push_back(key);
     std::string text;
-    for (const auto& [key, child] : children) {
+    for (const std::size_t i : keyOrder(keys)) {
+        const auto& [key, child] = children[i];
         const std::string hash = protocolHash(*child);
         if (hash.empty())
             continue;
@@ -67,14 +70,14 @@ std::string protocolHash(const nlohmann::json& value)
         children.reserve(value.size());
         for (const auto& [key, child] : value.items())
             children.emplace_back(key, &child);
-        return childrenHash(std::move(children));
+        return childrenHash(children);
     }
     case nlohmann::json::value_t::array: {
         std::vector<std::pair<std::string, const nlohmann::json*>> children;
         children.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i)
             children.emplace_back(std::to_string(i), &value[i]);
-        return childrenHash(std::move(children));
+        return childrenHash(children);
     }
     case nlohmann::json::value_t::binary: break;
     }

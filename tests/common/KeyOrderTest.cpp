@@ -42,9 +42,15 @@ TEST(KeyOrder, SortsIntegersNumericallyThenStringsByUtf16)
     // is U+FF61: UTF-8 bytes put the emoji last, UTF-16 units put it before U+FF61.
     std::vector<std::string> keys{"b", "\xEF\xBD\xA1", "10", "a", "\xF0\x9F\x98\x80", "-5",
                                   "2", "07",           "7",  "A", "2147483648",       "-P9UY"};
-    std::sort(keys.begin(), keys.end(), KeyLess{});
     const std::vector<std::string> expected{
         "-5", "2", "7", "07", "10", "-P9UY", "2147483648", "A", "a", "b", "\xF0\x9F\x98\x80", "\xEF\xBD\xA1"};
+    // keyOrder, which parses each key once, gives the same order as a sort by the comparison.
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    std::vector<std::string> byPositions;
+    for (const std::size_t i : keyOrder(views))
+        byPositions.push_back(keys[i]);
+    EXPECT_EQ(byPositions, expected);
+    std::sort(keys.begin(), keys.end(), KeyLess{});
     EXPECT_EQ(keys, expected);
 }
 

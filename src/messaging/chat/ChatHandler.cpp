@@ -59,15 +59,16 @@ void ChatHandler::InitListening(const Chat& chat)
 
 QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening)
 {
+    // Listening starts at once when the backend is ready; the retry pause is only for one that is not.
     for (;;) {
         Grid().Clear();
         _view.BtNewMessages->setVisible(false);
         _view.ScrollMessages->setPosition(1);
+        if (_backend.ConnectionOK)
+            break;
         co_await _clock.seconds(kRetrySeconds, _lifetime);
         if (opening != _opening)
             co_return;
-        if (_backend.ConnectionOK)
-            break;
     }
     _currentChat = chat;
     _openingChat.reset();

@@ -91,10 +91,13 @@ std::vector<std::string> childKeysInOrder(const nlohmann::json& node)
     std::vector<std::string> keys;
     if (!node.is_object())
         return keys;
+    std::vector<std::string_view> stored;
+    stored.reserve(node.size());
     for (const auto& [key, child] : node.items())
-        keys.push_back(key);
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return common::compareKeys(a, b) < 0; });
+        stored.push_back(key);
+    keys.reserve(stored.size());
+    for (const std::size_t i : common::keyOrder(stored))
+        keys.emplace_back(stored[i]);
     return keys;
 }
 

@@ -221,6 +221,18 @@ TEST_F(ChatHandlerTest, SendingATextAndAVoiceMessageInTheirStoredForm)
     EXPECT_TRUE(log.has(log::Level::Debug, "Action del button: PlayAudioMessage"));
 }
 
+// With the backend ready, opening a chat listens at once: its messages show without the clock moving.
+TEST_F(ChatHandlerTest, AChatOpensAtOnceWhenTheBackendIsReady)
+{
+    SetUpGroup();
+    SendAt(*bea, groupChat.IdChat, "hola", "24/12/2026 09:00:00");
+    Device& screen = Screen(*ana->backend);
+    const double start = clock.elapsed();
+    screen.handler.InitListening(groupChat);
+    ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 2; }));
+    EXPECT_EQ(clock.elapsed(), start);
+}
+
 TEST_F(ChatHandlerTest, ChatAThenChatBKeepsEveryMessageOfAOut)
 {
     SetUpGroup();
@@ -231,12 +243,8 @@ TEST_F(ChatHandlerTest, ChatAThenChatBKeepsEveryMessageOfAOut)
 
     Device& screen = Screen(*ana->backend);
     Open(screen, groupChat, 2);
+    // B listens at once, A's listener ends with that: the grid holds B's rows only.
     screen.handler.InitListening(chatB);
-    // While B opens, A's listener is still attached: what it delivers now stays out of the grid.
-    const std::string duringOpening = SendAt(*bea, groupChat.IdChat, "aún A", "24/12/2026 09:10:00");
-    ASSERT_TRUE(WaitFor([&] { return ana->backend->Cache().HasMessage(duringOpening); }));
-    EXPECT_EQ(screen.grid().count(), 0);
-    clock.advance(ChatHandler::kRetrySeconds);
     ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 2; }));
 
     // Once B is open, A's listener is gone: a later message of A does not even reach the device.
@@ -260,12 +268,14 @@ TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
 
     Device& screen = Screen(*ana->backend);
     Open(screen, groupChat, 0);
-    screen.handler.InitListening(chatB); // listens only at the next check, 0.2 s from now
+    ana->backend->ConnectionOK = false; // so B listens only at a check 0.2 s from now
+    screen.handler.InitListening(chatB);
     for (const char* text : {"para B", "y otro"}) {
         screen.view._textMessage->setText(QString::fromUtf8(text));
         screen.view.BtSend->click();
         EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
     }
+    ana->backend->ConnectionOK = true;
     clock.advance(ChatHandler::kRetrySeconds);
     ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 3; })) << screen.grid().count() << " rows";
     EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{"== Hoy", "Ana: para B 10:00", "Ana: y otro 10:00"}));
@@ -274,12 +284,14 @@ TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
 
     // Sent while the group chat opens, then another chat opened before it listened: the text and
     // a voice message still go into the group chat, where they were sent, and not into chat C.
+    ana->backend->ConnectionOK = false;
     screen.handler.InitListening(groupChat);
     screen.view._textMessage->setText(QStringLiteral("para A"));
     screen.view._textMessage->submit();
     screen.handler.SendAudioMessage(groupChat, "AAAAAAAAgD8=", 101, 1.4f, [] { ADD_FAILURE() << "not sent"; });
     screen.handler.InitListening(chatC);
     EXPECT_TRUE(screen.view._textMessage->text().isEmpty()) << screen.view._textMessage->text().toStdString();
+    ana->backend->ConnectionOK = true;
     clock.advance(ChatHandler::kRetrySeconds);
     ASSERT_TRUE(WaitFor([&] { return StoredChat(groupChat.IdChat)->Messages.size() == 2; }))
         << StoredChat(groupChat.IdChat)->Messages.size() << " in the group chat";
