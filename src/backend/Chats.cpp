@@ -28,7 +28,8 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
                                          if (value.is_string())
                                              quorrel::clock::startDetached(
                                                  ReportChat(value.get<std::string>(), callback),
-                                                 QStringLiteral("ListenForChats"));
+                                                 QStringLiteral("ListenForChats"),
+                                                 NoticeOnFailure("No se ha podido leer un chat del grupo"));
                                      },
                                      [fallback](const quorrel::tree::TreeError& error) {
                                          raise(fallback, BackendError{error.text().toStdString()});

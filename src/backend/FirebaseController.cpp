@@ -86,8 +86,17 @@ void FirebaseController::OnDisable()
 void FirebaseController::Start()
 {
     // A throw ends the start-up with its error line; the services then stay down, as for any
-    // status other than available.
-    quorrel::clock::startDetached(StartFirebaseController(), QStringLiteral("StartFirebaseController"));
+    // status other than available, and the person is told.
+    quorrel::clock::startDetached(StartFirebaseController(), QStringLiteral("StartFirebaseController"),
+                                  NoticeOnFailure("No se ha podido conectar con el servidor"));
+}
+
+std::function<void()> FirebaseController::NoticeOnFailure(std::string text) const
+{
+    return [this, alive = _lifetime.watch(), text = std::move(text)] {
+        if (!alive.expired())
+            quorrel::backend::raise(_messageController, text);
+    };
 }
 
 QCoro::Task<> FirebaseController::StartFirebaseController()

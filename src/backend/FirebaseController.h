@@ -122,8 +122,8 @@ public:
     void UpdateDisplayName(const std::string& displayName);
 
     // --- Users and groups (UsersGroups.cpp) ---
-    QCoro::Task<std::optional<User>> GetUser(std::string idUser);
-    QCoro::Task<> AddGroupToUser(std::string idUser, std::string idGroup);
+    [[nodiscard]] QCoro::Task<std::optional<User>> GetUser(std::string idUser);
+    [[nodiscard]] QCoro::Task<> AddGroupToUser(std::string idUser, std::string idGroup);
     /// Stores the signed-in user's phone number as users/{id}/PhoneNumber (none removes it) and
     /// keeps it in userApp; `done` gets true once stored, false when the write failed.
     void UpdatePhoneNumber(std::optional<std::string> phoneNumber, std::function<void(bool stored)> done);
@@ -132,8 +132,13 @@ public:
     /// A non-empty `previousEdition` is stored as the new group's history before any member
     /// record lists the group.
     void CreateGroup(Group group, TextAction callback, ErrorAction fallback, std::string previousEdition = {});
-    std::string CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
-    QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
+    /// A chat record whose write has been sent (writes land in the order they are sent).
+    struct StartedChat {
+        std::string id;
+        QCoro::Task<quorrel::tree::TreeResult<void>> write;
+    };
+    [[nodiscard]] StartedChat CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup);
+    [[nodiscard]] QCoro::Task<std::optional<Group>> GetGroup(std::string groupId);
     /// One group read that tells a failed read (no connection, an unreadable record) from a
     /// definite answer: `group` is empty when the group is gone, or when the server refuses it
     /// and the user's own record no longer lists it (a refusal alone may be an expired token).
@@ -142,24 +147,24 @@ public:
         bool failed = false;
         std::optional<Group> group;
     };
-    QCoro::Task<GroupAnswer> LookUpGroup(std::string groupId);
+    [[nodiscard]] QCoro::Task<GroupAnswer> LookUpGroup(std::string groupId);
     void UpdateGroup(Group group, PlainAction UpdateOK);
     /// As above; `UpdateKO` gets the reason when the group could not be stored (on the main loop).
     void UpdateGroup(Group group, PlainAction UpdateOK, TextAction UpdateKO);
     void UpdateGroupState(const std::string& idGroup, Group::GroupType groupType);
     /// The stored display name of a user (never the hidden label); empty when unknown.
-    QCoro::Task<std::string> GetDisplayName(std::string idUser);
+    [[nodiscard]] QCoro::Task<std::string> GetDisplayName(std::string idUser);
     /// The display name of the visible member of a personal chat; empty for larger chats.
-    QCoro::Task<std::string> GetDisplayNameVisiblePlayer(Chat chat);
+    [[nodiscard]] QCoro::Task<std::string> GetDisplayNameVisiblePlayer(Chat chat);
     /// The user id stored with this phone number; empty when none (the last match wins).
-    QCoro::Task<std::string> GetIdUser(std::string phoneNumber);
+    [[nodiscard]] QCoro::Task<std::string> GetIdUser(std::string phoneNumber);
     /// One phone-number lookup that tells a failed query (no connection, an error) from a
     /// definite answer; `idUser` is empty when no user has the number.
     struct IdUserAnswer {
         bool failed = false;
         std::string idUser;
     };
-    QCoro::Task<IdUserAnswer> LookUpIdUser(std::string phoneNumber);
+    [[nodiscard]] QCoro::Task<IdUserAnswer> LookUpIdUser(std::string phoneNumber);
 
     // --- Joining and leaving (Membership.cpp) ---
     void JoinToGroup(const std::string& idGroup, TextAction JoinOK, TextAction JoinKO);
@@ -170,7 +175,8 @@ public:
     /// Honours the group's exclusions and avoids last edition's pairs; when only a draw that
     /// repeats some of those pairs is possible, `RaffleRepeats` gets a text before RaffleOK.
     void Raffle(const std::string& idGroup, PlainAction RaffleOK, TextAction RaffleKO, TextAction RaffleRepeats = {});
-    std::string CreatePersonalChat(const std::vector<Beans::MemberChat>& members, const std::string& idGroup);
+    [[nodiscard]] StartedChat CreatePersonalChat(const std::vector<Beans::MemberChat>& members,
+                                                 const std::string& idGroup);
 
     // --- Exchange rules (Exclusions.cpp) ---
     struct StoredExclusion {
@@ -182,7 +188,7 @@ public:
         bool failed = false;
         std::vector<StoredExclusion> exclusions;
     };
-    QCoro::Task<ExclusionsAnswer> GetExclusions(std::string idGroup);
+    [[nodiscard]] QCoro::Task<ExclusionsAnswer> GetExclusions(std::string idGroup);
     /// Stores "Giver does not give to Receiver" (and the reverse when `bothWays`) for an open group
     /// whose administrator is signed in; `refused` gets the reason when it is not stored, among
     /// them that no draw would be possible any more.
@@ -195,20 +201,21 @@ public:
         bool failed = false;
         std::string previous;
     };
-    QCoro::Task<HistoryAnswer> GetPreviousEdition(std::string idGroup);
+    [[nodiscard]] QCoro::Task<HistoryAnswer> GetPreviousEdition(std::string idGroup);
 
     // --- Chats and messages (Chats.cpp, Messages.cpp) ---
     /// Reports each chat of the group that holds the signed-in user; ends the earlier call's listener.
     void ListenForChats(std::function<void(const Chat&)> callback, ErrorAction fallback, const std::string& idGroup);
-    QCoro::Task<std::optional<Chat>> GetChat(std::string chatId);
+    [[nodiscard]] QCoro::Task<std::optional<Chat>> GetChat(std::string chatId);
     void SendMessage(Message message, PlainAction callback, ErrorAction fallback);
     /// Replaces the current message listener by one on `chat`.
     void ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat);
-    QCoro::Task<std::optional<Message>> GetMessage(std::string idMessage);
-    void DeleteMessage(const std::string& idMessage);
-    QCoro::Task<> RemoveReader(std::string idMessage, std::string idReader);
+    [[nodiscard]] QCoro::Task<std::optional<Message>> GetMessage(std::string idMessage);
+    /// False (with an error line) when the removal failed.
+    [[nodiscard]] QCoro::Task<bool> DeleteMessage(std::string idMessage);
+    [[nodiscard]] QCoro::Task<> RemoveReader(std::string idMessage, std::string idReader);
     /// The name under which a reader of chat `idChat` sees `senderId`: "QUORREL" when hidden.
-    QCoro::Task<std::string> GetDisplayName(std::string senderId, std::string idChat);
+    [[nodiscard]] QCoro::Task<std::string> GetDisplayName(std::string senderId, std::string idChat);
 
     /// This object's message cache.
     [[nodiscard]] CacheMessages& Cache() { return *_cacheMessages; }
@@ -219,54 +226,62 @@ signals:
 
 private:
     // Resumes once the message cache's file has been read, without holding the main loop.
-    QCoro::Task<bool> CacheReady();
-    QCoro::Task<> StartFirebaseController();
+    [[nodiscard]] QCoro::Task<bool> CacheReady();
+    [[nodiscard]] QCoro::Task<> StartFirebaseController();
     void OpenServices();
-    QCoro::Task<> LoginFirebaseAsync(Attempt attempt, std::string username, std::string password);
-    QCoro::Task<> SendEmailVerification(Attempt attempt);
-    QCoro::Task<> RegisterNewUserAsync(Attempt attempt, std::string email, std::string password);
-    QCoro::Task<> GoogleSignInResponse(Attempt attempt);
-    QCoro::Task<> UpdateDisplayNameAsync(std::string displayName);
-    QCoro::Task<> UpdateDisplayNameInDatabase(std::string displayName);
+    [[nodiscard]] QCoro::Task<> LoginFirebaseAsync(Attempt attempt, std::string username, std::string password);
+    [[nodiscard]] QCoro::Task<> SendEmailVerification(Attempt attempt);
+    [[nodiscard]] QCoro::Task<> RegisterNewUserAsync(Attempt attempt, std::string email, std::string password);
+    [[nodiscard]] QCoro::Task<> GoogleSignInResponse(Attempt attempt);
+    [[nodiscard]] QCoro::Task<> UpdateDisplayNameAsync(std::string displayName);
+    [[nodiscard]] QCoro::Task<> UpdateDisplayNameInDatabase(std::string displayName);
     // The stored user record, created when there is none; none when it cannot be read or written.
-    QCoro::Task<std::optional<User>> InitializeUserApp(std::string userId, std::string displayName, std::string email);
+    [[nodiscard]] QCoro::Task<std::optional<User>> InitializeUserApp(std::string userId, std::string displayName,
+                                                                     std::string email);
     [[nodiscard]] bool Replaced(Attempt attempt) const { return attempt != _signInAttempt; }
     void RaiseLater(std::function<void()> report);
     void ReportDebugError(const QString& text, bool replace = false);
     // Logs that `attempt` was replaced and reports it through `outcome`.
     void ReportReplaced(Attempt attempt, const AttemptTextAction& outcome);
 
-    QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
+    [[nodiscard]] QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
     // After a refused group read: false only when the signed-in user's record no longer lists it.
-    QCoro::Task<bool> MayStillHoldGroup(std::string groupId);
-    QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback, std::string previousEdition);
-    QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK, TextAction UpdateKO = {});
-    QCoro::Task<> UpdatePhoneNumberAsync(std::optional<std::string> phoneNumber, std::function<void(bool)> done);
-    QCoro::Task<> UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType);
+    [[nodiscard]] QCoro::Task<bool> MayStillHoldGroup(std::string groupId);
+    [[nodiscard]] QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback,
+                                                 std::string previousEdition);
+    [[nodiscard]] QCoro::Task<> UpdateGroupAsync(Group group, PlainAction UpdateOK, TextAction UpdateKO = {});
+    [[nodiscard]] QCoro::Task<> UpdatePhoneNumberAsync(std::optional<std::string> phoneNumber,
+                                                       std::function<void(bool)> done);
+    [[nodiscard]] QCoro::Task<> UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType);
 
-    QCoro::Task<> JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO);
-    QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
+    [[nodiscard]] QCoro::Task<> JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO);
+    [[nodiscard]] QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
     void SendSystemMessage(const std::string& text, const std::string& idChat);
 
-    QCoro::Task<> RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO, TextAction RaffleRepeats);
+    // Removes the personal chats of a draw that was not stored (each removal awaited, a failed one logged).
+    [[nodiscard]] QCoro::Task<> RemoveUnusedChats(std::vector<std::string> chatIds);
+    [[nodiscard]] QCoro::Task<> RaffleAsync(std::string idGroup, PlainAction RaffleOK, TextAction RaffleKO,
+                                            TextAction RaffleRepeats);
     // Last edition's pairs for the draw; none when the group repeats no edition.
-    QCoro::Task<std::optional<std::vector<Pairing>>> PreviousPairings(std::string idGroup);
+    [[nodiscard]] QCoro::Task<std::optional<std::vector<Pairing>>> PreviousPairings(std::string idGroup);
 
-    QCoro::Task<> AddExclusionAsync(std::string idGroup, Exclusion exclusion, bool bothWays, PlainAction added,
-                                    TextAction refused);
-    QCoro::Task<bool> RemoveExclusionsAsync(std::string idGroup, std::vector<std::string> keys);
+    [[nodiscard]] QCoro::Task<> AddExclusionAsync(std::string idGroup, Exclusion exclusion, bool bothWays,
+                                                  PlainAction added, TextAction refused);
+    [[nodiscard]] QCoro::Task<bool> RemoveExclusionsAsync(std::string idGroup, std::vector<std::string> keys);
     // Takes away every exclusion of the group that names `idUser`.
-    QCoro::Task<bool> RemoveExclusionsOf(std::string idGroup, std::string idUser);
+    [[nodiscard]] QCoro::Task<bool> RemoveExclusionsOf(std::string idGroup, std::string idUser);
 
-    QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
-    QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
-    QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
-                                 ErrorAction fallback);
+    [[nodiscard]] QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
+    [[nodiscard]] QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
+    [[nodiscard]] QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
+                                               ErrorAction fallback);
 
     [[nodiscard]] bool servicesReady() const { return ConnectionOK && _database; }
+    // A failure action that shows `text` as an Error notice, while this object lives.
+    [[nodiscard]] std::function<void()> NoticeOnFailure(std::string text) const;
     // Awaits a database or sign-in call; ends the calling coroutine when this object is gone.
     template <typename T>
-    QCoro::Task<T> Guard(QCoro::Task<T> task) const
+    [[nodiscard]] QCoro::Task<T> Guard(QCoro::Task<T> task) const
     {
         return quorrel::backend::awaitWhileAlive(_lifetime.watch(), std::move(task));
     }

@@ -30,7 +30,7 @@ private:
 
 /// Awaits `task`, then unwinds the awaiting coroutine when the owner is gone.
 template <typename T>
-QCoro::Task<T> awaitWhileAlive(std::weak_ptr<const bool> alive, QCoro::Task<T> task)
+[[nodiscard]] QCoro::Task<T> awaitWhileAlive(std::weak_ptr<const bool> alive, QCoro::Task<T> task)
 {
     T result = co_await std::move(task);
     if (alive.expired())

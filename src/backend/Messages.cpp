@@ -485,7 +485,9 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
     if (!message->senderDisplayName.empty()) {
         quorrel::log::debug("Sender name found: " + message->senderDisplayName);
         _cacheMessages->AddMessage(std::move(*message));
-        startDetached(RemoveReader(idMessage, userApp.Id), QStringLiteral("RemoveReader"));
+        // The message stays stored for this reader: it is read from the cache all the same.
+        startDetached(RemoveReader(idMessage, userApp.Id), QStringLiteral("RemoveReader"),
+                      [idMessage] { quorrel::log::warning("Message " + idMessage + " still lists this reader"); });
     }
     auto shown = _cacheMessages->GetMessage(idMessage);
     raise(callback, shown ? std::move(shown) : std::make_shared<const Message>(std::move(*message)));
@@ -512,10 +514,16 @@ QCoro::Task<std::optional<Message>> FirebaseController::GetMessage(std::string i
     }
 }
 
-void FirebaseController::DeleteMessage(const std::string& idMessage)
+QCoro::Task<bool> FirebaseController::DeleteMessage(std::string idMessage)
 {
-    if (servicesReady() && paths::IsValidKey(idMessage))
-        reference.child(qstr(paths::messagePath(idMessage))).remove();
+    if (!servicesReady() || !paths::IsValidKey(idMessage))
+        co_return false;
+    auto removal = reference.child(qstr(paths::messagePath(idMessage))).remove();
+    const auto removed = co_await Guard(std::move(removal));
+    if (!removed.ok())
+        quorrel::log::error("Message " + idMessage
+                            + " read by all not removed: " + removed.error().text().toStdString());
+    co_return removed.ok();
 }
 
 QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::string idReader)
@@ -550,7 +558,7 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
     quorrel::log::debug("Reader " + idReader + " removed from message " + idMessage
                         + ", readers left: " + std::to_string(count));
     if (count == 0)
-        DeleteMessage(idMessage);
+        (void)co_await DeleteMessage(idMessage);
 }
 
 QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string senderId, std::string idChat)

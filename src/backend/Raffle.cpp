@@ -113,9 +113,28 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
         // The device's culture (the process default, which follows the system unless set).
         const std::string drawDate = quorrel::draw::GeneralDateTime(QDateTime::currentDateTime(), QLocale());
         std::vector<std::string> personalChats;
-        for (const Pairing& pairing : pairings)
-            personalChats.push_back(CreatePersonalChat(
-                {Beans::MemberChat(pairing.Secret, false), Beans::MemberChat(pairing.Visible, true)}, idGroup));
+        std::vector<QCoro::Task<quorrel::tree::TreeResult<void>>> chatWrites;
+        for (const Pairing& pairing : pairings) {
+            StartedChat chat = CreatePersonalChat(
+                {Beans::MemberChat(pairing.Secret, false), Beans::MemberChat(pairing.Visible, true)}, idGroup);
+            personalChats.push_back(chat.id);
+            chatWrites.push_back(std::move(chat.write));
+        }
+        // The group names its chats only once every one is stored.
+        bool chatsStored = true;
+        for (auto& write : chatWrites) {
+            const auto written = co_await Guard(std::move(write));
+            if (!written.ok()) {
+                quorrel::log::error("Raffle: a personal chat of " + idGroup
+                                    + " not written: " + written.error().text().toStdString());
+                chatsStored = false;
+            }
+        }
+        if (!chatsStored) {
+            co_await RemoveUnusedChats(personalChats);
+            raise(RaffleKO, kWriteFailedText);
+            co_return;
+        }
 
         // The result is stored only on the members it was drawn for; the group as stored keeps
         // every other change made meanwhile.
@@ -143,12 +162,7 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
             co_return;
         }
         // No group names these chats: take them away before going on.
-        for (const std::string& chatId : personalChats) {
-            const auto removed = co_await Guard(reference.child(qstr(paths::chatPath(chatId))).remove());
-            if (!removed.ok())
-                quorrel::log::error("Raffle: chat " + chatId
-                                    + " of an unstored draw not removed: " + removed.error().text().toStdString());
-        }
+        co_await RemoveUnusedChats(personalChats);
         if (!stored.record) {
             raise(RaffleKO, kGoneText);
             co_return;
@@ -163,11 +177,21 @@ QCoro::Task<> FirebaseController::RaffleAsync(std::string idGroup, PlainAction R
     raise(RaffleKO, kKeepsChangingText);
 }
 
-std::string FirebaseController::CreatePersonalChat(const std::vector<Beans::MemberChat>& members,
-                                                   const std::string& idGroup)
+QCoro::Task<> FirebaseController::RemoveUnusedChats(std::vector<std::string> chatIds)
+{
+    for (const std::string& chatId : chatIds) {
+        auto removal = reference.child(qstr(paths::chatPath(chatId))).remove();
+        const auto removed = co_await Guard(std::move(removal));
+        if (!removed.ok())
+            quorrel::log::error("Raffle: chat " + chatId
+                                + " of an unstored draw not removed: " + removed.error().text().toStdString());
+    }
+}
+
+FirebaseController::StartedChat FirebaseController::CreatePersonalChat(const std::vector<Beans::MemberChat>& members,
+                                                                       const std::string& idGroup)
 {
     const auto node = reference.child(qstr(std::string(paths::Chats))).push();
     const Chat chat(node.key().toStdString(), idGroup, members, std::string(ChatTypeName(ChatType::Personal)));
-    node.setJson(qstr(quorrel::records::ToJson(chat)));
-    return chat.IdChat;
+    return {chat.IdChat, node.setJson(qstr(quorrel::records::ToJson(chat)))};
 }

@@ -73,7 +73,8 @@ std::optional<Record> readRecord(const std::optional<nlohmann::json>& value)
 
 // The outcome of a finished transaction, in record form.
 template <typename Record>
-QCoro::Task<RecordOutcome<Record>> recordOutcome(QCoro::Task<tree::TreeResult<tree::TransactionResult>> transaction)
+[[nodiscard]] QCoro::Task<RecordOutcome<Record>>
+recordOutcome(QCoro::Task<tree::TreeResult<tree::TransactionResult>> transaction)
 {
     const auto result = co_await std::move(transaction);
     RecordOutcome<Record> outcome;
@@ -93,8 +94,8 @@ QCoro::Task<RecordOutcome<Record>> recordOutcome(QCoro::Task<tree::TreeResult<tr
 // Callers make the update in a statement of its own and co_await the task after: GCC 12 frees
 // the captures of a lambda made inside a co_await expression twice.
 template <typename Record>
-QCoro::Task<RecordOutcome<Record>> updateRecord(const tree::Reference& node,
-                                                std::function<RecordChange(std::optional<Record>& record)> change)
+[[nodiscard]] QCoro::Task<RecordOutcome<Record>>
+updateRecord(const tree::Reference& node, std::function<RecordChange(std::optional<Record>& record)> change)
 {
     auto transaction =
         [change = std::move(change)](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {

@@ -148,7 +148,8 @@ QCoro::Task<> FirebaseController::RegisterNewUserAsync(Attempt attempt, std::str
     quorrel::log::debug("User created successfully: " + str(account.displayName) + " (" + str(account.uid) + ")");
     // The mail is asked for, not waited for: a slow relay never holds the screen, and a failure
     // arrives later through FirebaseLoginKO.
-    startDetached(SendEmailVerification(attempt), QStringLiteral("SendEmailVerification"));
+    startDetached(SendEmailVerification(attempt), QStringLiteral("SendEmailVerification"),
+                  NoticeOnFailure("No se ha podido enviar el correo de verificación"));
     raise(FirebaseRegisterOK, attempt, kRegisteredText);
 }
 
@@ -260,7 +261,8 @@ void FirebaseController::ReportDebugError(const QString& text, bool replace)
 
 void FirebaseController::UpdateDisplayName(const std::string& displayName)
 {
-    startDetached(UpdateDisplayNameAsync(displayName), QStringLiteral("UpdateDisplayName"));
+    startDetached(UpdateDisplayNameAsync(displayName), QStringLiteral("UpdateDisplayName"),
+                  NoticeOnFailure("No se ha podido guardar tu nombre"));
 }
 
 QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName)
@@ -275,7 +277,8 @@ QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName
     }
     user = result.value();
     quorrel::log::debug("User profile updated successfully in Firebase User");
-    startDetached(UpdateDisplayNameInDatabase(displayName), QStringLiteral("UpdateDisplayNameInDatabase"));
+    startDetached(UpdateDisplayNameInDatabase(displayName), QStringLiteral("UpdateDisplayNameInDatabase"),
+                  NoticeOnFailure("No se ha podido guardar tu nombre"));
     raise(UpdateDisplayNameOK);
 }
 

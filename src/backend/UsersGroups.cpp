@@ -79,7 +79,8 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
                 [this, callback](const QString&, const nlohmann::json& value) {
                     const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
                     quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
-                    startDetached(ReportGroup(groupId, callback), QStringLiteral("ListenForGroups"));
+                    startDetached(ReportGroup(groupId, callback), QStringLiteral("ListenForGroups"),
+                                  NoticeOnFailure("No se ha podido leer uno de tus grupos"));
                 },
                 [fallback](const quorrel::tree::TreeError& error) {
                     raise(fallback, BackendError{error.text().toStdString()});
@@ -111,34 +112,47 @@ QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callb
     const std::string key = node.key().toStdString();
     group.IdGroup = key;
     quorrel::log::debug("CREATING GROUP:" + key);
-    group.Chats = {CreateGlobalChat(group.Members, key)};
+    StartedChat groupChat = CreateGlobalChat(group.Members, key);
+    const auto chatWritten = co_await Guard(std::move(groupChat.write));
+    if (!chatWritten.ok()) {
+        raise(fallback, BackendError{"group chat not written: " + chatWritten.error().text().toStdString()});
+        co_return;
+    }
+    group.Chats = {groupChat.id};
     const auto written = co_await Guard(node.setJson(qstr(quorrel::records::ToJson(group))));
     if (!written.ok()) {
         raise(fallback, BackendError{written.error().text().toStdString()});
         co_return;
     }
     // Written before the member records name the group, so every device that lists it can read it.
-    if (paths::IsValidKey(previousEdition))
-        reference.child(qstr(paths::historyPath(key)))
-            .setJson(qstr(quorrel::records::ToJson(GroupHistory{previousEdition})));
+    if (paths::IsValidKey(previousEdition)) {
+        // Made apart from the await: GCC 12 destroys temporaries of a co_await operand twice.
+        auto historyWrite = reference.child(qstr(paths::historyPath(key)))
+                                .setJson(qstr(quorrel::records::ToJson(GroupHistory{previousEdition})));
+        const auto history = co_await Guard(std::move(historyWrite));
+        if (!history.ok())
+            quorrel::log::error("Group " + key
+                                + ": the previous edition not recorded: " + history.error().text().toStdString());
+    }
     userApp.AddGroup(key);
     quorrel::log::debug("GROUP MEMBERS COUNT:" + std::to_string(group.Members.size()));
     for (const std::string& member : group.Members) {
         quorrel::log::debug("Adding group to user:" + member);
-        startDetached(AddGroupToUser(member, key), QStringLiteral("AddGroupToUser"));
+        startDetached(AddGroupToUser(member, key), QStringLiteral("AddGroupToUser"),
+                      NoticeOnFailure("No se ha podido añadir el grupo a uno de sus participantes"));
     }
     raise(callback, key);
 }
 
-std::string FirebaseController::CreateGlobalChat(const std::vector<std::string>& members, const std::string& idGroup)
+FirebaseController::StartedChat FirebaseController::CreateGlobalChat(const std::vector<std::string>& members,
+                                                                     const std::string& idGroup)
 {
     const auto node = reference.child(qstr(std::string(paths::Chats))).push();
     std::vector<Beans::MemberChat> chatMembers;
     for (const std::string& member : members)
         chatMembers.emplace_back(member, true);
     const Chat chat(node.key().toStdString(), idGroup, std::move(chatMembers));
-    node.setJson(qstr(quorrel::records::ToJson(chat)));
-    return chat.IdChat;
+    return {chat.IdChat, node.setJson(qstr(quorrel::records::ToJson(chat)))};
 }
 
 QCoro::Task<std::optional<Group>> FirebaseController::GetGroup(std::string groupId)
@@ -200,7 +214,8 @@ QCoro::Task<bool> FirebaseController::MayStillHoldGroup(std::string groupId)
 
 void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK)
 {
-    startDetached(UpdateGroupAsync(std::move(group), std::move(UpdateOK)), QStringLiteral("UpdateGroup"));
+    startDetached(UpdateGroupAsync(std::move(group), std::move(UpdateOK)), QStringLiteral("UpdateGroup"),
+                  NoticeOnFailure("No se ha podido guardar el grupo. Inténtalo de nuevo"));
 }
 
 void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK, TextAction UpdateKO)
@@ -272,7 +287,8 @@ QCoro::Task<> FirebaseController::UpdatePhoneNumberAsync(std::optional<std::stri
 
 void FirebaseController::UpdateGroupState(const std::string& idGroup, Group::GroupType groupType)
 {
-    startDetached(UpdateGroupStateAsync(idGroup, groupType), QStringLiteral("UpdateGroupState"));
+    startDetached(UpdateGroupStateAsync(idGroup, groupType), QStringLiteral("UpdateGroupState"),
+                  NoticeOnFailure("No se ha podido guardar el estado del grupo"));
 }
 
 QCoro::Task<> FirebaseController::UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType)
@@ -281,6 +297,9 @@ QCoro::Task<> FirebaseController::UpdateGroupStateAsync(std::string idGroup, Gro
         co_return;
     const auto written =
         co_await Guard(reference.child(qstr(paths::groupStatePath(idGroup))).setValue(static_cast<int>(groupType)));
-    if (!written.ok())
+    // Published or archived here and not stored: the person is told, the stored state stays.
+    if (!written.ok()) {
         quorrel::log::error("UpdateGroupState failed: " + written.error().text().toStdString());
+        raise(_messageController, std::string("No se ha podido guardar el estado del grupo"));
+    }
 }

@@ -40,14 +40,14 @@ public:
 
     // The configured contacts that have an account, each with its user id; none when `run` went
     // stale before the lookups ended.
-    QCoro::Task<std::optional<std::vector<Beans::AppContact>>>
+    [[nodiscard]] QCoro::Task<std::optional<std::vector<Beans::AppContact>>>
     GetContacts(quorrel::clock::SupersedeCounter::Ticket run);
 
 private:
     // The user id with this number; empty when there is none (or every attempt failed); none when
     // `run` went stale.
-    QCoro::Task<std::optional<std::string>> GetContact(std::string phoneNumber,
-                                                       quorrel::clock::SupersedeCounter::Ticket run);
+    [[nodiscard]] QCoro::Task<std::optional<std::string>> GetContact(std::string phoneNumber,
+                                                                     quorrel::clock::SupersedeCounter::Ticket run);
 
     FirebaseController& _backend;
     quorrel::clock::Clock& _clock;

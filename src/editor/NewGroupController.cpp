@@ -310,7 +310,10 @@ void NewGroupController::GoToStep2()
     }
     _view.PanelStep1->setVisible(false);
     _view.PanelStep2->setVisible(true);
-    quorrel::clock::startDetached(ShowUsersList(), QStringLiteral("ShowUsersList"));
+    quorrel::clock::startDetached(ShowUsersList(), QStringLiteral("ShowUsersList"), [this, guard = _lifetime.guard()] {
+        if (guard.alive())
+            ContactsNotRead();
+    });
     _view.BtBack->removeAllListeners();
     _view.BtBack->addListener(_lifetime, [this] { BackToStep1(); });
 }
@@ -337,7 +340,11 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     SetContactsLoading(true);
     _view.TextContactsInfo->setText(QStringLiteral("Buscando tus contactos…"));
     _view.TextContactsInfo->setVisible(true);
-    quorrel::clock::startDetached(GiveUpOnContacts(run), QStringLiteral("GiveUpOnContacts"));
+    quorrel::clock::startDetached(GiveUpOnContacts(run), QStringLiteral("GiveUpOnContacts"),
+                                  [this, guard = _lifetime.guard(), run] {
+                                      if (guard.alive() && run.current())
+                                          ContactsNotRead();
+                                  });
     const auto found = co_await _contactManager.GetContacts(run);
     quorrel::clock::checkAlive(guard);
     if (!found || !run.current())
@@ -377,6 +384,11 @@ QCoro::Task<> NewGroupController::GiveUpOnContacts(Ticket run)
         co_return;
     quorrel::log::warning("Contacts not read within " + std::to_string(static_cast<int>(kContactsWaitSeconds))
                           + " s: lookups stopped");
+    ContactsNotRead();
+}
+
+void NewGroupController::ContactsNotRead()
+{
     StopContacts();
     _view.TextContactsInfo->setText(QStringLiteral("No se han podido leer tus contactos. Inténtalo más tarde."));
     _view.TextContactsInfo->setVisible(true);

@@ -103,7 +103,7 @@ public:
 
     // Step 2.
     void GoToStep2();
-    QCoro::Task<> ShowUsersList();
+    [[nodiscard]] QCoro::Task<> ShowUsersList();
     void AddContactSelected(const std::string& idUser);
     void RemoveContactSelected(const std::string& idUser);
     void BackToStep1();
@@ -121,7 +121,9 @@ private:
     void SetContactsLoading(bool loading);
     // Ends step 2's lookups: they stop at their next step.
     void StopContacts();
-    QCoro::Task<> GiveUpOnContacts(Ticket run);
+    // Step 2 says its contacts could not be read; the group can be made without them.
+    void ContactsNotRead();
+    [[nodiscard]] QCoro::Task<> GiveUpOnContacts(Ticket run);
     // The editor closes: the outcomes still on their way belong to no opening.
     void Close();
     [[nodiscard]] Group BuildGroup() const;

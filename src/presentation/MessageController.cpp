@@ -30,7 +30,11 @@ void MessageController::PublishMessage(const QString& text, MessageType type)
     _messageText.setColor(scheme.second);
     _messageText.setText(text);
     _panel.setVisible(true);
-    quorrel::clock::startDetached(Hide(), QStringLiteral("MessageController::Hide"));
+    // Whatever stops the hiding routine, the banner goes: it would cover the screen for good.
+    quorrel::clock::startDetached(Hide(), QStringLiteral("MessageController::Hide"), [this, guard = _lifetime.guard()] {
+        if (guard.alive())
+            _panel.setVisible(false);
+    });
     if (Published)
         Published(text, type);
 }

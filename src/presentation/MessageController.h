@@ -56,7 +56,7 @@ public:
     std::function<void(const QString& text, MessageType type)> Published;
 
 private:
-    QCoro::Task<> Hide();
+    [[nodiscard]] QCoro::Task<> Hide();
 
     quorrel::ui::Image& _panel;
     quorrel::ui::Text& _messageText;

@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/Detached.h"
+#include "presentation/MessageController.h"
 #include "presentation/ThemeManager.h"
 #include "screens/MainScreen.h"
 
@@ -72,7 +73,9 @@ void Manager::Start()
     _register.clear();
     _screen.login->PanelLogin->setVisible(false);
 
-    quorrel::clock::startDetached(WaitFirebaseConnection(), QStringLiteral("WaitFirebaseConnection"));
+    quorrel::clock::startDetached(
+        WaitFirebaseConnection(), QStringLiteral("WaitFirebaseConnection"),
+        NoticeOnFailure(QStringLiteral("No se ha podido iniciar la aplicación. Ciérrala y ábrela de nuevo")));
     WireButtons();
 }
 
@@ -146,6 +149,14 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
     while (!firebaseConnectionOK)
         co_await _clock.seconds(0.2, _lifetime, _connectionChanged);
     co_await InitializeUI();
+}
+
+std::function<void()> Manager::NoticeOnFailure(QString text)
+{
+    return [this, guard = _lifetime.guard(), text = std::move(text)] {
+        if (guard.alive())
+            _messageController.PublishMessage(text, Controllers::MessageController::MessageType::Error);
+    };
 }
 
 void Manager::ActiveUI()

@@ -98,7 +98,7 @@ public:
     void RegisterKO(std::uint64_t attempt, const QString& error);
 
     // --- Screen operations (buttons call these; tests may too) ---
-    QCoro::Task<> InitializeUI();
+    [[nodiscard]] QCoro::Task<> InitializeUI();
     void ShowLogin();
     void ChangePanelToRegisterInfo();
     void ChangePanelToLoginInfo();
@@ -150,7 +150,7 @@ public:
                   const QString& message);
     void ClickStoredGroup(const Group& group);
     // Fills the pairs panel; a later call stops an earlier one that still fills it.
-    QCoro::Task<> ShowCompleteRaffleResult(Group group);
+    [[nodiscard]] QCoro::Task<> ShowCompleteRaffleResult(Group group);
     void PublishRaffle();
     void PublishRaffleConfirmed(bool result);
 
@@ -165,7 +165,7 @@ public:
     // that group's screen shows.
     void LeaveGroupAction(bool result, const Group& left);
     // Fills and then shows the participants list; a later call stops an earlier one.
-    QCoro::Task<> ShowPlayersGroup();
+    [[nodiscard]] QCoro::Task<> ShowPlayersGroup();
 
     // --- Chat list (ManagerChats.cpp) ---
     void InstantiateChat(const Chat& chat);
@@ -189,8 +189,12 @@ public:
     static constexpr const char* kPairingTemplate = "pairing";
     static constexpr const char* kParticipantTemplate = "participant";
     static constexpr const char* kChatTemplate = "chat";
+    // The notice of a pairs panel that could not be filled.
+    static constexpr const char* kPairsNotShownText = "No se han podido mostrar las parejas";
 
 private:
+    // A failure action for a routine started here: `text` as an Error notice, while Manager lives.
+    [[nodiscard]] std::function<void()> NoticeOnFailure(QString text);
     // Start: runs once, at the end of the first frame.
     void Start();
     void WireButtons();
@@ -198,11 +202,11 @@ private:
     void ShowSignInPanel();
     void ShowDisplayNameEntry();
 
-    QCoro::Task<> WaitFirebaseConnection();
-    QCoro::Task<> WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt);
-    QCoro::Task<> WaitRegisterUser(std::uint64_t attempt);
-    QCoro::Task<> SaveCredentials();
-    QCoro::Task<> FinishDisplayName(bool nameWasMissing, std::uint64_t attempt);
+    [[nodiscard]] QCoro::Task<> WaitFirebaseConnection();
+    [[nodiscard]] QCoro::Task<> WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt);
+    [[nodiscard]] QCoro::Task<> WaitRegisterUser(std::uint64_t attempt);
+    [[nodiscard]] QCoro::Task<> SaveCredentials();
+    [[nodiscard]] QCoro::Task<> FinishDisplayName(bool nameWasMissing, std::uint64_t attempt);
     void OnSignedIn(LOGIN_TYPE login_type);
 
     // Group screens: item templates, buttons wired at start, the home view's second step.
@@ -214,7 +218,7 @@ private:
     // The list's copy of a group may predate the administrator's changes: the group screen opens
     // with it and takes the stored record once read, while the same opening still shows.
     // A definite answer reaches the lists whenever it comes; the screen, only while `showing`.
-    QCoro::Task<> RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening);
+    [[nodiscard]] QCoro::Task<> RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening);
     // The open group's screen, of the opening that `opening` names, shows.
     [[nodiscard]] bool Showing(const std::string& idGroup,
                                const quorrel::clock::SupersedeCounter::Ticket& opening) const;
@@ -225,9 +229,10 @@ private:
     // only moves forward: a stored one behind the state known here is kept out.
     void TakeStoredGroup(Group fresh);
     void OpenChatList(const Group& group);
-    QCoro::Task<> CleanRaffleResultMessage();
+    [[nodiscard]] QCoro::Task<> CleanRaffleResultMessage();
+    void StartCleaningRaffleResult();
     // BtShowRaffleResult: the open group's pairs, read again when the record in hand has none.
-    QCoro::Task<> ShowCurrentRaffleResult();
+    [[nodiscard]] QCoro::Task<> ShowCurrentRaffleResult();
 
     MainScreen& _screen;
     FirebaseController& _backend;

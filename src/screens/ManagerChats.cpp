@@ -54,7 +54,9 @@ void Manager::InstantiateChat(const Chat& chat)
     auto* item = qobject_cast<ChatUI*>(slot->instantiate(kChatTemplate));
     Q_ASSERT(item);
     // The name lookup of one item does not hold back the next report.
-    quorrel::clock::startDetached(item->SetUI(chat), QStringLiteral("ChatUI.SetUI"));
+    quorrel::clock::startDetached(item->SetUI(chat), QStringLiteral("ChatUI.SetUI"), [idChat = chat.IdChat] {
+        quorrel::log::warning("Chat " + idChat + ": the other member's name not read, the item keeps its label");
+    });
     item->ClickChatAction = [this, guard = _lifetime.guard()](const Chat& clicked) {
         if (guard.alive())
             ClickChat(clicked);

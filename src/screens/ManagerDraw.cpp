@@ -52,7 +52,7 @@ void Manager::RaffleKO(const std::string& idGroup, const quorrel::clock::Superse
     }
     ConfigureMenuGroupButtons();
     _screen.groupScreen->_raffleResultText->setText(message);
-    quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"));
+    StartCleaningRaffleResult();
 }
 
 void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
@@ -69,7 +69,17 @@ void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::Superse
                                       MessageType::Successfully);
     // The draw is stored: the group is closed now, before its personal chats arrive.
     ChangeCurrentGroupState(GroupType::cerrado);
-    quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"));
+    StartCleaningRaffleResult();
+}
+
+void Manager::StartCleaningRaffleResult()
+{
+    // Whatever stops the routine, the text does not stay on the screen.
+    quorrel::clock::startDetached(CleanRaffleResultMessage(), QStringLiteral("CleanRaffleResultMessage"),
+                                  [this, guard = _lifetime.guard()] {
+                                      if (guard.alive())
+                                          _screen.groupScreen->_raffleResultText->setText(QString());
+                                  });
 }
 
 QCoro::Task<> Manager::CleanRaffleResultMessage()
@@ -83,7 +93,8 @@ QCoro::Task<> Manager::CleanRaffleResultMessage()
 
 void Manager::ClickStoredGroup(const Group& group)
 {
-    quorrel::clock::startDetached(ShowCompleteRaffleResult(group), QStringLiteral("ShowCompleteRaffleResult"));
+    quorrel::clock::startDetached(ShowCompleteRaffleResult(group), QStringLiteral("ShowCompleteRaffleResult"),
+                                  NoticeOnFailure(QString::fromUtf8(kPairsNotShownText)));
 }
 
 QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)

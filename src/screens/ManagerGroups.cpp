@@ -209,19 +209,25 @@ void Manager::ClickGroup(const Group& clicked)
     rebind(menu.BtStoreGroup, [this] { StoreGroup(); });
     rebind(_screen.chat->BtBackMessages, [this] { BtBackMessagesOnclick(); });
     rebind(menu.BtRaffleResult, [this] { ShowRaffleResult(); });
-    rebind(menu.BtShowPlayers,
-           [this] { quorrel::clock::startDetached(ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup")); });
+    rebind(menu.BtShowPlayers, [this] {
+        quorrel::clock::startDetached(ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup"),
+                                      NoticeOnFailure(QStringLiteral("No se han podido mostrar los participantes")));
+    });
     rebind(menu.BtLeaveGroup, [this] { LeaveGroup(); });
     rebind(menu.BtPublishRaffle, [this] { PublishRaffle(); });
     rebind(menu.BtShowRaffleResult, [this] {
         if (_currentGroup)
-            quorrel::clock::startDetached(ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"));
+            quorrel::clock::startDetached(ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"),
+                                          NoticeOnFailure(QString::fromUtf8(kPairsNotShownText)));
     });
     if (GroupOpened)
         GroupOpened(group);
 
     ConfigureMenuGroupButtons();
-    quorrel::clock::startDetached(RefreshOpenGroup(group.IdGroup, _opening), QStringLiteral("RefreshOpenGroup"));
+    quorrel::clock::startDetached(
+        RefreshOpenGroup(group.IdGroup, _opening), QStringLiteral("RefreshOpenGroup"), [idGroup = group.IdGroup] {
+            quorrel::log::warning("The group " + idGroup + " could not be read again: the list's copy stays");
+        });
 }
 
 void Manager::ShowGroupDetails(const Group& group)

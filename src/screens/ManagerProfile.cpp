@@ -78,7 +78,8 @@ void Manager::AddDisplayName()
     }
     _backend.UpdateDisplayName(name.toStdString());
     quorrel::clock::startDetached(FinishDisplayName(_displayNameRequired, ++_displayNameAttempt),
-                                  QStringLiteral("FinishDisplayName"));
+                                  QStringLiteral("FinishDisplayName"),
+                                  NoticeOnFailure(QStringLiteral("No se ha podido guardar tu nombre")));
 }
 
 QCoro::Task<> Manager::FinishDisplayName(bool nameWasMissing, std::uint64_t attempt)

@@ -13,7 +13,9 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
     _backendRegisterAttempt = _backend.RegisterNewUser(username.toStdString(), password.toStdString());
     userName = username;
     this->password = password;
-    quorrel::clock::startDetached(WaitRegisterUser(attempt), QStringLiteral("WaitRegisterUser"));
+    quorrel::clock::startDetached(
+        WaitRegisterUser(attempt), QStringLiteral("WaitRegisterUser"),
+        NoticeOnFailure(QStringLiteral("No se ha podido completar el registro. Inténtalo de nuevo")));
 }
 
 QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)

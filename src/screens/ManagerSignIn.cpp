@@ -121,7 +121,9 @@ void Manager::Login(LOGIN_TYPE login_type)
         break;
     case LOGIN_TYPE::Apple: return;
     }
-    quorrel::clock::startDetached(WaitLogin(login_type, attempt), QStringLiteral("WaitLogin"));
+    quorrel::clock::startDetached(
+        WaitLogin(login_type, attempt), QStringLiteral("WaitLogin"),
+        NoticeOnFailure(QStringLiteral("No se ha podido iniciar sesión. Inténtalo de nuevo")));
 }
 
 QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
@@ -152,7 +154,9 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
 void Manager::OnSignedIn(LOGIN_TYPE login_type)
 {
     if (login_type == LOGIN_TYPE::Email)
-        quorrel::clock::startDetached(SaveCredentials(), QStringLiteral("SaveCredentials"));
+        quorrel::clock::startDetached(
+            SaveCredentials(), QStringLiteral("SaveCredentials"),
+            NoticeOnFailure(QStringLiteral("No se han podido guardar tus datos de acceso en este dispositivo")));
     const QString displayName = _backend.user ? _backend.user->displayName : QString();
     if (displayName.isEmpty()) {
         quorrel::log::debug("DisplayName empty:" + displayName.toStdString());

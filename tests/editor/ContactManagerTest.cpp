@@ -45,7 +45,7 @@ TEST_F(ContactManagerTest, NobodyWithTheNumberIsFinalAtOnce)
     ContactManager contacts(*ana.backend, clock, {{"Nadie", "+34699999999"}});
     logs.clear();
     Lookup lookup;
-    clock::startDetached(collect(contacts, lookup), "GetContacts");
+    clock::startDetached(collect(contacts, lookup), "GetContacts", [] { ADD_FAILURE() << "the lookup failed"; });
     waitFor([&] { return lookup.done; }, "the lookup");
     ASSERT_TRUE(lookup.found.has_value());
     EXPECT_TRUE(lookup.found->empty());
@@ -70,7 +70,7 @@ TEST_F(OfflineContactsTest, AFailedQueryIsRetriedWithGrowingPausesUpTo99Attempts
     ContactManager contacts(*offline, clock, {{"Bruno", "+34611111111"}});
     logs.clear();
     Lookup lookup;
-    clock::startDetached(collect(contacts, lookup), "GetContacts");
+    clock::startDetached(collect(contacts, lookup), "GetContacts", [] { ADD_FAILURE() << "the lookup failed"; });
     EXPECT_EQ(attempts(logs), 1u);
     clock.advance(ContactManager::kFirstPauseSeconds * 0.9);
     EXPECT_EQ(attempts(logs), 1u); // it waits before asking again
@@ -89,7 +89,7 @@ TEST_F(OfflineContactsTest, AStaleRunAsksNothingMore)
     ContactManager contacts(*offline, clock, {{"Bruno", "+34611111111"}, {"Carla", "+34622222222"}});
     logs.clear();
     Lookup lookup;
-    clock::startDetached(collect(contacts, lookup), "GetContacts");
+    clock::startDetached(collect(contacts, lookup), "GetContacts", [] { ADD_FAILURE() << "the lookup failed"; });
     EXPECT_EQ(attempts(logs), 1u);
     lookup.runs.endAll();
     clock.advance(ContactManager::kMaxPauseSeconds * 10);
@@ -104,7 +104,7 @@ TEST_F(ContactManagerTest, AManagerGoneWhileItsQueryRunsIsNotTouched)
     auto contacts = std::make_unique<ContactManager>(
         *ana.backend, clock, std::vector<Beans::PhoneContact>{{"Nadie", "+34699999999"}, {"Otro", "+34698888888"}});
     Lookup lookup;
-    clock::startDetached(collect(*contacts, lookup), "GetContacts");
+    clock::startDetached(collect(*contacts, lookup), "GetContacts", [] { ADD_FAILURE() << "the lookup failed"; });
     contacts.reset(); // the first query is on its way
     waitFor([&] { return lookup.unwound || lookup.done; }, "the query's answer");
     EXPECT_TRUE(lookup.unwound) << "the routine went on into the destroyed manager";

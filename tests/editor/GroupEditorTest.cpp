@@ -460,7 +460,8 @@ TEST_F(GroupEditorTest, RepeatingAFinishedExchangeStartsFromItsNameBudgetAndPeop
     EXPECT_EQ(view.IFGiftDate->text(), "");
     Fill(ana, "Navidad 2027", "20/12/2027", "24/12/2027", "20 €");
     view.BtGoToStep2->click();
-    driveUntil([&] { return view.GridContacts->count() == 2; }, "both contacts listed");
+    waitFor([&] { return view.GridContacts->count() == 2; },
+            "both contacts listed"); // real time: the step's bound runs on the test clock
     for (int row = 0; row < 2; ++row)
         EXPECT_TRUE(view.GridContacts->itemAt<ContactUI>(row)->IconSelected->visible()) << row;
     view.BtNextStep2->click();

@@ -56,7 +56,7 @@ protected:
         slot.setVisible(true);
         auto* item = qobject_cast<ChatUI*>(slot.instantiate("chat"));
         ASSERT_NE(item, nullptr);
-        quorrel::clock::startDetached(item->SetUI(c), "SetUI");
+        quorrel::clock::startDetached(item->SetUI(c), "SetUI", [] { ADD_FAILURE() << "SetUI failed"; });
         item->ClickChatAction = [this](const Chat& clicked) { opened.push_back(clicked.IdChat); };
     }
 

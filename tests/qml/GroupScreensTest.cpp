@@ -102,7 +102,7 @@ void archived(MainScreen& s)
 void addChat(ItemList& slot, const Chat& chat)
 {
     auto* item = qobject_cast<ChatUI*>(slot.instantiate("chat"));
-    quorrel::clock::startDetached(item->SetUI(chat), "SetUI");
+    quorrel::clock::startDetached(item->SetUI(chat), "SetUI", [] { ADD_FAILURE() << "SetUI failed"; });
 }
 
 void groupScreen(MainScreen& s, GroupType state, bool drawn)

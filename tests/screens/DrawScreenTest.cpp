@@ -115,7 +115,8 @@ TEST_F(DrawScreenTest, ASecondFillingOfThePairsStopsTheFirst)
     const Group drawn = *StoredGroup(*ana, made.IdGroup);
     const auto expected = StoredPairs(made.IdGroup);
     for (int call = 0; call < 3; ++call)
-        quorrel::clock::startDetached(ana->manager->ShowCompleteRaffleResult(drawn), "test");
+        quorrel::clock::startDetached(ana->manager->ShowCompleteRaffleResult(drawn), "test",
+                                      [] { ADD_FAILURE() << "the filling failed"; });
     waitFor([&] { return ListedPairs() == expected; }, "the pairs of the last filling");
     for (int i = 0; i < 100; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -54,7 +54,13 @@ void ChatHandler::InitListening(const Chat& chat)
     _currentChat.reset();
     _openingChat = chat;
     const std::uint64_t opening = ++_opening;
-    quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"));
+    quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"),
+                                  [this, guard = _lifetime.guard(), opening] {
+                                      if (guard.alive() && opening == _opening)
+                                          _messageController.PublishMessage(
+                                              QStringLiteral("No se ha podido abrir el chat. Inténtalo de nuevo"),
+                                              MessageType::Error);
+                                  });
 }
 
 QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening)
@@ -154,7 +160,12 @@ void ChatHandler::StartScroll()
     if (_scrollPending)
         return;
     _scrollPending = true;
-    quorrel::clock::startDetached(ScrollToBottom(), QStringLiteral("ChatHandler scroll"));
+    // The next message asks for a scroll again.
+    quorrel::clock::startDetached(ScrollToBottom(), QStringLiteral("ChatHandler scroll"),
+                                  [this, guard = _lifetime.guard()] {
+                                      if (guard.alive())
+                                          _scrollPending = false;
+                                  });
 }
 
 QCoro::Task<> ChatHandler::ScrollToBottom()

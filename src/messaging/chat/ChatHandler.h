@@ -105,13 +105,13 @@ public:
     [[nodiscard]] quorrel::chat::MessageListModel& Grid() { return *_view.GridMessages; }
 
 private:
-    QCoro::Task<> InitListeningRoutine(Chat chat, std::uint64_t opening);
+    [[nodiscard]] QCoro::Task<> InitListeningRoutine(Chat chat, std::uint64_t opening);
     void CheckMessageDate(const std::string& dateTime);
     void InstantiateTextMessage(std::shared_ptr<const Message> message);
     void InstantiateAudioMessage(std::shared_ptr<const Message> message);
     void OrderMessagesGO(MessageUI item);
     void StartScroll();
-    QCoro::Task<> ScrollToBottom();
+    [[nodiscard]] QCoro::Task<> ScrollToBottom();
     void ScrollToNewest();
     // Sends or holds the message; `failed` runs (at once or later) when it does not get through.
     void Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter, float pitch,

@@ -1,6 +1,7 @@
 #include "platform/auth/AuthClient.h"
 
 #include "platform/auth/IdentityRest.h"
+#include "platform/clock/Detached.h"
 
 #include "common/Log.h"
 
@@ -30,7 +31,14 @@ AuthClient::AuthClient(QUrl serviceUrl, QString apiKey, QObject* parent)
       _network(std::make_unique<QNetworkAccessManager>())
 {
     _refreshTimer.setSingleShot(true);
-    connect(&_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    connect(&_refreshTimer, &QTimer::timeout, this, [this] {
+        // refresh() logs its own failure and arms the next try; a throw tries again later too.
+        quorrel::clock::startDetached(RefreshWhenDue(), QStringLiteral("ID token refresh"),
+                                      [self = QPointer<AuthClient>(this)] {
+                                          if (self)
+                                              self->_refreshTimer.start(std::chrono::seconds(30));
+                                      });
+    });
 }
 
 AuthClient::~AuthClient() = default;
@@ -175,6 +183,8 @@ QCoro::Task<AuthResult<QString>> AuthClient::getIdToken(bool forceRefresh)
     }
     co_return _idToken;
 }
+
+QCoro::Task<> AuthClient::RefreshWhenDue() { (void)co_await refresh(); }
 
 QCoro::Task<AuthStatus> AuthClient::refresh()
 {

@@ -36,18 +36,18 @@ public:
     // up, so the result carries the e-mail-verified flag and display name. A call that another
     // sign-in (or signOut) started after it has replaced fails with code "SIGN_IN_REPLACED" and
     // leaves the current user alone, whatever order the replies arrive in.
-    QCoro::Task<AuthResult<AuthUser>> signUp(QString email, QString password);
-    QCoro::Task<AuthResult<AuthUser>> signInWithPassword(QString email, QString password);
-    QCoro::Task<AuthResult<AuthUser>> signInWithGoogleIdToken(QString googleIdToken);
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> signUp(QString email, QString password);
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> signInWithPassword(QString email, QString password);
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> signInWithGoogleIdToken(QString googleIdToken);
 
     // Calls for the current user; they fail with code "NO_CURRENT_USER" when nobody is signed in.
-    QCoro::Task<AuthStatus> sendEmailVerification();
-    QCoro::Task<AuthResult<AuthUser>> reload();
-    QCoro::Task<AuthResult<AuthUser>> updateDisplayName(QString displayName);
-    QCoro::Task<AuthResult<AuthUser>> updatePassword(QString newPassword);
+    [[nodiscard]] QCoro::Task<AuthStatus> sendEmailVerification();
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> reload();
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> updateDisplayName(QString displayName);
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> updatePassword(QString newPassword);
 
     // The current ID token, refreshed first when `forceRefresh` or when it expires within 5 minutes.
-    QCoro::Task<AuthResult<QString>> getIdToken(bool forceRefresh = false);
+    [[nodiscard]] QCoro::Task<AuthResult<QString>> getIdToken(bool forceRefresh = false);
 
     // Forgets the current user locally (the service keeps no session to end).
     void signOut();
@@ -64,10 +64,12 @@ signals:
     void currentUserChanged();
 
 private:
-    QCoro::Task<AuthResult<AuthUser>> signIn(QString method, QJsonObject body, QString providerId);
-    QCoro::Task<AuthResult<AuthUser>> lookup();
-    QCoro::Task<AuthResult<AuthUser>> update(QJsonObject fields);
-    QCoro::Task<AuthStatus> refresh();
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> signIn(QString method, QJsonObject body, QString providerId);
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> lookup();
+    [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> update(QJsonObject fields);
+    [[nodiscard]] QCoro::Task<AuthStatus> refresh();
+    // The timed refresh: its outcome is logged and the next try armed by refresh() itself.
+    [[nodiscard]] QCoro::Task<> RefreshWhenDue();
     [[nodiscard]] QUrl accountsUrl(const QString& method) const;
     // Takes idToken / refreshToken / expiresIn (or their snake_case forms) from a reply.
     void adoptTokens(const QJsonObject& reply);

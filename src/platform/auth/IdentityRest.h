@@ -13,8 +13,8 @@ class QNetworkAccessManager;
 
 namespace quorrel::platform::auth {
 
-QCoro::Task<AuthResult<QJsonObject>> postJson(QNetworkAccessManager& network, QUrl url, QJsonObject body);
-QCoro::Task<AuthResult<QJsonObject>> postForm(QNetworkAccessManager& network, QUrl url, QUrlQuery form);
+[[nodiscard]] QCoro::Task<AuthResult<QJsonObject>> postJson(QNetworkAccessManager& network, QUrl url, QJsonObject body);
+[[nodiscard]] QCoro::Task<AuthResult<QJsonObject>> postForm(QNetworkAccessManager& network, QUrl url, QUrlQuery form);
 
 // The error code inside a service message: "WEAK_PASSWORD : Password…" gives "WEAK_PASSWORD".
 [[nodiscard]] QString errorCodeOf(const QString& serviceMessage);

@@ -9,6 +9,8 @@
 // runs on the main loop (at once when the routine fails on the main thread, else queued to it).
 // OwnerGone (Lifetime.h), the unwinding of a routine whose owner is gone, is not a failure: no line,
 // no failure action. A failure action that throws is logged the same way and goes no further.
+// The failure action is required: it tells the person, puts back what the routine would have, or
+// at least logs what follows from the failure.
 //
 // The routine runs as before: up to its first wait inside the call, the rest on its own.
 // Threads: call on the thread whose event loop resumes the routine.
@@ -20,6 +22,6 @@
 
 namespace quorrel::clock {
 
-void startDetached(QCoro::Task<> routine, QString what, std::function<void()> onFailure = {});
+void startDetached(QCoro::Task<> routine, QString what, std::function<void()> onFailure);
 
 } // namespace quorrel::clock

@@ -37,10 +37,10 @@ public:
     explicit CredentialStore(QString serviceName, QObject* parent = nullptr);
 
     // nullopt when the key holds nothing.
-    QCoro::Task<CredentialResult<std::optional<QString>>> read(QString key);
-    QCoro::Task<CredentialResult<Stored>> write(QString key, QString value);
+    [[nodiscard]] QCoro::Task<CredentialResult<std::optional<QString>>> read(QString key);
+    [[nodiscard]] QCoro::Task<CredentialResult<Stored>> write(QString key, QString value);
     // Removing an absent key succeeds.
-    QCoro::Task<CredentialResult<Stored>> remove(QString key);
+    [[nodiscard]] QCoro::Task<CredentialResult<Stored>> remove(QString key);
 
     [[nodiscard]] const QString& serviceName() const { return _serviceName; }
 

@@ -51,7 +51,7 @@ public:
     void setBrowserOpener(BrowserOpener opener);
 
     // Runs one sign-in. A second call while one runs cancels the first.
-    QCoro::Task<GoogleSignInResult> signIn();
+    [[nodiscard]] QCoro::Task<GoogleSignInResult> signIn();
     // Ends a running sign-in with Status::Cancelled (e.g. the user closed the sign-in screen).
     void cancel();
 

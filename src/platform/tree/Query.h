@@ -35,7 +35,7 @@ public:
 
     // Reads the matching children once: key to value (values as trees, like
     // Reference::getValue()); empty when nothing matches.
-    QCoro::Task<TreeResult<ChildMap>> get() const;
+    [[nodiscard]] QCoro::Task<TreeResult<ChildMap>> get() const;
 
     // The query as the wire's query object ("sp", "ep", "sin", "ein", "l", "vf", "i").
     [[nodiscard]] nlohmann::json wireObject() const;

@@ -55,20 +55,20 @@ public:
 
     // Replaces the node with the value that the JSON text describes (a whole record). Text that
     // is not JSON fails with "invalid_argument". JSON null removes the node.
-    QCoro::Task<TreeResult<void>> setJson(const QString& json) const;
+    [[nodiscard]] QCoro::Task<TreeResult<void>> setJson(const QString& json) const;
     // Replaces the node with one value (text, number, flag, or a whole tree).
-    QCoro::Task<TreeResult<void>> setValue(const nlohmann::json& value) const;
+    [[nodiscard]] QCoro::Task<TreeResult<void>> setValue(const nlohmann::json& value) const;
     // Sets several descendants at once (keys are relative paths, may contain '/'); a null
     // value removes that descendant; others stay.
-    QCoro::Task<TreeResult<void>> update(const std::map<QString, nlohmann::json>& changes) const;
+    [[nodiscard]] QCoro::Task<TreeResult<void>> update(const std::map<QString, nlohmann::json>& changes) const;
     // Removes the node and everything under it.
-    QCoro::Task<TreeResult<void>> remove() const;
+    [[nodiscard]] QCoro::Task<TreeResult<void>> remove() const;
 
     // The node's value as compact JSON text, std::nullopt when the node does not exist.
     // Nodes whose keys are list positions "0", "1", ... come back as arrays.
-    QCoro::Task<TreeResult<std::optional<QString>>> getJson() const;
+    [[nodiscard]] QCoro::Task<TreeResult<std::optional<QString>>> getJson() const;
     // The same value as a tree.
-    QCoro::Task<TreeResult<std::optional<nlohmann::json>>> getValue() const;
+    [[nodiscard]] QCoro::Task<TreeResult<std::optional<nlohmann::json>>> getValue() const;
 
     // Children ordered by the value of the descendant `childPath` ("Id", "a/b"); narrow with
     // the Query's bounds, then get().
@@ -89,7 +89,7 @@ public:
     // completes with committed = false. A connection drop while the write is in flight does
     // not count as a try: after the reconnect the function runs again on the fresh value
     // (unless that value is exactly what this transaction wrote, which then counts as done).
-    QCoro::Task<TreeResult<TransactionResult>> runTransaction(TransactionFunction update) const;
+    [[nodiscard]] QCoro::Task<TreeResult<TransactionResult>> runTransaction(TransactionFunction update) const;
 
 private:
     friend class Database;

@@ -39,7 +39,7 @@ int HelpManager::tipCount() const { return static_cast<int>(_view.tips().size())
 
 void HelpManager::InitializeUI()
 {
-    ++_opening;
+    _opening = _openings.next();
     _view.PanelHelp->setVisible(true);
     _animPanel.setTrigger(QStringLiteral("show"));
     _index = 0;
@@ -85,13 +85,18 @@ void HelpManager::HidePanel()
     _animPanel.setTrigger(QStringLiteral("hide"));
     if (_activeUI)
         _activeUI();
-    quorrel::clock::startDetached(CloseHelp(_opening), QStringLiteral("CloseHelp"));
+    // Whatever stops the closing routine, the tour it closes goes.
+    quorrel::clock::startDetached(CloseHelp(_opening), QStringLiteral("CloseHelp"),
+                                  [this, guard = _lifetime.guard(), opening = _opening] {
+                                      if (guard.alive() && opening.current())
+                                          _view.PanelHelp->setVisible(false);
+                                  });
 }
 
-QCoro::Task<> HelpManager::CloseHelp(std::uint64_t opening)
+QCoro::Task<> HelpManager::CloseHelp(quorrel::clock::SupersedeCounter::Ticket opening)
 {
     co_await _clock.seconds(kCloseSeconds, _lifetime);
-    if (opening == _opening)
+    if (opening.current())
         _view.PanelHelp->setVisible(false);
 }
 

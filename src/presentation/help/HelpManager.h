@@ -8,6 +8,7 @@
 // Use on the main thread only.
 
 #include "platform/clock/Lifetime.h"
+#include "platform/clock/Supersede.h"
 #include "presentation/ThemeChangeEvent.h"
 #include "presentation/ThemeObject.h"
 
@@ -64,7 +65,7 @@ public:
     [[nodiscard]] const std::vector<HelpIndexUI>& dots() const { return _dots; }
 
 private:
-    QCoro::Task<> CloseHelp(std::uint64_t opening);
+    [[nodiscard]] QCoro::Task<> CloseHelp(quorrel::clock::SupersedeCounter::Ticket opening);
     [[nodiscard]] int tipCount() const;
 
     HelpView& _view;
@@ -73,7 +74,8 @@ private:
     quorrel::ui::Animator& _animPanel;
     int _index = 0;
     // A close that is still waiting when the tour is opened again must not hide the new opening.
-    std::uint64_t _opening = 0;
+    quorrel::clock::SupersedeCounter _openings;
+    quorrel::clock::SupersedeCounter::Ticket _opening;
     std::vector<std::unique_ptr<ThemeObject>> _dotThemes;
     std::vector<HelpIndexUI> _dots;
     quorrel::clock::Lifetime _lifetime;

@@ -44,8 +44,9 @@ ExclusionsController::ExclusionsController(Companions companions)
     view.GridExclusions->setTemplate(kExclusionTemplate, [look] { return new ExclusionUI(look); });
     for (auto* choices : {view.GridGiverChoices, view.GridReceiverChoices})
         choices->setTemplate(kChoiceTemplate, [look] { return new MemberChoiceUI(look); });
-    _screen.menuGroup->BtExclusions->addListener(
-        _lifetime, [this] { quorrel::clock::startDetached(ShowExclusions(), QStringLiteral("ShowExclusions")); });
+    _screen.menuGroup->BtExclusions->addListener(_lifetime, [this] {
+        quorrel::clock::startDetached(ShowExclusions(), QStringLiteral("ShowExclusions"), ListNotShown());
+    });
     view.BtBackExclusions->addListener(_lifetime, [this] {
         _showRun.endAll();
         _listRun.endAll();
@@ -70,6 +71,15 @@ QString ExclusionsController::NameOf(const std::string& idUser) const
 {
     const auto found = _names.find(idUser);
     return found == _names.end() || found->second.isEmpty() ? QStringLiteral("?") : found->second;
+}
+
+std::function<void()> ExclusionsController::ListNotShown()
+{
+    return [this, guard = _lifetime.guard()] {
+        if (guard.alive())
+            _messageController.PublishMessage(QStringLiteral("No se han podido mostrar las exclusiones"),
+                                              MessageType::Error);
+    };
 }
 
 QCoro::Task<> ExclusionsController::ShowExclusions()
@@ -240,7 +250,7 @@ void ExclusionsController::AddExclusion()
         _giver.clear();
         _receiver.clear();
         ShowChoices();
-        quorrel::clock::startDetached(ShowStoredList(), QStringLiteral("ShowStoredList"));
+        quorrel::clock::startDetached(ShowStoredList(), QStringLiteral("ShowStoredList"), ListNotShown());
     };
     _backend.AddExclusion(
         idGroup, Exclusion{_giver, _receiver}, !_screen.exclusions->ToggleOneWay->isOn(),
@@ -256,13 +266,13 @@ void ExclusionsController::RemoveExclusion(const std::vector<std::string>& keys)
         _group->IdGroup, keys,
         [this, guard] {
             if (guard.alive())
-                quorrel::clock::startDetached(ShowStoredList(), QStringLiteral("ShowStoredList"));
+                quorrel::clock::startDetached(ShowStoredList(), QStringLiteral("ShowStoredList"), ListNotShown());
         },
         [this, guard](const std::string& text) {
             if (!guard.alive())
                 return;
             _messageController.PublishMessage(qstr(text), MessageType::Error);
-            quorrel::clock::startDetached(ShowStoredList(), QStringLiteral("ShowStoredList"));
+            quorrel::clock::startDetached(ShowStoredList(), QStringLiteral("ShowStoredList"), ListNotShown());
         });
 }
 

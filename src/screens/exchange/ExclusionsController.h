@@ -13,6 +13,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -43,7 +45,7 @@ public:
     ExclusionsController& operator=(const ExclusionsController&) = delete;
 
     // Opens the screen for the open group: names, then the stored list.
-    QCoro::Task<> ShowExclusions();
+    [[nodiscard]] QCoro::Task<> ShowExclusions();
     void ChooseGiver(const std::string& idUser);
     void ChooseReceiver(const std::string& idUser);
     void AddExclusion();
@@ -55,7 +57,9 @@ public:
 private:
     [[nodiscard]] bool Editable() const;
     [[nodiscard]] QString NameOf(const std::string& idUser) const;
-    QCoro::Task<> ShowStoredList();
+    [[nodiscard]] QCoro::Task<> ShowStoredList();
+    // The failure action of the routines that fill the screen: an Error notice.
+    [[nodiscard]] std::function<void()> ListNotShown();
     void FillChoices();
     void ShowChoices();
 

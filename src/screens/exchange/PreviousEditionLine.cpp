@@ -1,6 +1,7 @@
 #include "screens/exchange/PreviousEditionLine.h"
 
 #include "backend/FirebaseController.h"
+#include "common/Log.h"
 #include "platform/clock/Detached.h"
 #include "screens/MainScreen.h"
 #include "screens/Manager.h"
@@ -16,7 +17,10 @@ PreviousEditionLine::PreviousEditionLine(MainScreen& screen, Manager& manager, F
         if (previous)
             previous(group);
         if (guard.alive())
-            quorrel::clock::startDetached(Show(group), QStringLiteral("PreviousEditionLine"));
+            quorrel::clock::startDetached(
+                Show(group), QStringLiteral("PreviousEditionLine"), [idGroup = group.IdGroup] {
+                    quorrel::log::warning("Group " + idGroup + ": the previous edition's line not shown");
+                });
     };
 }
 

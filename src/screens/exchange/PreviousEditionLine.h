@@ -21,7 +21,7 @@ public:
     PreviousEditionLine(const PreviousEditionLine&) = delete;
     PreviousEditionLine& operator=(const PreviousEditionLine&) = delete;
 
-    QCoro::Task<> Show(Group opened);
+    [[nodiscard]] QCoro::Task<> Show(Group opened);
 
 private:
     MainScreen& _screen;

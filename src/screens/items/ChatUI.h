@@ -48,7 +48,7 @@ public:
            quorrel::screens::ItemLook look, QObject* parent = nullptr);
     ~ChatUI() override;
 
-    QCoro::Task<> SetUI(Chat chat);
+    [[nodiscard]] QCoro::Task<> SetUI(Chat chat);
     // The receiver's name in the chat where the user gives; empty until it arrived.
     [[nodiscard]] const QString& GetVisiblePlayerName() const { return _visiblePlayerName; }
     [[nodiscard]] const Chat& chat() const { return _chat; }

@@ -123,7 +123,11 @@ void SettingsController::GroupsShown()
     if (_preferences.has(quorrel::preferences::kFirstTimeKey) || _launchPending)
         return;
     _launchPending = true;
-    quorrel::clock::startDetached(LaunchHelp(), QStringLiteral("LaunchHelp"));
+    // The first-run tour is offered again the next time the groups show.
+    quorrel::clock::startDetached(LaunchHelp(), QStringLiteral("LaunchHelp"), [this, guard = _lifetime.guard()] {
+        if (guard.alive())
+            _launchPending = false;
+    });
 }
 
 QCoro::Task<> SettingsController::LaunchHelp()

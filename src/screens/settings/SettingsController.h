@@ -79,7 +79,7 @@ public:
     [[nodiscard]] QUrl StoreAddress() const;
 
 private:
-    QCoro::Task<> LaunchHelp();
+    [[nodiscard]] QCoro::Task<> LaunchHelp();
     void WireButtons();
 
     SettingsView& _settings;

@@ -389,7 +389,7 @@ void AudioRecorderController::ActivateFilterSelectedFromFilters(std::int32_t fil
     SetUnits(units);
     if (deepVoice)
         quorrel::clock::startDetached(StopDarthVaderEffect(float(_audioSource.clipLength())),
-                                      QStringLiteral("StopDarthVaderEffect"));
+                                      QStringLiteral("StopDarthVaderEffect"), DeepVoiceFailed());
 }
 
 void AudioRecorderController::PlayWithEffect()
@@ -404,9 +404,15 @@ void AudioRecorderController::PlayWithEffect()
     _audioSource.play();
     EnsureTicking();
     quorrel::clock::startDetached(StopDarthVaderEffect(float(_audioSource.clipLength())),
-                                  QStringLiteral("StopDarthVaderEffect"));
+                                  QStringLiteral("StopDarthVaderEffect"), DeepVoiceFailed());
     _btFinish.setVisible(true);
     _soundWaveImage.setVisible(true);
+}
+
+std::function<void()> AudioRecorderController::DeepVoiceFailed()
+{
+    // The deep voice's second source would not come in: the playback goes on without the effect.
+    return [] { quorrel::log::warning("The deep voice effect could not be timed: the playback goes on without it"); };
 }
 
 QCoro::Task<> AudioRecorderController::StopDarthVaderEffect(float clipLength)
@@ -455,8 +461,10 @@ void AudioRecorderController::PlayAudioMessage(std::vector<float> samples, float
     EnsureTicking();
     FillSoundWave(messageUI);
     messageUI->ActivateSoundWaveImage();
+    // Whatever stops the routine, the item does not stay marked as playing.
     quorrel::clock::startDetached(DeactivateSoundWaveImage(float(_audioSource.clipLength()), messageUI),
-                                  QStringLiteral("DeactivateSoundWaveImage"));
+                                  QStringLiteral("DeactivateSoundWaveImage"),
+                                  [messageUI] { messageUI->DeactivateSoundWaveImage(); });
 }
 
 QCoro::Task<> AudioRecorderController::DeactivateSoundWaveImage(float time, std::shared_ptr<VoiceMessageItem> messageUI)
@@ -501,7 +509,12 @@ void AudioRecorderController::EnsureTicking()
     if (_ticking)
         return;
     _ticking = true;
-    quorrel::clock::startDetached(TickLoop(), QStringLiteral("AudioRecorderController tick"));
+    // A loop that stopped on a failure may start again with the next recording or playback.
+    quorrel::clock::startDetached(TickLoop(), QStringLiteral("AudioRecorderController tick"),
+                                  [this, guard = _lifetime.guard()] {
+                                      if (guard.alive())
+                                          _ticking = false;
+                                  });
 }
 
 QCoro::Task<> AudioRecorderController::TickLoop()

@@ -33,6 +33,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,9 +135,11 @@ private:
     // The Error notice, and the recording kept to send again.
     void NotSent(Unsent message);
     void OfferUnsent();
-    QCoro::Task<> StopDarthVaderEffect(float clipLength);
-    QCoro::Task<> DeactivateSoundWaveImage(float time, std::shared_ptr<quorrel::voice::VoiceMessageItem> messageUI);
-    QCoro::Task<> TickLoop();
+    [[nodiscard]] static std::function<void()> DeepVoiceFailed();
+    [[nodiscard]] QCoro::Task<> StopDarthVaderEffect(float clipLength);
+    [[nodiscard]] QCoro::Task<> DeactivateSoundWaveImage(float time,
+                                                         std::shared_ptr<quorrel::voice::VoiceMessageItem> messageUI);
+    [[nodiscard]] QCoro::Task<> TickLoop();
     void FixedUpdate();
     void EnsureTicking();
     void SetUnits(const quorrel::voice::EffectUnits& units);

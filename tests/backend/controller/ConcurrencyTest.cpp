@@ -77,8 +77,9 @@ TEST_F(ConcurrencyTest, TheLastTwoReadersRemovingAtOnceDeleteTheMessage)
         const std::string id = Send(ana, chatId, "ronda " + std::to_string(round));
         ASSERT_EQ(Stored("messages/" + id + "/remainingReaders"),
                   nlohmann::json({{ana.id(), ana.id()}, {bea.id(), bea.id()}}));
-        ana.backend->RemoveReader(id, ana.id());
-        bea.backend->RemoveReader(id, bea.id());
+        // Both under way at once, neither awaited before the other starts.
+        auto anaRemoves = ana.backend->RemoveReader(id, ana.id());
+        auto beaRemoves = bea.backend->RemoveReader(id, bea.id());
         ASSERT_TRUE(WaitFor([&] { return !Stored("messages/" + id); }))
             << "round " << round << ": the message outlived its last readers";
     }

@@ -1,5 +1,6 @@
 // A draw or a join whose write the server refuses reports it with a Spanish text instead of
-// going silent. The rules refuse writes to any group or chat listed under "frozen".
+// going silent. The rules refuse writes to any group or chat listed under "frozen", and to every
+// chat while "frozen/chats" is set.
 #include "BackendFixture.h"
 
 namespace quorrel::test {
@@ -16,7 +17,9 @@ nlohmann::json FreezableRules()
               {"users", {{".write", writable}}},
               {"messages", {{".write", writable}}},
               {"groups", {{"$groupId", {{".write", unlessFrozen("$groupId")}}}}},
-              {"chats", {{"$chatId", {{".write", unlessFrozen("$chatId")}}}}}}}};
+              {"chats",
+               {{"$chatId",
+                 {{".write", unlessFrozen("$chatId") + " && !root.child('frozen').child('chats').exists()"}}}}}}}};
 }
 
 class RefusedWritesTest : public BackendTest {
@@ -34,6 +37,33 @@ TEST_F(RefusedWritesTest, ADrawWhoseGroupWriteIsRefusedReachesRaffleKO)
     Freeze(group.IdGroup);
     EXPECT_EQ(RunRaffle(ana, group.IdGroup), "KO:No se ha podido guardar el sorteo. Inténtalo más tarde");
     EXPECT_EQ(StoredGroup(group.IdGroup), group);
+}
+
+TEST_F(RefusedWritesTest, ADrawWhosePersonalChatsAreRefusedStoresNothing)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    Person& carla = SignedIn("Carla");
+    const Group group = CreateGroup({&ana, &bea, &carla});
+    Freeze("chats");
+    EXPECT_EQ(RunRaffle(ana, group.IdGroup), "KO:No se ha podido guardar el sorteo. Inténtalo más tarde");
+    EXPECT_EQ(StoredGroup(group.IdGroup), group) << "the group names no chat that is not stored";
+    EXPECT_EQ(Stored("chats")->size(), 1u);
+}
+
+TEST_F(RefusedWritesTest, AGroupWhoseGroupChatIsRefusedIsNotCreated)
+{
+    Person& ana = SignedIn("Ana");
+    Freeze("chats");
+    std::optional<std::string> outcome;
+    ana.backend->CreateGroup(
+        Group("Amigos", {ana.id()}, "24/12/2026", "25/12/2026", "20 €", ana.id()),
+        [&](const std::string& key) { outcome = "OK:" + key; },
+        [&](const FirebaseController::BackendError& error) { outcome = "KO:" + error.message; });
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->starts_with("KO:group chat not written")) << *outcome;
+    EXPECT_FALSE(Stored("groups"));
+    EXPECT_TRUE(StoredUser(ana.id())->Groups.empty());
 }
 
 TEST_F(RefusedWritesTest, AJoinWhoseGroupChatWriteIsRefusedReachesJoinKO)

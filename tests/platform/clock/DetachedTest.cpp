@@ -82,7 +82,7 @@ TEST(StartDetached, FailuresBeforeTheFirstWaitAndOfAnyKindAreReported)
             throw 42;
             co_return;
         }(),
-        QStringLiteral("Odd"));
+        QStringLiteral("Odd"), [] {});
     // A failure action that throws is logged too, and goes no further.
     startDetached(
         []() -> QCoro::Task<> {
@@ -159,7 +159,7 @@ TEST(ClockLifetime, AClockDestroyedWithWaitsPendingUnwindsTheirRoutines)
                     co_await c.seconds(10, o);
                     ++r;
                 }(clock, owner, unwound, resumed),
-                QStringLiteral("Pending"));
+                QStringLiteral("Pending"), [] { ADD_FAILURE() << "an unwound routine is no failure"; });
     }
     EXPECT_EQ(unwound, 3);
     EXPECT_EQ(resumed, 0);
