@@ -495,5 +495,32 @@ TEST_F(GroupEditorTest, RepeatingAFinishedExchangeStartsFromItsNameBudgetAndPeop
     EXPECT_EQ(view.TextNewGroupName->text(), "Navidad 2026");
 }
 
+// Destroyed while a save is on its way and while step 2 reads its contacts: nothing resumes into
+// it, and what was sent is stored all the same.
+TEST_F(GroupEditorTest, DestroyedInTheMiddleNothingResumesIntoIt)
+{
+    Person& ana = WithEditor("Ana");
+    const Group group = MakeGroup(ana, "Oficina");
+    waitFor([&] { return ana.screen.groupList->GridGroups->count() == 1; }, "the group listed");
+    OpenGroup(ana, "Oficina");
+    auto& view = *ana.screen.newGroup;
+    ana.screen.menuGroup->BtEditGroup->click();
+    Fill(ana, "Oficina 2", "01/12/2027", "24/12/2027", "30 €");
+    view.BtNextStep1->click(); // the save is on its way
+    editors.clear();
+    Person& bruno = WithEditor("Bruno");
+    bruno.screen.newGroup->BtNewGroup->click();
+    Fill(bruno, "Cena", "20/12/2027", "24/12/2027", "15 €");
+    bruno.screen.newGroup->BtGoToStep2->click(); // the contacts are being read
+    editors.clear();
+    logs.clear();
+    waitFor([&] { return StoredGroup(ana, group.IdGroup)->GroupName == "Oficina 2"; }, "the save stored");
+    clock.advance(NewGroupController::kContactsWaitSeconds * 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ana.noticeShown("Grupo actualizado correctamente"));
+    for (const auto& line : logs.lines())
+        EXPECT_NE(line.level, log::Level::Error) << line.text;
+}
+
 } // namespace
 } // namespace quorrel::test

@@ -6,6 +6,7 @@
 #include "presentation/help/HelpManager.h"
 #include "presentation/help/HelpView.h"
 
+#include <memory>
 #include <vector>
 
 using quorrel::presentation::HelpManager;
@@ -133,6 +134,19 @@ TEST(HelpTourContent, OurTourHasOneTipWithAPicturePerThingToLearn)
     }
     EXPECT_EQ(view.GridTips->childElements().size(), 7);
     EXPECT_EQ(view.GridIndex->childElements().size(), 7);
+}
+
+// Destroyed while its close waits: the tour it no longer owns is left as it is.
+TEST_F(HelpTourTest, DestroyedWhileClosingNothingResumesIntoIt)
+{
+    auto other = std::make_unique<HelpManager>(
+        view, [this] { ++homeShown; }, themeManager, themeChanged, clock);
+    other->InitializeUI();
+    other->HidePanel();
+    other.reset();
+    clock.advance(5);
+    EXPECT_TRUE(view.PanelHelp->visible());
+    EXPECT_EQ(clock.pending(), 0u);
 }
 
 } // namespace

@@ -221,4 +221,17 @@ TEST_F(SettingsTest, OnTheFirstRunTheTourOpensOnceASecondAfterTheListShows)
     EXPECT_FALSE(screen.help->PanelHelp->visible());
 }
 
+// Destroyed while the first-run tour waits to open: it opens nothing and stores nothing.
+TEST_F(SettingsTest, DestroyedWhileTheTourWaitsNothingResumesIntoIt)
+{
+    start(QStringLiteral("dark"));
+    settings->GroupsShown();
+    clock.advance(0.5);
+    settings.reset();
+    clock.advance(5);
+    EXPECT_FALSE(screen.help->PanelHelp->visible());
+    EXPECT_FALSE(preferences->has("firstTime"));
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
 } // namespace

@@ -457,5 +457,24 @@ TEST_F(ChatHandlerTest, MicrophoneKeyboardAndATextTypedBeforeAnyChatIsOpen)
     EXPECT_EQ(keyboard.count(), 1);
 }
 
+// Destroyed while a chat opens, a text is on its way and messages arrive: nothing resumes into it.
+TEST_F(ChatHandlerTest, DestroyedInTheMiddleNothingResumesIntoIt)
+{
+    SetUpGroup();
+    log::Capture logs;
+    auto screen = std::make_unique<Device>(*ana->backend, clock);
+    Open(*screen, groupChat, 0);
+    screen->view._textMessage->setText(QStringLiteral("¿Quién trae el turrón?"));
+    screen->view.BtSend->click();
+    SendAt(*bea, groupChat.IdChat, "yo", "04/01/2027 10:00:00");
+    screen->handler.InitListening(groupChat); // a second opening waiting for its retry
+    screen.reset();
+    ASSERT_TRUE(WaitFor([&] { return StoredChat(groupChat.IdChat)->Messages.size() == 2; }));
+    clock.advance(ChatHandler::kRetrySeconds * 3);
+    QCoreApplication::processEvents();
+    for (const auto& line : logs.lines())
+        EXPECT_NE(line.level, log::Level::Error) << line.text;
+}
+
 } // namespace
 } // namespace quorrel::test

@@ -540,5 +540,27 @@ TEST_F(AudioRecorderTest, ContentThatDoesNotDecodeShowsANoticeAndLeavesTheRowAsI
     }
 }
 
+// Destroyed in the middle of a recording, of a deep-voice playback and of its waveform timer:
+// nothing resumes into it and no routine of it is left waiting on the clock.
+TEST_F(AudioRecorderTest, DestroyedInTheMiddleNothingResumesIntoIt)
+{
+    log::Capture logs;
+    Device& recording = Alone();
+    Device& playing = Screen(*_backend);
+    recording.chatView._btAudioRecorder->click();
+    recording.view.BtStart->click();
+    recording.microphone.feed(speech(3.0));
+    clock.advance(1);
+    playing.recorder.PlayAudioMessage(speech(6.0), 0.8f, 1000, std::make_shared<NotedItem>());
+    playing.settle();
+    clock.advance(0.5);
+    _devices.clear();
+    clock.advance(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clock.pending(), 0u);
+    for (const auto& line : logs.lines())
+        EXPECT_NE(line.level, log::Level::Error) << line.text;
+}
+
 } // namespace
 } // namespace quorrel::test
