@@ -15,7 +15,7 @@ void ConfirmationController::ShowConfirmation(const QString& textAction)
 {
     ConfirmAction = nullptr;
     _questionOpen = true;
-    ++_question;
+    _question = _questions.next();
     _view.TextAction->setText(textAction);
     _view.PanelConfirmation->setVisible(true);
 }
@@ -29,7 +29,7 @@ void ConfirmationController::HideConfirmation(bool result)
     // Taken out first: the handler may ask a follow-up question and assign its own handler.
     if (const auto handler = std::exchange(ConfirmAction, nullptr))
         handler(result);
-    if (_question == answered) {
+    if (answered.current()) {
         assert(!_questionOpen);
         _view.PanelConfirmation->setVisible(false);
     }

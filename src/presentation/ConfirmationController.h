@@ -10,6 +10,7 @@
 // The buttons' listeners end with the controller. Use on the main thread only.
 
 #include "platform/clock/Lifetime.h"
+#include "platform/clock/Supersede.h"
 
 #include <QString>
 
@@ -38,6 +39,7 @@ public:
 private:
     quorrel::presentation::ConfirmationView& _view;
     bool _questionOpen = false;
-    std::uint64_t _question = 0;
+    quorrel::clock::SupersedeCounter _questions;
+    quorrel::clock::SupersedeCounter::Ticket _question; // the open question's
     quorrel::clock::Lifetime _lifetime;
 };
