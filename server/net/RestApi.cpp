@@ -53,9 +53,8 @@ common::PushIdGenerator& pushIds()
     return generator;
 }
 
-void read(SharedState& state, const http::HttpRequest& request, const RestTarget& target, const Reply& reply)
+void read(tree::Engine& engine, const http::HttpRequest& request, const RestTarget& target, const Reply& reply)
 {
-    auto& engine = *state.services().engine;
     bool shallow = flag(request, "shallow", "true");
     if (shallow && target.query) {
         reply(errorResponse(ErrorKind::BadRequest, "shallow=true cannot be combined with a query"));
@@ -87,7 +86,12 @@ void handleRest(SharedState& state, http::HttpRequest request, Reply reply)
     }
     const std::string& method = request.method;
     if (method == "GET") {
-        read(state, request, *target, reply);
+        // A cluster node with fresh reads answers once it has applied the shared head.
+        auto& engine = *state.services().engine;
+        if (!engine.deferRead(false,
+                              [&engine, request, target = *target, reply] { read(engine, request, target, reply); })) {
+            read(engine, request, *target, reply);
+        }
         return;
     }
     if (method != "PUT" && method != "POST" && method != "PATCH" && method != "DELETE") {

@@ -12,6 +12,8 @@ namespace quorrel::server::tree {
 namespace {
 
 constexpr auto kRetryPause = std::chrono::milliseconds(200);
+// How long stopping waits for the batch in flight.
+constexpr auto kStopWait = std::chrono::seconds(10);
 
 // Batch ids must not repeat across restarts of a node: a lookup would find an old batch.
 std::string runToken()
@@ -40,11 +42,17 @@ ClusterSequencer::ClusterSequencer(EngineCore& core, std::unique_ptr<storage::pg
 
 ClusterSequencer::~ClusterSequencer()
 {
-    {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
-    }
+    std::unique_lock lock(_mutex);
+    _stopping = true;
     _wake.notify_all();
+    // A COMMIT waiting for a standby that is gone never returns: its socket is shut, as a killed
+    // node's would be. Never cancelled (a cancelled wait commits unreplicated); the batch may
+    // still commit, unacknowledged, and its clients send it again.
+    if (!_idle.wait_for(lock, kStopWait, [&] { return !_busy; })) {
+        log::warning("stopping while PostgreSQL has not confirmed a commit: its writes stay unacknowledged");
+        _store->shutdownSocket();
+    }
+    lock.unlock();
     _thread.join();
 }
 
@@ -57,11 +65,21 @@ void ClusterSequencer::enqueue(SequencerItem item)
     _wake.notify_one();
 }
 
+void ClusterSequencer::enqueue(std::vector<SequencerItem> items)
+{
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& item : items)
+            _queue.push_back(std::move(item));
+    }
+    _wake.notify_one();
+}
+
 void ClusterSequencer::flush()
 {
     std::unique_lock lock(_mutex);
-    // Not while the engine cannot be reached: a stopping server would wait for ever.
-    _idle.wait(lock, [&] { return (_queue.empty() && !_busy) || _unreachable; });
+    // Not while the engine cannot be reached, nor for ever on a commit that waits for a standby.
+    _idle.wait_for(lock, kStopWait, [&] { return (_queue.empty() && !_busy) || _unreachable; });
 }
 
 void ClusterSequencer::run()
@@ -164,6 +182,11 @@ std::optional<bool> ClusterSequencer::resolve(const std::string& batchId)
     log::warning("the connection to PostgreSQL went during COMMIT of batch " + batchId
                  + "; looking it up before anything is acknowledged");
     for (;;) {
+        {
+            std::unique_lock lock(_mutex);
+            if (_stopping) // the lookup would wait for the same standby
+                return std::nullopt;
+        }
         std::int64_t head = 0;
         std::int64_t nowMs = 0;
         if (auto found = _store->batchCommitted(batchId, head, nowMs)) {
@@ -172,11 +195,6 @@ std::optional<bool> ClusterSequencer::resolve(const std::string& batchId)
             return found;
         }
         reachable(false);
-        {
-            std::unique_lock lock(_mutex);
-            if (_stopping)
-                return std::nullopt;
-        }
         pause();
     }
 }

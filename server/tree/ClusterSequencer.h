@@ -30,10 +30,15 @@ class EngineCore;
 class ClusterSequencer {
 public:
     ClusterSequencer(EngineCore& core, std::unique_ptr<storage::pg::PgTreeStore> store, const ClusterOptions& options);
-    ~ClusterSequencer(); // finishes what is queued (while the engine can be reached), then stops
+    // Finishes what is queued while the engine answers; a commit still waiting after 10 s loses its
+    // connection (its writes stay unacknowledged, as on a killed node).
+    ~ClusterSequencer();
 
     void enqueue(SequencerItem item);
-    // Blocks until everything queued so far has been sequenced, or the engine cannot be reached.
+    // Items taken together (one batch, unless it is full).
+    void enqueue(std::vector<SequencerItem> items);
+    // Blocks until everything queued so far has been sequenced, the engine cannot be reached, or
+    // 10 s have passed (a commit waiting for a standby that is down).
     void flush();
 
 private:

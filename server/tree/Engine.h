@@ -174,7 +174,8 @@ public:
 
     // On a cluster node, a read of a connection must see its own writes and, with fresh reads,
     // the shared head: true when `read` is deferred (it runs on the sequencer thread once that
-    // holds, and must only post it on), false when the read may run now. Always false on SQLite.
+    // holds, outside the engine's lock: it may read the engine but must be quick), false when the
+    // read may run now. Always false on SQLite.
     [[nodiscard]] bool deferRead(bool connectionHasWrites, std::function<void()> read);
     // How the node numbers its apply steps: a cluster node applies others' writes and its own
     // batches on its own threads, each as one step. Set before serving.

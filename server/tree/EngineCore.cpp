@@ -485,6 +485,9 @@ void EngineCore::applyDisconnectOps(ConnectionId connection, std::size_t maxOps)
 
 void EngineCore::applyDisconnectOps(std::vector<DisconnectOp> ops, const std::shared_ptr<void>& durable)
 {
+    // A cluster node sequences a connection's operations together, so they land in one batch and
+    // are applied at once, as on a single server.
+    std::vector<SequencerItem> sequenced;
     for (DisconnectOp& op : ops) {
         if (!storageStatus().ok())
             return;
@@ -498,11 +501,12 @@ void EngineCore::applyDisconnectOps(std::vector<DisconnectOp> ops, const std::sh
                 log::warning("onDisconnect at " + path + " dropped: " + status.message);
                 continue;
             }
-            enqueue({0, Identity::operatorAccess(), std::move(write), std::nullopt, std::nullopt, true,
-                     [path, durable](WriteResult result) {
-                         if (!result.status.ok())
-                             log::error("onDisconnect at " + path + " failed: " + result.status.message);
-                     }});
+            sequenced.emplace_back(SequencedWrite{0, Identity::operatorAccess(), std::move(write), std::nullopt,
+                                                  std::nullopt, true, [path, durable](WriteResult result) {
+                                                      if (!result.status.ok())
+                                                          log::error("onDisconnect at " + path
+                                                                     + " failed: " + result.status.message);
+                                                  }});
             continue;
         }
         const WriteContext context{_tree, _options.limits, _options.clock()};
@@ -518,6 +522,8 @@ void EngineCore::applyDisconnectOps(std::vector<DisconnectOp> ops, const std::sh
                 log::error("onDisconnect at " + path + " failed: " + result.status.message);
         });
     }
+    if (!sequenced.empty())
+        _sequencer->enqueue(std::move(sequenced));
 }
 
 } // namespace quorrel::server::tree

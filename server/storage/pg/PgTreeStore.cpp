@@ -4,6 +4,7 @@
 #include "server/storage/TreeStore.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace quorrel::server::storage::pg {
 
@@ -255,6 +256,12 @@ void PgTreeStore::waitForNotification(int timeoutMs)
     if (descriptor.fd >= 0)
         (void)::poll(&descriptor, 1, timeoutMs);
     (void)_connection->notifications();
+}
+
+void PgTreeStore::shutdownSocket()
+{
+    if (_connection && _connection->socket() >= 0)
+        ::shutdown(_connection->socket(), SHUT_RDWR);
 }
 
 bool PgTreeStore::ensureConnected()

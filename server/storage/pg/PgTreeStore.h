@@ -78,6 +78,8 @@ public:
     // Connects again when the connection was lost; false while the engine cannot be reached.
     [[nodiscard]] bool ensureConnected();
     [[nodiscard]] std::string lastError() const { return _lastError; }
+    // From another thread: ends the connection under a statement that does not return.
+    void shutdownSocket();
     // The head's seq (a read that sees every commit acknowledged so far).
     [[nodiscard]] std::optional<std::int64_t> head();
 

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { increment, onValue, ref, runTransaction, set } from 'firebase/database';
 import { newSignedInClient } from '../support/sdk.mjs';
-import { operatorRest } from '../support/server.mjs';
 import { ClusterServer } from './support/cluster.mjs';
+import { converged } from './support/load.mjs';
 import { logRows } from './support/log.mjs';
 import { waitFor } from './support/postgres.mjs';
 
@@ -75,13 +75,10 @@ test('30 clients across the nodes: transactions and increments lose and double n
     }
   }));
   const total = people.length * each;
-  const stored = await operatorRest(cluster, 'GET', '/cuentas');
+  // Every node holds the same tree.
+  const stored = (await converged(cluster.nodes)).cuentas;
   assert.equal(stored.transaccion, total);
   assert.equal(stored.incremento[0] + stored.incremento[1], total);
   const rows = (await logRows(cluster.pg)).filter((row) => row.path === '/cuentas/transaccion');
   assert.deepEqual(rows.map((row) => row.entry[0][1]), [...Array(total).keys()].map((n) => n + 1));
-  // Every node holds the same tree.
-  for (const node of cluster.nodes) {
-    assert.deepEqual(await operatorRest(node, 'GET', '/cuentas'), stored, node.name);
-  }
 });

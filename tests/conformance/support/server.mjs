@@ -81,7 +81,8 @@ const clusterNodes = Number(process.env.QUORREL_TEST_NODES ?? 0);
 export async function newServer(extraArgs = []) {
   if (clusterNodes > 0) {
     const { ClusterServer } = await import('../cluster/support/cluster.mjs');
-    return new ClusterServer(extraArgs, clusterNodes);
+    // Across nodes a client reads another's acknowledged write at once only with fresh reads.
+    return new ClusterServer(extraArgs, { nodes: clusterNodes, freshReads: clusterNodes > 1 });
   }
   return new QuorrelServer(extraArgs);
 }

@@ -18,9 +18,13 @@ function splitConfig(extraArgs) {
 }
 
 export class ClusterServer {
-  constructor(extraArgs = [], nodeCount = 3) {
+  // `nodes`: how many; `url(pg)`: their connection string (default: both servers, whichever
+  // takes writes); `freshReads`: [cluster] fresh_reads.
+  constructor(extraArgs = [], { nodes = 3, url = (pg) => pg.url(), freshReads = false } = {}) {
     this.extraArgs = extraArgs;
-    this.nodeCount = nodeCount;
+    this.urlOf = url;
+    this.freshReads = freshReads;
+    this.nodeCount = nodes;
     this.dataDir = mkdtempSync(join(tmpdir(), 'quorrel-cluster-'));
     this.nodes = [];
     this.turn = 0;
@@ -39,17 +43,18 @@ export class ClusterServer {
     const name = `nodo-${this.nodes.length + 1}`;
     const { config, args } = splitConfig(this.extraArgs);
     const file = join(this.dataDir, `${name}.toml`);
-    writeFileSync(file, `${config}\n[storage]\nengine = "postgresql"\nurl = "${this.pg.url()}"\n`
-      + `[cluster]\nnode_id = "${name}"\n`);
+    writeFileSync(file, `${config}\n[storage]\nengine = "postgresql"\nurl = "${this.urlOf(this.pg)}"\n`
+      + `[cluster]\nnode_id = "${name}"\nfresh_reads = ${this.freshReads}\n`);
     const node = new QuorrelServer([...args, '--config', file], this.dataDir);
     node.name = name;
     this.nodes.push(node);
     return node.start();
   }
 
-  async start() {
+  // `pg`: a primary and standby already running (the cluster then disposes of them too).
+  async start(pg = null) {
     if (!this.pg) {
-      this.pg = await new PostgresPair().start();
+      this.pg = pg ?? await new PostgresPair().start();
       // One after the other: the first makes the operator token the others read.
       for (let i = 0; i < this.nodeCount; ++i) await this.addNode();
       return this;

@@ -2,7 +2,7 @@
 // under a temporary folder, free loopback ports, started and stopped by their own PIDs. initdb
 // refuses to run as root, so as root every PostgreSQL program runs as the `postgres` user.
 
-import { execFile } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { appendFileSync, chownSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -13,11 +13,25 @@ const run = promisify(execFile);
 const bin = process.env.QUORREL_PG_BIN ?? '/usr/lib/postgresql/15/bin';
 const asRoot = process.getuid?.() === 0;
 
+function commandFor(program, args) {
+  return asRoot ? ['runuser', ['-u', 'postgres', '--', join(bin, program), ...args]] : [join(bin, program), args];
+}
+
 async function pg(program, args, options = {}) {
-  const command = asRoot ? 'runuser' : join(bin, program);
-  const fullArgs = asRoot ? ['-u', 'postgres', '--', join(bin, program), ...args] : args;
+  const [command, fullArgs] = commandFor(program, args);
   return run(command, fullArgs, { timeout: 60_000, ...options });
 }
+
+// PostgreSQL runs detached from the test: a test that ends early (a failure, a timeout's SIGTERM)
+// still stops the servers it started.
+const running = new Set();
+process.on('exit', () => {
+  for (const dir of running) {
+    const [command, args] = commandFor('pg_ctl', ['-D', dir, '-m', 'immediate', 'stop']);
+    try { execFileSync(command, args, { stdio: 'ignore', timeout: 20_000 }); } catch { /* not running */ }
+  }
+});
+for (const signal of ['SIGTERM', 'SIGINT']) process.on(signal, () => process.exit(1));
 
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -62,6 +76,7 @@ class Instance {
   }
 
   async start() {
+    running.add(this.dir);
     await pg('pg_ctl', ['-w', '-t', '60', '-D', this.dir, '-l', this.logFile, 'start']);
   }
 
@@ -69,6 +84,7 @@ class Instance {
 
   async stop(mode = 'fast') {
     await pg('pg_ctl', ['-w', '-t', '60', '-D', this.dir, '-m', mode, 'stop']).catch(() => {});
+    running.delete(this.dir);
   }
 
   // kill -9 of the postmaster and every process it started.
@@ -97,14 +113,16 @@ export class PostgresPair {
     }
     this.primary = new Instance(this.folder, 'primary');
     this.standby = new Instance(this.folder, 'standby');
-    await pg('initdb', ['-D', this.primary.dir, '-A', 'trust', '-U', 'postgres', '--no-sync', '-E', 'UTF8']);
+    // Small WAL segments: a pair takes some 40 MB of disk instead of 110.
+    await pg('initdb', ['-D', this.primary.dir, '-A', 'trust', '-U', 'postgres', '--no-sync', '-E', 'UTF8',
+      '--wal-segsize=1']);
     for (let attempt = 1; ; ++attempt) {
       this.primary.port = await freePort();
       this.standby.port = await freePort();
       appendFileSync(join(this.primary.dir, 'postgresql.conf'), [
         `port = ${this.primary.port}`, "listen_addresses = '127.0.0.1'", `unix_socket_directories = '${this.folder}'`,
         'wal_level = replica', 'max_wal_senders = 5', "synchronous_standby_names = 's1'", 'synchronous_commit = on',
-        'max_connections = 100', 'shared_buffers = 32MB', '',
+        'max_connections = 100', 'shared_buffers = 32MB', "min_wal_size = '4MB'", "max_wal_size = '32MB'", '',
       ].join('\n'));
       try {
         await this.primary.start();
@@ -136,10 +154,26 @@ export class PostgresPair {
       + 'target_session_attrs=read-write connect_timeout=2';
   }
 
-  // After the primary is gone: the standby takes writes.
+  // Through one port only (a proxy's in front of the primary).
+  urlThrough(port) { return `host=127.0.0.1 port=${port} user=postgres dbname=postgres connect_timeout=2`; }
+
+  // After the primary is gone: the standby takes writes. Alone, it waits for no other standby (a
+  // failover manager does the same until a new standby has caught up).
   async promote() {
     await pg('pg_ctl', ['-w', '-D', this.standby.dir, 'promote']);
     await waitFor(async () => (await this.standby.sql('SELECT pg_is_in_recovery()')) === 'f', 'the promotion');
+    await this.standby.sql("ALTER SYSTEM SET synchronous_standby_names = ''");
+    await this.standby.sql('SELECT pg_reload_conf()');
+  }
+
+  // Backends of the primary whose COMMIT waits for the synchronous standby, and those waiting for
+  // a lock (the head row, which a waiting commit holds).
+  async waitingCommits() {
+    return Number(await this.primary.sql("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'SyncRep'"));
+  }
+
+  async waitingForLocks() {
+    return Number(await this.primary.sql("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"));
   }
 
   async dispose() {
