@@ -70,10 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Completions of writes arrive from the storage thread; let them all land before closing.
     server.engine().flush();
-    for (bool more = true; more;) {
-        connection->onClosed([&more](bool left) { more = left; });
-        server.engine().flush();
-    }
+    while (connection->onClosed([] {})) {}
     server.engine().flush();
     strand.clear();
     connection.reset();

@@ -492,13 +492,15 @@ void DatabaseConnection::refuse(const std::string& why)
     }
 }
 
-void DatabaseConnection::onClosed(std::function<void(bool more)> batchDone)
+bool DatabaseConnection::onClosed(std::function<void()> written)
 {
     _closed = true;
     // A batch at a time, so thousands of operations do not stall every other connection's writes.
     constexpr std::size_t kOperationsPerStep = 64;
+    bool more = false;
     _state.applyOrder().run(
-        [&](ApplyOrder::Step) { _engine.closeConnectionStep(_id, kOperationsPerStep, std::move(batchDone)); });
+        [&](ApplyOrder::Step) { more = _engine.closeConnectionStep(_id, kOperationsPerStep, std::move(written)); });
+    return more;
 }
 
 } // namespace quorrel::server::net

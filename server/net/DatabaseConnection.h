@@ -54,10 +54,10 @@ public:
     // Sends the hello (and takes the bearer token, when valid, as the first authentication).
     void start();
     void onMessage(std::string text);
-    // Drops the listeners and runs the onDisconnect operations, a batch per call. `batchDone`
-    // gets whether some are left once the batch is durable (from the storage thread, or before
-    // this returns): call again then.
-    void onClosed(std::function<void(bool more)> batchDone);
+    // Drops the listeners and runs the onDisconnect operations, a batch per call: true while some
+    // are left. `written` runs once the batch is durable (from the storage thread, or before this
+    // returns when it wrote nothing).
+    [[nodiscard]] bool onClosed(std::function<void()> written);
 
     // False while the connection has as many writes in flight as it may.
     [[nodiscard]] bool acceptingInput() const;

@@ -332,16 +332,21 @@ void WebsocketSession::runDisconnectOperations()
         _state.leave(this);
         return;
     }
-    // The next batch starts once this one is durable; the slot is held until the last has run, so
-    // a graceful stop waits for them.
-    _connection->onClosed([self = shared_from_this()](bool more) {
-        asio::post(self->_executor, [self, more] {
-            if (more)
+    // A few batches wait for the disk at a time: other connections' writes queue behind no more
+    // than those, and a slow disk still gets a queue to work through. The slot is held until the
+    // last batch is written, so a graceful stop waits for them.
+    constexpr int kBatchesUnwritten = 8;
+    while (_disconnectOperationsLeft && _disconnectBatchesUnwritten < kBatchesUnwritten) {
+        ++_disconnectBatchesUnwritten;
+        _disconnectOperationsLeft = _connection->onClosed([self = shared_from_this()] {
+            asio::post(self->_executor, [self] {
+                --self->_disconnectBatchesUnwritten;
                 self->runDisconnectOperations();
-            else
-                self->_state.leave(self.get());
+            });
         });
-    });
+    }
+    if (!_disconnectOperationsLeft && _disconnectBatchesUnwritten == 0)
+        _state.leave(this);
 }
 
 } // namespace quorrel::server::net

@@ -170,9 +170,9 @@ Status Engine::onDisconnectCancel(ConnectionId connection, const Identity&, std:
 
 void Engine::connectionClosed(ConnectionId connection) { _core->connectionClosed(connection); }
 
-void Engine::closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void(bool more)> stepDone)
+bool Engine::closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void()> written)
 {
-    _core->closeConnectionStep(connection, maxOps, std::move(stepDone));
+    return _core->closeConnectionStep(connection, maxOps, std::move(written));
 }
 
 void Engine::flush() { _core->flush(); }

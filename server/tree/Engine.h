@@ -163,11 +163,11 @@ public:
     // were registered (each as a write, pushed to the remaining listeners).
     void connectionClosed(ConnectionId connection);
     // The same in steps, so a connection with many operations does not hold the engine for long:
-    // drops the listeners and runs at most `maxOps` of the operations. `stepDone` gets whether
-    // some are left once this step's writes are durable (or have failed): on the storage thread,
-    // or before this returns when the step wrote nothing. Taking the next step only then keeps
+    // drops the listeners and runs at most `maxOps` of the operations; true while some are left.
+    // `written` runs once this step's writes are durable (or have failed): on the storage thread,
+    // or before this returns when the step wrote nothing. Keeping only a few steps unwritten keeps
     // the storage queue short, so other connections' writes never wait behind thousands of these.
-    void closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void(bool more)> stepDone);
+    [[nodiscard]] bool closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void()> written);
 
     // Blocks until every write applied so far is durable or has failed.
     void flush();

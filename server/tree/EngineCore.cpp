@@ -466,16 +466,16 @@ void EngineCore::connectionClosed(ConnectionId connection)
     applyDisconnectOps(connection);
 }
 
-void EngineCore::closeConnectionStep(ConnectionId connection, std::size_t maxOps,
-                                     std::function<void(bool more)> stepDone)
+bool EngineCore::closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void()> written)
 {
     std::lock_guard lock(_mutex);
     _listeners.removeConnection(connection);
     auto ops = _onDisconnect.take(connection, maxOps);
     const bool more = _onDisconnect.has(connection);
     // Whoever drops the last hold of it (the last write's completion, or this step) reports.
-    const std::shared_ptr<void> durable(nullptr, [stepDone = std::move(stepDone), more](void*) { stepDone(more); });
+    const std::shared_ptr<void> durable(nullptr, [written = std::move(written)](void*) { written(); });
     applyDisconnectOps(std::move(ops), durable);
+    return more;
 }
 
 void EngineCore::applyDisconnectOps(ConnectionId connection, std::size_t maxOps)

@@ -49,7 +49,7 @@ public:
                         bool isMerge);
     Status onDisconnectCancel(ConnectionId connection, std::string_view path);
     void connectionClosed(ConnectionId connection);
-    void closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void(bool more)> stepDone);
+    bool closeConnectionStep(ConnectionId connection, std::size_t maxOps, std::function<void()> written);
     void flush();
     std::int64_t now() const { return _options.clock() + _clockOffsetMs.load(); }
     Status storageStatus() const { return _committer ? _committer->status() : Status::success(); }

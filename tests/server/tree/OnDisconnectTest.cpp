@@ -57,19 +57,20 @@ TEST_F(OnDisconnect, ClosingStepsRunABatchEachAndReportWhenItIsWritten)
 {
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(engine->onDisconnectSet(6, alice(), "/p/k" + std::to_string(i), i).ok());
-    auto step = [&] {
-        auto reported = std::make_shared<std::promise<bool>>();
-        engine->closeConnectionStep(6, 64, [reported](bool more) { reported->set_value(more); });
-        return reported->get_future();
+    auto step = [&](bool expectMore) {
+        auto written = std::make_shared<std::promise<void>>();
+        auto reported = written->get_future();
+        EXPECT_EQ(engine->closeConnectionStep(6, 64, [written] { written->set_value(); }), expectMore);
+        return reported;
     };
-    EXPECT_TRUE(step().get()) << "more are left after the first batch";
+    auto first = step(true);
+    first.get(); // once reported, the batch is in the tree (and durable)
     EXPECT_EQ(get("/p").size(), 64u);
-    EXPECT_FALSE(step().get());
+    step(false).get();
     EXPECT_EQ(get("/p").size(), 100u);
-    auto nothingLeft = step();
-    ASSERT_EQ(nothingLeft.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+    auto nothingLeft = step(false);
+    EXPECT_EQ(nothingLeft.wait_for(std::chrono::seconds(0)), std::future_status::ready)
         << "a step that writes nothing reports at once";
-    EXPECT_FALSE(nothingLeft.get());
 }
 
 TEST_F(OnDisconnect, RefusesBadOperationsWhenRegistered)
