@@ -67,7 +67,7 @@ public:
         std::unique_lock lock(_mutex);
         if (_stopping) {
             // Exit has begun: the line is written at once.
-            std::fputs(line.c_str(), stderr);
+            std::fwrite(line.data(), 1, line.size(), stderr);
             return;
         }
         if (_queuedBytes + line.size() > kMaxQueuedBytes) {
@@ -128,7 +128,7 @@ private:
             lock.unlock();
             for (const Entry& entry : batch) {
                 if (entry.dropped == 0)
-                    std::fputs(entry.line.c_str(), stderr);
+                    std::fwrite(entry.line.data(), 1, entry.line.size(), stderr);
                 else
                     std::fprintf(stderr, "[warning] %zu log lines dropped: stderr was not read fast enough\n",
                                  entry.dropped);

@@ -3,7 +3,12 @@
 #include "BackendFixture.h"
 #include "ServerProxy.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace quorrel::test {
 namespace {
@@ -180,6 +185,53 @@ TEST_F(MessagesTest, ACachedMessageIsShownWithoutReadingTheTree)
     EXPECT_EQ(reopened->messages.front()->GetContent(), "original");
     EXPECT_TRUE(capture.has("Message " + id + " from cache"));
     EXPECT_TRUE(Readers(id)->contains(ana->id())) << "a cached message keeps the reader entry as it is";
+}
+
+// A second device's cache file is a named pipe whose writer has not come yet, so reading it blocks:
+// the backend starts, signs in and listens meanwhile, and the message is looked up only once the
+// file is read (the file holds it, so the tree's copy is not taken).
+TEST_F(MessagesTest, AMessageWaitsForTheCacheFileWithoutHoldingTheMainLoop)
+{
+    SetUpDrawnGroup();
+    const std::string id = Send(*bea, groupChat.IdChat, "original");
+    Message kept("del archivo", bea->id(), "Bea", "24/12/2026 10:00:00", groupChat.IdChat, "text");
+    kept.id = id;
+    QTemporaryDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "messages.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    // Writes the file's text into the pipe once asked, and in any case before the test ends, so
+    // the cache's thread never stays blocked on it.
+    struct Feeder {
+        std::filesystem::path file;
+        std::string text;
+        std::thread writer;
+        void feed()
+        {
+            if (!writer.joinable())
+                writer = std::thread([this] { std::ofstream(file, std::ios::binary) << text; });
+        }
+        ~Feeder()
+        {
+            feed();
+            writer.join();
+        }
+    } feeder{file, R"({"messagesList":[)" + records::ToJson(kept) + "]}", {}};
+
+    FirebaseController& tablet = NewBackend(file.parent_path());
+    EXPECT_FALSE(tablet.Cache().IsLoaded());
+    bool signedIn = false;
+    tablet.FirebaseLoginOK = [&signedIn](FirebaseController::Attempt) { signedIn = true; };
+    tablet.LoginFirebase(ana->email, ana->password);
+    ASSERT_TRUE(WaitFor([&] { return signedIn; }));
+    log::Capture capture;
+    const auto received = Listen(tablet, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return capture.has("NEW MESSAGE ID:" + id); }));
+    EXPECT_TRUE(received->messages.empty());
+
+    feeder.feed();
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 1; }));
+    EXPECT_EQ(received->messages.front()->GetContent(), "del archivo");
+    EXPECT_TRUE(capture.has("Message " + id + " from cache"));
 }
 
 TEST_F(MessagesTest, AMessageForAChatThatCannotBeReadIsNotStored)
