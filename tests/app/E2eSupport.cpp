@@ -33,8 +33,8 @@ QString verificationLink(const std::filesystem::path& mailFolder, const std::str
             newestTime = entry.last_write_time();
         }
     }
-    // Quoted-printable: soft line breaks, and "=" written as "=3D".
-    QString mail = QString::fromStdString(newest).remove(QRegularExpression("=\r?\n")).replace("=3D", "=");
+    // The server writes its mails 8bit: the link stands as it is (a code may well begin with "3D").
+    const QString mail = QString::fromStdString(newest);
     static const QRegularExpression link(R"(http://127\.0\.0\.1:\d+/__/auth/action\?[^\s"<>]+)");
     const auto match = link.match(mail);
     return match.hasMatch() ? match.captured(0).replace("&amp;", "&") : QString();

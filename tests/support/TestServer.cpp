@@ -63,10 +63,9 @@ std::string verificationCodeFor(const fs::path& mailFolder, const std::string& e
             }
         }
     }
-    // Quoted-printable mails write "=" as "=3D" and may break lines with "=\r\n".
-    newest = std::regex_replace(newest, std::regex("=\r?\n"), "");
+    // The server writes its mails 8bit: the link stands as it is (a code may well begin with "3D").
     std::smatch match;
-    if (!std::regex_search(newest, match, std::regex("oobCode=(?:3D)?([A-Za-z0-9_\\-]+)"))) {
+    if (!std::regex_search(newest, match, std::regex("oobCode=([A-Za-z0-9_\\-]+)"))) {
         throw std::runtime_error("no verification mail for " + email + " in " + mailFolder.string());
     }
     return match[1];
@@ -145,6 +144,11 @@ void TestServer::restart()
     _impl->start(_impl->port);
 }
 
+std::string TestServer::verificationCode(const std::string& email) const
+{
+    return verificationCodeFor(dataDir() / "mail", email);
+}
+
 TestAccount TestServer::createVerifiedAccount(const std::string& email, const std::string& password,
                                               const std::string& displayName)
 {
@@ -157,7 +161,7 @@ TestAccount TestServer::createVerifiedAccount(const std::string& email, const st
                  {{"idToken", idToken}, {"displayName", displayName}, {"returnSecureToken", true}});
     }
     postJson(identity + "sendOobCode?key=test", {{"requestType", "VERIFY_EMAIL"}, {"idToken", idToken}});
-    auto code = verificationCodeFor(dataDir() / "mail", email);
+    auto code = verificationCode(email);
     auto verified = server::client::send({"GET", url() + "/__/auth/action?mode=verifyEmail&oobCode=" + code});
     if (verified.status != 200) {
         throw std::runtime_error("verification link answered " + std::to_string(verified.status));

@@ -46,6 +46,9 @@ public:
     // Throws std::runtime_error with the service's answer when a step fails.
     [[nodiscard]] TestAccount createVerifiedAccount(const std::string& email, const std::string& password,
                                                     const std::string& displayName = "");
+    // The code of the newest verification mail to `email` in the server's mail folder. Throws
+    // std::runtime_error when there is none.
+    [[nodiscard]] std::string verificationCode(const std::string& email) const;
 
     // Stops the server gracefully and starts it again on the same data folder, on the same port
     // when it is still free (else a new free one).

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace quorrel::test {
 namespace {
@@ -78,22 +77,11 @@ protected:
     // Opens the link of the newest verification mail to `email`, as its owner would.
     void FollowVerificationLink(const std::string& email)
     {
-        std::string newest;
-        auto newestTime = std::filesystem::file_time_type::min();
-        for (const auto& entry : std::filesystem::directory_iterator(_server->dataDir() / "mail")) {
-            std::ifstream file(entry.path());
-            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            if (text.find(email) != std::string::npos && entry.last_write_time() >= newestTime) {
-                newest = text;
-                newestTime = entry.last_write_time();
-            }
-        }
-        // Quoted-printable mails write "=" as "=3D" and may break lines with "=\n".
-        newest = std::regex_replace(newest, std::regex("=\r?\n"), "");
-        std::smatch code;
-        ASSERT_TRUE(std::regex_search(newest, code, std::regex("oobCode=(?:3D)?([A-Za-z0-9_\\-]+)"))) << newest;
         const auto answer = server::client::send(
-            {"GET", _server->url() + "/__/auth/action?mode=verifyEmail&oobCode=" + code[1].str(), "", {}});
+            {"GET",
+             _server->url() + "/__/auth/action?mode=verifyEmail&oobCode=" + _server->verificationCode(email),
+             "",
+             {}});
         ASSERT_EQ(answer.status, 200) << answer.body;
     }
 };
