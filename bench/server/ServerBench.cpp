@@ -13,11 +13,17 @@
 //   write to that location;
 //   acknowledged writes with durability "os" beside the default "fsync".
 //
+//   with --engine postgresql --nodes N instead: durable writes/s, sequential and pipelined, on one
+//   SQLite node beside 1..N nodes on PostgreSQL with a synchronous standby, and set-to-listener
+//   latency from one node to another beside within one node.
+//
 // usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect|memory|sign-in|traffic]
+//                     [--engine sqlite|postgresql] [--nodes N]
 // Both servers run as child processes with two I/O threads, so their memory is measured apart.
 #include "BenchTargets.h"
 #include "ConnectionMemory.h"
 #include "EchoServer.h"
+#include "PostgresPair.h"
 
 #include <nlohmann/json.hpp>
 
@@ -130,12 +136,12 @@ struct Latency {
     double p99Microseconds;
 };
 
-Latency setToListener(boost::asio::io_context& io, const Target& target)
+// The listener on `listenerTarget` when given (another node of a cluster), else on `target`.
+Latency setToListener(boost::asio::io_context& io, const Target& target, const Target* listenerTarget = nullptr)
 {
-    auto connections = openConnections(io, target, 2);
+    auto connections = openConnections(io, target, 1);
     auto& writer = connections[0];
-    std::vector<BenchConnection> listener;
-    listener.push_back(std::move(connections[1]));
+    std::vector<BenchConnection> listener = openConnections(io, listenerTarget ? *listenerTarget : target, 1);
     listenAll(listener, target, "/bench/latency");
     std::vector<double> samples;
     for (int i = 0; i < LatencySamples + 100; ++i) {
@@ -423,6 +429,64 @@ void printTraffic(boost::asio::io_context& io, const fs::path& program, const fs
     }
 }
 
+// Runs `measure` on every target at once (one thread each); the sum of the figures.
+double together(const std::vector<Target>& targets, double (*measure)(boost::asio::io_context&, const Target&))
+{
+    std::vector<double> figures(targets.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        threads.emplace_back([&, i] {
+            boost::asio::io_context io;
+            figures[i] = measure(io, targets[i]);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    double sum = 0;
+    for (double figure : figures)
+        sum += figure;
+    return sum;
+}
+
+// Durable writes on one SQLite node beside 1..`nodes` nodes on a PostgreSQL primary with a
+// synchronous standby (one writer connection per node, all at once), and set-to-listener latency
+// from one node to another beside within one node.
+void printCluster(boost::asio::io_context& io, const fs::path& program, const fs::path& work, int nodes)
+{
+    Target sqlite = startDatabase(program, work);
+    const double sqliteSequential = sequentialWrites(io, sqlite);
+    const double sqlitePipelined = pipelinedWrites(io, sqlite);
+    sqlite = Target();
+    std::printf("%-52s %12.0f %-10s\n", "durable writes/s, sequential, 1 SQLite node", sqliteSequential, "/s");
+    std::printf("%-52s %12.0f %-10s\n", "durable writes/s, pipelined (256), 1 SQLite node", sqlitePipelined, "/s");
+
+    quorrel::bench::PostgresPair pg(work);
+    std::vector<Target> cluster;
+    for (int n = 1; n <= nodes; ++n) {
+        cluster.push_back(startDatabase(program, work,
+                                        "[storage]\nengine = \"postgresql\"\nurl = \"" + pg.url()
+                                            + "\"\n[cluster]\nnode_id = \"bench-" + std::to_string(n) + "\"\n"));
+        const double sequential = together(cluster, sequentialWrites);
+        const double pipelined = together(cluster, pipelinedWrites);
+        const std::string nodesText = std::to_string(n) + " PostgreSQL node" + (n > 1 ? "s" : "");
+        std::printf("%-52s %12.0f %-10s  sqlite %10.0f %-10s  cluster/sqlite %.3f\n",
+                    ("durable writes/s, sequential, " + nodesText).c_str(), sequential, "/s", sqliteSequential, "/s",
+                    sequential / sqliteSequential);
+        std::printf("%-52s %12.0f %-10s  sqlite %10.0f %-10s  cluster/sqlite %.3f\n",
+                    ("durable writes/s, pipelined (256), " + nodesText).c_str(), pipelined, "/s", sqlitePipelined, "/s",
+                    pipelined / sqlitePipelined);
+    }
+    if (cluster.size() < 2)
+        return;
+    const Latency within = setToListener(io, cluster[0]);
+    const Latency across = setToListener(io, cluster[0], &cluster[1]);
+    std::printf("%-52s %12.0f %-10s  one node %8.0f %-10s  across/one %.3f\n",
+                "set-to-listener latency across nodes, median", across.medianMicroseconds, "us",
+                within.medianMicroseconds, "us", across.medianMicroseconds / within.medianMicroseconds);
+    std::printf("%-52s %12.0f %-10s  one node %8.0f %-10s  across/one %.3f\n",
+                "set-to-listener latency across nodes, p99", across.p99Microseconds, "us", within.p99Microseconds, "us",
+                across.p99Microseconds / within.p99Microseconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -443,6 +507,8 @@ int main(int argc, char** argv)
     fs::path program = QUORREL_SERVER_PROGRAM;
     fs::path work = fs::temp_directory_path();
     std::string only;
+    std::string engine = "sqlite";
+    int nodes = 3;
     const std::vector<std::string> parts = {"on-disconnect", "memory", "sign-in", "traffic"};
     for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
@@ -455,12 +521,19 @@ int main(int argc, char** argv)
             work = args[i + 1];
         else if (args[i] == "--only" && std::find(parts.begin(), parts.end(), args[i + 1]) != parts.end())
             only = args[i + 1];
+        else if (args[i] == "--engine" && (args[i + 1] == "sqlite" || args[i + 1] == "postgresql"))
+            engine = args[i + 1];
+        else if (args[i] == "--nodes" && std::atoi(args[i + 1].c_str()) >= 1)
+            nodes = std::atoi(args[i + 1].c_str());
         else {
             std::cerr
-                << "usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect|memory|sign-in|traffic]\n";
+                << "usage: bench_server [--server PATH] [--dir DIR] [--only on-disconnect|memory|sign-in|traffic]\n"
+                   "                    [--engine sqlite|postgresql] [--nodes N]\n";
             return 2;
         }
     }
+    if (engine == "postgresql")
+        only = "cluster"; // its own figures, beside one SQLite node
     auto runs = [&](const std::string& part) { return only.empty() || only == part; };
     work /= "quorrel-server-bench-" + std::to_string(::getpid());
     fs::create_directories(work);
@@ -492,6 +565,8 @@ int main(int argc, char** argv)
             quorrel::bench::PrintSignInCost(program, work);
         if (runs("traffic"))
             printTraffic(io, program, work, self);
+        if (only == "cluster")
+            printCluster(io, program, work, nodes);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_server: %s\n", error.what());
         fs::remove_all(work);
