@@ -24,7 +24,7 @@ install(TARGETS quorrel-server quorrelctl RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 configure_file(${_packaging}/quorrel-server.service.in ${CMAKE_BINARY_DIR}/packaging/quorrel-server.service @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/quorrel-server.service DESTINATION /lib/systemd/system COMPONENT server)
 install(FILES ${_packaging}/config.toml DESTINATION /etc/quorrel-server COMPONENT server)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/server.md ${PROJECT_SOURCE_DIR}/docs/auth.md
+install(FILES ${PROJECT_SOURCE_DIR}/docs/server.md ${PROJECT_SOURCE_DIR}/docs/auth.md ${PROJECT_SOURCE_DIR}/docs/cluster.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/../quorrel-server COMPONENT server)
 
 set(CPACK_GENERATOR DEB)
@@ -55,8 +55,11 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_NAME quorrel-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "Quorrel's own server: realtime JSON tree database and sign-in service
 quorrel-server keeps the app's shared data and accounts in SQLite, with a systemd unit that runs it
 as its own user (data in /var/lib/quorrel-server, configuration in /etc/quorrel-server); quorrelctl
-is the operator's command line.")
+is the operator's command line. Several servers can also serve one tree as the nodes of a cluster on
+a PostgreSQL 15 primary with a synchronous standby (cluster.md in the package's documentation).")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser, systemd")
+# The cluster mode's database runs elsewhere, usually on other machines.
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql-15")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${_packaging}/postinst ${_packaging}/prerm ${_packaging}/postrm ${_packaging}/conffiles)
