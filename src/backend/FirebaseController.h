@@ -167,7 +167,10 @@ public:
     [[nodiscard]] QCoro::Task<IdUserAnswer> LookUpIdUser(std::string phoneNumber);
 
     // --- Joining and leaving (Membership.cpp) ---
-    void JoinToGroup(const std::string& idGroup, TextAction JoinOK, TextAction JoinKO);
+    /// JoinKO's text for a code that names no group.
+    static constexpr const char* kNoSuchGroupText = "No existe ningún grupo con ese código";
+    /// `code`: a group id as typed; blanks and a missing leading dash are forgiven.
+    void JoinToGroup(const std::string& code, TextAction JoinOK, TextAction JoinKO);
     /// `user` leaves `group` (the signed-in user, or a member the administrator removes).
     void LeaveGroup(User user, Group group, std::function<void(bool left)> LeaveGroupAction);
 
@@ -254,7 +257,7 @@ private:
                                                        std::function<void(bool)> done);
     [[nodiscard]] QCoro::Task<> UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType);
 
-    [[nodiscard]] QCoro::Task<> JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO);
+    [[nodiscard]] QCoro::Task<> JoinToGroupAsync(std::string code, TextAction JoinOK, TextAction JoinKO);
     [[nodiscard]] QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
     void SendSystemMessage(const std::string& text, const std::string& idChat);
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 namespace paths = quorrel::records::paths;
@@ -22,6 +23,18 @@ namespace {
 const std::string kNotAddedText = "No añadido. Usuario ya estaba en el grupo";
 const std::string kNoGlobalChatText = "ERROR: No se ha podido encontrar el chat global";
 const std::string kJoinFailedText = "No se ha podido completar la unión al grupo. Inténtalo más tarde";
+
+// A code as people pass it on: read aloud, typed with spaces, or copied without its leading dash.
+std::string groupIdFromCode(const std::string& code)
+{
+    std::string id;
+    for (const char c : code)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            id.push_back(c);
+    if (!id.empty() && id.front() != '-')
+        id.insert(id.begin(), '-');
+    return id;
+}
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
@@ -37,16 +50,30 @@ void FirebaseController::JoinToGroup(const std::string& idGroup, TextAction Join
                   [JoinKO] { raise(JoinKO, kJoinFailedText); });
 }
 
-QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string idGroup, TextAction JoinOK, TextAction JoinKO)
+QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string code, TextAction JoinOK, TextAction JoinKO)
 {
     const std::string me = userApp.Id;
-    // A typed code that cannot be a key names no group.
-    if (!servicesReady() || !paths::IsValidKey(idGroup) || !paths::IsValidKey(me)) {
-        raise(JoinKO, kNotAddedText);
+    if (!servicesReady() || !paths::IsValidKey(me)) {
+        raise(JoinKO, kJoinFailedText);
         co_return;
     }
-    const auto group = co_await GetGroup(idGroup);
-    if (!group || hasMember(group->Members, me)) {
+    const std::string idGroup = groupIdFromCode(code);
+    // A typed code that cannot be a key names no group.
+    if (!paths::IsValidKey(idGroup)) {
+        raise(JoinKO, std::string(kNoSuchGroupText));
+        co_return;
+    }
+    const auto answer = co_await LookUpGroup(idGroup);
+    if (answer.failed) {
+        raise(JoinKO, kJoinFailedText);
+        co_return;
+    }
+    const auto& group = answer.group;
+    if (!group) {
+        raise(JoinKO, std::string(kNoSuchGroupText));
+        co_return;
+    }
+    if (hasMember(group->Members, me)) {
         raise(JoinKO, kNotAddedText);
         co_return;
     }

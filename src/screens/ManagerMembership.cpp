@@ -27,7 +27,7 @@ void Manager::JoinGroup()
 {
     const QString code = _screen.joinGroup->IFCodeJoinGroup->text();
     quorrel::log::debug("Nos intentamos unir al grupo:" + code.toStdString());
-    // The code goes as typed; the backend refuses one that is no group's id.
+    // The code goes as typed; the backend forgives blanks and a missing dash.
     _backend.JoinToGroup(
         code.toStdString(),
         [this, guard = _lifetime.guard()](const std::string& message) {
@@ -51,9 +51,12 @@ void Manager::JoinSuccessfully(const QString& message)
 void Manager::JoinError(const QString& message)
 {
     quorrel::log::debug("JOIN ERROR:" + message.toStdString());
+    _messageController.PublishMessage(message, MessageType::Error);
+    // A mistyped code stays in the open dialog, to be mended.
+    if (message == QString::fromUtf8(FirebaseController::kNoSuchGroupText))
+        return;
     _screen.joinGroup->IFCodeJoinGroup->setText(QString());
     _screen.joinGroup->PanelJoinGroup->setVisible(false);
-    _messageController.PublishMessage(message, MessageType::Error);
 }
 
 void Manager::LeaveGroup()

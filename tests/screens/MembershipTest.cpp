@@ -76,13 +76,36 @@ TEST_F(MembershipTest, JoiningByCodeWelcomesAndListsTheGroupInItsPlace)
     EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups),
               (std::vector<std::string>{"Amigos", "Navidad", "Zoo"}));
 
-    // Again, and with codes of no group: the same refusal, nothing written.
-    for (const QString& code : {QString::fromStdString(group.IdGroup), QString("no-existe"), QString("../users")}) {
+    // Again, in the form people pass it on: the Parts' refusal, the dialog closed.
+    for (const QString& code : {QString::fromStdString(group.IdGroup), QString::fromStdString(group.IdGroup).mid(1),
+                                " " + QString::fromStdString(group.IdGroup).insert(5, "  ") + " "}) {
         clock.advance(1.5); // the banner hides, so the same text shows anew
         bea->notices.clear();
         TypeCodeAndJoin(*bea, code);
         EXPECT_TRUE(bea->noticeShown("No añadido. Usuario ya estaba en el grupo")) << code.toStdString();
     }
+    EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->Members, (std::vector<std::string>{ana->id, bea->id}));
+}
+
+TEST_F(MembershipTest, ACodeOfNoGroupStaysInTheOpenDialog)
+{
+    const Group group = MakeGroup(*ana, "Navidad");
+    for (const QString& code : {QString("-NoExisteEsteGrupo"), QString("no existe"), QString("../users")}) {
+        clock.advance(1.5);
+        bea->notices.clear();
+        bea->screen.home->BtMenu->click();
+        bea->screen.groupList->BtJoinGroup->click();
+        bea->screen.joinGroup->IFCodeJoinGroup->setText(code);
+        bea->screen.joinGroup->BtRealJoinGroup->click();
+        waitFor([&] { return bea->noticeShown("No existe ningún grupo con ese código"); }, "the refusal");
+        EXPECT_TRUE(bea->screen.joinGroup->PanelJoinGroup->visible()) << code.toStdString();
+        EXPECT_EQ(bea->screen.joinGroup->IFCodeJoinGroup->text(), code);
+    }
+    // Mended in the same dialog, the code joins.
+    bea->screen.joinGroup->IFCodeJoinGroup->setText(QString::fromStdString(group.IdGroup));
+    bea->screen.joinGroup->BtRealJoinGroup->click();
+    waitFor([&] { return bea->noticeShown("Bienvenido al grupo 'Navidad'"); }, "the join");
+    EXPECT_FALSE(bea->screen.joinGroup->PanelJoinGroup->visible());
     EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->Members, (std::vector<std::string>{ana->id, bea->id}));
 }
 

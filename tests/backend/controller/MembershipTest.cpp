@@ -6,6 +6,7 @@ namespace quorrel::test {
 namespace {
 
 const std::string kNotAdded = "KO:No añadido. Usuario ya estaba en el grupo";
+const std::string kNoSuchGroup = "KO:No existe ningún grupo con ese código";
 
 class MembershipTest : public BackendTest {
 protected:
@@ -66,8 +67,11 @@ TEST_F(MembershipTest, RefusedJoinsGiveTheirTextAndWriteNothing)
         std::string outcome;
     };
     const std::vector<Case> cases = {
-        {"-NoSuchGroup", kNotAdded},
-        {"no/es/un/codigo", kNotAdded},
+        {"-NoSuchGroup", kNoSuchGroup},
+        {"NoSuchGroup", kNoSuchGroup},
+        {"no/es/un/codigo", kNoSuchGroup},
+        {"", kNoSuchGroup},
+        {group.IdGroup.substr(1), kNotAdded},
         {group.IdGroup, kNotAdded}, // Bea is a member already
         {withoutGroupChat.IdGroup, "KO:ERROR: No se ha podido encontrar el chat global"},
     };
