@@ -136,6 +136,19 @@ UiPanel {
                         Layout.columnSpan: 2
                         Layout.fillWidth: true
                     }
+                    Label { element: page.view.TextLabelGroupCode }
+                    Value {
+                        element: page.view.TextGroupCode
+                        font.family: "monospace"
+                        font.pixelSize: Style.smallSize + 1
+                        elide: Text.ElideMiddle
+                    }
+                    UiButton {
+                        element: page.view.BtCopyGroupCode
+                        kind: "outline"
+                        Layout.columnSpan: 2
+                        Layout.fillWidth: true
+                    }
                 }
             }
 

@@ -202,10 +202,11 @@ void Manager::ClickGroup(const Group& clicked)
         button->removeAllListeners();
         button->addListener(_lifetime, std::move(action));
     };
-    rebind(menu.BtShareLink, [this] {
-        if (_currentGroup)
-            ShareLink(_currentGroup->IdGroup);
-    });
+    for (auto* copyCode : {menu.BtShareLink, view.BtCopyGroupCode})
+        rebind(copyCode, [this] {
+            if (_currentGroup)
+                ShareLink(_currentGroup->IdGroup);
+        });
     rebind(menu.BtStoreGroup, [this] { StoreGroup(); });
     rebind(_screen.chat->BtBackMessages, [this] { BtBackMessagesOnclick(); });
     rebind(menu.BtRaffleResult, [this] { ShowRaffleResult(); });
@@ -241,6 +242,7 @@ void Manager::ShowGroupDetails(const Group& group)
     view.TextGroupRealDrawDate->setVisible(!group.RealDrawDate.empty());
     view.TextLabelRealDrawDate->setVisible(!group.RealDrawDate.empty());
     view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
+    view.TextGroupCode->setText(qstr(group.IdGroup));
 }
 
 bool Manager::Showing(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening) const
@@ -393,6 +395,11 @@ void Manager::ConfigureMenuGroupButtons()
     menu.BtShowPlayers->setVisible(true);
     menu.BtLeaveGroup->setVisible(open);
     menu.BtShareLink->setVisible(open);
+    // The code invites while members may still join to take part in the draw.
+    for (auto* invitation : std::initializer_list<quorrel::ui::Element*>{
+             _screen.groupScreen->TextLabelGroupCode, _screen.groupScreen->TextGroupCode,
+             _screen.groupScreen->BtCopyGroupCode})
+        invitation->setVisible(open);
     menu.BtRaffleResult->setVisible(drawn);
     menu.BtShowRaffleResult->setVisible(pairsPublic);
 

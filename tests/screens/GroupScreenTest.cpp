@@ -161,6 +161,20 @@ TEST_F(GroupScreenTest, SharingPutsExactlyTheCodeOnTheClipboard)
     EXPECT_TRUE(ana->noticeShown("Código del grupo copiado en el portapapeles"));
     EXPECT_TRUE(logs.has("SHARE LINK FOR GROUP: " + group.IdGroup));
     EXPECT_FALSE(ana->screen.menuGroup->PanelMenuGroup->visible());
+
+    // The group screen shows the code itself, with its own button.
+    const auto& view = *ana->screen.groupScreen;
+    EXPECT_EQ(view.TextGroupCode->text(), QString::fromStdString(group.IdGroup));
+    EXPECT_TRUE(view.TextGroupCode->visible());
+    EXPECT_EQ(view.BtCopyGroupCode->label()->text(), QString("Copiar código"));
+    Utils::ClipboardExtension::CopyToClipboard("something else");
+    view.BtCopyGroupCode->click();
+    EXPECT_EQ(Utils::ClipboardExtension::Text(), QString::fromStdString(group.IdGroup));
+
+    // After the draw it invites nobody: no code, no button.
+    ana->manager->ChangeCurrentGroupState(GroupType::cerrado);
+    EXPECT_FALSE(view.TextGroupCode->visible());
+    EXPECT_FALSE(view.BtCopyGroupCode->visible());
 }
 
 TEST_F(GroupScreenTest, ArchivingAPublishedGroupMovesItToTheArchivedList)

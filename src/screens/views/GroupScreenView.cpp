@@ -27,6 +27,9 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
     TextGroupPresupuesto = new Text("TextGroupPresupuesto", PanelGroupDetails);
     // "Edición anterior: …" for a group that repeats an exchange; hidden otherwise.
     TextPreviousEdition = new Text("TextPreviousEdition", PanelGroupDetails, hidden);
+    TextLabelGroupCode = textWith(new Text("TextLabelGroupCode", PanelGroupDetails), tr("Código para unirse"));
+    TextGroupCode = new Text("TextGroupCode", PanelGroupDetails);
+    BtCopyGroupCode = buttonWith(new Button("BtCopyGroupCode", PanelGroupDetails), tr("Copiar código"));
     _raffleResultText = new Text("_raffleResultText", PanelChats);
     TextChatsTitle = textWith(new Text("TextChatsTitle", PanelChats), tr("Chats"));
     GlobalSlot = new ItemList("GlobalSlot", PanelChats);
@@ -51,6 +54,9 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
         {TextLabelPresupuesto, ThemeDetailObject::MAIN_FONT},
         {TextGroupPresupuesto, ThemeDetailObject::MAIN_FONT},
         {TextPreviousEdition, ThemeDetailObject::MAIN_FONT},
+        {TextLabelGroupCode, ThemeDetailObject::MAIN_FONT},
+        {TextGroupCode, ThemeDetailObject::MAIN_FONT},
+        {BtCopyGroupCode, ThemeDetailObject::BUTTON},
         {_raffleResultText, ThemeDetailObject::MAIN_FONT},
         {TextChatsTitle, ThemeDetailObject::MAIN_FONT},
         {ImageChatCard, ThemeDetailObject::MAIN_BACKGROUND2},

@@ -1,5 +1,6 @@
 #pragma once
-// The group screen (PanelChats): the open group's details and state icon, the draw's failure
+// The group screen (PanelChats): the open group's details (its code to join among them, with a
+// button that copies it) and state icon, the draw's failure
 // text, the button of the group menu, and the group's chat list in three slots (the group chat;
 // the chat with the user's hidden giver; the chat in which the user gives, hidden).
 //
@@ -40,6 +41,9 @@ class GroupScreenView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextLabelPresupuesto)
     QUORREL_VIEW_ELEMENT(Text, TextGroupPresupuesto)
     QUORREL_VIEW_ELEMENT(Text, TextPreviousEdition)
+    QUORREL_VIEW_ELEMENT(Text, TextLabelGroupCode)
+    QUORREL_VIEW_ELEMENT(Text, TextGroupCode)
+    QUORREL_VIEW_ELEMENT(Button, BtCopyGroupCode)
     QUORREL_VIEW_ELEMENT(Text, _raffleResultText)
     QUORREL_VIEW_ELEMENT(Text, TextChatsTitle)
     QUORREL_VIEW_ELEMENT(ItemList, GlobalSlot)
