@@ -3,6 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,8 @@ PostgresPair::PostgresPair(const fs::path& work) : _folder(work / "postgres")
 {
     fs::create_directories(_folder);
     if (::getuid() == 0) {
+        // The postgres user must reach its folder through a private work folder (search only).
+        fs::permissions(work, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
         const passwd* user = ::getpwnam("postgres");
         if (!user || ::chown(_folder.c_str(), user->pw_uid, user->pw_gid) != 0)
             throw std::runtime_error("cannot hand " + _folder.string() + " to the postgres user");
@@ -95,6 +99,37 @@ PostgresPair::~PostgresPair()
     }
     std::error_code ignored;
     fs::remove_all(_folder, ignored);
+}
+
+void PostgresPair::failOver()
+{
+    std::ifstream pidFile(_folder / "primary" / "postmaster.pid");
+    pid_t postmaster = 0;
+    pidFile >> postmaster;
+    if (postmaster <= 0)
+        throw std::runtime_error("the primary is not running");
+    std::vector<pid_t> processes{postmaster};
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        int parent = 0;
+        char state = 0;
+        if (close != std::string::npos && std::sscanf(text.c_str() + close + 2, "%c %d", &state, &parent) == 2
+            && parent == postmaster)
+            processes.push_back(std::stoi(name));
+    }
+    for (pid_t process : processes)
+        ::kill(process, SIGKILL);
+    const fs::path standby = _folder / "standby";
+    run("pg_ctl -w -D " + standby.string() + " promote");
+    for (int i = 0; i < 300 && psql(_standbyPort, "SELECT pg_is_in_recovery()") != "f"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    psql(_standbyPort, "ALTER SYSTEM SET synchronous_standby_names = ''");
+    psql(_standbyPort, "SELECT pg_reload_conf()");
 }
 
 std::string PostgresPair::url() const

@@ -17,6 +17,9 @@ public:
 
     // The nodes' connection string: both servers, whichever takes writes.
     [[nodiscard]] std::string url() const;
+    // kill -9 of the primary's postmaster and every process it started, then promotion of the
+    // standby (which, alone, then waits for no standby of its own).
+    void failOver();
 
 private:
     std::filesystem::path _folder;

@@ -7,9 +7,16 @@
 // every member of its group once.
 //
 //   bench_soak [--duration SECONDS] [--users N] [--groups N] [--interval-ms MS] [--server PATH] [--work DIR]
+//              [--engine sqlite|postgresql] [--nodes N]
+//
+// With --engine postgresql the users are spread over N nodes (default 3) of a cluster on a
+// PostgreSQL primary with a synchronous standby started by the bench; half-way one node is killed
+// and restarted, and at three quarters the primary is killed and the standby promoted.
 //
 // Prints messages sent (acknowledged), received, lost and duplicated, and the server's peak memory
 // beside its memory when idle. Exits 1 when anything was lost or duplicated.
+
+#include "PostgresPair.h"
 
 #include <utility>
 
@@ -38,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -65,12 +73,14 @@ struct Options {
     int intervalMs = 2000;
     fs::path server = QUORREL_SERVER_PROGRAM;
     fs::path work;
+    bool cluster = false; // --engine postgresql
+    int nodes = 1;
 };
 
 [[noreturn]] void usage(const char* why)
 {
     std::cerr << "bench_soak: " << why << "\nusage: bench_soak [--duration SECONDS] [--users N] [--groups N] "
-              << "[--interval-ms MS] [--server PATH] [--work DIR]\n";
+              << "[--interval-ms MS] [--server PATH] [--work DIR] [--engine sqlite|postgresql] [--nodes N]\n";
     std::exit(2);
 }
 
@@ -104,11 +114,20 @@ Options parseOptions(int argc, char** argv)
             options.server = value;
         else if (name == "--work")
             options.work = value;
+        else if (name == "--engine" && (value == "sqlite" || value == "postgresql"))
+            options.cluster = value == "postgresql";
+        else if (name == "--nodes")
+            options.nodes = static_cast<int>(number());
         else
             usage(("unknown option " + name).c_str());
     }
     if (options.groups > options.users)
         usage("more groups than users");
+    if (!options.cluster)
+        options.nodes = 1;
+    else if (options.nodes == 1
+             && std::none_of(argv, argv + argc, [](const char* a) { return std::string(a) == "--nodes"; }))
+        options.nodes = 3;
     return options;
 }
 
@@ -132,7 +151,8 @@ public:
     // Starts the server (on `port`, or any free port when 0) and waits for its "listening on" line.
     void start(std::uint16_t port)
     {
-        const fs::path log = _data.parent_path() / ("server-" + std::to_string(++_starts) + ".log");
+        const fs::path log =
+            _data.parent_path() / (_data.filename().string() + "-" + std::to_string(++_starts) + ".log");
         const std::string listen = "127.0.0.1:" + std::to_string(port);
         _pid = fork();
         if (_pid < 0)
@@ -694,13 +714,23 @@ int main(int argc, char** argv)
         }
         work = pattern;
     }
-    fs::create_directories(work / "data");
-    const fs::path config = work / "server.toml";
-    // Every sign-up comes from this one address; sockets stay quiet for long stretches while the
-    // server is down, so the idle timeout is generous.
-    std::ofstream(config) << "log_level = \"warning\"\n"
-                          << "[net]\nidle_timeout_seconds = 600\n"
-                          << "[auth]\nmax_sign_ups_per_address = " << options.users + 100 << "\n";
+    std::optional<quorrel::bench::PostgresPair> pg;
+    if (options.cluster)
+        pg.emplace(work);
+    // Node k: its own data folder and configuration (a cluster's nodes share the tree and accounts).
+    auto nodeConfig = [&](int k) {
+        const fs::path config = work / ("server-" + std::to_string(k) + ".toml");
+        // Every sign-up comes from this one address; sockets stay quiet for long stretches while the
+        // server is down, so the idle timeout is generous.
+        std::ofstream out(config);
+        out << "log_level = \"warning\"\n"
+            << "[net]\nidle_timeout_seconds = 600\n"
+            << "[auth]\nmax_sign_ups_per_address = " << options.users + 100 << "\n";
+        if (pg)
+            out << "[storage]\nengine = \"postgresql\"\nurl = \"" << pg->url() << "\"\n[cluster]\nnode_id = \"soak-"
+                << k << "\"\n";
+        return config;
+    };
     const fs::path rules = work / "rules.json";
     // Members read their group's messages and write their own; a message keeps its sender.
     std::ofstream(rules) << R"json({"rules": {"soak": {
@@ -713,8 +743,20 @@ int main(int argc, char** argv)
 
     std::cout << "soak: " << options.users << " users in " << options.groups << " groups, " << options.duration.count()
               << " s, one message per user every " << options.intervalMs << " ms; work folder " << work << "\n";
-    ServerProcess server(options, work / "data", config, rules);
-    server.start(0);
+    if (pg)
+        std::cout << "  on " << options.nodes << " nodes of a cluster on PostgreSQL with a synchronous standby\n";
+    std::vector<std::unique_ptr<ServerProcess>> nodes;
+    std::vector<std::uint16_t> ports;
+    for (int k = 0; k < options.nodes; ++k) {
+        const fs::path data = work / (k == 0 ? std::string("data") : "data-" + std::to_string(k));
+        fs::create_directories(data);
+        nodes.push_back(std::make_unique<ServerProcess>(options, data, nodeConfig(k), rules));
+        nodes.back()->start(0);
+        ports.push_back(nodes.back()->port());
+    }
+    // The first node is the one measured, asked and (alone) killed; of several, the second is killed.
+    ServerProcess& server = *nodes.front();
+    ServerProcess& victim = *nodes[nodes.size() > 1 ? 1 : 0];
     const std::uint16_t port = server.port();
     std::string operatorToken;
     std::getline(std::ifstream(work / "data" / "operator-token"), operatorToken);
@@ -748,15 +790,17 @@ int main(int argc, char** argv)
         for (int i = 0; i < options.users; ++i) {
             users.push_back(std::make_shared<User>(io, i, accounts[static_cast<std::size_t>(i)], i % options.groups,
                                                    totals, options));
-            users.back()->start(port, random);
+            users.back()->start(ports[static_cast<std::size_t>(i) % ports.size()], random);
         }
         return 0;
     });
 
     const auto started = Clock::now();
     const auto killAt = started + options.duration / 2;
+    const auto failOverAt = started + options.duration * 3 / 4;
     const auto endAt = started + options.duration;
     bool killed = false;
+    bool failedOver = false;
     std::size_t peakFirst = 0;
     std::uint64_t acknowledgedAtKill = 0;
     double downSeconds = 0;
@@ -775,15 +819,21 @@ int main(int argc, char** argv)
         if (!killed && Clock::now() >= killAt) {
             progress("before kill -9:");
             acknowledgedAtKill = onLoop(io, [&] { return totals.acknowledged; });
-            server.stop(SIGKILL);
+            victim.stop(SIGKILL);
             peakFirst = server.peakBytes();
             server.resetPeak();
             const auto down = Clock::now();
             std::this_thread::sleep_for(std::chrono::seconds(2));
-            server.start(port);
+            victim.start(victim.port());
             downSeconds = std::chrono::duration<double>(Clock::now() - down).count();
             killed = true;
             progress("restarted:");
+        }
+        if (pg && !failedOver && Clock::now() >= failOverAt) {
+            progress("before the primary's kill -9:");
+            pg->failOver();
+            failedOver = true;
+            progress("standby promoted:");
         }
         if (Clock::now() >= nextReport) {
             progress("");
