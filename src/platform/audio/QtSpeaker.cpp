@@ -61,8 +61,10 @@ QString QtSpeaker::start(Pull pull)
         format = output.preferredFormat();
     _device = std::make_unique<PullDevice>(std::move(pull), format);
     _sink = std::make_unique<QAudioSink>(output, format);
-    // About a tenth of a second ahead: short enough that the progress fill follows the sound.
-    _sink->setBufferSize(format.bytesForDuration(100000));
+    // Half a second ahead: on a busy machine the audio thread may wait that long for a core (with
+    // a tenth, and with a quarter, the sound server ran dry and the person heard gaps). The
+    // progress fill follows what the device has played (processedUSecs), not what it holds.
+    _sink->setBufferSize(format.bytesForDuration(BufferMicroseconds));
     _sink->start(_device.get());
     if (_sink->error() != QAudio::NoError) {
         stop();

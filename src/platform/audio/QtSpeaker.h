@@ -14,6 +14,9 @@ namespace quorrel::audio {
 
 class QtSpeaker final : public Speaker {
 public:
+    // How far ahead of the sound the device is filled.
+    static constexpr qint64 BufferMicroseconds = 500000;
+
     QtSpeaker();
     ~QtSpeaker() override;
 

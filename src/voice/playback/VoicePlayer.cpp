@@ -14,8 +14,8 @@ namespace quorrel::voice {
 namespace {
 
 // Silence pulled after the sound before the device is released: more than the sink's buffer
-// (0.1 s) and the sound server's latency hold, so the end of the sound is heard, not dropped.
-constexpr std::size_t DrainFrames = VoiceRate / 2;
+// (0.5 s) and the sound server's latency hold, so the end of the sound is heard, not dropped.
+constexpr std::size_t DrainFrames = VoiceRate;
 
 } // namespace
 

@@ -6,8 +6,8 @@
 // playback stops the previous sound. The calls return at once: starting a playback, rendering the
 // effects (in blocks of a few thousand frames) and the sound device all run on the audio thread, so
 // the main loop never waits for them. `isPlaying()` and `time()` follow what the speaker has played.
-// The device is released once half a second of silence has gone through it after the sound, so
-// the end of a sound still in the device's buffers is heard.
+// The device is released once a second of silence has gone through it after the sound, so the
+// end of a sound still in the device's buffers is heard.
 //
 //     player.setClip(samples); player.setPitch(1.3f); player.setUnits(units); player.play();
 //

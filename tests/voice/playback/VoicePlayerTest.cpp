@@ -86,16 +86,16 @@ TEST_F(VoicePlayerTest, PlaysTheClipAndFollowsWhatTheSpeakerPlayed)
 }
 
 // The sound's end is still in the device's buffers when the player has rendered it: the device is
-// released only after half a second of silence has followed it through.
+// released only after a second of silence has followed it through.
 TEST_F(VoicePlayerTest, TheDeviceIsReleasedOnlyOnceTheEndOfTheSoundHasGoneThrough)
 {
     player->setClip(ramp(1.0));
     player->play();
     settle();
-    speaker->play(1.0 + 0.4);
+    speaker->play(1.0 + 0.9);
     settle();
     EXPECT_FALSE(player->isPlaying());
-    EXPECT_TRUE(speaker->running()) << "0.4 s of silence after the sound keeps the device";
+    EXPECT_TRUE(speaker->running()) << "0.9 s of silence after the sound keeps the device";
     speaker->play(0.2);
     settle();
     EXPECT_FALSE(speaker->running());
