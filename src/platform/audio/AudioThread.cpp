@@ -1,5 +1,8 @@
 #include "platform/audio/AudioThread.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace quorrel::audio {
 
 AudioThread::AudioThread() : _context(new QObject)
@@ -23,10 +26,23 @@ void AudioThread::run(std::function<void()> work)
 
 void AudioThread::runAndWait(std::function<void()> work)
 {
-    if (isCurrent())
+    if (isCurrent()) {
         work();
-    else
-        QMetaObject::invokeMethod(_context, std::move(work), Qt::BlockingQueuedConnection);
+        return;
+    }
+    // Waits on a lock of its own, not on Qt's blocking connection: everything the work did is then
+    // ordered before the return, also for ThreadSanitizer, which does not see inside Qt's locks.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    run([&] {
+        work();
+        const std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
 }
 
 } // namespace quorrel::audio
