@@ -90,7 +90,7 @@ bool PrivateKeyring::startKeyring()
         return false;
     }
     _keyring.write("quorrel-test-keyring"); // the new keyring's password, read until end of input
-    _keyring.waitForBytesWritten(5000); // no event loop here to write it for us
+    _keyring.waitForBytesWritten(5000);     // no event loop here to write it for us
     _keyring.closeWriteChannel();
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired() && _keyring.state() == QProcess::Running) {
@@ -100,8 +100,8 @@ bool PrivateKeyring::startKeyring()
     }
     _error = QStringLiteral("the keyring never joined the bus (%1): ")
                  .arg(_keyring.state() == QProcess::Running ? QStringLiteral("running")
-                                                             : QStringLiteral("exit %1").arg(_keyring.exitCode()))
-             + QString::fromUtf8(_keyring.readAll());
+                                                            : QStringLiteral("exit %1").arg(_keyring.exitCode()))
+        + QString::fromUtf8(_keyring.readAll());
     return false;
 }
 

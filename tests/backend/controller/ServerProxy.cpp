@@ -182,7 +182,7 @@ void ServerProxy::accept()
     while (QTcpSocket* client = _listener.nextPendingConnection()) {
         auto* server = new QTcpSocket(client);
         auto stream = std::make_shared<ClientStream>();
-        auto pending = std::make_shared<QByteArray>(); // what the client sent before the server answered
+        auto pending = std::make_shared<QByteArray>();             // what the client sent before the server answered
         auto held = std::make_shared<std::optional<QByteArray>>(); // the server's answers, while held back
         auto serverStream = std::make_shared<ServerStream>();
         auto withheldNumbers = std::make_shared<std::set<long long>>(); // reads whose answers are withheld
