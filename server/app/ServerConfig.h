@@ -21,10 +21,10 @@ struct ServerConfig {
     std::string logLevel = "info"; // debug, info, warning, error
     net::NetLimits limits;
     auth::AuthSettings auth;
-    storage::Durability durability = storage::Durability::Fsync; // [storage]
+    storage::Durability durability = storage::Durability::Fsync;     // [storage]
     tree::StorageEngine storageEngine = tree::StorageEngine::Sqlite; // [storage] engine
-    tree::ClusterOptions cluster; // [storage] url, [cluster]; node_id empty: the host name
-    tree::EngineLimits engineLimits;                             // [limits]
+    tree::ClusterOptions cluster;    // [storage] url, [cluster]; node_id empty: the host name
+    tree::EngineLimits engineLimits; // [limits]
 };
 
 // `$XDG_DATA_HOME/quorrel-server`, else `~/.local/share/quorrel-server`.

@@ -112,8 +112,8 @@ private:
         nlohmann::json query; // null for an untagged listen
     };
     std::map<std::pair<std::string, std::optional<std::int64_t>>, ActiveListen> _listens;
-    bool _closed = false; // strand only
-    bool _ending = false; // strand only: closing for a disabled account
+    bool _closed = false;    // strand only
+    bool _ending = false;    // strand only: closing for a disabled account
     bool _readReady = false; // strand only: the read now running has waited for the writes
     std::atomic<std::size_t> _inFlight{0};
     std::atomic<bool> _readWaiting{false};

@@ -267,7 +267,8 @@ TEST_F(EditorScreensTest, EveryFieldTakesTypingInBothModes)
             QQuickItem* field = findItem(element->objectName());
             ASSERT_NE(field, nullptr) << element->objectName().toStdString();
             const QString before = element->text();
-            QTest::mouseClick(window, Qt::LeftButton, {}, field->mapToScene(QPointF(20, field->height() / 2)).toPoint());
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              field->mapToScene(QPointF(20, field->height() / 2)).toPoint());
             settle();
             QTest::keyClick(window, Qt::Key_End);
             for (const char c : std::string("x7"))
