@@ -63,9 +63,9 @@ private:
     std::string _bearerToken;
     std::string _remoteAddress;
     std::string _host;
-    bool _reading = false;     // strand only
-    bool _finished = false;    // strand only
-    bool _seenClosing = false; // strand only: the watch found the stream closing
+    bool _reading = false;                 // strand only
+    bool _finished = false;                // strand only
+    bool _seenClosing = false;             // strand only: the watch found the stream closing
     bool _disconnectOperationsLeft = true; // strand only: onDisconnect batches still to run
     int _disconnectBatchesUnwritten = 0;   // strand only: batches run, not yet durable
     // While reading waits for acknowledgements no socket operation holds the session; this does.

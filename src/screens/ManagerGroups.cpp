@@ -396,9 +396,9 @@ void Manager::ConfigureMenuGroupButtons()
     menu.BtLeaveGroup->setVisible(open);
     menu.BtShareLink->setVisible(open);
     // The code invites while members may still join to take part in the draw.
-    for (auto* invitation : std::initializer_list<quorrel::ui::Element*>{
-             _screen.groupScreen->TextLabelGroupCode, _screen.groupScreen->TextGroupCode,
-             _screen.groupScreen->BtCopyGroupCode})
+    for (auto* invitation : std::initializer_list<quorrel::ui::Element*>{_screen.groupScreen->TextLabelGroupCode,
+                                                                         _screen.groupScreen->TextGroupCode,
+                                                                         _screen.groupScreen->BtCopyGroupCode})
         invitation->setVisible(open);
     menu.BtRaffleResult->setVisible(drawn);
     menu.BtShowRaffleResult->setVisible(pairsPublic);

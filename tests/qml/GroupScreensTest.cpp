@@ -118,8 +118,8 @@ void groupScreen(MainScreen& s, GroupType state, bool drawn)
     v.TextLabelRealDrawDate->setVisible(drawn);
     v.TextGroupPresupuesto->setText("25 €");
     v.TextGroupCode->setText("-OHk3fZx9QmT2bLw7aYr");
-    for (auto* invitation : std::initializer_list<quorrel::ui::Element*>{v.TextLabelGroupCode, v.TextGroupCode,
-                                                                        v.BtCopyGroupCode})
+    for (auto* invitation :
+         std::initializer_list<quorrel::ui::Element*>{v.TextLabelGroupCode, v.TextGroupCode, v.BtCopyGroupCode})
         invitation->setVisible(!drawn);
     v.ImageGroupState->setPicture(quorrel::screens::groupStateIcons().forState(static_cast<int>(state)));
     addChat(*v.GlobalSlot, Chat("c1", "g", {{"ana", true}, {"bea", true}, {"carlos", true}}));
