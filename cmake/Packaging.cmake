@@ -1,7 +1,8 @@
 # Installing Quorrel on a desktop and as a service, and its Debian packages (cpack -G DEB).
 #
 # Components: `app` (the quorrel program, its desktop entry and icons) becomes the package
-# `quorrel`; `server` (quorrel-server, quorrelctl, the systemd unit and the default configuration)
+# `quorrel`; `server` (quorrel-server, quorrelctl, quorrel-reminders, the systemd units and the default
+# configuration)
 # becomes `quorrel-server`.
 include(GNUInstallDirs)
 
@@ -20,9 +21,12 @@ install(FILES ${_packaging}/icons/quorrel.svg DESTINATION ${CMAKE_INSTALL_DATADI
 # the unit names the program where the package puts it.
 set(QUORREL_SERVICE_PREFIX /usr CACHE PATH "Where the installed service's program lives (its unit names it)")
 set(QUORREL_SERVICE_BINDIR ${QUORREL_SERVICE_PREFIX}/${CMAKE_INSTALL_BINDIR})
-install(TARGETS quorrel-server quorrelctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+install(TARGETS quorrel-server quorrelctl quorrel-reminders RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 configure_file(${_packaging}/quorrel-server.service.in ${CMAKE_BINARY_DIR}/packaging/quorrel-server.service @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/quorrel-server.service DESTINATION /lib/systemd/system COMPONENT server)
+configure_file(${_packaging}/quorrel-reminders.service.in ${CMAKE_BINARY_DIR}/packaging/quorrel-reminders.service @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/quorrel-server.service ${CMAKE_BINARY_DIR}/packaging/quorrel-reminders.service
+              ${_packaging}/quorrel-reminders.timer
+        DESTINATION /lib/systemd/system COMPONENT server)
 install(FILES ${_packaging}/config.toml DESTINATION /etc/quorrel-server COMPONENT server)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/server.md ${PROJECT_SOURCE_DIR}/docs/auth.md ${PROJECT_SOURCE_DIR}/docs/cluster.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/../quorrel-server COMPONENT server)
@@ -55,8 +59,9 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_NAME quorrel-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "Quorrel's own server: realtime JSON tree database and sign-in service
 quorrel-server keeps the app's shared data and accounts in SQLite, with a systemd unit that runs it
 as its own user (data in /var/lib/quorrel-server, configuration in /etc/quorrel-server); quorrelctl
-is the operator's command line. Several servers can also serve one tree as the nodes of a cluster on
-a PostgreSQL 15 primary with a synchronous standby (cluster.md in the package's documentation).")
+is the operator's command line, and a daily timer mails the draw-day and gift-date reminders
+(quorrel-reminders). Several servers can also serve one tree as the nodes of a cluster on a
+PostgreSQL 15 primary with a synchronous standby (cluster.md in the package's documentation).")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser, systemd")
 # The cluster mode's database runs elsewhere, usually on other machines.
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql-15")

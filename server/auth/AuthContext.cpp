@@ -16,13 +16,6 @@ std::filesystem::path prepareDataFolder(const std::filesystem::path& folder)
     return folder;
 }
 
-std::filesystem::path mailFolderFor(const AuthSettings& settings, const std::filesystem::path& dataFolder)
-{
-    if (settings.mailFolder.empty())
-        return dataFolder / "mail";
-    return settings.mailFolder.is_absolute() ? settings.mailFolder : dataFolder / settings.mailFolder;
-}
-
 } // namespace
 
 // The accounts and the signing key: this server's own files, or the cluster's PostgreSQL.

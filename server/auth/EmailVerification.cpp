@@ -1,28 +1,17 @@
 #include "server/auth/Endpoints.h"
 
 #include "server/auth/FormBody.h"
+#include "server/auth/MailHeaders.h"
 #include "server/auth/RestError.h"
 #include "server/auth/Secrets.h"
 
 #include "common/Log.h"
-
-#include <ctime>
 
 namespace quorrel::server::auth {
 
 namespace {
 
 constexpr const char* kActionPath = "/__/auth/action";
-
-std::string rfc5322Date(std::chrono::system_clock::time_point time)
-{
-    std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
-    return text;
-}
 
 http::HttpResponse page(int status, const std::string& title, const std::string& text)
 {
@@ -55,7 +44,7 @@ void sendVerificationMail(AuthContext& context, const Account& account)
 
     const std::string link =
         context.settings.publicBaseUrl + kActionPath + "?mode=verifyEmail&oobCode=" + urlEncode(code) + "&lang=es";
-    const std::string messageId = secretHash(randomSecret()).substr(0, 24) + "@quorrel";
+    const std::string messageId = newMessageId();
     MailMessage mail =
         composeVerificationMail(context.settings.mailFrom, account.email, link, rfc5322Date(now), messageId);
     if (!context.outbox.send(mail))

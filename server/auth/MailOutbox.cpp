@@ -42,6 +42,13 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
 
 } // namespace
 
+std::filesystem::path mailFolderFor(const AuthSettings& settings, const std::filesystem::path& dataFolder)
+{
+    if (settings.mailFolder.empty())
+        return dataFolder / "mail";
+    return settings.mailFolder.is_absolute() ? settings.mailFolder : dataFolder / settings.mailFolder;
+}
+
 MailOutbox::MailOutbox(SmtpRelay relay, std::filesystem::path mailFolder)
     : _relay(std::move(relay)), _folder(std::move(mailFolder))
 {

@@ -4,6 +4,7 @@
 //
 // Thread-safety: thread-safe.
 
+#include "server/auth/AuthSettings.h"
 #include "server/auth/VerificationMail.h"
 
 #include <filesystem>
@@ -16,6 +17,10 @@ struct SmtpRelay {
     std::string user;
     std::string password;
 };
+
+// Where mails go without a relay: `mail_folder`, relative to the data folder, else mail/ in it.
+[[nodiscard]] std::filesystem::path mailFolderFor(const AuthSettings& settings,
+                                                  const std::filesystem::path& dataFolder);
 
 class MailOutbox {
 public:

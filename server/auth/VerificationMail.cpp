@@ -1,5 +1,7 @@
 #include "server/auth/VerificationMail.h"
 
+#include "server/auth/MailHeaders.h"
+
 #include <sodium.h>
 
 #include <array>
@@ -7,16 +9,6 @@
 namespace quorrel::server::auth {
 
 namespace {
-
-// RFC 2047 encoded word, since the subject has accented letters.
-std::string encodedHeader(const std::string& text)
-{
-    std::string encoded(sodium_base64_encoded_len(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    encoded.pop_back();
-    return "=?UTF-8?B?" + encoded + "?=";
-}
 
 std::string htmlEscape(const std::string& text)
 {
@@ -64,7 +56,7 @@ MailMessage composeVerificationMail(const std::string& from, const std::string& 
           "<p>El enlace caduca en 3 días. Si no has creado una cuenta en Quorrel, ignora este mensaje.</p>"
           "<p>El equipo de Quorrel</p></body></html>\r\n";
     const std::string boundary = boundaryText();
-    std::string text = "From: " + from + "\r\nTo: " + to + "\r\nSubject: " + encodedHeader(subject)
+    std::string text = "From: " + from + "\r\nTo: " + to + "\r\nSubject: " + encodedHeaderWord(subject)
         + "\r\nDate: " + date + "\r\nMessage-ID: <" + messageId + ">\r\nMIME-Version: 1.0\r\n"
         + "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n\r\n" + "--" + boundary
         + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + plain + "--"

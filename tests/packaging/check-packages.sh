@@ -29,7 +29,7 @@ root="$work/root"
 dpkg -x "$server" "$root"
 dpkg -x "$app" "$root"
 unit="$root/lib/systemd/system/quorrel-server.service"
-for f in usr/bin/quorrel-server usr/bin/quorrelctl etc/quorrel-server/config.toml usr/bin/quorrel \
+for f in usr/bin/quorrel-server usr/bin/quorrelctl usr/bin/quorrel-reminders lib/systemd/system/quorrel-reminders.timer etc/quorrel-server/config.toml usr/bin/quorrel \
          usr/share/applications/quorrel.desktop usr/share/icons/hicolor/48x48/apps/quorrel.png \
          usr/share/icons/hicolor/scalable/apps/quorrel.svg; do
   [ -e "$root/$f" ] || fail "missing /$f"
@@ -40,13 +40,24 @@ for line in 'User=quorrel-server' 'StateDirectory=quorrel-server' 'ProtectSystem
             'ExecStart=/usr/bin/quorrel-server --config /etc/quorrel-server/config.toml --data /var/lib/quorrel-server'; do
   grep -qxF "$line" "$unit" || fail "unit lacks $line"
 done
+# The reminders: a daily, catching-up timer running the tool as the server's user on its data folder.
+reminders="$root/lib/systemd/system/quorrel-reminders.service"
+for line in 'User=quorrel-server' 'Type=oneshot' 'ProtectSystem=strict' \
+            'ExecStart=/usr/bin/quorrel-reminders --config /etc/quorrel-server/config.toml --data /var/lib/quorrel-server'; do
+  grep -qxF "$line" "$reminders" || fail "reminders unit lacks $line"
+done
+for line in 'OnCalendar=*-*-* 09:00:00' 'Persistent=true' 'WantedBy=timers.target'; do
+  grep -qxF "$line" "$root/lib/systemd/system/quorrel-reminders.timer" || fail "reminders timer lacks $line"
+done
+dpkg-deb -I "$server" postinst | grep -q 'enable quorrel-reminders.timer' || fail "the reminders timer is not enabled"
 # verify checks the unit's syntax, its dependencies and that its ExecStart binary exists in the root;
 # the root gets the system's own units (the targets the unit is ordered against) beside it.
 mkdir -p "$root/lib/systemd/system"
 cp -an /lib/systemd/system/. "$root/lib/systemd/system/"
 SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --root="$root" /lib/systemd/system/quorrel-server.service \
+  /lib/systemd/system/quorrel-reminders.service /lib/systemd/system/quorrel-reminders.timer \
   >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "systemd-analyze verify"; }
-if grep -v -e 'Failed to connect' -e 'bus' "$work/verify.log" | grep -qi 'quorrel-server.service'; then
+if grep -v -e 'Failed to connect' -e 'bus' "$work/verify.log" | grep -qi -e 'quorrel-server.service' -e 'quorrel-reminders'; then
   cat "$work/verify.log"; fail "systemd-analyze verify reported problems"
 fi
 
