@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { increment, onValue, ref, runTransaction, set } from 'firebase/database';
 import { newSignedInClient } from '../support/sdk.mjs';
+import { operatorRest } from '../support/server.mjs';
 import { ClusterServer } from './support/cluster.mjs';
 import { converged } from './support/load.mjs';
 import { logRows } from './support/log.mjs';
@@ -81,4 +82,17 @@ test('30 clients across the nodes: transactions and increments lose and double n
   assert.equal(stored.incremento[0] + stored.incremento[1], total);
   const rows = (await logRows(cluster.pg)).filter((row) => row.path === '/cuentas/transaccion');
   assert.deepEqual(rows.map((row) => row.entry[0][1]), [...Array(total).keys()].map((n) => n + 1));
+});
+
+test('a node writes a snapshot once the log outgrows 8 MiB, and a new node starts from it', async () => {
+  const big = 'x'.repeat(1024 * 1024);
+  for (let i = 0; i < 10; ++i) await operatorRest(cluster.nodes[i % 3], 'PUT', `/grande/${i}`, big);
+  const snapshotSeq = await waitFor(async () => Number(await cluster.pg.primary.sql(
+    'SELECT COALESCE(max(last_seq), 0) FROM tree_snapshot')), 'a snapshot', 30_000);
+  assert.ok(snapshotSeq > 0);
+  await operatorRest(cluster.nodes[0], 'PUT', '/grande/despues', 'y');
+  const fresh = await cluster.addNode();
+  assert.match(fresh.log, /loaded up to log entry \d+/);
+  const tree = await converged([...cluster.nodes]);
+  assert.equal(Object.keys(tree.grande).length, 11);
 });
