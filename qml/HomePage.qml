@@ -97,6 +97,7 @@ UiPanel {
             UiButton { element: page.groups.BtStoredGroups; kind: "option"; width: parent.width }
             UiButton { element: page.view.BtAjustes; kind: "option"; width: parent.width }
             UiButton { element: page.view.BtMoreInfo; kind: "option"; width: parent.width }
+            UiButton { element: page.view.BtSignOut; kind: "option"; width: parent.width }
         }
     }
 }

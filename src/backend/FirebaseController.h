@@ -120,6 +120,10 @@ public:
     Attempt LoginWithGoogle();
     Attempt RegisterNewUser(const std::string& email, const std::string& password);
     void UpdateDisplayName(const std::string& displayName);
+    /// Ends the session: the group, chat and message listeners, the sign-in client's account and
+    /// token (the database connection goes back to unauthenticated), `user` and `userApp`. A
+    /// sign-in under way is replaced. The message cache stays for the next sign-in of that user.
+    void SignOut();
 
     // --- Users and groups (UsersGroups.cpp) ---
     [[nodiscard]] QCoro::Task<std::optional<User>> GetUser(std::string idUser);

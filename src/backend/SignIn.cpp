@@ -337,3 +337,20 @@ QCoro::Task<std::optional<User>> FirebaseController::InitializeUserApp(std::stri
     }
     co_return *outcome.record;
 }
+
+void FirebaseController::SignOut()
+{
+    quorrel::log::debug("Signing out " + userApp.Id);
+    ++_signInAttempt; // a sign-in under way is replaced and signs nobody in
+    _groupChildChangedEvent.detach();
+    _messagesChildChangedEvent.detach();
+    for (auto& listener : _chatListeners)
+        listener.detach();
+    _chatListeners.clear();
+    // The database connection drops its token with the sign-in client's.
+    if (auth)
+        auth->signOut();
+    _googleToken.clear();
+    user.reset();
+    userApp = User();
+}

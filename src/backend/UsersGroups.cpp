@@ -89,8 +89,10 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
 
 QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function<void(const Group&)> callback)
 {
+    const std::string listening = userApp.Id;
     const auto group = co_await GetGroup(groupId);
-    if (group)
+    // A read that outlives a sign-out reports to nobody.
+    if (group && userApp.Id == listening)
         raise(callback, *group);
 }
 

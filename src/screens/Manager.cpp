@@ -83,6 +83,8 @@ void Manager::WireButtons()
 {
     _screen.profile->BtAddDisplayName->addListener(_lifetime, [this] { AddDisplayName(); });
     _screen.home->BtProfile->addListener(_lifetime, [this] { ShowProfile(); });
+    for (auto* signOut : {_screen.home->BtSignOut, _screen.profile->BtSignOut})
+        signOut->addListener(_lifetime, [this] { SignOut(); });
     _screen.profile->BtBackDisplayName->addListener(_lifetime, [this] { ActiveUI(); });
     _screen.profile->BtChangeDisplayName->addListener(
         _lifetime, [this] { _screen.profile->PanelChangeDisplayName->setVisible(true); });

@@ -105,6 +105,9 @@ public:
     void Login(LOGIN_TYPE login_type);
     void RegisterNewUser(const QString& username, const QString& password);
     void ShowProfile();
+    // Ends the session (backend listeners and account), forgets the saved credentials, clears
+    // every list and field of this person and shows the sign-in panel.
+    void SignOut();
     void AddDisplayName();
     // The profile's optional phone number: validated, stored in international form (empty removes it).
     void SavePhoneNumber();
@@ -206,6 +209,7 @@ private:
     [[nodiscard]] QCoro::Task<> WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt);
     [[nodiscard]] QCoro::Task<> WaitRegisterUser(std::uint64_t attempt);
     [[nodiscard]] QCoro::Task<> SaveCredentials();
+    [[nodiscard]] QCoro::Task<> ForgetCredentials();
     [[nodiscard]] QCoro::Task<> FinishDisplayName(bool nameWasMissing, std::uint64_t attempt);
     void OnSignedIn(LOGIN_TYPE login_type);
 

@@ -186,3 +186,56 @@ QCoro::Task<> Manager::SaveCredentials()
             co_return; // the store may be gone with its owner
     }
 }
+
+void Manager::SignOut()
+{
+    quorrel::log::debug("SignOut");
+    // Whatever still waits for a sign-in, a registration or a name ends without a screen change.
+    ++_loginAttempt;
+    ++_registerAttempt;
+    ++_displayNameAttempt;
+    _login.clear();
+    _register.clear();
+    _backend.SignOut();
+    ActiveUI();
+    // Nothing of this person stays on screen for the next one.
+    _currentGroup.reset();
+    _currentChats.clear();
+    _groupState = {};
+    for (auto* list :
+         {_screen.groupList->GridGroups, _screen.groupList->GridStoredGroups, _screen.groupScreen->GlobalSlot,
+          _screen.groupScreen->VisibleSlot, _screen.groupScreen->InvisibleSlot, _screen.players->GridPlayers})
+        list->clear();
+    for (auto* field : {_screen.login->EmailText, _screen.login->PasswordText, _screen.profile->InputFieldDisplayName,
+                        _screen.profile->InputFieldPhoneNumber})
+        field->setText(QString());
+    userName.clear();
+    password.clear();
+    ChangePanelToLoginInfo();
+    ShowSignInPanel();
+    quorrel::clock::startDetached(
+        ForgetCredentials(), QStringLiteral("ForgetCredentials"),
+        NoticeOnFailure(QStringLiteral("No se han podido borrar tus datos de acceso de este dispositivo")));
+}
+
+QCoro::Task<> Manager::ForgetCredentials()
+{
+    const auto alive = _lifetime.guard();
+    auto& store = _credentials;
+    bool forgotten = true;
+    for (const auto& key : {credentials::kUserKey, credentials::kPasswordKey}) {
+        const auto result = co_await store.remove(key);
+        if (const auto* error = std::get_if<credentials::CredentialError>(&result)) {
+            quorrel::log::error("Credential store not writable (" + key.toStdString()
+                                + "): " + error->message.toStdString());
+            forgotten = false;
+        }
+        if (alive.expired())
+            co_return;
+    }
+    // Kept credentials would sign this person in again at the next start.
+    if (!forgotten)
+        _messageController.PublishMessage(
+            QStringLiteral("No se han podido borrar tus datos de acceso de este dispositivo"),
+            Controllers::MessageController::MessageType::Error);
+}

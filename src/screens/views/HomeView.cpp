@@ -20,6 +20,7 @@ HomeView::HomeView(QObject* parent) : QObject(parent)
     BtProfile = buttonWith(new Button("BtProfile", PanelMenu), tr("Perfil"));
     BtAjustes = buttonWith(new Button("BtAjustes", PanelMenu), tr("Ajustes"));
     BtMoreInfo = buttonWith(new Button("BtMoreInfo", PanelMenu), tr("Información"));
+    BtSignOut = buttonWith(new Button("BtSignOut", PanelMenu), tr("Cerrar sesión"));
 
     _design.themedElements = {
         {PanelGroups, ThemeDetailObject::MAIN_BACKGROUND},   {TextGroupsTitle, ThemeDetailObject::HEADER_FONT},
@@ -27,7 +28,8 @@ HomeView::HomeView(QObject* parent) : QObject(parent)
         {PanelMenu, ThemeDetailObject::MENU_BACKGROUND},     {BtProfile, ThemeDetailObject::MENU_BACKGROUND},
         {BtProfile->label(), ThemeDetailObject::MENU_FONT},  {BtAjustes, ThemeDetailObject::MENU_BACKGROUND},
         {BtAjustes->label(), ThemeDetailObject::MENU_FONT},  {BtMoreInfo, ThemeDetailObject::MENU_BACKGROUND},
-        {BtMoreInfo->label(), ThemeDetailObject::MENU_FONT},
+        {BtMoreInfo->label(), ThemeDetailObject::MENU_FONT}, {BtSignOut, ThemeDetailObject::MENU_BACKGROUND},
+        {BtSignOut->label(), ThemeDetailObject::MENU_FONT},
     };
     _design.fittedTexts = {
         {TextGroupsTitle, TextType::Header},

@@ -30,6 +30,7 @@ class HomeView : public QObject {
     QUORREL_VIEW_ELEMENT(Button, BtProfile)
     QUORREL_VIEW_ELEMENT(Button, BtAjustes)
     QUORREL_VIEW_ELEMENT(Button, BtMoreInfo)
+    QUORREL_VIEW_ELEMENT(Button, BtSignOut)
 
 public:
     explicit HomeView(QObject* parent = nullptr);
