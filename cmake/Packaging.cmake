@@ -28,6 +28,9 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/quorrel-server.service ${CMAKE_BINAR
               ${_packaging}/quorrel-reminders.timer
         DESTINATION /lib/systemd/system COMPONENT server)
 install(FILES ${_packaging}/config.toml DESTINATION /etc/quorrel-server COMPONENT server)
+# The access rules the configuration names (the same the program has built in).
+install(FILES ${PROJECT_SOURCE_DIR}/server/rules/quorrel.rules.json DESTINATION ${CMAKE_INSTALL_DATADIR}/quorrel-server
+        COMPONENT server)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/server.md ${PROJECT_SOURCE_DIR}/docs/auth.md ${PROJECT_SOURCE_DIR}/docs/cluster.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/../quorrel-server COMPONENT server)
 

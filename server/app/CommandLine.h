@@ -1,6 +1,6 @@
 #pragma once
 // quorrel-server's command line: --listen HOST:PORT, --data DIR, --config FILE, --rules FILE,
-// --help. The configuration file is read first; options given on the command line win.
+// --access MODE, --help. The configuration file is read first; options given on the command line win.
 // Pure; thread-safe.
 
 #include "server/app/ServerConfig.h"

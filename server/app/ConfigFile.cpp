@@ -257,6 +257,11 @@ ServerConfig parseConfig(std::string_view tomlText, std::string_view origin, con
     }
     r.path("data", config.dataDir);
     r.path("rules", config.rulesFile);
+    std::string access;
+    r.text("access", access);
+    if (!access.empty()) {
+        config.access = parseAccess(access, std::string(origin) + ": access");
+    }
     r.integer("io_threads", config.ioThreads, 1, 64);
     r.text("log_level", config.logLevel);
     if (config.logLevel != "debug" && config.logLevel != "info" && config.logLevel != "warning"
@@ -303,6 +308,17 @@ void parseListenAddress(std::string_view text, std::string& host, std::uint16_t&
     }
     host = std::string(hostPart);
     port = static_cast<std::uint16_t>(value);
+}
+
+Access parseAccess(std::string_view text, std::string_view origin)
+{
+    if (text == "rules") {
+        return Access::Rules;
+    }
+    if (text == "permissive") {
+        return Access::Permissive;
+    }
+    throw std::runtime_error(std::string(origin) + " must be \"rules\" or \"permissive\"");
 }
 
 } // namespace quorrel::server::app

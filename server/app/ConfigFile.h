@@ -22,4 +22,7 @@ namespace quorrel::server::app {
 // Parses "HOST:PORT" ("[::1]:9000" for IPv6). Throws std::runtime_error when malformed.
 void parseListenAddress(std::string_view text, std::string& host, std::uint16_t& port);
 
+// "rules" or "permissive"; anything else throws std::runtime_error naming `origin`.
+[[nodiscard]] Access parseAccess(std::string_view text, std::string_view origin);
+
 } // namespace quorrel::server::app

@@ -5,6 +5,7 @@
 #include "server/auth/AuthService.h"
 #include "server/net/IdentityWatch.h"
 #include "server/net/NetServer.h"
+#include "server/rules/ShippedRules.h"
 #include "server/tree/Engine.h"
 
 #include <unistd.h>
@@ -68,7 +69,14 @@ Server::Server(ServerConfig config) : _parts(std::make_unique<Parts>())
 
     tree::EngineOptions options;
     options.databaseFile = dataDir / "tree.sqlite";
-    options.rulesFile = _parts->config.rulesFile;
+    // No rules at all in the engine means any signed-in user; only asked for by name.
+    if (_parts->config.access == Access::Permissive) {
+        log::warning("access is permissive: any signed-in user may read and write the whole tree");
+    } else if (_parts->config.rulesFile.empty()) {
+        options.rules = rules::shippedRules();
+    } else {
+        options.rulesFile = _parts->config.rulesFile;
+    }
     options.durability = _parts->config.durability;
     options.limits = _parts->config.engineLimits;
     options.engine = _parts->config.storageEngine;

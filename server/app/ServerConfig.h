@@ -12,11 +12,16 @@
 
 namespace quorrel::server::app {
 
+// Which rules guard the tree: the shipped ones (or the rules file given), or, only when asked for
+// by this name, none beyond a signed-in account ("permissive", for tests of the protocol itself).
+enum class Access { Rules, Permissive };
+
 struct ServerConfig {
     std::string listenHost = "127.0.0.1";
     std::uint16_t listenPort = 9000;
     std::filesystem::path dataDir;   // empty: the user's data directory (see defaultDataDir)
-    std::filesystem::path rulesFile; // empty: the default rules (any signed-in user)
+    std::filesystem::path rulesFile; // empty: the rules that ship (server/rules/quorrel.rules.json)
+    Access access = Access::Rules;
     unsigned ioThreads = 2;
     std::string logLevel = "info"; // debug, info, warning, error
     net::NetLimits limits;

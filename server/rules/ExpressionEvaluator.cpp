@@ -1,5 +1,8 @@
 #include "server/rules/ExpressionEvaluator.h"
 
+#include "common/KeyOrder.h"
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -69,6 +72,42 @@ bool truth(const Value& v)
     return j.get<bool>();
 }
 
+// A node's children in key order (a list's entries in list order); none for a leaf.
+std::vector<nlohmann::json> childValues(const nlohmann::json& node)
+{
+    std::vector<nlohmann::json> values;
+    if (node.is_array()) {
+        values.assign(node.begin(), node.end());
+    } else if (node.is_object()) {
+        std::vector<std::pair<std::string, const nlohmann::json*>> children;
+        for (const auto& [key, child] : node.items())
+            children.emplace_back(key, &child);
+        std::sort(children.begin(), children.end(),
+                  [](const auto& a, const auto& b) { return common::compareKeys(a.first, b.first) < 0; });
+        for (const auto& [key, child] : children)
+            values.push_back(*child);
+    }
+    return values;
+}
+
+// The entry of `longer` missing from `shorter` when `shorter` is `longer` without exactly one
+// entry (at the end only, when `atEnd`); else null.
+nlohmann::json singleExtra(const std::vector<nlohmann::json>& longer, const std::vector<nlohmann::json>& shorter,
+                           bool atEnd)
+{
+    if (longer.size() != shorter.size() + 1)
+        return nullptr;
+    std::size_t i = 0;
+    while (i < shorter.size() && shorter[i] == longer[i])
+        ++i;
+    if (atEnd && i != shorter.size())
+        return nullptr;
+    for (std::size_t j = i; j < shorter.size(); ++j)
+        if (shorter[j] != longer[j + 1])
+            return nullptr;
+    return longer[i];
+}
+
 common::TreePath childPath(const Value& snapshot, const std::string& relative)
 {
     auto parsed = common::TreePath::parse(relative);
@@ -120,6 +159,8 @@ private:
             return Value::snapshot(_env.newData, _scope.location);
         if (name == "root")
             return Value::snapshot(_env.data, {});
+        if (name == "query")
+            return Value::of(_env.query.is_null() ? nlohmann::json::object() : _env.query);
         if (auto it = _scope.variables.find(name); it != _scope.variables.end())
             return Value::of(it->second);
         throw EvalError("unbound variable");
@@ -191,6 +232,43 @@ private:
             return Value::of(value().is_boolean());
         if (name == "getPriority" && args.empty())
             return Value::of(nullptr);
+        if (name == "numChildren" && args.empty()) {
+            const auto v = value();
+            return Value::of(v.is_object() || v.is_array() ? v.size() : 0);
+        }
+        // The one entry this list lacks compared with `before` (the rest in the same order), or the
+        // one it has appended after all of `before`'s; null otherwise. How a rule tells that a
+        // list stored by position lost or gained exactly one entry.
+        if ((name == "removedFrom" || name == "appendedTo") && args.size() == 1
+            && args[0].kind == Value::Kind::Snapshot) {
+            const auto now = childValues(value());
+            const auto before = childValues(args[0].view->valueAt(args[0].path));
+            const auto& longer = name == "removedFrom" ? before : now;
+            const auto& shorter = name == "removedFrom" ? now : before;
+            return Value::of(singleExtra(longer, shorter, name == "appendedTo"));
+        }
+        // Whether a child holds `value` (or, with a path first, whether a child's child at that
+        // path does): how a list stored by position is asked for one of its entries.
+        if (name == "containsValue" && (args.size() == 1 || args.size() == 2)) {
+            const auto v = value();
+            const auto& wanted = scalar(args.back());
+            const auto at = args.size() == 2 ? common::TreePath::parse(text(args[0])) : common::TreePath{};
+            if (!at)
+                throw EvalError("invalid child path");
+            if (!v.is_object() && !v.is_array())
+                return Value::of(false);
+            for (const auto& child : v) {
+                const nlohmann::json* found = &child;
+                for (const auto& key : at->keys()) {
+                    found = found->is_object() && found->contains(key) ? &(*found)[key] : nullptr;
+                    if (!found)
+                        break;
+                }
+                if (found && *found == wanted)
+                    return Value::of(true);
+            }
+            return Value::of(false);
+        }
         throw EvalError("unknown snapshot method " + name);
     }
 

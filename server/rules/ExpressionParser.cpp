@@ -218,7 +218,7 @@ private:
                 e->literal = token.text == "null" ? nlohmann::json() : nlohmann::json(token.text == "true");
                 return e;
             }
-            static const std::set<std::string> kGlobals = {"auth", "data", "newData", "root", "now"};
+            static const std::set<std::string> kGlobals = {"auth", "data", "newData", "root", "now", "query"};
             if (!kGlobals.count(token.text) && !_variables.count(token.text))
                 throw ParseError("unknown variable '" + token.text + "' at column " + std::to_string(token.column));
             e->kind = Expression::Kind::Variable;

@@ -1,7 +1,9 @@
 #pragma once
 // What a rule expression sees: `auth`, `now`, the $variables of its path, and two views of the
 // tree, `data` (before the write) and `newData` (as it would be after it); `root` is the same view
-// as `data`. For reads both views are the current tree.
+// as `data`. For reads both views are the current tree, and `query` describes the read's query:
+// {orderByChild, orderByKey, orderByValue, equalTo, startAt, endAt, limitToFirst, limitToLast},
+// each null (or false) when not asked for; every member is null for a write.
 
 #include <cstdint>
 #include <map>
@@ -27,6 +29,7 @@ struct RuleEnvironment {
     std::int64_t now = 0;
     const DataView* data = nullptr;
     const DataView* newData = nullptr;
+    nlohmann::json query; // null for writes and plain reads
 };
 
 // The $variables captured for one rule location, and that location.

@@ -136,13 +136,17 @@ EngineCore::Evaluation EngineCore::evaluate(const std::vector<storage::pg::LogRo
             if (!item.write.finished && !item.unresolved)
                 item.unresolved = item.write;
             Status status = finishWrite(item.write, {_tree, _options.limits, nowMs});
-            if (status.ok() && !item.rulesChecked)
+            // As in EngineCore::set: a reader's stale compare-and-set is datastale before the rules.
+            const bool staleFirst = item.expectedHash && canRead(item.who, item.write.path);
+            if (status.ok() && !item.rulesChecked && !staleFirst)
                 status = checkWriteRules(item.who, item.write, nowMs);
             bool stale = false;
             if (status.ok() && item.expectedHash) {
                 const nlohmann::json* node = _tree.find(item.write.path);
                 stale = common::protocolHash(node ? *node : nlohmann::json()) != *item.expectedHash;
             }
+            if (status.ok() && !stale && !item.rulesChecked && staleFirst)
+                status = checkWriteRules(item.who, item.write, nowMs);
             if (!status.ok() || stale) {
                 if (!result.accepted.empty()) {
                     if (item.unresolved) {

@@ -16,6 +16,32 @@ namespace {
 
 const Status kPermissionDenied{StatusCode::PermissionDenied, "Permission denied"};
 
+// The rules' `query` variable: what a read asks for, so a rule can allow one kind of lookup only.
+nlohmann::json queryVariable(const std::optional<Query>& query)
+{
+    nlohmann::json q = {{"orderByChild", nullptr}, {"orderByKey", false},   {"orderByValue", false},
+                        {"equalTo", nullptr},      {"startAt", nullptr},    {"endAt", nullptr},
+                        {"limitToFirst", nullptr}, {"limitToLast", nullptr}};
+    if (!query)
+        return q;
+    switch (query->index) {
+    case IndexKind::Child: q["orderByChild"] = query->childPath.toString().substr(1); break;
+    case IndexKind::Key: q["orderByKey"] = true; break;
+    case IndexKind::Value: q["orderByValue"] = true; break;
+    case IndexKind::Priority: break;
+    }
+    const auto plain = [](const std::optional<QueryBound>& bound) {
+        return bound && bound->inclusive && !bound->name ? bound->value : nlohmann::json();
+    };
+    q["startAt"] = plain(query->start);
+    q["endAt"] = plain(query->end);
+    if (query->start && query->end && !q["startAt"].is_null() && q["startAt"] == q["endAt"])
+        q["equalTo"] = q["startAt"];
+    if (query->limit)
+        q[query->viewFromRight ? "limitToLast" : "limitToFirst"] = *query->limit;
+    return q;
+}
+
 WriteCallback orNothing(WriteCallback done)
 {
     return done ? std::move(done) : [](WriteResult) {};
@@ -60,12 +86,14 @@ rules::RuleEnvironment EngineCore::environment(const Identity& who, const rules:
     return {who.authVariable(), now(), &data, &newData};
 }
 
-bool EngineCore::canRead(const Identity& who, const common::TreePath& path) const
+bool EngineCore::canRead(const Identity& who, const common::TreePath& path, const std::optional<Query>& query) const
 {
     if (who.isOperator())
         return true;
     const CurrentView current(_tree);
-    return _rules.canRead(environment(who, current, current), path);
+    auto env = environment(who, current, current);
+    env.query = queryVariable(query);
+    return _rules.canRead(env, path);
 }
 
 Status EngineCore::checkWriteRules(const Identity& who, const PreparedWrite& write, std::int64_t nowMs) const
@@ -105,7 +133,7 @@ ReadResult EngineCore::get(const Identity& who, std::string_view path, const std
     if (!parsed)
         return {{StatusCode::InvalidPath, problem}, nullptr};
     std::lock_guard lock(_mutex);
-    if (!canRead(who, *parsed))
+    if (!canRead(who, *parsed, query))
         return {kPermissionDenied, nullptr};
     const nlohmann::json* node = _tree.find(*parsed);
     if (!node)
@@ -154,7 +182,12 @@ void EngineCore::set(ConnectionId connection, const Identity& who, PreparedWrite
         status = storageStatus();
     if (status.ok())
         status = finishWrite(write, {_tree, _options.limits, _options.clock()});
-    if (status.ok())
+    // A compare-and-set built on a value that has changed is answered datastale before the rules
+    // judge it: rules that compare the new data with the old would refuse what the client's retry
+    // on the fresh value makes right. Only for a reader, or the answers would tell an unreadable
+    // value's hash.
+    const bool staleFirst = expectedHash && canRead(who, write.path);
+    if (status.ok() && !staleFirst)
         status = checkWriteRules(who, write, _options.clock());
     if (status.ok() && expectedHash) {
         const nlohmann::json* node = _tree.find(write.path);
@@ -164,6 +197,8 @@ void EngineCore::set(ConnectionId connection, const Identity& who, PreparedWrite
             return done(std::move(stale));
         }
     }
+    if (status.ok() && staleFirst)
+        status = checkWriteRules(who, write, _options.clock());
     if (!status.ok()) {
         lock.unlock();
         return done({status, nullptr});
@@ -393,7 +428,7 @@ Status EngineCore::listen(ConnectionId connection, const Identity& who, const Li
     if (!path)
         return {StatusCode::InvalidPath, problem};
     std::lock_guard lock(_mutex);
-    if (!canRead(who, *path))
+    if (!canRead(who, *path, request.query))
         return kPermissionDenied;
     // A listen replacing one of the same connection, path and tag adds nothing to either count.
     if (!_listeners.contains(connection, *path, request.tag)) {

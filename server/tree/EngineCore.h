@@ -86,7 +86,8 @@ public:
 private:
     [[nodiscard]] rules::RuleEnvironment environment(const Identity& who, const rules::DataView& data,
                                                      const rules::DataView& newData) const;
-    [[nodiscard]] bool canRead(const Identity& who, const common::TreePath& path) const;
+    [[nodiscard]] bool canRead(const Identity& who, const common::TreePath& path,
+                               const std::optional<Query>& query = std::nullopt) const;
     [[nodiscard]] Status checkWriteRules(const Identity& who, const PreparedWrite& write, std::int64_t nowMs) const;
     // The current value at a compare-and-set's path, pushed first to the writer's listeners there.
     [[nodiscard]] WriteResult staleResult(ConnectionId connection, const Identity& who, const common::TreePath& path);

@@ -263,7 +263,10 @@ private:
 
     [[nodiscard]] QCoro::Task<> JoinToGroupAsync(std::string code, TextAction JoinOK, TextAction JoinKO);
     [[nodiscard]] QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
-    void SendSystemMessage(const std::string& text, const std::string& idChat);
+    // A notice from the system sender; it names its writer (the signed-in user) in
+    // senderDisplayName, as the access rules require, and has no reader `notReader`.
+    [[nodiscard]] QCoro::Task<> SendSystemMessageAsync(std::string text, std::string idChat,
+                                                       std::string notReader = {});
 
     // Removes the personal chats of a draw that was not stored (each removal awaited, a failed one logged).
     [[nodiscard]] QCoro::Task<> RemoveUnusedChats(std::vector<std::string> chatIds);
@@ -279,7 +282,9 @@ private:
     [[nodiscard]] QCoro::Task<bool> RemoveExclusionsOf(std::string idGroup, std::string idUser);
 
     [[nodiscard]] QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
-    [[nodiscard]] QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback);
+    // `notReader`: a chat member left out of the readers (the member a leave notice is about).
+    [[nodiscard]] QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback,
+                                                 std::string notReader = {});
     [[nodiscard]] QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
                                                ErrorAction fallback);
 

@@ -10,7 +10,6 @@
 namespace paths = quorrel::records::paths;
 
 namespace {
-const QString kIdChild = QString::fromUtf8(paths::child::Id.data(), paths::child::Id.size());
 const QString kPhoneNumberChild = QString::fromUtf8(paths::child::PhoneNumber.data(), paths::child::PhoneNumber.size());
 const QString kUsers = QString::fromUtf8(paths::Users.data(), paths::Users.size());
 
@@ -30,19 +29,15 @@ QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string idUser)
         quorrel::log::error("Error al obtener el displayname con idUser= " + idUser);
         co_return name;
     }
-    const auto found =
-        co_await Guard(reference.child(kUsers).orderByChild(kIdChild).equalTo(nlohmann::json(idUser)).get());
-    if (!found.ok()) {
-        quorrel::log::error("Error al obtener el displayname con idUser= " + idUser);
-    } else {
-        quorrel::log::debug("USERJSON OBTENIDO");
-        quorrel::log::debug(dumpResult(found.value()));
-        const auto entry = found.value().find(QString::fromStdString(idUser));
-        if (entry != found.value().end() && entry->second.is_object()) {
-            const auto displayName = entry->second.find(std::string(paths::child::DisplayName));
-            if (displayName != entry->second.end() && displayName->is_string())
-                name = displayName->get<std::string>();
-        }
+    // An id that cannot be a key names nobody (the visible member of a chat may be missing).
+    if (paths::IsValidKey(idUser)) {
+        // Read by its path: the access rules let nobody list or query the users by id.
+        const auto found =
+            co_await Guard(reference.child(QString::fromStdString(paths::userDisplayNamePath(idUser))).getValue());
+        if (!found.ok())
+            quorrel::log::error("Error al obtener el displayname con idUser= " + idUser);
+        else if (found.value() && found.value()->is_string())
+            name = found.value()->get<std::string>();
     }
     quorrel::log::debug("Returning displayname:" + name);
     co_return name;

@@ -145,7 +145,8 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string code, TextAction 
 
     raise(JoinOK, "Bienvenido al grupo '" + joinedGroup.record->GroupName + "'");
     const std::string name = user ? user->displayName.toStdString() : userApp.DisplayName;
-    SendSystemMessage(name + " se ha unido al grupo", groupChat->IdChat);
+    startDetached(SendSystemMessageAsync(name + " se ha unido al grupo", groupChat->IdChat),
+                  QStringLiteral("SendSystemMessage"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND KO"); });
 }
 
 void FirebaseController::LeaveGroup(User user, Group group, std::function<void(bool)> LeaveGroupAction)
@@ -235,6 +236,9 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
         co_return false;
 
     if (groupWritten.record) {
+        // Posted while the leaver is still in the chat (only its members may post), without them
+        // among its readers.
+        co_await SendSystemMessageAsync(leaving.DisplayName + " ha abandonado el grupo", chatId, leaver);
         auto chatWrittenUpdate = quorrel::backend::updateRecord<Chat>(reference.child(qstr(paths::chatPath(chatId))),
                                                                       [leaver](std::optional<Chat>& stored) {
                                                                           if (!stored)
@@ -243,10 +247,7 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
                                                                           return RecordChange::Write;
                                                                       });
         const auto chatWritten = co_await Guard(std::move(chatWrittenUpdate));
-        if (!chatWritten.ok)
-            co_return false;
-        SendSystemMessage(leaving.DisplayName + " ha abandonado el grupo", chatId);
-        co_return true;
+        co_return chatWritten.ok;
     }
     if (!groupWritten.committed)
         co_return true; // the group was already gone: whoever removed it removed its chat too
@@ -266,14 +267,18 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
     co_return true;
 }
 
-void FirebaseController::SendSystemMessage(const std::string& text, const std::string& idChat)
+QCoro::Task<> FirebaseController::SendSystemMessageAsync(std::string text, std::string idChat, std::string notReader)
 {
     const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString();
+    std::optional<Message> notice;
     try {
-        SendMessage(
-            Message(text, "SYSTEM", "", now, idChat, "text"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND OK"); },
-            [](const BackendError& error) { quorrel::log::debug("SYSTEM MESSAGE SEND KO:" + error.message); });
+        notice.emplace(text, "SYSTEM", userApp.Id, now, idChat, "text");
     } catch (const std::exception& error) {
         quorrel::log::debug(std::string("SYSTEM MESSAGE SEND KO:") + error.what());
+        co_return;
     }
+    co_await SendMessageAsync(
+        std::move(*notice), [] { quorrel::log::debug("SYSTEM MESSAGE SEND OK"); },
+        [](const BackendError& error) { quorrel::log::debug("SYSTEM MESSAGE SEND KO:" + error.message); },
+        std::move(notReader));
 }

@@ -364,7 +364,8 @@ void FirebaseController::SendMessage(Message message, PlainAction callback, Erro
                   [fallback] { raise(fallback, BackendError{"SendMessage failed"}); });
 }
 
-QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback)
+QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback,
+                                                   std::string notReader)
 {
     if (!servicesReady() || !paths::IsValidKey(message.idChat)) {
         raise(fallback, BackendError{"SendMessage: no chat " + message.idChat});
@@ -392,6 +393,8 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
         if (field != paths::child::RemainingReaders) // stored as the keyed entries below
             changes[qstr(recordPath + "/" + field)] = value;
     for (const Beans::MemberChat& member : chat->Members) {
+        if (member.idUser == notReader)
+            continue;
         if (!paths::IsValidKey(member.idUser)) {
             quorrel::log::error("Reader " + member.idUser + " of chat " + message.idChat + " is not a valid key");
             continue;
@@ -533,12 +536,19 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
     // Removing the entry and seeing what is left is one atomic step, so of two last readers
     // acting at once exactly one sees none left and deletes the record.
     const auto readers = reference.child(qstr(paths::messageReadersPath(idMessage)));
+    // Someone with no entry (the member a leave notice is about) has nothing to remove.
+    auto notAReader = std::make_shared<bool>(false);
     auto resultUpdate = readers.runTransaction(
-        [idReader](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
+        [idReader, notAReader](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
+            *notAReader = false;
             if (!current || current->is_null())
                 return nlohmann::json(nullptr);
             if (!current->is_object())
                 return std::nullopt; // not reader entries: nobody can tell who is left
+            if (!current->contains(idReader)) {
+                *notAReader = true;
+                return std::nullopt;
+            }
             nlohmann::json left = *current;
             left.erase(idReader);
             return left.empty() ? nlohmann::json(nullptr) : left;
@@ -549,6 +559,10 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
         co_return;
     }
     const auto& left = result.value().value;
+    if (!result.value().committed && *notAReader) {
+        quorrel::log::debug("Reader " + idReader + " has no entry in message " + idMessage);
+        co_return;
+    }
     if (!result.value().committed) {
         quorrel::log::error("Error al obtener los readers del mensaje " + idMessage
                             + ": the readers are not a set of entries; the message is kept");

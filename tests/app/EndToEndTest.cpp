@@ -325,7 +325,7 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
 
     // The draw: three personal chats, and the group closes on every screen showing it.
     ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtRaffle"));
-    EXPECT_EQ(waitForNotice(*ana.app, "¡Sorteo"), QString("¡Sorteo completado!"));
+    EXPECT_EQ(waitForNotice(*ana.app, "¡Sorteo"), QString("¡Sorteo completado!")) << ana.app->output().toStdString();
     std::map<QString, QString> givesTo;
     for (Window* person : {&ana, &bea, &carla}) {
         if (person != &ana) {

@@ -31,12 +31,15 @@ dpkg -x "$app" "$root"
 unit="$root/lib/systemd/system/quorrel-server.service"
 for f in usr/bin/quorrel-server usr/bin/quorrelctl usr/bin/quorrel-reminders lib/systemd/system/quorrel-reminders.timer etc/quorrel-server/config.toml usr/bin/quorrel \
          usr/share/applications/quorrel.desktop usr/share/icons/hicolor/48x48/apps/quorrel.png \
-         usr/share/icons/hicolor/scalable/apps/quorrel.svg; do
+         usr/share/icons/hicolor/scalable/apps/quorrel.svg usr/share/quorrel-server/quorrel.rules.json; do
   [ -e "$root/$f" ] || fail "missing /$f"
 done
 
 # The unit: hardened, its own user, its data and configuration where an operator expects them.
+grep -qxF 'rules = "/usr/share/quorrel-server/quorrel.rules.json"' "$root/etc/quorrel-server/config.toml" \
+  || fail "the configuration does not name the shipped rules"
 for line in 'User=quorrel-server' 'StateDirectory=quorrel-server' 'ProtectSystem=strict' 'NoNewPrivileges=yes' \
+            'MemoryMax=2G' 'TasksMax=256' \
             'ExecStart=/usr/bin/quorrel-server --config /etc/quorrel-server/config.toml --data /var/lib/quorrel-server'; do
   grep -qxF "$line" "$unit" || fail "unit lacks $line"
 done
@@ -60,6 +63,10 @@ SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --root="$root" /lib/systemd/sys
 if grep -v -e 'Failed to connect' -e 'bus' "$work/verify.log" | grep -qi -e 'quorrel-server.service' -e 'quorrel-reminders'; then
   cat "$work/verify.log"; fail "systemd-analyze verify reported problems"
 fi
+
+# Its exposure stays at 1.4 or under (the threshold is in tenths).
+systemd-analyze security --offline=true --threshold=14 "$unit" >"$work/security.log" 2>&1 \
+  || { tail -3 "$work/security.log"; fail "systemd-analyze security: exposure above 1.4"; }
 
 desktop-file-validate "$root/usr/share/applications/quorrel.desktop" || fail "desktop-file-validate"
 echo "check-packages: $(basename "$server") and $(basename "$app") are sound"

@@ -191,8 +191,9 @@ TEST_F(FreshGroupTest, AnEditShowsTheNewDetailsAndPutsTheItemInItsNewPlace)
 TEST_F(FreshGroupTest, ARecordThatCannotBeReadLeavesTheListsCopyShowing)
 {
     const Group group = ListedForBea("Navidad");
-    // A state this app does not know: the stored record no longer reads as a group.
-    ana->backend->UpdateGroupState(group.IdGroup, static_cast<GroupType>(9));
+    // A state this app does not know (the rules let no app write it): the stored record no
+    // longer reads as a group.
+    WriteAsOperator("groups/" + group.IdGroup + "/State", 9);
     waitFor([&] { return !StoredGroup(*ana, group.IdGroup).has_value(); }, "the record spoilt");
     logs.clear();
     OpenGroup(*bea, "Navidad");

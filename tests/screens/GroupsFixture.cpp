@@ -1,5 +1,6 @@
 #include "GroupsFixture.h"
 
+#include "platform/tree/Database.h"
 #include "presentation/BuiltInThemes.h"
 #include "screens/items/GroupUI.h"
 
@@ -129,6 +130,14 @@ Group GroupsFixture::MakeGroup(Person& admin, const std::string& groupName, cons
 std::optional<Group> GroupsFixture::StoredGroup(Person& person, const std::string& idGroup)
 {
     return QCoro::waitFor(person.backend->GetGroup(idGroup));
+}
+
+void GroupsFixture::WriteAsOperator(const std::string& path, const nlohmann::json& value)
+{
+    tree::Database operatorAccess(QUrl(QString::fromStdString(server.url())));
+    operatorAccess.setIdToken(QString::fromStdString(server.operatorToken()));
+    const auto written = QCoro::waitFor(operatorAccess.reference(QString::fromStdString(path)).setValue(value));
+    ASSERT_TRUE(written.ok()) << "write of " << path << " failed";
 }
 
 void GroupsFixture::Draw(Person& admin, const std::string& idGroup)

@@ -73,6 +73,9 @@ protected:
                     const std::string& drawDate = "24/12/2026");
     // The stored group, read through `person`'s backend.
     std::optional<Group> StoredGroup(Person& person, const std::string& idGroup);
+    // Writes `value` at `path` as the server's operator, past the access rules (what no app can
+    // write: a record another program spoilt).
+    void WriteAsOperator(const std::string& path, const nlohmann::json& value);
     // Runs the draw of `group` through `admin`'s backend (not the screens).
     void Draw(Person& admin, const std::string& idGroup);
 

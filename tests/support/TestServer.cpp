@@ -93,9 +93,13 @@ struct TestServer::Impl {
     }
 };
 
-TestServer::TestServer() : _impl(std::make_unique<Impl>())
+TestServer::TestServer(TestAccess access) : _impl(std::make_unique<Impl>())
 {
     _impl->dataDir = makeTemporaryFolder();
+    if (access == TestAccess::Permissive) {
+        _impl->config = ServerConfig{};
+        _impl->config->access = server::app::Access::Permissive;
+    }
     _impl->start(0);
 }
 

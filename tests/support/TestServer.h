@@ -26,10 +26,14 @@ struct TestAccount {
     std::string refreshToken;
 };
 
+// The server's access: the rules that ship (what the app meets), or, for tests of the protocol
+// and of the sign-in service on paths of their own, any signed-in user reading and writing.
+enum class TestAccess { ShippedRules, Permissive };
+
 class TestServer {
 public:
     // Starts the server at once. `config` overrides the defaults (its listen address is ignored).
-    TestServer();
+    explicit TestServer(TestAccess access = TestAccess::ShippedRules);
     explicit TestServer(const server::app::ServerConfig& config);
     ~TestServer(); // stops the server and removes the data folder
     TestServer(const TestServer&) = delete;

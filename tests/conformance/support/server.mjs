@@ -11,10 +11,11 @@ const serverPath = process.env.QUORREL_SERVER;
 const listeningLine = /quorrel-server listening on http:\/\/([^\s:]+):(\d+)/;
 
 export class QuorrelServer {
-  // `extraArgs` go to every start (e.g. ['--config', file]).
+  // `extraArgs` go to every start (e.g. ['--config', file]). The SDK is tried on paths of the
+  // tests' own, so any signed-in user may read and write: the access mode is asked for by name.
   // `dataDir`: a folder to use (and leave) instead of a temporary one of its own.
   constructor(extraArgs = [], dataDir = null) {
-    this.extraArgs = extraArgs;
+    this.extraArgs = ['--access', 'permissive', ...extraArgs];
     if (!serverPath) throw new Error('QUORREL_SERVER must name the quorrel-server program');
     this.ownsDataDir = !dataDir;
     this.dataDir = dataDir ?? mkdtempSync(join(tmpdir(), 'quorrel-conformance-'));

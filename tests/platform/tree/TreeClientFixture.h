@@ -99,7 +99,7 @@ protected:
         return database;
     }
 
-    test::TestServer server;
+    test::TestServer server{test::TestAccess::Permissive};
 
 private:
     int _accounts = 0;

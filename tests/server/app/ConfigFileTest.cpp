@@ -10,6 +10,7 @@ TEST(ConfigFile, ReadsEveryTableAndResolvesPathsAgainstTheFile)
     auto config = parseConfig(R"(
 listen = "0.0.0.0:8080"
 rules = "rules.json"
+access = "permissive"
 io_threads = 4
 [net]
 max_in_flight_requests = 50
@@ -35,6 +36,7 @@ max_listeners_per_location = 500
     EXPECT_EQ(config.listenHost, "0.0.0.0");
     EXPECT_EQ(config.listenPort, 8080);
     EXPECT_EQ(config.rulesFile, "/etc/quorrel/rules.json");
+    EXPECT_EQ(config.access, quorrel::server::app::Access::Permissive);
     EXPECT_EQ(config.ioThreads, 4u);
     EXPECT_EQ(config.limits.maxInFlightRequests, 50u);
     EXPECT_EQ(config.limits.idleTimeout, std::chrono::seconds(20));
@@ -71,6 +73,7 @@ TEST(ConfigFile, StopsWithTheKeyAndLineOfABadSetting)
              Case{"listen = \"nohost\"", "listen address must be HOST:PORT"},
              Case{"[auth]\nsmtp_url = 5", "test.toml:2: auth.smtp_url must be a string"},
              Case{"log_level = \"loud\"", "log_level must be"},
+             Case{"access = \"open\"", "test.toml: access must be \"rules\" or \"permissive\""},
              Case{"[auth]\nemail_enumeration_protection = 1",
                   "auth.email_enumeration_protection must be true or false"},
              Case{"[net", "test.toml:1:"},
@@ -106,4 +109,8 @@ TEST(CommandLine, OptionsWinOverTheFileAndDefaultsApply)
     EXPECT_EQ(defaults.config.listenHost, "127.0.0.1");
     EXPECT_EQ(defaults.config.listenPort, 9000);
     EXPECT_FALSE(defaults.config.dataDir.empty());
+    EXPECT_EQ(defaults.config.access, quorrel::server::app::Access::Rules) << "the rules unless asked otherwise";
+    EXPECT_TRUE(defaults.config.rulesFile.empty()) << "empty: the shipped rules";
+    EXPECT_EQ(parseCommandLine({"--access", "permissive"}).config.access, quorrel::server::app::Access::Permissive);
+    EXPECT_THROW((void)parseCommandLine({"--access", "all"}), std::runtime_error);
 }

@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using quorrel::test::TestAccess;
 using quorrel::test::TestServer;
 
 namespace {
@@ -79,7 +80,7 @@ protected:
 
 TEST_F(QuorrelctlTreeTest, GetSetUpdateDeleteAsTheOperator)
 {
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
     ASSERT_EQ(runOn(server, {"set", "/grupos/g1", R"({"Nombre":"Amigos","Miembros":["ana","beto"]})"}).status, 0);
     ASSERT_EQ(runOn(server, {"update", "grupos/g1", R"({"Presupuesto":20,"Ajustes/Fecha":"2026-12-24"})"}).status, 0);
     // JSON from standard input, and a key that needs encoding in the URL.
@@ -99,14 +100,14 @@ TEST_F(QuorrelctlTreeTest, GetSetUpdateDeleteAsTheOperator)
 
 TEST_F(QuorrelctlTreeTest, ExportThenImportCopiesTheWholeTree)
 {
-    TestServer source;
+    TestServer source{TestAccess::Permissive};
     const json tree = json::parse(R"({"usuarios":{"u1":{"Nombre":"Ana"}},"grupos":{"g1":{"Nombre":"Amigos"}}})");
     ASSERT_EQ(runOn(source, {"import"}, tree.dump()).status, 0);
     const fs::path file = folder / "export.json";
     ASSERT_EQ(runOn(source, {"export", file.string()}).status, 0);
     EXPECT_EQ(json::parse(readFile(file)), tree);
 
-    TestServer target;
+    TestServer target{TestAccess::Permissive};
     ASSERT_EQ(runOn(target, {"set", "/viejo", "1"}).status, 0);
     ASSERT_EQ(runOn(target, {"import", file.string()}).status, 0);
     EXPECT_EQ(json::parse(runOn(target, {"export"}).out), tree); // import replaces, it does not merge
@@ -114,7 +115,7 @@ TEST_F(QuorrelctlTreeTest, ExportThenImportCopiesTheWholeTree)
 
 TEST_F(QuorrelctlTreeTest, FailuresExitNonZeroWithAMessageAndChangeNothing)
 {
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
     ASSERT_EQ(runOn(server, {"set", "/a", "1"}).status, 0);
     struct Case {
         std::vector<std::string> args;

@@ -76,7 +76,7 @@ protected:
         return "";
     }
 
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
 };
 
 TEST_F(QuorrelctlAccountsTest, ListVerifyDisableAndEnable)

@@ -148,7 +148,7 @@ protected:
         return tokens.issue(account, "password", server::auth::toSeconds(issuedAt));
     }
 
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
     TestAccount ana;
     TestAccount luis;
 };

@@ -24,7 +24,7 @@ using nlohmann::json;
 
 TEST(SignInFloodTest, LookupsAndDatabaseSignInsDoNotWaitBehindQueuedHashes)
 {
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
     const TestAccount ana = server.createVerifiedAccount("ana@example.com", "secreto1");
     constexpr int kSignUps = 40;
 

@@ -66,7 +66,7 @@ protected:
         return server::auth::loadOrCreatePrivateKey(server.dataDir() / "auth-signing-key.pem");
     }
 
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
 };
 
 TEST_F(TokenRefusalTest, OnlyLiveTokensOfEnabledAccountsOpenAnyDoor)

@@ -67,7 +67,7 @@ private:
 
 TEST(EventStream, SendsCurrentDataThenPutsAndPatchesRelativeToTheLocation)
 {
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
     const std::string op = "Authorization: Bearer " + server.operatorToken();
     ASSERT_EQ(quorrel::server::client::send({"PUT", server.url() + "/sala.json", R"({"a":1})", {op}}).status, 200);
 
@@ -92,7 +92,7 @@ TEST(EventStream, SendsCurrentDataThenPutsAndPatchesRelativeToTheLocation)
 
 TEST(EventStream, RefusedLocationsAreCancelledAndBadTokensRefused)
 {
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
     EventReader anonymous(server.port(), "/privado.json");
     EXPECT_NE(anonymous.head().find("200 OK"), std::string::npos);
     auto cancel = anonymous.next();
@@ -107,6 +107,7 @@ TEST(EventStream, SendsKeepAlivesWhileIdle)
 {
     quorrel::server::app::ServerConfig config;
     config.limits.eventStreamKeepAlive = std::chrono::seconds(1);
+    config.access = quorrel::server::app::Access::Permissive;
     TestServer server(config);
     auto account = server.createVerifiedAccount("cata@example.com", "secreto3");
     EventReader reader(server.port(), "/sala.json?auth=" + account.idToken);

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace quorrel::test {
 
 class ProtocolTest : public ::testing::Test {
 protected:
-    explicit ProtocolTest(const server::app::ServerConfig& config = {}) : server(config)
+    // The protocol is tested on paths of its own, so any signed-in user may read and write.
+    explicit ProtocolTest(server::app::ServerConfig config = {}) : server(permissive(std::move(config)))
     {
         account = server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
     }
@@ -33,6 +35,12 @@ protected:
                                std::vector<nlohmann::json>* before = nullptr)
     {
         return client.readReply(client.request(action, body), before);
+    }
+
+    static server::app::ServerConfig permissive(server::app::ServerConfig config)
+    {
+        config.access = server::app::Access::Permissive;
+        return config;
     }
 
     TestServer server;

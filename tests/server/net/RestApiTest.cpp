@@ -25,7 +25,7 @@ protected:
 
     static json parsed(const client::RestResponse& response) { return json::parse(response.body); }
 
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
 };
 
 } // namespace

@@ -96,7 +96,7 @@ protected:
         return quorrel::server::client::send({"GET", server.url() + "/health", "", {}});
     }
 
-    TestServer server;
+    TestServer server{TestAccess::Permissive};
 };
 
 } // namespace

@@ -31,7 +31,10 @@ constexpr const char* kRules = R"js({"rules": {
   "miembros": {"$g": {"$uid": {".write": "auth.uid === $uid && root.child('grupos').child($g).exists()"}}},
   "publico": {".read": true, ".write": "auth.token.email_verified == true || auth.provider == 'google.com'"},
   "reloj": {".write": "newData.val() <= now", ".indexOn": ["Id"]},
-  "texto": {".write": "newData.isString() && (newData.val().beginsWith('hola') && newData.val().length < 10 || newData.val() == 'x')"}
+  "texto": {".write": "newData.isString() && (newData.val().beginsWith('hola') && newData.val().length < 10 || newData.val() == 'x')"},
+  "listas": {"$l": {".write": "newData.appendedTo(data) == auth.uid || newData.removedFrom(data) == auth.uid || newData.numChildren() > 12"}},
+  "salas": {"$s": {".read": "data.child('m').containsValue('idUser', auth.uid) || data.child('n').containsValue(auth.uid)"}},
+  "agenda": {".read": "query.orderByChild == 'tel' && query.equalTo != null"}
 }})js";
 
 class Rules : public ::testing::Test {
@@ -139,6 +142,72 @@ TEST_F(Rules, GuardReads)
         tree::ListenRequest request{c.path, std::nullopt, std::nullopt, ""};
         EXPECT_EQ(engine->listen(9, c.who, request, [](const tree::ListenerEvent&) {}).code, c.expected) << c.name;
     }
+}
+
+// Lists kept by position: an entry appended or removed by the one it names, in key order ("10"
+// after "2"); whole-value comparison; a read allowed for one kind of query only.
+TEST_F(Rules, ListsAndQueries)
+{
+    json eleven = json::array();
+    for (int i = 0; i < 10; ++i)
+        eleven.push_back("u" + std::to_string(i));
+    eleven.push_back("alice");
+    json ten = eleven;
+    ten.erase(ten.end() - 1);
+    ASSERT_EQ(write(Identity::operatorAccess(), "/listas/l1", eleven.dump().c_str()), StatusCode::Ok);
+    ASSERT_EQ(write(Identity::operatorAccess(), "/listas/l2", ten.dump().c_str()), StatusCode::Ok);
+    ASSERT_EQ(
+        write(
+            Identity::operatorAccess(), "/salas",
+            R"({"s1":{"m":[{"idUser":"bob","visible":true},{"idUser":"alice","visible":false}]},"s2":{"n":["bob"]}})"),
+        StatusCode::Ok);
+    ASSERT_EQ(write(Identity::operatorAccess(), "/agenda", R"({"a":{"tel":"1"},"b":{"tel":"2"}})"), StatusCode::Ok);
+
+    json middle = ten;
+    middle.insert(middle.begin() + 3, "alice");
+    json twoMore = eleven;
+    twoMore.push_back("bob");
+    json withoutU4 = eleven;
+    withoutU4.erase(withoutU4.begin() + 4);
+    json swapped = ten;
+    std::swap(swapped[0], swapped[1]);
+    struct Case {
+        const char* name;
+        Identity who;
+        const char* path;
+        json value;
+        StatusCode expected;
+    };
+    const auto ok = StatusCode::Ok, denied = StatusCode::PermissionDenied;
+    for (const Case& c : std::vector<Case>{
+             {"appends herself", kAlice, "/listas/l2", eleven, ok},
+             {"appends someone else", kBob, "/listas/l2", eleven, denied},
+             {"appends herself and another", kAlice, "/listas/l2", twoMore, denied},
+             {"puts herself in the middle", kAlice, "/listas/l2", middle, denied},
+             {"removes herself, the eleventh", kAlice, "/listas/l1", ten, ok},
+             {"removes another", kAlice, "/listas/l1", withoutU4, denied},
+             {"removes herself and reorders", kAlice, "/listas/l1", swapped, denied},
+             {"removes herself from a list without her", kAlice, "/listas/l2", json::array({"u0"}), denied},
+             {"numChildren", kBob, "/listas/l3", json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), ok},
+         }) {
+        EXPECT_EQ(write(c.who, c.path, c.value.dump().c_str()), c.expected) << c.name;
+    }
+
+    EXPECT_EQ(engine->get(kAlice, "/salas/s1").status.code, ok) << "a child's idUser holds her id";
+    EXPECT_EQ(engine->get(kBob, "/salas/s1").status.code, ok);
+    EXPECT_EQ(engine->get(kGoogle, "/salas/s1").status.code, denied);
+    EXPECT_EQ(engine->get(kBob, "/salas/s2").status.code, ok) << "a child holds his id";
+    EXPECT_EQ(engine->get(kAlice, "/salas/s2").status.code, denied);
+
+    const auto query = [](const std::map<std::string, std::string>& params) { return tree::Query::fromRest(params); };
+    EXPECT_EQ(engine->get(kAlice, "/agenda", query({{"orderBy", "\"tel\""}, {"equalTo", "\"2\""}})).status.code, ok);
+    EXPECT_EQ(engine->get(kAlice, "/agenda").status.code, denied);
+    EXPECT_EQ(engine->get(kAlice, "/agenda", query({{"orderBy", "\"tel\""}, {"startAt", "\"1\""}})).status.code,
+              denied);
+    EXPECT_EQ(engine->get(kAlice, "/agenda", query({{"orderBy", "\"nombre\""}, {"equalTo", "\"2\""}})).status.code,
+              denied);
+    tree::ListenRequest listen{"/agenda", query({{"orderBy", "\"tel\""}, {"equalTo", "\"1\""}}), 1, ""};
+    EXPECT_EQ(engine->listen(9, kAlice, listen, [](const tree::ListenerEvent&) {}).code, ok);
 }
 
 TEST(RuleParsing, NamesTheRuleThatDoesNotParse)

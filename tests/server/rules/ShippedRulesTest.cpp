@@ -1,0 +1,367 @@
+// The rules that ship, through a real server's REST API: each write of the app's flows tried by
+// the user the flow has write it and by a wrong one (another member, an outsider, an unverified
+// account), each from the same stored tree. A row per write of a new feature goes in the tables.
+
+#include "TestServer.h"
+#include "server/net/client/RestClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+
+namespace quorrel::test {
+namespace {
+
+using nlohmann::json;
+namespace client = server::client;
+
+constexpr long kOk = 200, kRefused = 401;
+
+class ShippedRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"ana", "bea", "carla", "eve", "dan", "zoe"})
+            people[name] = server.createVerifiedAccount(std::string(name) + "@example.com", "secreto1");
+        // Signed up, never verified: its ID token is valid but opens nothing.
+        const std::string signUp = server.url() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=test";
+        const auto answer = client::send(
+            {"POST",
+             signUp,
+             json{{"email", "una@example.com"}, {"password", "secreto1"}, {"returnSecureToken", true}}.dump(),
+             {"Content-Type: application/json"}});
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        unverifiedToken = json::parse(answer.body).at("idToken");
+        baseline = tree();
+    }
+
+    std::string uid(const std::string& name) { return people.at(name).uid; }
+
+    json user(const std::string& name, json groups)
+    {
+        return {{"Id", uid(name)}, {"DisplayName", name}, {"Email", name + "@example.com"}, {"Groups", groups}};
+    }
+
+    json member(const std::string& name, bool visible = true) { return {{"idUser", uid(name)}, {"visible", visible}}; }
+
+    // Ana administers g1 (Bea, Carla, Eve and Dan, who has joined the group but not yet its chat)
+    // before its draw, and g3, where she is alone. Zoe is in no group.
+    json group(json members, json changes = json::object())
+    {
+        json g = {{"IdGroup", "g1"},          {"GroupName", "Navidad"},   {"Members", members},
+                  {"Chats", {"c1", "c2"}},    {"AdminUser", uid("ana")},  {"State", 0},
+                  {"DrawDate", "24/12/2026"}, {"GiftDate", "25/12/2026"}, {"RealDrawDate", ""},
+                  {"Presupuesto", "20"}};
+        g.update(changes);
+        return g;
+    }
+
+    json groupMembers() { return {uid("ana"), uid("bea"), uid("carla"), uid("eve"), uid("dan")}; }
+
+    json groupChat(json members, json messages)
+    {
+        return {{"IdChat", "c1"}, {"IdGroup", "g1"}, {"Type", "All"}, {"Members", members}, {"Messages", messages}};
+    }
+
+    json chatMembers() { return {member("ana"), member("bea"), member("carla"), member("eve")}; }
+
+    json message(const std::string& id, const std::string& sender, const std::string& chat, json readers,
+                 const std::string& senderDisplayName = "")
+    {
+        return {{"id", id},
+                {"content", "cifrado"},
+                {"senderid", sender},
+                {"senderDisplayName", senderDisplayName},
+                {"idChat", chat},
+                {"type", "text"},
+                {"dateTime", "01/12/2026 10:00:00"},
+                {"audioPitch", 0},
+                {"audioFilter", 0},
+                {"remainingReaders", readers}};
+    }
+
+    json readers(std::initializer_list<const char*> names)
+    {
+        json entries = json::object();
+        for (const char* name : names)
+            entries[uid(name)] = uid(name);
+        return entries;
+    }
+
+    json tree()
+    {
+        json users = json::object();
+        for (const char* name : {"ana", "bea", "eve", "dan"})
+            users[uid(name)] = user(name, {"g1"});
+        users[uid("ana")]["Groups"] = {"g1", "g3"};
+        users[uid("carla")] = user("carla", json::array()); // g1 not yet added, as right after its creation
+        users[uid("zoe")] = user("zoe", json::array());
+        users[uid("zoe")]["PhoneNumber"] = "+34600000001";
+        json g3 = group({uid("ana")}, {{"IdGroup", "g3"}, {"Chats", {"c3"}}});
+        return {{"users", users},
+                {"groups", {{"g1", group(groupMembers())}, {"g3", g3}}},
+                {"chats",
+                 {{"c1", groupChat(chatMembers(), {"m1", "m2"})},
+                  {"c2",
+                   {{"IdChat", "c2"},
+                    {"IdGroup", "g1"},
+                    {"Type", "Personal"},
+                    {"Members", {member("bea", false), member("carla")}}}},
+                  {"c3", {{"IdChat", "c3"}, {"IdGroup", "g3"}, {"Type", "All"}, {"Members", {member("ana")}}}}}},
+                {"exclusions", {{"g1", {{"x1", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}}}},
+                {"history", {{"g3", {{"Previous", "g0"}}}}},
+                {"messages",
+                 {{"m1", message("m1", uid("bea"), "c1", readers({"ana", "carla", "eve"}))},
+                  {"m2", message("m2", uid("bea"), "c1", json())},
+                  {"m4", message("m4", uid("eve"), "c1", readers({"ana"}))},
+                  {"m5", message("m5", uid("bea"), "c1", readers({"ana"}))}}}};
+    }
+
+    client::RestResponse request(const std::string& token, const std::string& method, const std::string& path,
+                                 const json& body = nullptr, const std::string& query = "")
+    {
+        std::vector<std::string> headers;
+        if (!token.empty())
+            headers.push_back("Authorization: Bearer " + token);
+        return client::send(
+            {method, server.url() + path + ".json" + query, body.is_null() ? "" : body.dump(), headers});
+    }
+
+    void restore()
+    {
+        const auto put = request(server.operatorToken(), "PUT", "/", baseline);
+        ASSERT_EQ(put.status, 200) << put.body;
+    }
+
+    std::string tokenOf(const std::string& who)
+    {
+        if (who == "nobody")
+            return "";
+        if (who == "una")
+            return unverifiedToken;
+        return people.at(who).idToken;
+    }
+
+    struct Write {
+        const char* name;
+        const char* who;
+        const char* method;
+        std::string path;
+        json body;
+        long expected;
+    };
+
+    void expectEach(const std::vector<Write>& writes)
+    {
+        for (const Write& w : writes) {
+            restore();
+            const auto answer = request(tokenOf(w.who), w.method, w.path, w.body);
+            EXPECT_EQ(answer.status, w.expected)
+                << w.name << " (" << w.who << " " << w.method << " " << w.path << "): " << answer.body;
+        }
+    }
+
+    TestServer server;
+    std::map<std::string, TestAccount> people;
+    std::string unverifiedToken;
+    json baseline;
+};
+
+TEST_F(ShippedRulesTest, ReadsNeedAVerifiedAccountAndTheRightRelation)
+{
+    restore();
+    struct Read {
+        const char* name;
+        const char* who;
+        std::string path, query;
+        long expected;
+    };
+    const std::string byPhone = "?orderBy=%22PhoneNumber%22&equalTo=%22%2B34600000001%22";
+    for (const Read& r : std::vector<Read>{
+             {"a user record by its id", "zoe", "/users/" + uid("ana"), "", kOk},
+             {"nobody signed in", "nobody", "/users/" + uid("ana"), "", kRefused},
+             {"an unverified account", "una", "/users/" + uid("ana"), "", kRefused},
+             {"an unverified account, a group", "una", "/groups/g1", "", kRefused},
+             {"the whole list of users", "eve", "/users", "", kRefused},
+             {"users by phone number", "eve", "/users", byPhone, kOk},
+             {"users by a range of phone numbers", "eve", "/users", "?orderBy=%22PhoneNumber%22&startAt=%22%2B%22",
+              kRefused},
+             {"users by e-mail", "eve", "/users", "?orderBy=%22Email%22&equalTo=%22ana%40example.com%22", kRefused},
+             {"the root", "eve", "/", "", kRefused},
+             {"the list of groups", "eve", "/groups", "", kRefused},
+             {"a group by its code", "zoe", "/groups/g1", "", kOk},
+             {"the group chat by its id, to join", "zoe", "/chats/c1", "", kOk},
+             {"a personal chat, by a member of its group", "eve", "/chats/c2", "", kOk},
+             {"a personal chat, by an outsider", "zoe", "/chats/c2", "", kRefused},
+             {"a message, by a member of its chat", "eve", "/messages/m1", "", kOk},
+             {"a message, by a member of the group not in its chat", "dan", "/messages/m1", "", kRefused},
+             {"a message, by an outsider", "zoe", "/messages/m1", "", kRefused},
+             {"a message that is not there", "zoe", "/messages/nada", "", kOk},
+         }) {
+        const auto answer = request(tokenOf(r.who), "GET", r.path, nullptr, r.query);
+        EXPECT_EQ(answer.status, r.expected) << r.name << ": " << answer.body;
+    }
+}
+
+TEST_F(ShippedRulesTest, UserRecords)
+{
+    json renamed = user("ana", {"g1", "g3"});
+    renamed["DisplayName"] = "Anita";
+    json carlaAdded = user("carla", {"g1"});
+    json carlaAddedRenamed = carlaAdded;
+    carlaAddedRenamed["DisplayName"] = "Carlota";
+    json beaRemoved = user("bea", json::array());
+    expectEach({
+        {"the owner writes the record", "ana", "PUT", "/users/" + uid("ana"), renamed, kOk},
+        {"the owner writes one field", "ana", "PUT", "/users/" + uid("ana") + "/DisplayName", "Anita", kOk},
+        {"another member writes it", "eve", "PUT", "/users/" + uid("ana"), renamed, kRefused},
+        {"another member writes one field", "eve", "PUT", "/users/" + uid("ana") + "/DisplayName", "Anita", kRefused},
+        {"the administrator adds her group", "ana", "PUT", "/users/" + uid("carla"), carlaAdded, kOk},
+        {"a member adds a group she does not administer", "eve", "PUT", "/users/" + uid("carla"), carlaAdded, kRefused},
+        {"the administrator adds it and renames", "ana", "PUT", "/users/" + uid("carla"), carlaAddedRenamed, kRefused},
+        {"the administrator takes her group off", "ana", "PUT", "/users/" + uid("bea"), beaRemoved, kOk},
+        {"a member empties another's groups", "eve", "DELETE", "/users/" + uid("bea") + "/Groups", nullptr, kRefused},
+        {"a member takes a group off another", "eve", "PUT", "/users/" + uid("bea"), beaRemoved, kRefused},
+        {"an id that is not the key", "ana", "PUT", "/users/" + uid("ana") + "/Id", uid("bea"), kRefused},
+        {"an unverified account, its own record", "una", "PUT", "/users/una", json{{"Id", "una"}}, kRefused},
+        {"the root removed", "eve", "DELETE", "/", nullptr, kRefused},
+        {"a top-level node written", "eve", "PUT", "/users", json::object(), kRefused},
+        {"a new top-level node", "eve", "PUT", "/basura", 1, kRefused},
+    });
+}
+
+TEST_F(ShippedRulesTest, GroupRecords)
+{
+    json withZoe = groupMembers();
+    withZoe.push_back(uid("zoe"));
+    json withZoeAndBob = withZoe;
+    withZoeAndBob.push_back("bob");
+    json withoutEve = {uid("ana"), uid("bea"), uid("carla"), uid("dan")};
+    json withoutBea = {uid("ana"), uid("carla"), uid("eve"), uid("dan")};
+    json withoutAna = {uid("bea"), uid("carla"), uid("eve"), uid("dan")};
+    const json drawn = {{"State", 1},
+                        {"Pairings", {{{"Visible", uid("bea")}, {"Secret", uid("ana")}}}},
+                        {"RealDrawDate", "01/12/2026 10:00:00"}};
+    json created = group({uid("ana"), uid("bea")}, {{"IdGroup", "g9"}});
+    json eveCreatesForAna = created;
+    expectEach({
+        {"an outsider joins, last", "zoe", "PUT", "/groups/g1", group(withZoe), kOk},
+        {"a joiner adds someone else too", "zoe", "PUT", "/groups/g1", group(withZoeAndBob), kRefused},
+        {"a joiner changes the state", "zoe", "PUT", "/groups/g1", group(withZoe, {{"State", 2}}), kRefused},
+        {"a member leaves", "eve", "PUT", "/groups/g1", group(withoutEve), kOk},
+        {"a member removes another", "eve", "PUT", "/groups/g1", group(withoutBea), kRefused},
+        {"the administrator removes a member", "ana", "PUT", "/groups/g1", group(withoutBea), kOk},
+        {"the administrator leaves, handing over to the first", "ana", "PUT", "/groups/g1",
+         group(withoutAna, {{"AdminUser", uid("bea")}}), kOk},
+        {"the administrator leaves, handing over to another", "ana", "PUT", "/groups/g1",
+         group(withoutAna, {{"AdminUser", uid("carla")}}), kRefused},
+        {"a member makes herself administrator", "eve", "PUT", "/groups/g1/AdminUser", uid("eve"), kRefused},
+        {"a member publishes", "eve", "PUT", "/groups/g1/State", 2, kRefused},
+        {"the administrator publishes", "ana", "PUT", "/groups/g1/State", 2, kOk},
+        {"the administrator stores the draw", "ana", "PUT", "/groups/g1", group(groupMembers(), drawn), kOk},
+        {"a member rewrites the pairings", "eve", "PUT", "/groups/g1", group(groupMembers(), drawn), kRefused},
+        {"a member renames", "eve", "PUT", "/groups/g1/GroupName", "Mío", kRefused},
+        {"the administrator renames", "ana", "PUT", "/groups/g1/GroupName", "Reyes", kOk},
+        {"a name past its size", "ana", "PUT", "/groups/g1/GroupName", std::string(401, 'x'), kRefused},
+        {"a state that is a text", "ana", "PUT", "/groups/g1/State", "publicado", kRefused},
+        {"a name that is a number", "ana", "PUT", "/groups/g1/GroupName", 7, kRefused},
+        {"a member deletes the group", "eve", "DELETE", "/groups/g1", nullptr, kRefused},
+        {"the administrator deletes a group with members", "ana", "DELETE", "/groups/g1", nullptr, kRefused},
+        {"the last member removes it", "ana", "DELETE", "/groups/g3", nullptr, kOk},
+        {"an outsider removes it", "zoe", "DELETE", "/groups/g3", nullptr, kRefused},
+        {"a new group by its administrator", "ana", "PUT", "/groups/g9", created, kOk},
+        {"a new group naming another administrator", "eve", "PUT", "/groups/g9", eveCreatesForAna, kRefused},
+    });
+}
+
+TEST_F(ShippedRulesTest, ChatRecords)
+{
+    json withDan = chatMembers();
+    withDan.push_back(member("dan"));
+    json withZoe = chatMembers();
+    withZoe.push_back(member("zoe"));
+    json withoutBea = {member("ana"), member("carla"), member("eve")};
+    json withoutEve = {member("ana"), member("bea"), member("carla")};
+    const json personal = {
+        {"IdChat", "c9"}, {"IdGroup", "g1"}, {"Type", "Personal"}, {"Members", {member("eve", false), member("bea")}}};
+    const json newGroupChat = {{"IdChat", "c8"}, {"IdGroup", "g8"}, {"Type", "All"}, {"Members", {member("eve")}}};
+    json existingGroupsChat = newGroupChat;
+    existingGroupsChat["IdGroup"] = "g1";
+    expectEach({
+        {"a group member joins the group chat", "dan", "PUT", "/chats/c1", groupChat(withDan, {"m1", "m2"}), kOk},
+        {"someone not in the group joins it", "zoe", "PUT", "/chats/c1", groupChat(withZoe, {"m1", "m2"}), kRefused},
+        {"a member leaves it", "eve", "PUT", "/chats/c1", groupChat(withoutEve, {"m1", "m2"}), kOk},
+        {"a member removes another", "eve", "PUT", "/chats/c1", groupChat(withoutBea, {"m1", "m2"}), kRefused},
+        {"the administrator removes a member", "ana", "PUT", "/chats/c1", groupChat(withoutBea, {"m1", "m2"}), kOk},
+        {"a member appends her message", "eve", "PUT", "/chats/c1", groupChat(chatMembers(), {"m1", "m2", "m4"}), kOk},
+        {"a member appends another's message", "eve", "PUT", "/chats/c1", groupChat(chatMembers(), {"m1", "m2", "m5"}),
+         kRefused},
+        {"a member drops listed messages", "eve", "PUT", "/chats/c1", groupChat(chatMembers(), {"m1"}), kRefused},
+        {"a member reorders them", "eve", "PUT", "/chats/c1", groupChat(chatMembers(), {"m2", "m1"}), kRefused},
+        {"an outsider appends", "zoe", "PUT", "/chats/c1/Messages/2", "m4", kRefused},
+        {"the administrator makes a personal chat at the draw", "ana", "PUT", "/chats/c9", personal, kOk},
+        {"a member makes a personal chat", "eve", "PUT", "/chats/c9", personal, kRefused},
+        {"a member rewrites a personal chat", "eve", "PUT", "/chats/c2/Members/0/idUser", uid("eve"), kRefused},
+        {"a group chat for a group still to be made", "eve", "PUT", "/chats/c8", newGroupChat, kOk},
+        {"a group chat for an existing group", "eve", "PUT", "/chats/c8", existingGroupsChat, kRefused},
+        {"a member deletes the group chat", "eve", "DELETE", "/chats/c1", nullptr, kRefused},
+        {"the administrator deletes a listed personal chat", "ana", "DELETE", "/chats/c2", nullptr, kRefused},
+    });
+}
+
+TEST_F(ShippedRulesTest, MessageRecords)
+{
+    const auto fresh = [&](const std::string& sender, const std::string& displayName = "") {
+        return message("m9", sender, "c1", readers({"ana", "bea", "carla"}), displayName);
+    };
+    json longText = fresh(uid("eve"));
+    longText["content"] = std::string(65537, 'x');
+    json readerOutsideTheChat = fresh(uid("eve"));
+    readerOutsideTheChat["remainingReaders"] = readers({"ana", "zoe"});
+    expectEach({
+        {"a member posts under her own id", "eve", "PUT", "/messages/m9", fresh(uid("eve")), kOk},
+        {"a member posts under another's id", "eve", "PUT", "/messages/m9", fresh(uid("bea")), kRefused},
+        {"someone outside the chat posts", "dan", "PUT", "/messages/m9", fresh(uid("dan")), kRefused},
+        {"a notice naming its writer", "eve", "PUT", "/messages/m9", fresh("SYSTEM", uid("eve")), kOk},
+        {"a notice naming someone else", "eve", "PUT", "/messages/m9", fresh("SYSTEM", uid("bea")), kRefused},
+        {"a notice naming nobody", "eve", "PUT", "/messages/m9", fresh("SYSTEM"), kRefused},
+        {"a text past its size", "eve", "PUT", "/messages/m9", longText, kRefused},
+        {"a reader outside the chat", "eve", "PUT", "/messages/m9", readerOutsideTheChat, kRefused},
+        {"a written message rewritten", "bea", "PUT", "/messages/m1/content", "otro", kRefused},
+        {"a reader removes herself", "carla", "PUT", "/messages/m1/remainingReaders", readers({"ana", "eve"}), kOk},
+        {"a reader removes another", "eve", "PUT", "/messages/m1/remainingReaders", readers({"ana", "eve"}), kRefused},
+        {"a reader removes all", "eve", "DELETE", "/messages/m1/remainingReaders", nullptr, kRefused},
+        {"the last reader removes herself", "ana", "DELETE", "/messages/m4/remainingReaders", nullptr, kOk},
+        {"a message with readers left deleted", "eve", "DELETE", "/messages/m1", nullptr, kRefused},
+        {"a member deletes a read message", "eve", "DELETE", "/messages/m2", nullptr, kOk},
+        {"an outsider deletes a read message", "zoe", "DELETE", "/messages/m2", nullptr, kRefused},
+        {"the writer takes back a message no chat lists", "eve", "DELETE", "/messages/m4", nullptr, kOk},
+        {"the writer takes back a listed message", "bea", "DELETE", "/messages/m1", nullptr, kRefused},
+    });
+}
+
+TEST_F(ShippedRulesTest, ExclusionsAndHistory)
+{
+    const json pair = {{"Giver", uid("eve")}, {"Receiver", uid("dan")}};
+    const json withOutsider = {{"Giver", uid("eve")}, {"Receiver", uid("zoe")}};
+    expectEach({
+        {"a member reads the exclusions", "eve", "GET", "/exclusions/g1", nullptr, kOk},
+        {"an outsider reads them", "zoe", "GET", "/exclusions/g1", nullptr, kRefused},
+        {"the administrator adds one", "ana", "PATCH", "/exclusions/g1", json{{"x2", pair}}, kOk},
+        {"a member adds one", "eve", "PATCH", "/exclusions/g1", json{{"x2", pair}}, kRefused},
+        {"one naming someone outside the group", "ana", "PATCH", "/exclusions/g1", json{{"x2", withOutsider}}, kRefused},
+        {"the administrator removes one", "ana", "DELETE", "/exclusions/g1/x1", nullptr, kOk},
+        {"a member leaving takes one naming her", "bea", "DELETE", "/exclusions/g1/x1", nullptr, kOk},
+        {"a member takes one naming others", "eve", "DELETE", "/exclusions/g1/x1", nullptr, kRefused},
+        {"a member reads the previous edition", "ana", "GET", "/history/g3", nullptr, kOk},
+        {"an outsider reads it", "zoe", "GET", "/history/g3", nullptr, kRefused},
+        {"the administrator names it", "ana", "PUT", "/history/g1", json{{"Previous", "g3"}}, kOk},
+        {"a member names it", "eve", "PUT", "/history/g1", json{{"Previous", "g3"}}, kRefused},
+        {"the administrator changes it afterwards", "ana", "PUT", "/history/g3", json{{"Previous", "g1"}}, kRefused},
+    });
+}
+
+} // namespace
+} // namespace quorrel::test
