@@ -35,7 +35,13 @@ test('kill -9 of a node: the others go on, nothing acknowledged is lost, it come
   const others = [0, 2, 3, 5];
   await load.more(others, 40, 'acknowledgements on the other nodes');
   const stall = Math.max(...others.map((w) => load.ackTimes[w].find((t) => t > killedAt) - killedAt));
-  console.log(`node kill: longest wait of another node's writer for its next ack: ${stall} ms`);
+  // Beside the longest gap between two acknowledgements of the same writers before the kill.
+  const before = Math.max(...others.map((w) => {
+    const times = load.ackTimes[w].filter((t) => t <= killedAt);
+    return Math.max(...times.slice(1).map((t, i) => t - times[i]));
+  }));
+  console.log(`node kill: longest wait of another node's writer for its next ack: ${stall} ms `
+    + `(longest gap before the kill ${before} ms, ratio ${(stall / before).toFixed(2)})`);
   await load.stop(others);
   // The killed node's clients would send again what it never acknowledged: close them.
   await Promise.all([1, 4].map((w) => clients[w].close()));
