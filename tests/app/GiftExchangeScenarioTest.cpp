@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -577,6 +579,42 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     EXPECT_EQ(recipients, (std::set<QString>{"Ana", "Luis", "Marta", "Pablo"})) << "everyone receives once";
     EXPECT_NE(givesTo["Luis"], "Marta");
     EXPECT_NE(givesTo["Marta"], "Luis");
+    // 5b. Two days before the gift date the daily reminders tool mails every member of the group once,
+    // however often it runs that day; the drawn group has no draw-day reminder left to send.
+    {
+        const QString giftSubject = "Subject: =?UTF-8?B?"
+            + QString::fromLatin1(("Faltan 2 días para la entrega de regalos de «" + group + "»").toUtf8().toBase64())
+            + "?=";
+        const auto remindersRun = [&] {
+            QProcess tool;
+            tool.setProcessChannelMode(QProcess::MergedChannels);
+            tool.start(QStringLiteral(QUORREL_REMINDERS_PATH),
+                       {"--data", QString::fromStdString(server->data().string()), "--server", url, "--today",
+                        QString::number(QDate::currentDate().year()) + "-12-24"});
+            EXPECT_TRUE(tool.waitForFinished(60000));
+            EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
+        };
+        const auto giftMails = [&] {
+            QStringList to;
+            const QDir mail(QString::fromStdString((server->data() / "mail").string()));
+            for (const QString& name : mail.entryList({"*.eml"}, QDir::Files)) {
+                QFile file(mail.filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(file.readAll());
+                if (text.contains(giftSubject))
+                    to << text.section("\r\nTo: ", 1).section("\r\n", 0, 0);
+            }
+            to.sort();
+            return to;
+        };
+        remindersRun();
+        remindersRun();
+        EXPECT_EQ(
+            giftMails(),
+            (QStringList{"<ana@example.com>", "<luis@example.com>", "<marta@example.com>", "<pablo@example.com>"}));
+    }
+
     const auto person = [&](const QString& name) -> Person& {
         return **std::find_if(everyone.begin(), everyone.end(), [&](Person* p) { return p->name == name; });
     };
