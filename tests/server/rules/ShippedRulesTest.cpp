@@ -360,6 +360,11 @@ TEST_F(ShippedRulesTest, ExclusionsAndHistory)
         {"the administrator names it", "ana", "PUT", "/history/g1", json{{"Previous", "g3"}}, kOk},
         {"a member names it", "eve", "PUT", "/history/g1", json{{"Previous", "g3"}}, kRefused},
         {"the administrator changes it afterwards", "ana", "PUT", "/history/g3", json{{"Previous", "g1"}}, kRefused},
+        {"a member reads the reminders sent", "ana", "GET", "/reminders/g1", nullptr, kRefused},
+        {"a member records a reminder as sent", "ana", "PUT", "/reminders/g1/drawDay",
+         json{{"date", "24/12/2026"}, {"sentTo", {{uid("ana"), true}}}}, kRefused},
+        {"a user reads who asked for no reminders", "ana", "GET", "/reminderOptOut", nullptr, kRefused},
+        {"a user writes another's opt-out", "ana", "PUT", "/reminderOptOut/" + uid("bea"), true, kRefused},
     });
 }
 
