@@ -227,9 +227,13 @@ AppConfig LoadAppConfig(const LoadOptions& options)
         problems.push_back("data_folder: not set (give it in the file or QUORREL_DATA_DIR)");
 
     if (!problems.empty()) {
+        // A long list (thousands of bad contacts) would bury the first problems: the rest is counted.
+        constexpr std::size_t kProblemsShown = 20;
         std::string text = "invalid configuration:";
-        for (const auto& problem : problems)
-            text += "\n  " + problem;
+        for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+            text += "\n  " + problems[i];
+        if (problems.size() > kProblemsShown)
+            text += "\n  ... and " + std::to_string(problems.size() - kProblemsShown) + " more problems";
         throw ConfigError(text);
     }
     return config;

@@ -3,8 +3,9 @@
 // installation keeps its data and which server it talks to.
 //
 // Values come, in rising priority, from the build's defaults, an optional TOML file, and environment
-// variables (QUORREL_*). Every value is validated; all problems are reported together in one
-// ConfigError. The cipher key is never part of an error text or log line.
+// variables (QUORREL_*). Every value is validated; the problems are reported together in one
+// ConfigError (the first 20, then how many more). The cipher key is never part of an error text or
+// log line.
 //
 // Thread-safety: loading is reentrant; an AppConfig is a plain value.
 

@@ -121,6 +121,19 @@ typo = "x"
         EXPECT_NE(error.find(fragment), std::string::npos) << fragment << "\n" << error;
 }
 
+TEST_F(AppConfigTest, AThousandBadContactsShowTwentyProblemsAndTheCountOfTheRest)
+{
+    std::string contacts;
+    for (int i = 0; i < 1000; ++i)
+        contacts += (i ? "," : "") + std::string("sin-numero-") + std::to_string(i);
+    environment["QUORREL_CONTACTS"] = contacts;
+    const std::string error = errorOf(options());
+    EXPECT_NE(error.find("sin-numero-19\""), std::string::npos) << error;
+    EXPECT_EQ(error.find("sin-numero-20\""), std::string::npos) << error;
+    EXPECT_NE(error.find("\n  ... and 980 more problems"), std::string::npos) << error;
+    EXPECT_LT(error.size(), 2000u);
+}
+
 TEST_F(AppConfigTest, FileErrorsNameTheFile)
 {
     EXPECT_NE(errorOf(options("server_url = \n")).find("quorrel.toml:1:"), std::string::npos);
