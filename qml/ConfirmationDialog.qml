@@ -36,7 +36,11 @@ UiPanel {
                 spacing: 12
                 Layout.fillWidth: true
                 UiButton { element: page.view.BtCancel; kind: "outline"; Layout.fillWidth: true }
-                UiButton { element: page.view.BtConfirm; Layout.fillWidth: true }
+                UiButton {
+                    element: page.view.BtConfirm
+                    kind: page.view.destructive ? "destructive" : "filled"
+                    Layout.fillWidth: true
+                }
             }
         }
     }

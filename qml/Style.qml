@@ -12,6 +12,8 @@ QtObject {
     readonly property int controlHeight: 48
     readonly property int margin: 20
     readonly property int headerHeight: 60
+    // Answers that cannot be undone, the same in every theme.
+    readonly property color destructiveColor: "#c62828"
 
     // Windows shorter than a usual phone get tighter layouts.
     function compact(windowHeight) {

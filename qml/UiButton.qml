@@ -5,15 +5,16 @@ import Quorrel.Ui as Ui
 // none for styled controls). Kinds: "filled" (themed background, label in the second colour),
 // "outline" (a quiet button with a border in the label's colour), "link" (text only),
 // "option" (a line of a menu, label to the left), "menu" and "back" (icons tinted with the
-// element's colour).
+// element's colour), "destructive" (an answer that cannot be undone: white on red in every theme).
 Item {
     id: button
 
     required property Ui.Button element
     property string kind: "filled"
     readonly property bool iconKind: kind === "menu" || kind === "back"
-    readonly property color labelColor: element.label ? element.label.color : "black"
-    readonly property color tint: element.background.color
+    readonly property bool destructive: kind === "destructive"
+    readonly property color labelColor: destructive ? "white" : (element.label ? element.label.color : "black")
+    readonly property color tint: destructive ? Style.destructiveColor : element.background.color
 
     objectName: element.objectName
     visible: element.visible
@@ -28,6 +29,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: button.kind === "filled" || button.kind === "outline" || button.kind === "option"
+                 || button.destructive
         radius: button.kind === "option" ? Style.radius - 4 : Style.radius
         color: tap.pressed ? Qt.darker(button.tint, 1.15) : button.tint
         border.width: button.kind === "outline" ? 1 : 0

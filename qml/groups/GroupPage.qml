@@ -152,6 +152,26 @@ UiPanel {
                 }
             }
 
+            // Whom the signed-in user gives to, on a card of the theme's colours.
+            UiText {
+                element: page.view.TextMyReceiver
+                horizontalAlignment: Text.AlignHCenter
+                font.bold: true
+                font.pixelSize: Style.bodySize + 2
+                padding: 14
+                Layout.fillWidth: true
+                Layout.leftMargin: Style.margin - 4
+                Layout.rightMargin: Style.margin - 4
+                Rectangle {
+                    anchors.fill: parent
+                    z: -1
+                    color: colours.cardColor
+                    border.width: 1
+                    border.color: Style.withAlpha(page.ink, 0.15)
+                    radius: Style.radius
+                }
+            }
+
             // The draw's failure text, for a moment, on a soft red card.
             UiText {
                 element: page.view._raffleResultText

@@ -11,8 +11,9 @@ ConfirmationController::ConfirmationController(quorrel::presentation::Confirmati
     _view.BtConfirm->addListener(_lifetime, [this] { HideConfirmation(true); });
 }
 
-void ConfirmationController::ShowConfirmation(const QString& textAction)
+void ConfirmationController::ShowConfirmation(const QString& textAction, bool destructive)
 {
+    _view.setDestructive(destructive);
     ConfirmAction = nullptr;
     _questionOpen = true;
     _question = _questions.next();

@@ -28,7 +28,8 @@ public:
 
     // Shows the panel with the question `textAction`, as a new question: a handler assigned to an
     // earlier question does not receive this one's answer.
-    void ShowConfirmation(const QString& textAction);
+    // `destructive`: confirming cannot be undone (the confirm button says so by its look).
+    void ShowConfirmation(const QString& textAction, bool destructive = false);
     // Delivers `result` to the open question's handler, then hides the panel (unless the handler
     // asked another question). Does nothing while no question is open.
     void HideConfirmation(bool result);

@@ -26,14 +26,29 @@ class ConfirmationView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextAction)
     QUORREL_VIEW_ELEMENT(Button, BtCancel)
     QUORREL_VIEW_ELEMENT(Button, BtConfirm)
+    // The open question's confirming answer cannot be undone: BtConfirm looks destructive.
+    Q_PROPERTY(bool destructive READ destructive NOTIFY destructiveChanged)
 
 public:
     explicit ConfirmationView(QObject* parent = nullptr);
 
+    [[nodiscard]] bool destructive() const { return _destructive; }
+    void setDestructive(bool destructive)
+    {
+        if (_destructive == destructive)
+            return;
+        _destructive = destructive;
+        emit destructiveChanged();
+    }
+
     [[nodiscard]] const quorrel::presentation::ScreenDesign& design() const { return _design; }
+
+signals:
+    void destructiveChanged();
 
 private:
     quorrel::presentation::ScreenDesign _design;
+    bool _destructive = false;
 };
 
 } // namespace quorrel::presentation

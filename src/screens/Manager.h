@@ -143,8 +143,9 @@ public:
     }
 
     // --- Draw screens (ManagerDraw.cpp) ---
-    // Runs the draw of the open group; its entry stays disabled until the outcome. The outcome
-    // reaches the screen only while the same opening of that group still shows.
+    // Asks first (it cannot be undone; a draw date still ahead is pointed out), then runs the draw
+    // of the open group; its entry stays disabled until the outcome. The outcome reaches the
+    // screen only while the same opening of that group still shows.
     void Raffle();
     // `repeats`: empty, or the text saying the draw repeats pairs of the previous edition.
     void RaffleOK(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening,
@@ -215,10 +216,13 @@ private:
 
     // Group screens: item templates, buttons wired at start, the home view's second step.
     void SetItemTemplates();
+    void RaffleConfirmed();
     void WireGroupButtons();
     void ApplyKnownGroupStates();
     void AddGroupItem(quorrel::ui::ItemList& list, const Group& group);
     void ShowGroupDetails(const Group& group);
+    // The card of whom the signed-in user gives to, from the group's pairs (hidden without one).
+    [[nodiscard]] QCoro::Task<> ShowMyReceiver(Group group, quorrel::clock::SupersedeCounter::Ticket opening);
     // The list's copy of a group may predate the administrator's changes: the group screen opens
     // with it and takes the stored record once read, while the same opening still shows.
     // A definite answer reaches the lists whenever it comes; the screen, only while `showing`.
@@ -276,6 +280,7 @@ private:
     ChatHandler* _chatHandler = nullptr;
     quorrel::clock::SupersedeCounter _raffleOutcome;   // the latest draw outcome's text is cleared by its own routine
     quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult
+    quorrel::clock::SupersedeCounter _receiverRun;     // the receiver card belongs to the latest details shown
     quorrel::clock::SupersedeCounter _playersRun;      // the participants list belongs to the latest ShowPlayersGroup
     // Each opening of the group screen, and each home view, ends the one before; `_opening` is
     // the ticket of the opening that shows (stale once the home view shows).

@@ -10,16 +10,39 @@
 #include "screens/MainScreen.h"
 #include "screens/items/PairingUI.h"
 
+#include <QDate>
 #include <QPointer>
 
 #include <memory>
 
 using MessageType = Controllers::MessageController::MessageType;
+
+namespace {
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+} // namespace
 using GroupType = Group::GroupType;
 
 void Manager::Raffle()
 {
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
+    if (!_currentGroup || _drawsRunning.contains(_currentGroup->IdGroup))
+        return;
+    QString question =
+        QStringLiteral("Hacer el sorteo de «%1». No se puede deshacer: cada persona sabrá a quién regala.")
+            .arg(qstr(_currentGroup->GroupName));
+    const QDate drawDate = QDate::fromString(qstr(_currentGroup->DrawDate), QStringLiteral("dd/MM/yyyy"));
+    if (drawDate.isValid() && drawDate > _clock.currentDateTime().date())
+        question += QStringLiteral(" La fecha del sorteo (%1) aún no ha llegado.").arg(qstr(_currentGroup->DrawDate));
+    const auto opening = _opening;
+    _confirmationController.ShowConfirmation(question, true);
+    _confirmationController.ConfirmAction = [this, guard = _lifetime.guard(), opening](bool confirmed) {
+        if (guard.alive() && confirmed && _currentGroup && Showing(_currentGroup->IdGroup, opening))
+            RaffleConfirmed();
+    };
+}
+
+void Manager::RaffleConfirmed()
+{
     if (!_currentGroup || _drawsRunning.contains(_currentGroup->IdGroup))
         return;
     const std::string idGroup = _currentGroup->IdGroup;
@@ -69,6 +92,10 @@ void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::Superse
                                       MessageType::Successfully);
     // The draw is stored: the group is closed now, before its personal chats arrive.
     ChangeCurrentGroupState(GroupType::cerrado);
+    // Its pairs, for the card of whom the administrator gives to.
+    quorrel::clock::startDetached(RefreshOpenGroup(idGroup, opening), QStringLiteral("RefreshOpenGroup"), [idGroup] {
+        quorrel::log::warning("The group " + idGroup + " could not be read again: the list's copy stays");
+    });
     StartCleaningRaffleResult();
 }
 

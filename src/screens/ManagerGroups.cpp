@@ -51,9 +51,23 @@ void Manager::SetItemTemplates()
     // The signed-in user is read when an item is made: the lists are filled after sign-in.
     const ItemLook playerLook{_screen.players->ImagePlayerCard, _screen.players->TextPlayerCard};
     _screen.players->GridPlayers->setTemplate(kParticipantTemplate, [this, playerLook, guard = _lifetime.guard()] {
+        // The removal asks first; a declined one ends as not done, so the item's button works again.
         auto leave = [this, guard](User user, Group group, std::function<void(bool)> done) {
-            if (guard.alive())
-                _backend.LeaveGroup(std::move(user), std::move(group), std::move(done));
+            if (!guard.alive())
+                return;
+            _confirmationController.ShowConfirmation(
+                QStringLiteral("Quitar a %1 del grupo «%2»")
+                    .arg(QString::fromStdString(user.DisplayName), QString::fromStdString(group.GroupName)),
+                true);
+            _confirmationController.ConfirmAction = [this, guard, user = std::move(user), group = std::move(group),
+                                                     done = std::move(done)](bool confirmed) {
+                if (!guard.alive())
+                    return;
+                if (confirmed)
+                    _backend.LeaveGroup(user, group, done);
+                else
+                    done(false);
+            };
         };
         return new ContactEmailUI(_backend.userApp.Id, std::move(leave), playerLook);
     });
@@ -243,6 +257,30 @@ void Manager::ShowGroupDetails(const Group& group)
     view.TextLabelRealDrawDate->setVisible(!group.RealDrawDate.empty());
     view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
     view.TextGroupCode->setText(qstr(group.IdGroup));
+    quorrel::clock::startDetached(
+        ShowMyReceiver(group, _opening), QStringLiteral("ShowMyReceiver"), [idGroup = group.IdGroup] {
+            quorrel::log::warning("The receiver of the signed-in user in group " + idGroup + " could not be shown");
+        });
+}
+
+QCoro::Task<> Manager::ShowMyReceiver(Group group, quorrel::clock::SupersedeCounter::Ticket opening)
+{
+    // The latest details shown own the card.
+    const auto run = _receiverRun.next();
+    auto& card = *_screen.groupScreen->TextMyReceiver;
+    card.setVisible(false);
+    const std::string me = _backend.userApp.Id;
+    const auto mine = std::find_if(group.Pairings.begin(), group.Pairings.end(),
+                                   [&me](const Pairing& pairing) { return pairing.Secret == me; });
+    if (mine == group.Pairings.end())
+        co_return;
+    const auto guard = _lifetime.guard();
+    const std::string name = co_await _backend.GetDisplayName(mine->Visible);
+    quorrel::clock::checkAlive(guard);
+    if (!run.current() || !Showing(group.IdGroup, opening))
+        co_return;
+    card.setText(QStringLiteral("Te toca regalar a ") + qstr(name));
+    card.setVisible(!name.empty());
 }
 
 bool Manager::Showing(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening) const

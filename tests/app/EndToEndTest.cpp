@@ -325,6 +325,8 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
 
     // The draw: three personal chats, and the group closes on every screen showing it.
     ASSERT_NO_FATAL_FAILURE(MenuEntry(ana, "BtRaffle"));
+    ASSERT_TRUE(ana.app->waitUntil({"PanelConfirmation", "BtConfirm"}));
+    click(*ana.app, "BtConfirm");
     EXPECT_EQ(waitForNotice(*ana.app, "¡Sorteo"), QString("¡Sorteo completado!")) << ana.app->output().toStdString();
     std::map<QString, QString> givesTo;
     for (Window* person : {&ana, &bea, &carla}) {

@@ -524,6 +524,9 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     })) << namesOf(items(ana, "GridPlayers")).join(',').toStdString();
     shot(ana, "4-participants");
     clickRow(ana, "GridPlayers", 3, "_btDelete");
+    waitFor(ana, {"PanelConfirmation", "BtConfirm"});
+    EXPECT_EQ(ana.app->text("TextAction"), QString("Quitar a Pablo del grupo «%1»").arg(group));
+    click(ana, "BtConfirm");
     EXPECT_TRUE(waitForItems(ana, "GridPlayers", [&](const Rows& rows) {
         return namesOf(rows) == QStringList{"Ana", "Luis", "Marta"};
     }));
@@ -553,6 +556,8 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
 
     // 5. The draw: each sees the three chats and reads their own recipient; one derangement.
     groupMenu(ana, "BtRaffle");
+    waitFor(ana, {"PanelConfirmation", "BtConfirm"});
+    click(ana, "BtConfirm");
     EXPECT_EQ(waitForNotice(ana, "¡Sorteo"), QString("¡Sorteo completado!"));
     std::map<QString, QString> givesTo;
     for (Person* p : everyone) {
@@ -835,6 +840,8 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     EXPECT_EQ(ana.app->text("TextPreviousEdition"), "Edición anterior: " + group);
     shot(ana, "10-previous-edition");
     groupMenu(ana, "BtRaffle");
+    waitFor(ana, {"PanelConfirmation", "BtConfirm"});
+    click(ana, "BtConfirm");
     EXPECT_EQ(waitForNotice(ana, "¡Sorteo"), QString("¡Sorteo completado!"));
     for (Person* p : everyone) {
         if (p != &ana) {

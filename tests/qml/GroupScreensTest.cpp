@@ -126,6 +126,8 @@ void groupScreen(MainScreen& s, GroupType state, bool drawn)
     if (drawn) {
         v.VisibleSlot->setVisible(true);
         v.InvisibleSlot->setVisible(true);
+        v.TextMyReceiver->setText("Te toca regalar a Carlos");
+        v.TextMyReceiver->setVisible(true);
         addChat(*v.VisibleSlot, Chat("c2", "g", {{"bea", false}, {"ana", true}}, "Personal"));
         addChat(*v.InvisibleSlot, Chat("c3", "g", {{"ana", false}, {"carlos", true}}, "Personal"));
     }

@@ -78,6 +78,15 @@ void confirmation(MainScreen& s)
     s.confirmation->PanelConfirmation->setVisible(true);
 }
 
+void destructiveConfirmation(MainScreen& s)
+{
+    home(s);
+    s.confirmation->TextAction->setText(
+        "Hacer el sorteo de «Navidad en familia». No se puede deshacer: cada persona sabrá a quién regala.");
+    s.confirmation->setDestructive(true);
+    s.confirmation->PanelConfirmation->setVisible(true);
+}
+
 struct View {
     const char* name;
     std::function<void(MainScreen&)> show;
@@ -93,6 +102,7 @@ const View views[] = {
     {"home", home},
     {"home-menu", homeMenu},
     {"confirmation", confirmation},
+    {"confirmation-destructive", destructiveConfirmation},
 };
 
 class ScreenshotFixture : public DesignFixture {

@@ -57,6 +57,7 @@ TEST_F(DrawScreenTest, ADrawOfTwoShowsItsFailureForOneAndAHalfSeconds)
     ana->screen.groupScreen->BtMenuGroup->click();
     ana->screen.menuGroup->BtRaffle->click();
     EXPECT_FALSE(ana->screen.menuGroup->PanelMenuGroup->visible());
+    ana->screen.confirmation->BtConfirm->click();
     auto& text = *ana->screen.groupScreen->_raffleResultText;
     waitFor([&] { return !text.text().isEmpty(); }, "the draw's answer");
     EXPECT_EQ(text.text(), QString("El grupo debe tener más de 2 personas"));
@@ -77,10 +78,29 @@ TEST_F(DrawScreenTest, ADrawClosesTheGroupAndThePairsShowInTheirOrderOncePublish
     OpenGroup(*ana, "Navidad");
     ana->screen.groupScreen->BtMenuGroup->click();
     ana->screen.menuGroup->BtRaffle->click();
+    ana->screen.confirmation->BtConfirm->click();
     waitFor([&] { return ana->noticeShown("¡Sorteo completado!"); }, "the draw");
     // The personal chats arrive and close the group: icon and menu follow.
     waitFor([&] { return ana->manager->GetCurrentGroup()->State == GroupType::cerrado; }, "the closed state");
     EXPECT_EQ(ana->screen.groupScreen->ImageGroupState->picture().fileName(), QString("state-closed.svg"));
+    // Each member's screen keeps a card of whom they give to, the administrator's at once.
+    const Group drawn = *StoredGroup(*ana, group.IdGroup);
+    const auto receiverOf = [&](const Person& giver) {
+        const auto pairing = std::find_if(drawn.Pairings.begin(), drawn.Pairings.end(),
+                                          [&](const Pairing& p) { return p.Secret == giver.id; });
+        for (Person* person : {ana, bea, &carla, &dani})
+            if (pairing != drawn.Pairings.end() && person->id == pairing->Visible)
+                return "Te toca regalar a " + person->name;
+        return QString();
+    };
+    const auto& anaCard = *ana->screen.groupScreen->TextMyReceiver;
+    waitFor([&] { return anaCard.visible(); }, "Ana's card");
+    EXPECT_EQ(anaCard.text(), receiverOf(*ana));
+    OpenGroup(*bea, "Navidad");
+    const auto& beaCard = *bea->screen.groupScreen->TextMyReceiver;
+    waitFor([&] { return beaCard.visible(); }, "Bea's card");
+    EXPECT_EQ(beaCard.text(), receiverOf(*bea));
+    bea->screen.groupScreen->BtBackGroup->click();
     EXPECT_TRUE(ana->screen.menuGroup->BtPublishRaffle->visible());
     EXPECT_FALSE(ana->screen.menuGroup->BtRaffle->visible());
     EXPECT_FALSE(ana->screen.menuGroup->BtEditGroup->visible());
@@ -131,9 +151,12 @@ TEST_F(DrawScreenTest, ASecondTapWhileTheDrawRunsDrawsNothingMore)
     auto& draw = *ana->screen.menuGroup->BtRaffle;
     ana->screen.groupScreen->BtMenuGroup->click();
     draw.click();
+    ana->screen.confirmation->BtConfirm->click();
     EXPECT_FALSE(draw.interactable()) << "the entry waits for the draw's outcome";
     ana->screen.groupScreen->BtMenuGroup->click();
     draw.click();
+    EXPECT_FALSE(ana->screen.confirmation->PanelConfirmation->visible()) << "no second question while it runs";
+    ana->screen.confirmation->BtConfirm->click();
     waitFor([&] { return ana->noticeShown("¡Sorteo completado!"); }, "the draw");
     // The stored draw closes the group at once: the entry goes without waiting for the chats.
     EXPECT_FALSE(draw.visible());
@@ -144,6 +167,43 @@ TEST_F(DrawScreenTest, ASecondTapWhileTheDrawRunsDrawsNothingMore)
     EXPECT_EQ(std::count(ana->notices.begin(), ana->notices.end(), QString("¡Sorteo completado!")), 1);
 }
 
+TEST_F(DrawScreenTest, TheDrawAsksFirstAndADeclinedOneDrawsNothing)
+{
+    Person& carla = SignedIn("Carla");
+    struct Case {
+        std::string drawDate;
+        QString question;
+    };
+    const std::vector<Case> cases = {
+        {"24/12/2026", "Hacer el sorteo de «Navidad». No se puede deshacer: cada persona sabrá a quién regala."},
+        {"24/12/2099",
+         "Hacer el sorteo de «Navidad». No se puede deshacer: cada persona sabrá a quién regala. "
+         "La fecha del sorteo (24/12/2099) aún no ha llegado."},
+    };
+    for (const Case& c : cases) {
+        const Group group = MakeGroup(*ana, "Navidad", {bea, &carla}, c.drawDate);
+        OpenGroup(*ana, "Navidad");
+        ana->screen.groupScreen->BtMenuGroup->click();
+        ana->screen.menuGroup->BtRaffle->click();
+        const auto& question = *ana->screen.confirmation;
+        ASSERT_TRUE(question.PanelConfirmation->visible());
+        EXPECT_EQ(question.TextAction->text(), c.question);
+        EXPECT_TRUE(question.destructive());
+        question.BtCancel->click();
+        clock.advance(2);
+        EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->State, GroupType::abierto);
+        EXPECT_TRUE(StoredGroup(*ana, group.IdGroup)->Pairings.empty());
+        EXPECT_FALSE(ana->noticeShown("¡Sorteo completado!"));
+        // Leaving the group is no destructive answer.
+        ana->screen.groupScreen->BtMenuGroup->click();
+        ana->screen.menuGroup->BtLeaveGroup->click();
+        EXPECT_FALSE(question.destructive());
+        question.BtConfirm->click();
+        waitFor([&] { return ana->noticeShown("Has abandonado el grupo: Navidad"); }, "the leave");
+        ana->notices.clear();
+    }
+}
+
 TEST_F(DrawScreenTest, TheDrawsOutcomeReachesOnlyTheScreenThatAskedForIt)
 {
     MakeGroup(*ana, "Pareja", {bea});
@@ -152,6 +212,7 @@ TEST_F(DrawScreenTest, TheDrawsOutcomeReachesOnlyTheScreenThatAskedForIt)
     waitFor([&] { return list.count() == 2; }, "both groups listed");
     OpenGroup(*ana, "Pareja");
     ana->screen.menuGroup->BtRaffle->click();
+    ana->screen.confirmation->BtConfirm->click();
     ana->screen.groupScreen->BtBackGroup->click();
     OpenGroup(*ana, "Otro");
     auto& text = *ana->screen.groupScreen->_raffleResultText;

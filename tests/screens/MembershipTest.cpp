@@ -188,9 +188,20 @@ TEST_F(MembershipTest, ParticipantsInMembersOrderWithDeleteButtonsOnlyWhereAllow
     ShowPlayers(*bea);
     EXPECT_EQ(Participants(*bea), everyone(false)) << "a member sees no delete button";
 
-    // The administrator removes Eva at once, without a question.
+    // The administrator removes Eva after a question whose answer looks destructive; declined first.
     auto* evaItem = ana->screen.players->GridPlayers->itemAt<ContactEmailUI>(4);
-    evaItem->findChild<ui::Button*>("_btDelete")->click();
+    auto* removeEva = evaItem->findChild<ui::Button*>("_btDelete");
+    removeEva->click();
+    const auto& question = *ana->screen.confirmation;
+    ASSERT_TRUE(question.PanelConfirmation->visible());
+    EXPECT_EQ(question.TextAction->text(), QString("Quitar a Eva del grupo «Navidad»"));
+    EXPECT_TRUE(question.destructive());
+    question.BtCancel->click();
+    EXPECT_FALSE(question.PanelConfirmation->visible());
+    EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->Members.size(), 5u);
+    EXPECT_TRUE(removeEva->interactable());
+    removeEva->click();
+    question.BtConfirm->click();
     waitFor([&] { return ana->screen.players->GridPlayers->count() == 4; }, "Eva's item removed");
     EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->Members,
               (std::vector<std::string>{ana->id, bea->id, carla.id, dani.id}));

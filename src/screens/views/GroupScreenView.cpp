@@ -31,6 +31,7 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
     TextGroupCode = new Text("TextGroupCode", PanelGroupDetails);
     BtCopyGroupCode = buttonWith(new Button("BtCopyGroupCode", PanelGroupDetails), tr("Copiar código"));
     _raffleResultText = new Text("_raffleResultText", PanelChats);
+    TextMyReceiver = new Text("TextMyReceiver", PanelChats, hidden);
     TextChatsTitle = textWith(new Text("TextChatsTitle", PanelChats), tr("Chats"));
     GlobalSlot = new ItemList("GlobalSlot", PanelChats);
     VisibleSlot = new ItemList("VisibleSlot", PanelChats, hidden);
@@ -58,6 +59,7 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
         {TextGroupCode, ThemeDetailObject::MAIN_FONT},
         {BtCopyGroupCode, ThemeDetailObject::BUTTON},
         {_raffleResultText, ThemeDetailObject::MAIN_FONT},
+        {TextMyReceiver, ThemeDetailObject::MAIN_FONT},
         {TextChatsTitle, ThemeDetailObject::MAIN_FONT},
         {ImageChatCard, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextChatCard, ThemeDetailObject::MAIN_FONT},

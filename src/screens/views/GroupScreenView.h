@@ -45,6 +45,8 @@ class GroupScreenView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextGroupCode)
     QUORREL_VIEW_ELEMENT(Button, BtCopyGroupCode)
     QUORREL_VIEW_ELEMENT(Text, _raffleResultText)
+    // "Te toca regalar a <receiver>" once the draw has paired the signed-in user; hidden otherwise.
+    QUORREL_VIEW_ELEMENT(Text, TextMyReceiver)
     QUORREL_VIEW_ELEMENT(Text, TextChatsTitle)
     QUORREL_VIEW_ELEMENT(ItemList, GlobalSlot)
     QUORREL_VIEW_ELEMENT(ItemList, VisibleSlot)
