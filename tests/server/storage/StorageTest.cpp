@@ -244,10 +244,15 @@ TEST_F(Storage, GroupCommitBatchesTheWritesThatWait)
         ASSERT_TRUE(opened.status.ok()) << opened.status.message;
         GroupCommitter committer(std::move(opened.store), maxBatch);
 
-        std::promise<void> release;
+        // The storage thread holds the first write alone: the writers start only once it is
+        // inside that write's callback, so none of theirs can join its batch.
+        std::promise<void> holding, release;
         std::shared_future<void> released = release.get_future().share();
-        committer.submit({TreeStore::Item::Kind::Log, R"([["/first",1]])"},
-                         [released](const Status&) { released.wait(); });
+        committer.submit({TreeStore::Item::Kind::Log, R"([["/first",1]])"}, [&holding, released](const Status&) {
+            holding.set_value();
+            released.wait();
+        });
+        holding.get_future().wait();
         constexpr int kWriters = 4, kPerWriter = 25;
         std::atomic<int> succeeded = 0;
         std::vector<std::thread> writers;
