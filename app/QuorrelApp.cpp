@@ -93,6 +93,10 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
         *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _messages,
         *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
     _manager->GroupsShown = [this] { _settings->GroupsShown(); };
+    _wishLists = std::make_unique<wishlist::WishListController>(
+        wishlist::WishListController::Companions{*_screen.wishList, *_backend, _messages});
+    _manager->GroupShown = [this](const Group& group) { _wishLists->GroupShown(group); };
+    _manager->ChatOpened = [this](const Chat& chat) { _wishLists->ChatShown(chat); };
     std::vector<Beans::PhoneContact> contacts;
     for (const auto& contact : config.contacts)
         contacts.push_back({contact.name, contact.phoneNumber});
@@ -109,6 +113,7 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
 QuorrelApp::~QuorrelApp()
 {
     _automation.reset();
+    _wishLists.reset();
     _settings.reset();
     _help.reset();
     _editor.reset();

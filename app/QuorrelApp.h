@@ -26,6 +26,7 @@
 #include "screens/exchange/ExclusionsController.h"
 #include "screens/exchange/PreviousEditionLine.h"
 #include "screens/settings/SettingsController.h"
+#include "screens/wishlist/WishListController.h"
 #include "server/app/EmbeddedServer.h"
 #include "voice/playback/VoicePlayer.h"
 #include "voice/recorder/AudioRecorderController.h"
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<screens::PreviousEditionLine> _previousEdition;
     std::unique_ptr<presentation::HelpManager> _help;
     std::unique_ptr<settings::SettingsController> _settings;
+    std::unique_ptr<wishlist::WishListController> _wishLists;
     std::unique_ptr<ChatHandler> _chat;
     // The voice recorder and the shared player; the audio thread outlives both.
     audio::AudioThread _audioThread;

@@ -32,18 +32,25 @@ Window {
         enabled: !pairsPage.visible && !confirmationDialog.visible
     }
     GroupPage {
-        view: root.screen.groupScreen; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
-        enabled: !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !groupEditorPage.visible && !confirmationDialog.visible
+        view: root.screen.groupScreen; wishList: root.screen.wishList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
+        enabled: !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !groupEditorPage.visible && !wishListPage.visible && !confirmationDialog.visible
     }
     ProfilePage { id: profilePage; view: root.screen.profile; backdrop: root.screen.backdrop }
     LaterPanels { view: root.screen.later }
-    ChatPage { view: root.screen.chat; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    ChatPage { view: root.screen.chat; wishList: root.screen.wishList; enabled: !wishListPage.visible; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     RecorderSheet { view: root.screen.recorder }
     // The group menu stays open beneath the pairs panel it opens; the participants panel closes it.
     GroupMenu { view: root.screen.menuGroup; enabled: !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !confirmationDialog.visible }
     ExclusionsPage { id: exclusionsPage; enabled: !confirmationDialog.visible; view: root.screen.exclusions; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PlayersPage { id: playersPage; enabled: !pairsPage.visible && !confirmationDialog.visible; view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PairsPage { id: pairsPage; enabled: !confirmationDialog.visible; view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    WishListPage {
+        id: wishListPage
+        view: root.screen.wishList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
+        enabled: !wishDetailDialog.visible && !wishEditorDialog.visible && !confirmationDialog.visible
+    }
+    WishDetailDialog { id: wishDetailDialog; view: root.screen.wishList }
+    WishEditorDialog { id: wishEditorDialog; view: root.screen.wishList }
     JoinDialog { id: joinDialog; view: root.screen.joinGroup }
     GroupEditorPage { id: groupEditorPage; enabled: !datePickerDialog.visible && !confirmationDialog.visible; view: root.screen.newGroup; picker: root.screen.datePicker; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     DatePickerDialog { id: datePickerDialog; view: root.screen.datePicker }

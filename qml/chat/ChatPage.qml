@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Quorrel.Chat
+import Quorrel.WishList
 import Quorrel.Ui as Ui
 
 // The chat screen (ChatView, PanelMessages): header with back and the chat's title, the messages
@@ -12,6 +13,7 @@ UiPanel {
     id: page
 
     required property ChatView view
+    required property WishListView wishList
     required property Ui.Image headerImage
     required property Ui.Image backgroundImage
 
@@ -55,6 +57,8 @@ UiPanel {
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
             }
+            // The giver's way to the receiver's wish list.
+            GiftButton { element: page.wishList.BtChatWishList }
         }
     }
 

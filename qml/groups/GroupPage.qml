@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorrel.Screens
+import Quorrel.WishList
 import Quorrel.Ui as Ui
 
 // The group screen (GroupScreenView, PanelChats): header with back, the group's name, its state
@@ -10,6 +11,7 @@ UiPanel {
     id: page
 
     required property GroupScreenView view
+    required property WishListView wishList
     required property Ui.Image headerImage
     required property Ui.Image backgroundImage
     readonly property color ink: colours.inkColor
@@ -170,6 +172,13 @@ UiPanel {
                     border.color: Style.withAlpha(page.ink, 0.15)
                     radius: Style.radius
                 }
+            }
+
+            WishListEntries {
+                view: page.wishList
+                Layout.fillWidth: true
+                Layout.leftMargin: Style.margin - 4
+                Layout.rightMargin: Style.margin - 4
             }
 
             // The draw's failure text, for a moment, on a soft red card.

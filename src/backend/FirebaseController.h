@@ -19,6 +19,7 @@
 #include "backend/BackendSettings.h"
 #include "backend/Lifetime.h"
 #include "backend/RecordTransaction.h"
+#include "backend/WishList.h"
 #include "messaging/cache/CacheMessages.h"
 #include "platform/auth/AuthUser.h"
 #include "platform/google/GoogleSignIn.h"
@@ -210,6 +211,22 @@ public:
     };
     [[nodiscard]] QCoro::Task<HistoryAnswer> GetPreviousEdition(std::string idGroup);
 
+    // --- Wish lists (WishLists.cpp) ---
+    using WishListAction = std::function<void(const std::vector<quorrel::backend::wishes::StoredWish>& wishes)>;
+    using WriteDone = std::function<void(bool stored)>;
+    /// Reports the wishes of `idUser` in group `idGroup` in their order, once read and after every
+    /// change; detach the handle to stop. `fallback` gets a refusal (the listener is then gone).
+    [[nodiscard]] quorrel::tree::ListenerHandle ListenForWishList(const std::string& idGroup, const std::string& idUser,
+                                                                  WishListAction onList, ErrorAction fallback);
+    /// A key for a new wish of the signed-in user; nothing is written. Empty before the services are ready.
+    [[nodiscard]] std::string NewWishKey(const std::string& idGroup) const;
+    /// Writes one wish of the signed-in user's list (checked already); `done` once the server answered.
+    void SaveWish(const std::string& idGroup, const std::string& key, const WishItem& wish, WriteDone done);
+    void RemoveWish(const std::string& idGroup, const std::string& key, WriteDone done);
+    /// Stores the Order of each wish given, nothing else of them.
+    void ReorderWishes(const std::string& idGroup, const std::vector<quorrel::backend::wishes::StoredWish>& ordered,
+                       WriteDone done);
+
     // --- Chats and messages (Chats.cpp, Messages.cpp) ---
     /// Reports each chat of the group that holds the signed-in user; ends the earlier call's listener.
     void ListenForChats(std::function<void(const Chat&)> callback, ErrorAction fallback, const std::string& idGroup);
@@ -281,6 +298,9 @@ private:
     // Takes away every exclusion of the group that names `idUser`.
     [[nodiscard]] QCoro::Task<bool> RemoveExclusionsOf(std::string idGroup, std::string idUser);
 
+    void WriteWish(quorrel::tree::Reference node, nlohmann::json value, WriteDone done, const char* what);
+    // Takes away the wish list of `idUser` in the group.
+    [[nodiscard]] QCoro::Task<bool> RemoveWishListOf(std::string idGroup, std::string idUser);
     [[nodiscard]] QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
     // `notReader`: a chat member left out of the readers (the member a leave notice is about).
     [[nodiscard]] QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback,

@@ -211,6 +211,9 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
     // draw ignores pairs of people who are not members, so one left behind changes no draw.
     if (stillOpen && !co_await RemoveExclusionsOf(idGroup, leaver))
         quorrel::log::warning("Exclusiones de " + leaver + " en " + idGroup + " no borradas");
+    // ... and their wish list, so nobody reads it once they are gone.
+    if (!co_await RemoveWishListOf(idGroup, leaver))
+        quorrel::log::warning("Lista de deseos de " + leaver + " en " + idGroup + " no borrada");
 
     group.RemoveMember(leaver);
     const std::string chatId = group.Chats.front();

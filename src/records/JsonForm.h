@@ -20,6 +20,7 @@
 #include "records/Message.h"
 #include "records/MessagesList.h"
 #include "records/User.h"
+#include "records/WishItem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,7 @@ public:
 [[nodiscard]] std::string ToJson(const Group& group);
 [[nodiscard]] std::string ToJson(const Pairing& pairing);
 [[nodiscard]] std::string ToJson(const Exclusion& exclusion);
+[[nodiscard]] std::string ToJson(const WishItem& wish);
 [[nodiscard]] std::string ToJson(const GroupHistory& history);
 [[nodiscard]] std::string ToJson(const Chat& chat);
 [[nodiscard]] std::string ToJson(const Beans::MemberChat& member);
@@ -56,6 +58,7 @@ public:
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Group& group);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Pairing& pairing);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Exclusion& exclusion);
+[[nodiscard]] nlohmann::ordered_json ToJsonValue(const WishItem& wish);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const GroupHistory& history);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Chat& chat);
 [[nodiscard]] nlohmann::ordered_json ToJsonValue(const Beans::MemberChat& member);
@@ -74,6 +77,7 @@ public:
 [[nodiscard]] Group GroupFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Pairing PairingFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Exclusion ExclusionFromJsonValue(const nlohmann::json& value);
+[[nodiscard]] WishItem WishItemFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] GroupHistory GroupHistoryFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Chat ChatFromJsonValue(const nlohmann::json& value);
 [[nodiscard]] Beans::MemberChat MemberChatFromJsonValue(const nlohmann::json& value);

@@ -193,6 +193,17 @@ Exclusion ExclusionFromJsonValue(const json& value)
     return exclusion;
 }
 
+WishItem WishItemFromJsonValue(const json& value)
+{
+    FieldReader fields(value, "WishItem");
+    WishItem wish;
+    wish.Text = fields.text("Text");
+    wish.Link = fields.text("Link");
+    wish.Price = fields.text("Price");
+    wish.Order = fields.integer("Order");
+    return wish;
+}
+
 GroupHistory GroupHistoryFromJsonValue(const json& value)
 {
     FieldReader fields(value, "GroupHistory");

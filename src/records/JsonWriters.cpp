@@ -75,6 +75,16 @@ ordered_json ToJsonValue(const Exclusion& exclusion)
     return json;
 }
 
+ordered_json ToJsonValue(const WishItem& wish)
+{
+    ordered_json json = ordered_json::object();
+    json["Text"] = wish.Text;
+    json["Link"] = wish.Link;
+    json["Price"] = wish.Price;
+    json["Order"] = wish.Order;
+    return json;
+}
+
 ordered_json ToJsonValue(const GroupHistory& history)
 {
     ordered_json json = ordered_json::object();
@@ -155,6 +165,7 @@ std::string ToJson(const User& user) { return dump(ToJsonValue(user)); }
 std::string ToJson(const Group& group) { return dump(ToJsonValue(group)); }
 std::string ToJson(const Pairing& pairing) { return dump(ToJsonValue(pairing)); }
 std::string ToJson(const Exclusion& exclusion) { return dump(ToJsonValue(exclusion)); }
+std::string ToJson(const WishItem& wish) { return dump(ToJsonValue(wish)); }
 std::string ToJson(const GroupHistory& history) { return dump(ToJsonValue(history)); }
 std::string ToJson(const Chat& chat) { return dump(ToJsonValue(chat)); }
 std::string ToJson(const Beans::MemberChat& member) { return dump(ToJsonValue(member)); }

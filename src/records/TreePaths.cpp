@@ -53,6 +53,14 @@ std::string exclusionPath(std::string_view groupId, std::string_view key)
     return join({Exclusions, checked(groupId), checked(key)});
 }
 std::string historyPath(std::string_view groupId) { return join({History, checked(groupId)}); }
+std::string wishListPath(std::string_view groupId, std::string_view userId)
+{
+    return join({WishLists, checked(groupId), checked(userId)});
+}
+std::string wishPath(std::string_view groupId, std::string_view userId, std::string_view key)
+{
+    return join({WishLists, checked(groupId), checked(userId), checked(key)});
+}
 
 std::string chatPath(std::string_view chatId) { return join({Chats, checked(chatId)}); }
 std::string chatMessagesPath(std::string_view chatId) { return join({Chats, checked(chatId), child::Messages}); }

@@ -26,6 +26,8 @@ inline constexpr std::string_view Messages = "messages";
 // Data of the exchange rules, kept apart from the group records.
 inline constexpr std::string_view Exclusions = "exclusions";
 inline constexpr std::string_view History = "history";
+// Each member's wish list, kept apart from the group records.
+inline constexpr std::string_view WishLists = "wishlists";
 
 // Child names inside records.
 namespace child {
@@ -59,6 +61,10 @@ inline constexpr std::string_view RemainingReaders = "remainingReaders";
 [[nodiscard]] std::string exclusionsPath(std::string_view groupId);
 [[nodiscard]] std::string exclusionPath(std::string_view groupId, std::string_view key);
 [[nodiscard]] std::string historyPath(std::string_view groupId);
+
+// wishlists/{groupId}/{userId} (one member's list) and one wish under it.
+[[nodiscard]] std::string wishListPath(std::string_view groupId, std::string_view userId);
+[[nodiscard]] std::string wishPath(std::string_view groupId, std::string_view userId, std::string_view key);
 
 // chats/{chatId} and its children.
 [[nodiscard]] std::string chatPath(std::string_view chatId);

@@ -21,6 +21,7 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
     recorder = new quorrel::voice::AudioRecorderView(this);
     settings = new quorrel::settings::SettingsView(this);
     info = new quorrel::settings::InfoView(this);
+    wishList = new quorrel::wishlist::WishListView(this);
     help = new HelpView(this);
     newGroup = new quorrel::editor::NewGroupView(this);
     datePicker = new quorrel::editor::DatePickerView(this);
@@ -36,4 +37,5 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
         _design.append(*part);
     _design.append(newGroup->design());
     _design.append(datePicker->design());
+    _design.append(wishList->design());
 }

@@ -37,6 +37,7 @@
 #include "screens/views/ProfileView.h"
 #include "screens/views/RaffleResultView.h"
 #include "screens/views/TitleView.h"
+#include "screens/wishlist/WishListView.h"
 #include "voice/recorder/AudioRecorderView.h"
 
 #include <QObject>
@@ -64,6 +65,7 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::chat::ChatView* chat MEMBER chat CONSTANT)
     Q_PROPERTY(quorrel::voice::AudioRecorderView* recorder MEMBER recorder CONSTANT)
     Q_PROPERTY(quorrel::settings::SettingsView* settings MEMBER settings CONSTANT)
+    Q_PROPERTY(quorrel::wishlist::WishListView* wishList MEMBER wishList CONSTANT)
     Q_PROPERTY(quorrel::settings::InfoView* info MEMBER info CONSTANT)
     Q_PROPERTY(quorrel::presentation::HelpView* help MEMBER help CONSTANT)
     Q_PROPERTY(quorrel::editor::NewGroupView* newGroup MEMBER newGroup CONSTANT)
@@ -103,6 +105,7 @@ public:
     quorrel::voice::AudioRecorderView* recorder = nullptr;
     // Settings (themes, language) and information (help tour, outside links) of the main menu.
     quorrel::settings::SettingsView* settings = nullptr;
+    quorrel::wishlist::WishListView* wishList = nullptr;
     quorrel::settings::InfoView* info = nullptr;
     // The help tour, over the main screens.
     quorrel::presentation::HelpView* help = nullptr;

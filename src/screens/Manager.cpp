@@ -167,7 +167,8 @@ void Manager::ActiveUI()
          {_screen.title->PanelTitle, _screen.login->PanelLogin, _screen.groupScreen->PanelChats,
           _screen.chat->PanelMessages, _screen.menuGroup->PanelMenuGroup, _screen.home->PanelMenu,
           _screen.joinGroup->PanelJoinGroup, _screen.profile->PanelDisplayName, _screen.recorder->PanelAudioRecorder,
-          _screen.info->PanelInfo, _screen.settings->PanelAjustes, _screen.exclusions->PanelExclusions})
+          _screen.info->PanelInfo, _screen.settings->PanelAjustes, _screen.exclusions->PanelExclusions,
+          _screen.wishList->PanelWishList, _screen.wishList->PanelWishDetail, _screen.wishList->PanelWishEditor})
         panel->setVisible(false);
     _screen.home->PanelGroups->setVisible(true);
     // The group screen is closed: a read started by its opening changes nothing now.

@@ -187,6 +187,10 @@ public:
     std::function<void(const Group&)> GroupOpened;
     // The administrator asked to repeat a finished exchange (the group menu or the pairs panel).
     std::function<void(const Group&)> RepeatRequested;
+    // The group screen shows the open group anew (opened, read again, its state or menu changed),
+    // and the chat screen opened a chat (the wish lists join in here).
+    std::function<void(const Group&)> GroupShown;
+    std::function<void(const Chat&)> ChatOpened;
 
     // Template names of the item lists.
     static constexpr const char* kGroupTemplate = "group";

@@ -82,6 +82,8 @@ void Manager::ClickChat(const Chat& chat)
     const QString groupName = _currentGroup ? QString::fromStdString(_currentGroup->GroupName) : QString();
     _screen.chat->TextChatName->setText(groupName + role);
     _screen.chat->PanelMessages->setVisible(true);
+    if (ChatOpened)
+        ChatOpened(chat);
 
     if (!_chatHandler)
         return;

@@ -455,6 +455,8 @@ void Manager::ConfigureMenuGroupButtons()
     menu.BtStoreGroup->setVisible(isAdmin && state == GroupType::publicado);
     menu.BtExclusions->setVisible(true);
     menu.BtRepeatExchange->setVisible(isAdmin && pairsPublic);
+    if (GroupShown)
+        GroupShown(*_currentGroup);
 }
 
 void Manager::ShareLink(const std::string& idGroup)

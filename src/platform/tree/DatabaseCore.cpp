@@ -116,10 +116,10 @@ std::shared_ptr<ReplySlot> DatabaseCore::get(const common::TreePath& path, const
     return _requests.submit(RequestKind::Read, "g", {{"p", path.toString()}, {"q", query}});
 }
 
-quint64 DatabaseCore::addListener(const common::TreePath& path, ChildAddedCallback onAdded, ListenErrorCallback onError)
+quint64 DatabaseCore::addListener(const common::TreePath& path, ListenRegistry::Listener listener)
 {
     const quint64 listenerId = _nextListenerId++;
-    if (_listens.attach(listenerId, path, {std::move(onAdded), std::move(onError)}) && isConnected())
+    if (_listens.attach(listenerId, path, std::move(listener)) && isConnected())
         sendListen(_listens.listenToSend(path));
     // A copy that is already complete reports to the new listener from the event loop, not
     // inside this call.
@@ -242,7 +242,9 @@ void DatabaseCore::deliver(const std::vector<ChildReport>& reports)
     for (const ChildReport& report : reports) {
         // Looked up per report: an earlier callback may have detached this listener.
         const std::optional<ListenRegistry::Listener> listener = _listens.listener(report.listenerId);
-        if (listener && listener->onAdded)
+        if (listener && listener->onValue)
+            listener->onValue(report.value);
+        else if (listener && listener->onAdded)
             listener->onAdded(report.key, report.value);
     }
 }

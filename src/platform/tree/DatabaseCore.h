@@ -42,7 +42,7 @@ public:
     std::shared_ptr<ReplySlot> get(const common::TreePath& path, const nlohmann::json& query);
 
     // Child-added listeners.
-    quint64 addListener(const common::TreePath& path, ChildAddedCallback onAdded, ListenErrorCallback onError);
+    quint64 addListener(const common::TreePath& path, ListenRegistry::Listener listener);
     void removeListener(quint64 listenerId);
     [[nodiscard]] bool hasListener(quint64 listenerId) const { return _listens.isAttached(listenerId); }
 

@@ -92,9 +92,14 @@ std::optional<ListenRegistry::Listener> ListenRegistry::listener(quint64 listene
 std::vector<ChildReport> ListenRegistry::reportAll(const Location& location, quint64 listenerId)
 {
     std::vector<ChildReport> reports;
-    for (const std::string& key : childKeysInOrder(location.copy))
-        reports.push_back({listenerId, QString::fromStdString(key), exported(location.copy[key])});
-    _listeners[listenerId].second.initialReported = true;
+    Listener& listener = _listeners[listenerId].second;
+    if (listener.onValue) {
+        reports.push_back({listenerId, {}, exported(location.copy)});
+    } else {
+        for (const std::string& key : childKeysInOrder(location.copy))
+            reports.push_back({listenerId, QString::fromStdString(key), exported(location.copy[key])});
+    }
+    listener.initialReported = true;
     return reports;
 }
 
@@ -120,9 +125,16 @@ std::vector<ChildReport> ListenRegistry::apply(const std::vector<PushedWrite>& w
         if (!touched)
             continue;
         const std::vector<std::string> added = addedKeys(before, location.copy);
+        const bool changed = before != location.copy;
         for (quint64 listenerId : location.listeners) {
-            if (!_listeners[listenerId].second.initialReported)
+            const Listener& listener = _listeners[listenerId].second;
+            if (!listener.initialReported)
                 continue;
+            if (listener.onValue) {
+                if (changed)
+                    reports.push_back({listenerId, {}, exported(location.copy)});
+                continue;
+            }
             for (const std::string& key : added)
                 reports.push_back({listenerId, QString::fromStdString(key), exported(location.copy[key])});
         }

@@ -19,7 +19,8 @@
 
 namespace quorrel::tree::detail {
 
-// One report to deliver: listener `listenerId` learns of child `key` with `value`.
+// One report to deliver: listener `listenerId` learns of child `key` with `value`, or, for a
+// value listener, of the location's whole `value` (`key` empty).
 struct ChildReport {
     quint64 listenerId = 0;
     QString key;
@@ -39,6 +40,8 @@ public:
     struct Listener {
         ChildAddedCallback onAdded;
         ListenErrorCallback onError;
+        // Set instead of onAdded: the listener hears the whole value after each change.
+        ValueCallback onValue = {};
         bool initialReported = false;
     };
 

@@ -141,17 +141,33 @@ Query Reference::orderByChild(const QString& childPath) const
 
 ListenerHandle Reference::onChildAdded(ChildAddedCallback onAdded, ListenErrorCallback onError) const
 {
+    detail::ListenRegistry::Listener listener;
+    listener.onAdded = std::move(onAdded);
+    listener.onError = std::move(onError);
+    return listen(std::move(listener));
+}
+
+ListenerHandle Reference::onValue(ValueCallback onValue, ListenErrorCallback onError) const
+{
+    detail::ListenRegistry::Listener listener;
+    listener.onValue = std::move(onValue);
+    listener.onError = std::move(onError);
+    return listen(std::move(listener));
+}
+
+ListenerHandle Reference::listen(detail::ListenRegistry::Listener listener) const
+{
     auto core = _core.lock();
     if (!core)
         return {};
     if (!_valid) {
-        if (onError) {
+        if (auto onError = listener.onError) {
             QMetaObject::invokeMethod(
                 core.get(), [onError] { onError(detail::invalidPathError()); }, Qt::QueuedConnection);
         }
         return {};
     }
-    return ListenerHandle(_core, core->addListener(_path, std::move(onAdded), std::move(onError)));
+    return ListenerHandle(_core, core->addListener(_path, std::move(listener)));
 }
 
 } // namespace quorrel::tree

@@ -2,6 +2,7 @@
 // A location in the tree and the operations on it.
 
 #include "common/TreePath.h"
+#include "platform/tree/ListenRegistry.h"
 #include "platform/tree/ListenerHandle.h"
 #include "platform/tree/Query.h"
 #include "platform/tree/TreeResult.h"
@@ -82,6 +83,11 @@ public:
     // `onError` is called at most once, when the server refuses or revokes the listener; the
     // listener is then detached. Callbacks run on the Database's thread, never inside the call.
     ListenerHandle onChildAdded(ChildAddedCallback onAdded, ListenErrorCallback onError = {}) const;
+    // Reports the whole value at this location once it is known (json null when there is
+    // none), and again after every change to it (an addition, a change or a removal anywhere
+    // below). After a reconnect an unchanged value is not reported again. Errors, threads and
+    // detaching as for onChildAdded.
+    ListenerHandle onValue(ValueCallback onValue, ListenErrorCallback onError = {}) const;
 
     // Compare-and-set on this node: runs `update` on the current value, sends the result with
     // the hash of the value it saw, and reruns it on the fresh value when another writer got
@@ -95,6 +101,7 @@ private:
     friend class Database;
     friend class Query;
     Reference(std::weak_ptr<detail::DatabaseCore> core, common::TreePath path, bool valid);
+    ListenerHandle listen(detail::ListenRegistry::Listener listener) const;
 
     std::weak_ptr<detail::DatabaseCore> _core;
     common::TreePath _path;

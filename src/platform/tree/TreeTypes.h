@@ -25,6 +25,8 @@ using ChildMap = std::map<QString, nlohmann::json, ChildKeyLess>;
 // Child-added report: the child's key and its value as a tree (objects, arrays for nodes whose
 // keys are list positions, and single values).
 using ChildAddedCallback = std::function<void(const QString& key, const nlohmann::json& value)>;
+// Value report: the whole value at the listened location (json null when there is none).
+using ValueCallback = std::function<void(const nlohmann::json& value)>;
 // The listener failed (for example "permission_denied") and is detached.
 using ListenErrorCallback = std::function<void(const TreeError& error)>;
 
