@@ -94,9 +94,7 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
         *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
     _manager->GroupsShown = [this] { _settings->GroupsShown(); };
     _wishLists = std::make_unique<wishlist::WishListController>(
-        wishlist::WishListController::Companions{*_screen.wishList, *_backend, _messages});
-    _manager->GroupShown = [this](const Group& group) { _wishLists->GroupShown(group); };
-    _manager->ChatOpened = [this](const Chat& chat) { _wishLists->ChatShown(chat); };
+        wishlist::WishListController::Companions{*_screen.wishList, *_manager, *_backend, _messages});
     std::vector<Beans::PhoneContact> contacts;
     for (const auto& contact : config.contacts)
         contacts.push_back({contact.name, contact.phoneNumber});

@@ -42,7 +42,8 @@ Item {
             UiField { element: dialog.view.IFWishPrice; foreground: dialog.ink; accent: dialog.accent; Layout.fillWidth: true }
             UiText {
                 element: dialog.view.TextWishError
-                color: "#c62828"
+                // A red that reads on the light and the dark cards alike.
+                color: Qt.tint(dialog.ink, Qt.rgba(0.86, 0.16, 0.16, 0.75))
                 font.bold: true
                 Layout.fillWidth: true
             }

@@ -98,7 +98,7 @@ Item {
                         font.pixelSize: Style.smallSize
                         elide: Text.ElideRight
                         Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                     }
                     Text {
                         objectName: row.item?.TextWishPrice.objectName ?? ""
@@ -111,7 +111,8 @@ Item {
                         font.pixelSize: Style.smallSize
                         font.bold: true
                         elide: Text.ElideRight
-                        Layout.fillWidth: true
+                        // The host gives way first; a long price elides past this.
+                        Layout.preferredWidth: Math.min(Math.ceil(implicitWidth) + 1, 130)
                     }
                 }
             }

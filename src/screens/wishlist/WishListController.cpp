@@ -7,6 +7,7 @@
 #include "platform/clock/Detached.h"
 #include "platform/links/Links.h"
 #include "presentation/MessageController.h"
+#include "screens/Manager.h"
 
 #include <QUrl>
 
@@ -43,6 +44,17 @@ std::string receiverOf(const Group& group, const std::string& giver)
 WishListController::WishListController(Companions companions)
     : _view(companions.view), _backend(companions.backend), _messageController(companions.messageController)
 {
+    auto& manager = companions.manager;
+    manager.GroupShown = [this, previous = std::move(manager.GroupShown)](const Group& group) {
+        if (previous)
+            previous(group);
+        GroupShown(group);
+    };
+    manager.ChatOpened = [this, previous = std::move(manager.ChatOpened)](const Chat& chat) {
+        if (previous)
+            previous(chat);
+        ChatShown(chat);
+    };
     _view.GridWishes->setTemplate(kWishTemplate,
                                   [this] { return new WishUI(_view.ImageWishCard, _view.TextWishCard); });
     _view.BtMyWishList->addListener(_lifetime, [this] { ShowList(_backend.userApp.Id, tr("Mi lista de deseos")); });
@@ -60,7 +72,8 @@ WishListController::WishListController(Companions companions)
         OpenEditor(_detailKey);
     });
     _view.BtOpenWishLink->addListener(_lifetime, [this] {
-        if (const StoredWish* wish = find(Shown(), _detailKey); wish && !wish->wish.Link.empty())
+        const std::vector<StoredWish> shown = Shown();
+        if (const StoredWish* wish = find(shown, _detailKey); wish && !wish->wish.Link.empty())
             quorrel::platform::links::OpenAddress(QUrl(qstr(wish->wish.Link)));
     });
     _view.BtSaveWish->addListener(_lifetime, [this] { SaveEditor(); });
@@ -94,7 +107,9 @@ void WishListController::GroupShown(const Group& group)
     const std::string receiver = receiverOf(group, _backend.userApp.Id);
     // The draw may have come in through the chats before the group record was read again.
     if (receiver.empty() || receiver != _receiverId)
-        quorrel::clock::startDetached(FindReceiver(_groupId, receiver), QStringLiteral("FindReceiver"));
+        // Without a name the entry stays hidden; the next showing of the group asks again.
+        quorrel::clock::startDetached(FindReceiver(_groupId, receiver), QStringLiteral("FindReceiver"),
+                                      [] { quorrel::log::warning("Wish list: the receiver was not found"); });
 }
 
 QCoro::Task<> WishListController::FindReceiver(std::string groupId, std::string receiverId)

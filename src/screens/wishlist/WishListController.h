@@ -7,7 +7,7 @@
 // client sends it on reconnect); the stored list replaces it once the server has it. A refused or
 // failed write shows "No se ha podido guardar tu lista de deseos" and the stored list again.
 //
-// Manager tells it what the group and chat screens show (GroupShown, ChatShown).
+// It follows what Manager's group and chat screens show (its GroupShown and ChatOpened points).
 // Use on the main thread only.
 
 #include "backend/WishList.h"
@@ -27,6 +27,7 @@
 #include <vector>
 
 class FirebaseController;
+class Manager;
 namespace Controllers {
 class MessageController;
 }
@@ -42,6 +43,7 @@ public:
 
     struct Companions {
         WishListView& view;
+        Manager& manager;
         FirebaseController& backend;
         Controllers::MessageController& messageController;
     };
@@ -73,7 +75,7 @@ private:
     void Apply(const std::string& key, std::optional<WishItem> wish);
     void Written(const std::string& key, std::uint64_t edit, bool stored);
     // Names the receiver (read from the stored group when `receiverId` is empty) on its entry.
-    QCoro::Task<> FindReceiver(std::string groupId, std::string receiverId);
+    [[nodiscard]] QCoro::Task<> FindReceiver(std::string groupId, std::string receiverId);
     [[nodiscard]] bool ownList() const;
 
     WishListView& _view;

@@ -143,7 +143,7 @@ Window {
     height: 800
     visible: true
     color: screen.backdrop.ImageBackground.color
-    ChatPage { view: root.screen.chat; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    ChatPage { view: root.screen.chat; wishList: root.screen.wishList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     NoticeBanner { view: root.screen.notice }
 }
 )";
