@@ -58,6 +58,11 @@ protected:
         return g;
     }
 
+    static json wish(const std::string& text, const std::string& link = "")
+    {
+        return {{"Text", text}, {"Link", link}, {"Price", "20 €"}, {"Order", 0}};
+    }
+
     json groupMembers() { return {uid("ana"), uid("bea"), uid("carla"), uid("eve"), uid("dan")}; }
 
     json groupChat(json members, json messages)
@@ -116,6 +121,7 @@ protected:
                  {{"g1", {{"x1", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}},
                   {"g5", {{"x5", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}}}},
                 {"history", {{"g3", {{"Previous", "g0"}}}}},
+                {"wishlists", {{"g1", {{uid("eve"), {{"w1", wish("Un libro")}}}, {uid("zoe"), {{"w1", wish("Lo de antes")}}}}}}},
                 {"messages",
                  {{"m1", message("m1", uid("bea"), "c1", readers({"ana", "carla", "eve"}))},
                   {"m2", message("m2", uid("bea"), "c1", json())},
@@ -380,6 +386,39 @@ TEST_F(ShippedRulesTest, ExclusionsAndHistory)
          json{{"date", "24/12/2026"}, {"sentTo", {{uid("ana"), true}}}}, kRefused},
         {"a user reads who asked for no reminders", "ana", "GET", "/reminderOptOut", nullptr, kRefused},
         {"a user writes another's opt-out", "ana", "PUT", "/reminderOptOut/" + uid("bea"), true, kRefused},
+    });
+}
+
+TEST_F(ShippedRulesTest, WishLists)
+{
+    const std::string eves = "/wishlists/g1/" + uid("eve");
+    const std::string beas = "/wishlists/g1/" + uid("bea");
+    json full = json::object();
+    for (int i = 0; i < 51; ++i)
+        full["w" + std::to_string(i)] = wish("Deseo");
+    json withExtra = wish("Un libro");
+    withExtra["Secret"] = "x";
+    expectEach({
+        {"a member reads another member's list", "bea", "GET", eves, nullptr, kOk},
+        {"the owner reads her own", "eve", "GET", eves, nullptr, kOk},
+        {"an outsider reads it", "zoe", "GET", eves, nullptr, kRefused},
+        {"an unverified account reads it", "una", "GET", eves, nullptr, kRefused},
+        {"the owner adds a wish", "eve", "PUT", eves + "/w2", wish("Guantes", "https://tienda.example/g"), kOk},
+        {"the owner moves one", "eve", "PATCH", eves, json{{"w1/Order", 3}}, kOk},
+        {"the owner removes one", "eve", "DELETE", eves + "/w1", nullptr, kOk},
+        {"another member adds to her list", "bea", "PUT", eves + "/w2", wish("Carbón"), kRefused},
+        {"another member edits one", "bea", "PUT", eves + "/w1", wish("Carbón"), kRefused},
+        {"another member removes one", "bea", "DELETE", eves + "/w1", nullptr, kRefused},
+        {"another member removes the list", "bea", "DELETE", eves, nullptr, kRefused},
+        {"another member writes it under her own name", "bea", "PUT", beas + "/w1", wish("Un disco"), kOk},
+        {"an outsider writes a list in the group", "zoe", "PUT", "/wishlists/g1/" + uid("zoe") + "/w2", wish("Algo"), kRefused},
+        {"the administrator removes a member's list", "ana", "DELETE", eves, nullptr, kOk},
+        {"a member tidies away an outsider's list", "bea", "DELETE", "/wishlists/g1/" + uid("zoe"), nullptr, kOk},
+        {"a link that is not a web address", "eve", "PUT", eves + "/w2", wish("Algo", "javascript:alert(1)"), kRefused},
+        {"an empty text", "eve", "PUT", eves + "/w2", wish(""), kRefused},
+        {"a text of more than 800 bytes", "eve", "PUT", eves + "/w2", wish(std::string(801, 'a')), kRefused},
+        {"a field of its own", "eve", "PUT", eves + "/w2", withExtra, kRefused},
+        {"a 51st wish", "eve", "PUT", eves, full, kRefused},
     });
 }
 
