@@ -119,6 +119,8 @@ public:
     // --- Sign-in and registration (SignIn.cpp) ---
     Attempt LoginFirebase(const std::string& username, const std::string& password);
     Attempt LoginWithGoogle();
+    /// False when this build has no Google client id: the Google sign-in can only fail.
+    [[nodiscard]] bool GoogleSignInConfigured() const { return !_googleWebAPI.isEmpty(); }
     Attempt RegisterNewUser(const std::string& email, const std::string& password);
     void UpdateDisplayName(const std::string& displayName);
     /// Ends the session: the group, chat and message listeners, the sign-in client's account and

@@ -118,6 +118,16 @@ std::int32_t NewGroupController::CheckInputData()
             return kInvalidDate;
         }
     }
+    const auto dayOf = [](const quorrel::ui::InputField* field) {
+        return QDate::fromString(field->text(), QStringLiteral("dd/MM/yyyy"));
+    };
+    const QDate drawDate = dayOf(_view.IFDrawDate);
+    if (dayOf(_view.IFGiftDate) < drawDate)
+        return kGiftBeforeDraw;
+    // A past draw date may be meant (a draw held late): it is pointed out, not refused.
+    if (drawDate < _clock.currentDateTime().date())
+        _messageController.PublishMessage(QStringLiteral("Ojo: la fecha del sorteo ya ha pasado"),
+                                          MessageType::Standard);
     return kValid;
 }
 
@@ -127,6 +137,9 @@ void NewGroupController::ShowInputError(std::int32_t result)
         _messageController.PublishMessage(QStringLiteral("Tienes que rellenar todos los campos"), MessageType::Error);
     else if (result == kInvalidDate)
         _messageController.PublishMessage(QStringLiteral("El formato de fecha debe ser dd/mm/yyyy"),
+                                          MessageType::Error);
+    else if (result == kGiftBeforeDraw)
+        _messageController.PublishMessage(QStringLiteral("La entrega de regalos no puede ser antes del sorteo"),
                                           MessageType::Error);
 }
 

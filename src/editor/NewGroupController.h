@@ -68,6 +68,7 @@ public:
     static constexpr std::int32_t kValid = 0;
     static constexpr std::int32_t kEmptyField = 1;
     static constexpr std::int32_t kInvalidDate = 2;
+    static constexpr std::int32_t kGiftBeforeDraw = 3;
     static constexpr const char* kContactTemplate = "contact";
     // How long step 2 waits for its contacts before it says they could not be read.
     static constexpr double kContactsWaitSeconds = 15.0;

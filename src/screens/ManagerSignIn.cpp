@@ -74,6 +74,8 @@ void Manager::WireSignInPanel()
 
 void Manager::ShowLogin()
 {
+    // Without a Google client id the button could only fail.
+    _screen.login->BtLoginGoogle->setVisible(_backend.GoogleSignInConfigured());
     _screen.login->PanelLogin->setVisible(true);
     _screen.home->PanelGroups->setVisible(false);
     quorrel::log::debug("ShowLogin");

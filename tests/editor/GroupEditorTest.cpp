@@ -89,6 +89,9 @@ TEST_F(GroupEditorTest, ValidationTable)
         {"space after", "Oficina", "07/03/2027", "24/12/2027 ", "20", NewGroupController::kInvalidDate},
         {"line break after", "Oficina", "07/03/2027\n", "24/12/2027", "20", NewGroupController::kInvalidDate},
         {"line break before", "Oficina", "07/03/2027", "\n24/12/2027", "20", NewGroupController::kInvalidDate},
+        {"gift before draw", "Oficina", "24/12/2027", "23/12/2027", "20", NewGroupController::kGiftBeforeDraw},
+        {"gift a year before", "Oficina", "01/01/2028", "31/12/2027", "20", NewGroupController::kGiftBeforeDraw},
+        {"gift on the draw day", "Oficina", "24/12/2027", "24/12/2027", "20", NewGroupController::kValid},
     };
     for (const Case& c : cases) {
         Fill(ana, c.name, c.draw, c.gift, c.budget);
@@ -104,8 +107,26 @@ TEST_F(GroupEditorTest, ValidationTable)
     Fill(ana, "Oficina", "31/02/2027", "24/12/2027", "20");
     ana.screen.newGroup->BtNextStep1->click();
     EXPECT_TRUE(ana.noticeShown("El formato de fecha debe ser dd/mm/yyyy"));
+    Fill(ana, "Oficina", "24/12/2099", "23/12/2099", "20");
+    ana.screen.newGroup->BtNextStep1->click();
+    EXPECT_TRUE(ana.noticeShown("La entrega de regalos no puede ser antes del sorteo"));
+    EXPECT_FALSE(ana.screen.newGroup->PanelStep2->visible());
     EXPECT_FALSE(controller.busy());
     EXPECT_TRUE(ana.screen.newGroup->PanelNewGroup->visible());
+}
+
+TEST_F(GroupEditorTest, APastDrawDateIsPointedOutButTaken)
+{
+    Person& ana = WithEditor("Ana");
+    auto& controller = editorOf(ana).controller();
+    ana.screen.newGroup->BtNewGroup->click();
+    Fill(ana, "Oficina", "01/12/2020", "24/12/2020", "20");
+    EXPECT_EQ(controller.CheckInputData(), NewGroupController::kValid);
+    EXPECT_TRUE(ana.noticeShown("Ojo: la fecha del sorteo ya ha pasado"));
+    ana.notices.clear();
+    Fill(ana, "Oficina", "01/12/2099", "24/12/2099", "20");
+    EXPECT_EQ(controller.CheckInputData(), NewGroupController::kValid);
+    EXPECT_FALSE(ana.noticeShown("Ojo: la fecha del sorteo ya ha pasado"));
 }
 
 TEST_F(GroupEditorTest, DateFieldsOpenThePickerAndTakeItsDate)

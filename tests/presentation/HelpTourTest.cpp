@@ -150,3 +150,17 @@ TEST_F(HelpTourTest, DestroyedWhileClosingNothingResumesIntoIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HelpTipsTest, TheChatsTipSaysWhoKnowsWhom)
+{
+    const auto tips = HelpView::DefaultTips();
+    ASSERT_GE(tips.size(), 5u);
+    EXPECT_EQ(tips[4].title, QString("Los chats"));
+    // Your giver knows who you are; you do not know who gives to you.
+    EXPECT_TRUE(tips[4].body.contains("con quien te regala, que sabe quién eres aunque tú no sepas quién es"));
+    EXPECT_FALSE(tips[4].body.contains("no sabe quién eres"));
+}
+
+} // namespace

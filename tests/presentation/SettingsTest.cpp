@@ -31,7 +31,7 @@ quorrel::config::InfoLinks testLinks()
     links.videoTutorials = "https://video.test/@quorrel";
     links.donations = "https://quorrel.test/donar?id=quorrel";
     links.portfolio = "https://quorrel.test/";
-    links.latestPackage = "https://quorrel.test/descargas/quorrel.apk";
+    links.latestPackage = "https://quorrel.test/descargas/quorrel.deb";
     links.storeDetails = "market://details?id=";
     links.packageId = "org.quorrel.app";
     return links;
@@ -166,9 +166,8 @@ TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageI
         {info->BtCondicionesUso, "https://quorrel.test/privacidad.html"},
         {info->BtVideoTutorial, "https://video.test/@quorrel"},
         {info->BtDonaciones, "https://quorrel.test/donar?id=quorrel"},
-        {info->BtValoracion, "market://details?id=org.quorrel.app"},
         {info->BtLinkPortfolio, "https://quorrel.test/"},
-        {info->BtLinkUpdate, "https://quorrel.test/descargas/quorrel.apk"},
+        {info->BtLinkUpdate, "https://quorrel.test/descargas/quorrel.deb"},
     };
     for (const auto& [button, address] : cases) {
         opened.clear();
@@ -178,6 +177,27 @@ TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageI
         EXPECT_TRUE(info->PanelInfo->visible()); // the app stays where it is
     }
     EXPECT_EQ(settings->StoreAddress().query(), "id=org.quorrel.app");
+    // On this desktop build a phone store's link has no button.
+    EXPECT_FALSE(info->BtValoracion->visible());
+    EXPECT_TRUE(info->BtLinkUpdate->visible());
+}
+
+TEST(PhoneOnlyAddressTest, StoresOfPhonesAndAndroidPackagesAreTold)
+{
+    struct Case {
+        std::string address;
+        bool phoneOnly;
+    };
+    const std::vector<Case> cases = {
+        {"", true},
+        {"market://details?id=org.quorrel.app", true},
+        {"https://quorrel.test/descargas/quorrel.apk", true},
+        {"https://quorrel.test/descargas/Quorrel.APK", true},
+        {"https://quorrel.test/descargas/quorrel.deb", false},
+        {"https://quorrel.test/", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsController::IsPhoneOnlyAddress(c.address), c.phoneOnly) << c.address;
 }
 
 TEST_F(SettingsTest, TheHelpButtonOpensTheTourOverTheInformationPanel)

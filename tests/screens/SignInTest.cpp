@@ -140,6 +140,7 @@ TEST_F(SignInTest, GoogleSignInFailuresShowOnTheDebugElementOneALine)
                                            "la app. -STACKTRACE:reading the Google client id (none configured)");
     ui::Text& debug = *screen.title->TextDebugError;
     EXPECT_FALSE(debug.visible()) << "hidden while it holds nothing";
+    EXPECT_FALSE(screen.login->BtLoginGoogle->visible()) << "a button that can only fail is not offered";
     screen.login->BtLoginGoogle->click();
     waitFor([&] { return debug.visible(); }, "the debug text");
     EXPECT_EQ(debug.text(), failure);

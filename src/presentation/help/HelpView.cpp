@@ -40,8 +40,8 @@ std::vector<HelpTipContent> HelpView::DefaultTips()
             "regalar a otra persona, nunca a sí misma."),
          picture("tip-draw.svg")},
         {tr("Los chats"),
-         tr("Cada grupo tiene su chat. Tras el sorteo tendrás dos más: con quien te regala, que no sabe "
-            "quién eres, y con tu amigo invisible, que te ve como «QUORREL»."),
+         tr("Cada grupo tiene su chat. Tras el sorteo tendrás dos más: con quien te regala, que sabe quién "
+            "eres aunque tú no sepas quién es, y con la persona a quien regalas, que te ve como «QUORREL»."),
          picture("tip-chats.svg")},
         {tr("Mensajes de voz"),
          tr("En el chat donde estás oculto puedes grabar mensajes de voz de hasta diez segundos, con "

@@ -64,6 +64,9 @@ void SettingsController::WireButtons()
     link(_info.BtLinkUpdate, &quorrel::config::InfoLinks::latestPackage);
     // The store's address is made when the button is pressed.
     _info.BtValoracion->addListener(_lifetime, [this] { quorrel::platform::links::OpenAddress(StoreAddress()); });
+    // This is a desktop build: a phone store or an Android package would open nothing useful here.
+    _info.BtValoracion->setVisible(!IsPhoneOnlyAddress(_links.storeDetails));
+    _info.BtLinkUpdate->setVisible(!IsPhoneOnlyAddress(_links.latestPackage));
     _info.BtAyuda->addListener(_lifetime, [this] { ShowHelp(); });
 }
 
@@ -136,6 +139,13 @@ QCoro::Task<> SettingsController::LaunchHelp()
     _launchPending = false;
     _helpManager.InitializeUI();
     _preferences.setInteger(quorrel::preferences::kFirstTimeKey, 1);
+}
+
+bool SettingsController::IsPhoneOnlyAddress(const std::string& address)
+{
+    const QUrl url(QString::fromStdString(address));
+    return address.empty() || url.scheme() == QStringLiteral("market")
+        || url.path().endsWith(QStringLiteral(".apk"), Qt::CaseInsensitive);
 }
 
 QUrl SettingsController::StoreAddress() const

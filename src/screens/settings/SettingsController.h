@@ -77,6 +77,9 @@ public:
 
     // The address a link button opens; the store's is built from the details link and the package id.
     [[nodiscard]] QUrl StoreAddress() const;
+    // An address only a phone opens (none, a store's market: link, an Android package): its
+    // button is hidden.
+    [[nodiscard]] static bool IsPhoneOnlyAddress(const std::string& address);
 
 private:
     [[nodiscard]] QCoro::Task<> LaunchHelp();
