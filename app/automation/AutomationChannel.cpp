@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 #include <functional>
 #include <memory>
@@ -139,11 +140,25 @@ AutomationChannel::~AutomationChannel()
         _notices->Published = nullptr;
 }
 
+QString AutomationChannel::socketPath(const QString& name)
+{
+    if (name.contains(QLatin1Char('/')))
+        return name;
+    // The user's own runtime folder ($XDG_RUNTIME_DIR, else one Qt makes private to the user), never
+    // the shared temporary folder, where another account could take the name first.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + name;
+}
+
 bool AutomationChannel::listen(const QString& name)
 {
-    if (!_server->listen(name)) {
-        log::error("Automation channel cannot listen on " + name.toStdString() + ": "
-                   + _server->errorString().toStdString());
+    const QString path = socketPath(name);
+    if (!_server->listen(path)) {
+        if (_server->serverError() == QAbstractSocket::AddressInUseError)
+            log::error("Automation channel cannot listen on " + path.toStdString()
+                       + ": the name is taken (another program listens there, or one left it behind)");
+        else
+            log::error("Automation channel cannot listen on " + path.toStdString() + ": "
+                       + _server->errorString().toStdString());
         return false;
     }
     log::info("Automation channel listening on " + _server->fullServerName().toStdString());

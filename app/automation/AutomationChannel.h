@@ -59,7 +59,9 @@ public:
 
     using Reply = std::function<void(const QJsonObject&)>;
 
-    // Listens on the local socket `name`; false (logged) when it cannot.
+    // Where the socket `name` lies: a plain name in the user's runtime folder, a path as given.
+    [[nodiscard]] static QString socketPath(const QString& name);
+    // Listens on the local socket `name`; false (logged, saying so when the name is taken) when it cannot.
     [[nodiscard]] bool listen(const QString& name);
     // Keeps each notice `notices` publishes in the history (`notices` outlives the channel).
     void watchNotices(Controllers::MessageController& notices);

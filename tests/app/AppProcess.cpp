@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
 
@@ -51,6 +52,12 @@ bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
     return import.waitForFinished(20000) && import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
 }
 
+QString AppProcess::socketPath() const
+{
+    // The test's own runtime folder, named in full: the app's environment may name another.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/") + _socketName;
+}
+
 AppProcess::AppProcess(const VirtualDisplay& display, const QString& home, const QString& profile,
                        QStringList arguments)
     : _display(display), _home(home), _profile(profile), _arguments(std::move(arguments)),
@@ -82,7 +89,7 @@ bool AppProcess::start(QString& error)
     _process.setProcessChannelMode(QProcess::MergedChannels);
     _process.setStandardOutputFile(_outputFile, QIODevice::Append);
     _process.start(QStringLiteral(QUORREL_APP_PATH),
-                   QStringList{QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), _socketName}
+                   QStringList{QStringLiteral("--profile"), _profile, QStringLiteral("--automation"), socketPath()}
                        + _arguments);
     if (!_process.waitForStarted(5000)) {
         error = QStringLiteral("quorrel did not start: ") + _process.errorString();
@@ -102,7 +109,7 @@ bool AppProcess::start(QString& error)
     static const QRegularExpression portLine(QStringLiteral("embedded server on port (\\d+)"));
     if (const auto match = portLine.match(written); match.hasMatch())
         _serverPort = match.captured(1).toInt();
-    _channel.connectToServer(_socketName);
+    _channel.connectToServer(socketPath());
     if (!_channel.waitForConnected(10000)) {
         error = QStringLiteral("automation channel: ") + _channel.errorString() + QStringLiteral("\n") + output();
         return false;

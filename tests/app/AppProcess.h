@@ -95,6 +95,7 @@ private:
     QStringList _arguments;
     QProcessEnvironment _environment;
     QString _socketName;
+    [[nodiscard]] QString socketPath() const;
     QProcess _process;
     QLocalSocket _channel;
     QString _outputFile;
