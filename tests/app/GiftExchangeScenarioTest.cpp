@@ -624,6 +624,45 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         return **std::find_if(everyone.begin(), everyone.end(), [&](Person* p) { return p->name == name; });
     };
 
+    // 5c. Marta puts two wishes on her list; her giver reads them from the anonymous chat's header.
+    {
+        Person& marta = person("Marta");
+        Person& giver = **std::find_if(everyone.begin(), everyone.end(),
+                                       [&](Person* p) { return givesTo[p->name] == "Marta"; });
+        waitFor(marta, {"PanelChats", "BtMyWishList"});
+        click(marta, "BtMyWishList");
+        waitFor(marta, {"PanelWishList", "TextWishListEmpty", "BtAddWish"});
+        for (const auto& [wish, link] : {std::pair<QString, QString>{"Un libro de cocina", "https://libros.example/cocina"},
+                                         std::pair<QString, QString>{"Unos guantes de lana", ""}}) {
+            click(marta, "BtAddWish");
+            waitFor(marta, {"PanelWishEditor", "IFWishText"});
+            type(marta, "IFWishText", wish);
+            if (!link.isEmpty())
+                type(marta, "IFWishLink", link);
+            click(marta, "BtSaveWish");
+            waitFor(marta, {"PanelWishList"}, {"PanelWishEditor"});
+        }
+        const auto bothWishes = [](const Rows& rows) {
+            return rows.size() == 2 && rows[0].value(0) == "Un libro de cocina"
+                && rows[1].value(0) == "Unos guantes de lana";
+        };
+        EXPECT_TRUE(waitForItems(marta, "GridWishes", bothWishes));
+        shot(marta, "5c-wishlist-own");
+        click(marta, "BtBackWishList");
+        waitFor(marta, {"PanelChats"}, {"PanelWishList"});
+
+        ASSERT_NO_FATAL_FAILURE(openChat(giver, "InvisibleSlot"));
+        waitFor(giver, {"BtChatWishList"});
+        click(giver, "BtChatWishList");
+        waitFor(giver, {"PanelWishList"}, {"BtAddWish"});
+        EXPECT_EQ(giver.app->text("TextWishListTitle"), QString("Lista de deseos de Marta"));
+        EXPECT_TRUE(waitForItems(giver, "GridWishes", bothWishes)) << giver.name.toStdString();
+        shot(giver, "5c-wishlist-receiver");
+        click(giver, "BtBackWishList");
+        waitFor(giver, {"PanelMessages"}, {"PanelWishList"});
+        backToChats(giver);
+    }
+
     // 6. Each giver writes into their personal chat and records a disguised voice message; the
     // receiver sees both under the hidden name, plays the voice and answers. The microphone is the
     // sound server's virtual one (scripts/with-pulseaudio); without it the voice part is left out
