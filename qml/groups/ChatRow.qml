@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Quorrel.Screens
 
-// One chat of the group screen (ChatUI): its icon and title; a touch anywhere opens it once the
-// title is there.
+// One chat of the group screen (ChatUI): its icon, title and unread mark; a touch anywhere opens
+// it once the title is there.
 Item {
     id: row
 
@@ -50,6 +50,24 @@ Item {
                 maximumLineCount: 2
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
+            }
+            // The unread mark: the card's colours swapped, so it reads in every theme.
+            Rectangle {
+                visible: row.item?.TextUnread.visible ?? false
+                color: row.ink
+                radius: height / 2
+                Layout.preferredHeight: 24
+                Layout.preferredWidth: Math.max(24, unreadCount.implicitWidth + 12)
+                Text {
+                    id: unreadCount
+                    objectName: row.item?.TextUnread.objectName ?? ""
+                    anchors.centerIn: parent
+                    text: row.item?.TextUnread.text ?? ""
+                    color: row.card
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize
+                    font.bold: true
+                }
             }
             Text {
                 text: "›"

@@ -37,7 +37,8 @@ QUrl authServiceUrl(QUrl serverUrl)
 
 FirebaseController::FirebaseController(quorrel::backend::BackendSettings settings, QObject* parent)
     : QObject(parent), _settings(std::move(settings)),
-      _cacheMessages(std::make_unique<CacheMessages>(_settings.dataFolder)), _googleWebAPI(_settings.google.clientId)
+      _cacheMessages(std::make_unique<CacheMessages>(_settings.dataFolder)),
+      _unreadMarks(std::make_unique<UnreadMarks>(_settings.dataFolder)), _googleWebAPI(_settings.google.clientId)
 {
     // The cipher key is process-wide; an installation configures it with its backend.
     if (!_settings.cipherKey.empty())

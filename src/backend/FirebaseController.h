@@ -21,6 +21,7 @@
 #include "backend/RecordTransaction.h"
 #include "backend/WishList.h"
 #include "messaging/cache/CacheMessages.h"
+#include "messaging/cache/UnreadMarks.h"
 #include "platform/auth/AuthUser.h"
 #include "platform/google/GoogleSignIn.h"
 #include "platform/tree/ListenerHandle.h"
@@ -245,6 +246,8 @@ public:
 
     /// This object's message cache.
     [[nodiscard]] CacheMessages& Cache() { return *_cacheMessages; }
+    /// Which messages of each chat this device has shown (beside the cache).
+    [[nodiscard]] UnreadMarks& Unread() { return *_unreadMarks; }
 
 signals:
     /// The message cache's file has been read (on its own thread); emitted once.
@@ -331,6 +334,7 @@ private:
     quorrel::tree::ListenerHandle _messagesChildChangedEvent;
     std::vector<quorrel::tree::ListenerHandle> _chatListeners;
     std::unique_ptr<CacheMessages> _cacheMessages;
+    std::unique_ptr<UnreadMarks> _unreadMarks;
     // Messages sent from here that their chats still have to list, in send order (Messages.cpp).
     std::shared_ptr<quorrel::backend::ChatListings> _chatListings;
     ErrorNotice _messageController;

@@ -53,6 +53,7 @@ void Manager::InstantiateChat(const Chat& chat)
     }
     auto* item = qobject_cast<ChatUI*>(slot->instantiate(kChatTemplate));
     Q_ASSERT(item);
+    item->SetUnread(_backend.Unread().Unread(chat.IdChat, chat.Messages));
     // The name lookup of one item does not hold back the next report.
     quorrel::clock::startDetached(item->SetUI(chat), QStringLiteral("ChatUI.SetUI"), [idChat = chat.IdChat] {
         quorrel::log::warning("Chat " + idChat + ": the other member's name not read, the item keeps its label");
@@ -67,6 +68,8 @@ void Manager::InstantiateChat(const Chat& chat)
 void Manager::ClickChat(const Chat& chat)
 {
     quorrel::log::debug("Manager - ClickChat:" + chat.IdChat);
+    // What the chat lists now is read; what arrives while it is open is marked as it is shown.
+    _backend.Unread().MarkShown(chat.IdChat, chat.Messages);
     _screen.home->PanelGroups->setVisible(false);
     _screen.groupScreen->PanelChats->setVisible(false);
     _screen.menuGroup->PanelMenuGroup->setVisible(false);

@@ -99,9 +99,10 @@ void archived(MainScreen& s)
     addGroup(*s.groupList->GridStoredGroups, group("y", "Navidad 2025", GroupType::archivado));
 }
 
-void addChat(ItemList& slot, const Chat& chat)
+void addChat(ItemList& slot, const Chat& chat, int unread = 0)
 {
     auto* item = qobject_cast<ChatUI*>(slot.instantiate("chat"));
+    item->SetUnread(unread);
     quorrel::clock::startDetached(item->SetUI(chat), "SetUI", [] { ADD_FAILURE() << "SetUI failed"; });
 }
 
@@ -122,13 +123,13 @@ void groupScreen(MainScreen& s, GroupType state, bool drawn)
          std::initializer_list<quorrel::ui::Element*>{v.TextLabelGroupCode, v.TextGroupCode, v.BtCopyGroupCode})
         invitation->setVisible(!drawn);
     v.ImageGroupState->setPicture(quorrel::screens::groupStateIcons().forState(static_cast<int>(state)));
-    addChat(*v.GlobalSlot, Chat("c1", "g", {{"ana", true}, {"bea", true}, {"carlos", true}}));
+    addChat(*v.GlobalSlot, Chat("c1", "g", {{"ana", true}, {"bea", true}, {"carlos", true}}), 3);
     if (drawn) {
         v.VisibleSlot->setVisible(true);
         v.InvisibleSlot->setVisible(true);
         v.TextMyReceiver->setText("Te toca regalar a Carlos");
         v.TextMyReceiver->setVisible(true);
-        addChat(*v.VisibleSlot, Chat("c2", "g", {{"bea", false}, {"ana", true}}, "Personal"));
+        addChat(*v.VisibleSlot, Chat("c2", "g", {{"bea", false}, {"ana", true}}, "Personal"), 120);
         addChat(*v.InvisibleSlot, Chat("c3", "g", {{"ana", false}, {"carlos", true}}, "Personal"));
     }
 }

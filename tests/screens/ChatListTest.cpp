@@ -1,5 +1,5 @@
 // The chat list of the group screen: the three slots, titles, reports of other groups, opening a
-// chat, back, and the own recipient.
+// chat, back, the unread marks, and the own recipient.
 #include "GroupsFixture.h"
 
 #include "screens/items/ChatUI.h"
@@ -35,6 +35,23 @@ protected:
         return nullptr;
     }
     screens::GroupScreenView& Screen(Person& person) { return *person.screen.groupScreen; }
+    // Sends a text as `sender` into chat `idChat` and waits until it is stored.
+    void Send(Person& sender, const std::string& idChat)
+    {
+        auto stored = std::make_shared<bool>(false);
+        sender.backend->SendMessage(
+            Message("hola", sender.id, "", "24/12/2026 10:00:00", idChat, "text"), [stored] { *stored = true; },
+            [](const FirebaseController::BackendError& error) { ADD_FAILURE() << error.message; });
+        waitFor([&] { return *stored; }, "the message stored");
+    }
+    // The group chat's row once the list is there: its mark, or "" when none is shown.
+    QString GroupChatMark(Person& person)
+    {
+        auto& slot = *Screen(person).GlobalSlot;
+        waitFor([&] { return slot.count() == 1 && !Titles(slot)[0].isEmpty(); }, "the group chat");
+        const auto* mark = slot.itemAt<ChatUI>(0)->TextUnread;
+        return mark->visible() ? mark->text() : QString();
+    }
 
     Person* ana = nullptr;
     Person* bea = nullptr;
@@ -160,6 +177,26 @@ TEST_F(ChatListTest, OpeningAChatTitlesItByRoleAndBackRebuildsTheList)
             },
             "the chats reported again");
     }
+}
+
+TEST_F(ChatListTest, UnreadMarksCountWhatArrivedSinceTheChatWasLastOpenHere)
+{
+    const Group made = MakeGroup(*ana, "Navidad", {bea, carla});
+    const std::string groupChat = made.Chats.at(0);
+    Send(*ana, groupChat);
+    Send(*carla, groupChat);
+    OpenGroup(*bea, "Navidad");
+    EXPECT_EQ(GroupChatMark(*bea), "2") << "a chat never opened here counts what it lists";
+
+    // Opened, it is read; back on the list the mark is gone, until another message comes.
+    Screen(*bea).GlobalSlot->itemAt<ChatUI>(0)->Button->click();
+    bea->screen.chat->BtBackMessages->click();
+    EXPECT_EQ(GroupChatMark(*bea), "");
+    Send(*ana, groupChat);
+    bea->screen.groupScreen->BtBackGroup->click();
+    OpenGroup(*bea, "Navidad");
+    EXPECT_EQ(GroupChatMark(*bea), "1");
+    EXPECT_TRUE(bea->backend->Unread().Flush());
 }
 
 } // namespace

@@ -104,6 +104,9 @@ void ChatHandler::AddMessage(std::shared_ptr<const Message> message)
 {
     if (!message || Grid().HasMessage(message->id))
         return;
+    // The last chat's listener goes on after the person left it: only what is on screen is read.
+    if (_view.PanelMessages->visible())
+        _backend.Unread().MarkShown(message->idChat, {message->id});
     CheckMessageDate(message->dateTime);
     if (message->type == "text")
         InstantiateTextMessage(message);

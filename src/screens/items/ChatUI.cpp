@@ -8,12 +8,19 @@ ChatUI::ChatUI(quorrel::screens::ChatIcons icons, std::string signedInUserId, Na
                quorrel::screens::ItemLook look, QObject* parent)
     : ListItem(QStringLiteral("ChatUI"), look, parent), TextChat(new Text(QStringLiteral("TextChat"), this)),
       Button(new quorrel::ui::Button(QStringLiteral("Button"), this, true, quorrel::ui::Button::Label::None)),
-      ImageChat(new Image(QStringLiteral("ImageChat"), this)), _icons(std::move(icons)),
+      ImageChat(new Image(QStringLiteral("ImageChat"), this)),
+      TextUnread(new Text(QStringLiteral("TextUnread"), this, false)), _icons(std::move(icons)),
       _signedInUserId(std::move(signedInUserId)), _visiblePlayerNameLookup(std::move(visiblePlayerName))
 {
 }
 
 ChatUI::~ChatUI() { _lifetime.end(); }
+
+void ChatUI::SetUnread(int count)
+{
+    TextUnread->setText(count > 99 ? QStringLiteral("99+") : QString::number(count));
+    TextUnread->setVisible(count > 0);
+}
 
 QCoro::Task<> ChatUI::SetUI(Chat chat)
 {

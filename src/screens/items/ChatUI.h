@@ -1,7 +1,7 @@
 #pragma once
 // ChatUI: one chat in the chat list of the group screen: its icon and title by role (the group
-// chat, the chat with the hidden giver, the chat in which the user is the hidden giver) and a
-// button covering the item.
+// chat, the chat with the hidden giver, the chat in which the user is the hidden giver), how many
+// of its messages this device has not shown yet, and a button covering the item.
 //
 // SetUI is asynchronous: in the chat where the user gives, the title names the receiver, whose
 // name is looked up first; the button works only once the title is there. Use on the main thread
@@ -37,6 +37,7 @@ class ChatUI : public quorrel::screens::ListItem {
     Q_PROPERTY(quorrel::ui::Text* TextChat MEMBER TextChat CONSTANT)
     Q_PROPERTY(quorrel::ui::Button* Button MEMBER Button CONSTANT)
     Q_PROPERTY(quorrel::ui::Image* ImageChat MEMBER ImageChat CONSTANT)
+    Q_PROPERTY(quorrel::ui::Text* TextUnread MEMBER TextUnread CONSTANT)
 
 public:
     // The display name of a personal chat's visible member (the backend's
@@ -52,12 +53,15 @@ public:
     // The receiver's name in the chat where the user gives; empty until it arrived.
     [[nodiscard]] const QString& GetVisiblePlayerName() const { return _visiblePlayerName; }
     [[nodiscard]] const Chat& chat() const { return _chat; }
+    // The unread mark: shown with the count ("99+" beyond 99), hidden at 0.
+    void SetUnread(int count);
 
     std::function<void(const Chat&)> ClickChatAction;
 
     quorrel::ui::Text* TextChat;
     quorrel::ui::Button* Button;
     quorrel::ui::Image* ImageChat;
+    quorrel::ui::Text* TextUnread;
 
 private:
     quorrel::screens::ChatIcons _icons;
