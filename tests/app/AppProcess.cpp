@@ -17,11 +17,38 @@ QString outputFileText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+namespace {
+
+bool runXauth(const QStringList& arguments)
+{
+    QProcess xauth;
+    xauth.start(QStringLiteral("xauth"), arguments);
+    return xauth.waitForFinished(10000) && xauth.exitStatus() == QProcess::NormalExit && xauth.exitCode() == 0;
+}
+
+} // namespace
+
 VirtualDisplay::VirtualDisplay()
 {
+    // The display takes only clients holding its cookie (from a file of this user's): another local
+    // account cannot take screenshots of the apps under test or type into them.
+    if (!_authorityFolder.isValid())
+        return;
+    _authority = _authorityFolder.filePath(QStringLiteral("Xauthority"));
+    QProcess cookie;
+    cookie.start(QStringLiteral("mcookie"), {});
+    if (!cookie.waitForFinished(10000))
+        return;
+    _cookie = QString::fromLatin1(cookie.readAllStandardOutput().trimmed());
+    // The server takes every cookie of its file whatever display it names.
+    if (_cookie.isEmpty()
+        || !runXauth({QStringLiteral("-f"), _authority, QStringLiteral("add"), QStringLiteral(":0"),
+                      QStringLiteral("."), _cookie}))
+        return;
     _xvfb.start(QStringLiteral("Xvfb"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                 QStringLiteral("480x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), _authority,
+                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("480x900x24"),
+                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!_xvfb.waitForStarted(5000))
         return;
     const QDeadlineTimer deadline(15000);
@@ -30,8 +57,12 @@ VirtualDisplay::VirtualDisplay()
         _xvfb.waitForReadyRead(100);
         number += _xvfb.readAllStandardOutput();
     }
-    if (number.contains('\n'))
-        _name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (!number.contains('\n'))
+        return;
+    const QString name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    // The clients look the cookie up by their display's number.
+    if (runXauth({QStringLiteral("-f"), _authority, QStringLiteral("add"), name, QStringLiteral("."), _cookie}))
+        _name = name;
 }
 
 VirtualDisplay::~VirtualDisplay()
@@ -46,6 +77,7 @@ bool VirtualDisplay::screenshot(const std::filesystem::path& file) const
     QProcess import;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), _name);
+    environment.insert(QStringLiteral("XAUTHORITY"), _authority);
     import.setProcessEnvironment(environment);
     import.start(QStringLiteral("import"),
                  {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(file.string())});
@@ -82,6 +114,7 @@ bool AppProcess::start(QString& error)
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     environment.remove(QStringLiteral("QUORREL_SERVER_URL"));
     environment.insert(QStringLiteral("DISPLAY"), _display.name());
+    environment.insert(QStringLiteral("XAUTHORITY"), _display.authority());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), _home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home + QStringLiteral("/config"));
     environment.insert(_environment);
