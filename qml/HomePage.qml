@@ -65,6 +65,8 @@ UiPanel {
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
+        UiButton { element: page.view.BtEmptyNewGroup; Layout.fillWidth: true }
+        UiButton { element: page.view.BtEmptyJoinGroup; kind: "outline"; Layout.fillWidth: true }
     }
 
     // A soft shadow under the drop-down menu.

@@ -28,7 +28,8 @@ GroupEditor::GroupEditor(Companions companions, std::vector<Beans::PhoneContact>
                                           const QString& budget) { UpdateCurrentGroup(name, draw, gift, budget); }},
           std::move(appLink))
 {
-    _screen.newGroup->BtNewGroup->addListener(_lifetime, [this] { CreateGroup(false); });
+    for (auto* create : {_screen.newGroup->BtNewGroup, _screen.home->BtEmptyNewGroup})
+        create->addListener(_lifetime, [this] { CreateGroup(false); });
     // Other screens may use the same hooks: they are chained, not replaced.
     _manager.GroupArrived = [this, previous = std::move(_manager.GroupArrived),
                              guard = _lifetime.guard()](const Group& group) {

@@ -105,7 +105,8 @@ void Manager::WireGroupButtons()
     });
     _screen.raffleResult->_btBackRaffleResult->addListener(
         _lifetime, [this] { _screen.raffleResult->_panelRaffleResult->setVisible(false); });
-    lists.BtJoinGroup->addListener(_lifetime, [this] { ShowPanelJoinGroup(); });
+    for (auto* join : {lists.BtJoinGroup, _screen.home->BtEmptyJoinGroup})
+        join->addListener(_lifetime, [this] { ShowPanelJoinGroup(); });
     _screen.joinGroup->BtRealJoinGroup->addListener(_lifetime, [this] { JoinGroup(); });
     _screen.joinGroup->BtBackJoinGroup->addListener(_lifetime, [this] { ActiveUI(); });
     _screen.players->BtBackPlayers->addListener(_lifetime,

@@ -119,7 +119,9 @@ TEST_F(GroupEditorTest, APastDrawDateIsPointedOutButTaken)
 {
     Person& ana = WithEditor("Ana");
     auto& controller = editorOf(ana).controller();
-    ana.screen.newGroup->BtNewGroup->click();
+    EXPECT_FALSE(ana.screen.newGroup->PanelNewGroup->visible());
+    ana.screen.home->BtEmptyNewGroup->click(); // the empty home view's way in
+    EXPECT_TRUE(ana.screen.newGroup->PanelNewGroup->visible());
     Fill(ana, "Oficina", "01/12/2020", "24/12/2020", "20");
     EXPECT_EQ(controller.CheckInputData(), NewGroupController::kValid);
     EXPECT_TRUE(ana.noticeShown("Ojo: la fecha del sorteo ya ha pasado"));

@@ -117,6 +117,11 @@ TEST_F(MembershipTest, TheJoinPanelGoesBackHome)
     bea->screen.joinGroup->BtBackJoinGroup->click();
     EXPECT_FALSE(bea->screen.joinGroup->PanelJoinGroup->visible());
     EXPECT_TRUE(bea->screen.home->PanelGroups->visible());
+
+    // The empty home view's own button opens the same panel.
+    bea->screen.home->BtEmptyJoinGroup->click();
+    EXPECT_TRUE(bea->screen.joinGroup->PanelJoinGroup->visible());
+    EXPECT_TRUE(bea->screen.joinGroup->IFCodeJoinGroup->text().isEmpty());
 }
 
 class LeavingFrom : public MembershipTest, public testing::WithParamInterface<int> {};

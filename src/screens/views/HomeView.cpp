@@ -15,6 +15,8 @@ HomeView::HomeView(QObject* parent) : QObject(parent)
     TextGroupsTitle = textWith(new Text("TextGroupsTitle", PanelGroups), tr("Mis grupos"));
     TextGroupsEmpty =
         textWith(new Text("TextGroupsEmpty", PanelGroups), tr("Todavía no tienes grupos de amigo invisible."));
+    BtEmptyNewGroup = buttonWith(new Button("BtEmptyNewGroup", PanelGroups), tr("Crear grupo"));
+    BtEmptyJoinGroup = buttonWith(new Button("BtEmptyJoinGroup", PanelGroups), tr("Unirme con un código"));
     BtMenu = new Button("BtMenu", PanelGroups, shown, Button::Label::None);
     PanelMenu = new Panel("PanelMenu", PanelGroups, hidden);
     BtProfile = buttonWith(new Button("BtProfile", PanelMenu), tr("Perfil"));
@@ -29,7 +31,8 @@ HomeView::HomeView(QObject* parent) : QObject(parent)
         {BtProfile->label(), ThemeDetailObject::MENU_FONT},  {BtAjustes, ThemeDetailObject::MENU_BACKGROUND},
         {BtAjustes->label(), ThemeDetailObject::MENU_FONT},  {BtMoreInfo, ThemeDetailObject::MENU_BACKGROUND},
         {BtMoreInfo->label(), ThemeDetailObject::MENU_FONT}, {BtSignOut, ThemeDetailObject::MENU_BACKGROUND},
-        {BtSignOut->label(), ThemeDetailObject::MENU_FONT},
+        {BtSignOut->label(), ThemeDetailObject::MENU_FONT},  {BtEmptyNewGroup, ThemeDetailObject::BUTTON},
+        {BtEmptyJoinGroup, ThemeDetailObject::BUTTON},
     };
     _design.fittedTexts = {
         {TextGroupsTitle, TextType::Header},

@@ -31,6 +31,9 @@ class HomeView : public QObject {
     QUORREL_VIEW_ELEMENT(Button, BtAjustes)
     QUORREL_VIEW_ELEMENT(Button, BtMoreInfo)
     QUORREL_VIEW_ELEMENT(Button, BtSignOut)
+    // The empty home view's ways forward (shown with TextGroupsEmpty).
+    QUORREL_VIEW_ELEMENT(Button, BtEmptyNewGroup)
+    QUORREL_VIEW_ELEMENT(Button, BtEmptyJoinGroup)
 
 public:
     explicit HomeView(QObject* parent = nullptr);
