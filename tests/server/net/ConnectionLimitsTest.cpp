@@ -62,7 +62,14 @@ TEST_F(ConnectionLimitsTest, ASlowReaderIsClosedWhenAllTogetherHoldTooMuch)
     EXPECT_EQ(call(*sleeper, "q", {{"p", "/datos"}, {"h", ""}})["s"], "ok");
     auto writer = connectSignedIn();
     const std::string chunk(16000, 'z');
+    // The account's sign-up requests may still hold slots: one freed during the writes would end
+    // them before the sleeper is closed. Counted from when only the two connections are left.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.server().netStats().usedSlots > 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const auto slots = server.server().netStats().usedSlots;
+    ASSERT_EQ(slots, 2u);
     // Once the socket buffers are full, what the sleeper is sent passes the 4 MiB of all.
     for (int i = 0; i < 3000 && server.server().netStats().usedSlots == slots; ++i) {
         ASSERT_EQ(call(*writer, "p", {{"p", "/datos/" + std::to_string(i)}, {"d", chunk}})["s"], "ok");
