@@ -43,10 +43,27 @@ UiPanel {
         }
     }
 
+    // Before the draw, the other members' lists are a tap away.
+    ListView {
+        id: owners
+        objectName: page.view.GridWishOwners.objectName
+        visible: page.view.GridWishOwners.visible
+        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: visible ? 10 : 0 }
+        leftMargin: Style.margin
+        rightMargin: Style.margin
+        height: visible ? 36 : 0
+        orientation: ListView.Horizontal
+        spacing: 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: page.view.GridWishOwners
+        delegate: WishOwnerChip {}
+    }
+
     UiText {
         id: count
         element: page.view.TextWishCount
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 12 }
+        anchors { left: parent.left; right: parent.right; top: owners.bottom; margins: Style.margin; topMargin: 12 }
         opacity: 0.75
         font.pixelSize: Style.smallSize + 1
         horizontalAlignment: Text.AlignRight

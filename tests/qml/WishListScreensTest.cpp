@@ -39,6 +39,15 @@ void list(MainScreen& s, bool own)
     addWish(v, "Un libro de cocina mexicana", "www.libreria.example", "25 €", own, true, false);
     addWish(v, kLongWish, "tienda-de-bellas-artes.example", "entre 40 y 60 €", own, false, false);
     addWish(v, "Calcetines de lana", "", "", own, false, true);
+    if (own) {
+        // Before the draw: the other members' lists.
+        v.GridWishOwners->setTemplate("owner", [&v] { return new quorrel::wishlist::WishOwnerUI(v.TextWishCard); });
+        for (const char* name : {"Luis", "Marta", "Pablo"})
+            qobject_cast<quorrel::wishlist::WishOwnerUI*>(v.GridWishOwners->instantiate("owner"))
+                ->BtWishOwner->label()
+                ->setText(name);
+        v.GridWishOwners->setVisible(true);
+    }
     v.TextWishCount->setText("3 de 50 deseos");
     v.TextWishCount->setVisible(own);
     v.BtAddWish->setVisible(own);

@@ -140,6 +140,27 @@ TEST_F(WishListScreenTest, MyListAddsEditsMovesAndRemovesWishes)
     EXPECT_FALSE(ana.noticeShown(WishListController::kSaveFailedText));
 }
 
+TEST_F(WishListScreenTest, BeforeTheDrawEveryMemberReadsEveryMembersList)
+{
+    Person& ana = WithScreen("Ana");
+    Person& luis = WithScreen("Luis");
+    MakeGroup(ana, "Navidad", {&luis});
+    OpenGroup(ana, "Navidad");
+    View(ana).BtMyWishList->click();
+    Add(ana, "Un pijama");
+
+    OpenGroup(luis, "Navidad");
+    auto& view = View(luis);
+    view.BtMyWishList->click();
+    waitFor([&] { return view.GridWishOwners->visible() && view.GridWishOwners->count() == 1; }, "the other members");
+    auto* owner = view.GridWishOwners->itemAt<wishlist::WishOwnerUI>(0);
+    EXPECT_EQ(owner->BtWishOwner->label()->text(), "Ana");
+    owner->BtWishOwner->click();
+    EXPECT_EQ(view.TextWishListTitle->text(), "Lista de deseos de Ana");
+    waitFor([&] { return Rows(luis) == std::vector<QString>{"Un pijama"}; }, "Ana's list");
+    EXPECT_FALSE(view.BtAddWish->visible());
+}
+
 TEST_F(WishListScreenTest, TheEditorRefusesBadWishesWithAClearTextAndALongOneShowsWholeInItsDetail)
 {
     Person& ana = WithScreen("Ana");

@@ -55,6 +55,7 @@ WishListController::WishListController(Companions companions)
             previous(chat);
         ChatShown(chat);
     };
+    _view.GridWishOwners->setTemplate(kOwnerTemplate, [this] { return new WishOwnerUI(_view.TextWishCard); });
     _view.GridWishes->setTemplate(kWishTemplate,
                                   [this] { return new WishUI(_view.ImageWishCard, _view.TextWishCard); });
     _view.BtMyWishList->addListener(_lifetime, [this] { ShowList(_backend.userApp.Id, tr("Mi lista de deseos")); });
@@ -97,19 +98,60 @@ void WishListController::GroupShown(const Group& group)
         _receiverId.clear();
         _receiverName.clear();
         _naming.endAll();
+        _owners.endAll();
+        _ownersListed.clear();
+        _view.GridWishOwners->clear();
+        _view.GridWishOwners->setVisible(false);
         _view.BtReceiverWishList->setVisible(false);
     }
     _view.BtMyWishList->setVisible(true);
     if (group.State == Group::GroupType::abierto) {
         _view.BtReceiverWishList->setVisible(false);
+        if (group.Members != _ownersListed) {
+            _ownersListed = group.Members;
+            quorrel::clock::startDetached(ListOwners(group.Members), QStringLiteral("ListOwners"),
+                                          [] { quorrel::log::warning("Wish list: the members were not named"); });
+        }
         return;
     }
+    // After the draw the giver reads only their receiver's list.
+    _owners.endAll();
+    _ownersListed.clear();
+    _view.GridWishOwners->clear();
+    _view.GridWishOwners->setVisible(false);
     const std::string receiver = receiverOf(group, _backend.userApp.Id);
     // The draw may have come in through the chats before the group record was read again.
     if (receiver.empty() || receiver != _receiverId)
         // Without a name the entry stays hidden; the next showing of the group asks again.
         quorrel::clock::startDetached(FindReceiver(_groupId, receiver), QStringLiteral("FindReceiver"),
                                       [] { quorrel::log::warning("Wish list: the receiver was not found"); });
+}
+
+QCoro::Task<> WishListController::ListOwners(std::vector<std::string> members)
+{
+    const auto listing = _owners.next();
+    const auto guard = _lifetime.guard();
+    std::vector<std::pair<std::string, QString>> named;
+    for (const std::string& member : members) {
+        if (member == _backend.userApp.Id)
+            continue;
+        const std::string name = co_await _backend.GetDisplayName(member);
+        quorrel::clock::checkAlive(guard);
+        if (!listing.current())
+            co_return;
+        named.emplace_back(member, qstr(name));
+    }
+    auto& grid = *_view.GridWishOwners;
+    grid.clear();
+    for (const auto& [member, name] : named) {
+        auto* item = qobject_cast<WishOwnerUI*>(grid.instantiate(kOwnerTemplate));
+        item->idUser = member;
+        item->BtWishOwner->label()->setText(name);
+        const std::string id = member;
+        const QString title = receiverTitle(name);
+        item->BtWishOwner->addListener(_lifetime, [this, id, title] { ShowList(id, title); });
+    }
+    grid.setVisible(!named.empty());
 }
 
 QCoro::Task<> WishListController::FindReceiver(std::string groupId, std::string receiverId)

@@ -39,6 +39,7 @@ class WishListView;
 class WishListController {
 public:
     static constexpr const char* kWishTemplate = "wish";
+    static constexpr const char* kOwnerTemplate = "owner";
     static constexpr const char* kSaveFailedText = "No se ha podido guardar tu lista de deseos";
 
     struct Companions {
@@ -75,6 +76,8 @@ private:
     void Apply(const std::string& key, std::optional<WishItem> wish);
     void Written(const std::string& key, std::uint64_t edit, bool stored);
     // Names the receiver (read from the stored group when `receiverId` is empty) on its entry.
+    // Before the draw: the other members of the group, by name, to read their lists.
+    [[nodiscard]] QCoro::Task<> ListOwners(std::vector<std::string> members);
     [[nodiscard]] QCoro::Task<> FindReceiver(std::string groupId, std::string receiverId);
     [[nodiscard]] bool ownList() const;
 
@@ -86,6 +89,8 @@ private:
     std::string _receiverId; // whom the user gives to, once drawn
     QString _receiverName;
     quorrel::clock::SupersedeCounter _naming;
+    quorrel::clock::SupersedeCounter _owners;
+    std::vector<std::string> _ownersListed;
 
     std::string _ownerId; // whose list the page shows; empty when closed
     quorrel::tree::ListenerHandle _listener;

@@ -20,6 +20,7 @@ WishListView::WishListView(QObject* parent) : QObject(parent)
     TextWishListEmpty = new Text("TextWishListEmpty", PanelWishList, hidden);
     TextWishCount = new Text("TextWishCount", PanelWishList, hidden);
     GridWishes = new ItemList("GridWishes", PanelWishList);
+    GridWishOwners = new ItemList("GridWishOwners", PanelWishList, hidden);
     BtAddWish = buttonWith(new Button("BtAddWish", PanelWishList, hidden), tr("Añadir deseo"));
     ImageWishCard = new Image("ImageWishCard", PanelWishList, shown, Qt::white);
     TextWishCard = new Text("TextWishCard", PanelWishList);

@@ -35,6 +35,8 @@ class WishListView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextWishListEmpty)
     QUORREL_VIEW_ELEMENT(Text, TextWishCount)
     QUORREL_VIEW_ELEMENT(ItemList, GridWishes)
+    // Before the draw: the other members, whose lists everyone reads.
+    QUORREL_VIEW_ELEMENT(ItemList, GridWishOwners)
     QUORREL_VIEW_ELEMENT(Button, BtAddWish)
     QUORREL_VIEW_ELEMENT(Image, ImageWishCard)
     QUORREL_VIEW_ELEMENT(Text, TextWishCard)

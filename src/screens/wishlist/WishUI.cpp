@@ -15,4 +15,10 @@ WishUI::WishUI(quorrel::ui::Image* card, quorrel::ui::Text* ink, QObject* parent
 {
 }
 
+WishOwnerUI::WishOwnerUI(quorrel::ui::Text* ink, QObject* parent)
+    : Element(QStringLiteral("WishOwnerUI"), parent), BtWishOwner(new Button(QStringLiteral("BtWishOwner"), this)),
+      _ink(ink)
+{
+}
+
 } // namespace quorrel::wishlist

@@ -50,4 +50,25 @@ private:
     QPointer<quorrel::ui::Text> _ink;
 };
 
+// One member whose list can be read (before the draw): a button with their name.
+class WishOwnerUI : public quorrel::ui::Element {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Items belong to their list")
+    Q_PROPERTY(quorrel::ui::Button* BtWishOwner MEMBER BtWishOwner CONSTANT)
+    Q_PROPERTY(quorrel::ui::Text* ink READ ink CONSTANT)
+
+public:
+    // `ink` is the list view's themed writing colour; it outlives the item.
+    explicit WishOwnerUI(quorrel::ui::Text* ink, QObject* parent = nullptr);
+
+    quorrel::ui::Button* BtWishOwner;
+    std::string idUser;
+
+    [[nodiscard]] quorrel::ui::Text* ink() const { return _ink; }
+
+private:
+    QPointer<quorrel::ui::Text> _ink;
+};
+
 } // namespace quorrel::wishlist
