@@ -108,7 +108,7 @@ UiPanel {
                     Layout.fillWidth: true
                 }
                 UiButton { element: page.view.BtSavePhoneNumber; kind: "outline"; Layout.fillWidth: true }
-                UiButton { element: page.view.BtSignOut; kind: "outline"; Layout.fillWidth: true; Layout.topMargin: 12 }
+                UiButton { element: page.view.BtProfileSignOut; kind: "outline"; Layout.fillWidth: true; Layout.topMargin: 12 }
             }
         }
 

@@ -83,7 +83,7 @@ void Manager::WireButtons()
 {
     _screen.profile->BtAddDisplayName->addListener(_lifetime, [this] { AddDisplayName(); });
     _screen.home->BtProfile->addListener(_lifetime, [this] { ShowProfile(); });
-    for (auto* signOut : {_screen.home->BtSignOut, _screen.profile->BtSignOut})
+    for (auto* signOut : {_screen.home->BtSignOut, _screen.profile->BtProfileSignOut})
         signOut->addListener(_lifetime, [this] { SignOut(); });
     _screen.profile->BtBackDisplayName->addListener(_lifetime, [this] { ActiveUI(); });
     _screen.profile->BtChangeDisplayName->addListener(

@@ -627,13 +627,14 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     // 5c. Marta puts two wishes on her list; her giver reads them from the anonymous chat's header.
     {
         Person& marta = person("Marta");
-        Person& giver = **std::find_if(everyone.begin(), everyone.end(),
-                                       [&](Person* p) { return givesTo[p->name] == "Marta"; });
+        Person& giver =
+            **std::find_if(everyone.begin(), everyone.end(), [&](Person* p) { return givesTo[p->name] == "Marta"; });
         waitFor(marta, {"PanelChats", "BtMyWishList"});
         click(marta, "BtMyWishList");
         waitFor(marta, {"PanelWishList", "TextWishListEmpty", "BtAddWish"});
-        for (const auto& [wish, link] : {std::pair<QString, QString>{"Un libro de cocina", "https://libros.example/cocina"},
-                                         std::pair<QString, QString>{"Unos guantes de lana", ""}}) {
+        for (const auto& [wish, link] :
+             {std::pair<QString, QString>{"Un libro de cocina", "https://libros.example/cocina"},
+              std::pair<QString, QString>{"Unos guantes de lana", ""}}) {
             click(marta, "BtAddWish");
             waitFor(marta, {"PanelWishEditor", "IFWishText"});
             type(marta, "IFWishText", wish);

@@ -66,8 +66,8 @@ TEST_F(AccountTest, TheProfileSignsOutToo)
     Person& ana = SignedIn("Ana");
     ana.screen.home->BtMenu->click();
     ana.screen.home->BtProfile->click();
-    ASSERT_TRUE(ana.screen.profile->BtSignOut->visible());
-    ana.screen.profile->BtSignOut->click();
+    ASSERT_TRUE(ana.screen.profile->BtProfileSignOut->visible());
+    ana.screen.profile->BtProfileSignOut->click();
     EXPECT_TRUE(ana.screen.login->PanelLogin->visible());
     EXPECT_FALSE(ana.screen.profile->PanelDisplayName->visible());
     EXPECT_TRUE(ana.screen.profile->InputFieldPhoneNumber->text().isEmpty());

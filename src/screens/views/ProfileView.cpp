@@ -22,7 +22,7 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent)
     InputFieldPhoneNumber =
         fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), tr("+34 612 345 678"));
     BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), tr("Guardar teléfono"));
-    BtSignOut = buttonWith(new Button("BtSignOut", PanelInfoDisplayName), tr("Cerrar sesión"));
+    BtProfileSignOut = buttonWith(new Button("BtProfileSignOut", PanelInfoDisplayName), tr("Cerrar sesión"));
     PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
     TextChangeDisplayName =
         textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName), tr("¿Con qué nombre te verán tus amigos?"));
@@ -39,7 +39,7 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent)
         {BtChangeDisplayName, ThemeDetailObject::BUTTON},
         {TextPhoneNumberCaption, ThemeDetailObject::MAIN_FONT},
         {BtSavePhoneNumber, ThemeDetailObject::BUTTON},
-        {BtSignOut, ThemeDetailObject::BUTTON},
+        {BtProfileSignOut, ThemeDetailObject::BUTTON},
         {PanelChangeDisplayName, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextChangeDisplayName, ThemeDetailObject::MAIN_FONT},
         {BtAddDisplayName, ThemeDetailObject::BUTTON},

@@ -33,7 +33,7 @@ class ProfileView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextPhoneNumberCaption)
     QUORREL_VIEW_ELEMENT(InputField, InputFieldPhoneNumber)
     QUORREL_VIEW_ELEMENT(Button, BtSavePhoneNumber)
-    QUORREL_VIEW_ELEMENT(Button, BtSignOut)
+    QUORREL_VIEW_ELEMENT(Button, BtProfileSignOut)
     QUORREL_VIEW_ELEMENT(Panel, PanelChangeDisplayName)
     QUORREL_VIEW_ELEMENT(Text, TextChangeDisplayName)
     QUORREL_VIEW_ELEMENT(InputField, InputFieldDisplayName)
