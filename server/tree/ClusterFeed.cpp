@@ -56,10 +56,9 @@ bool ClusterFeed::step()
     if (!_store->fetchAfter(_core.appliedSeq(), rows, kFetchLimit))
         return false;
     _core.applyLog(rows);
-    for (const auto& row : rows)
-        _logBytes += row.entry.size();
-    if (_logBytes > _snapshotAfterLogBytes) {
-        _logBytes = 0;
+    // Counted where entries are applied: the node's own writes never pass through the feed.
+    if (const std::uint64_t applied = _core.appliedLogBytes(); applied - _logBytesAtSnapshot > _snapshotAfterLogBytes) {
+        _logBytesAtSnapshot = applied;
         if (!_store->writeSnapshot([this] { return _core.snapshot(); }))
             log::warning("tree snapshot not written: " + _store->lastError());
     }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,7 +32,7 @@ private:
     const std::string _conninfo;
     const std::size_t _snapshotAfterLogBytes;
     std::unique_ptr<storage::pg::PgTreeStore> _store;
-    std::size_t _logBytes = 0; // applied since the last snapshot attempt
+    std::uint64_t _logBytesAtSnapshot = 0; // the core's applied log bytes at the last snapshot attempt
     bool _unreachable = false;
     std::atomic<bool> _stopping{false};
     std::thread _thread;

@@ -84,6 +84,7 @@ bool EngineCore::applyLogRow(const storage::pg::LogRow& row)
     }
     applyWrite(write);
     _applied = row.seq;
+    _appliedLogBytes += row.entry.size();
     return true;
 }
 
@@ -197,6 +198,7 @@ void EngineCore::applyOwn(std::vector<SequencedWrite>& accepted, std::int64_t fi
             if (seq == _applied + 1) {
                 applyWrite(item.write);
                 _applied = seq;
+                _appliedLogBytes += item.write.log.size();
             }
             ++seq;
             item.done({Status::success(), std::move(item.write.written), true});
@@ -209,6 +211,12 @@ std::int64_t EngineCore::appliedSeq() const
 {
     std::lock_guard lock(_mutex);
     return _applied;
+}
+
+std::uint64_t EngineCore::appliedLogBytes() const
+{
+    std::lock_guard lock(_mutex);
+    return _appliedLogBytes;
 }
 
 std::pair<std::int64_t, std::string> EngineCore::snapshot() const

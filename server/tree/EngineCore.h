@@ -79,6 +79,8 @@ public:
     // The batch is committed as entries firstSeq...: applies it, pushes, then acknowledges.
     void applyOwn(std::vector<SequencedWrite>& accepted, std::int64_t firstSeq);
     [[nodiscard]] std::int64_t appliedSeq() const;
+    // Bytes of log entries applied since the node started, its own included (snapshots follow it).
+    [[nodiscard]] std::uint64_t appliedLogBytes() const;
     // The tree and the log entry it includes, for a snapshot.
     [[nodiscard]] std::pair<std::int64_t, std::string> snapshot() const;
     void noteClock(std::int64_t primaryNowMs);
@@ -130,6 +132,7 @@ private:
     // Cluster mode only.
     std::int64_t _applied = 0;  // the last log entry in the tree
     std::int64_t _holdFrom = 0; // 0: none
+    std::uint64_t _appliedLogBytes = 0;
     bool _logDamaged = false;
     std::atomic<std::int64_t> _clockOffsetMs{0}; // primary's clock minus this node's
     std::mutex _stepMutex;
