@@ -21,8 +21,18 @@ after(async () => {
   await cluster?.dispose();
 });
 
+// A node hashes two passwords at once and refuses a sign-up that waits 3 s for one
+// (too-many-requests), as a loaded machine's queue of ten per node would: sign-ups go in rounds of
+// two per node (clients take the nodes in turn).
+const hashesPerNode = 2;
+
 async function signedIn(count) {
-  const made = await Promise.all([...Array(count)].map(() => newSignedInClient(cluster)));
+  const made = [];
+  const round = hashesPerNode * cluster.nodes.length;
+  while (made.length < count) {
+    const size = Math.min(round, count - made.length);
+    made.push(...await Promise.all([...Array(size)].map(() => newSignedInClient(cluster))));
+  }
   clients.push(...made);
   return made;
 }
