@@ -131,6 +131,7 @@ std::uint16_t Server::start()
     }
     parts.auth = std::make_unique<auth::AuthService>(std::move(authSettings), parts.config.dataDir);
     parts.liveAuth = parts.auth.get();
+    parts.identityWatch->start();
     // Accept only now: a client reconnecting while the sign-in service was still missing would
     // have its valid token refused.
     parts.net->run();

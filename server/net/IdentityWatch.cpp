@@ -10,10 +10,15 @@ constexpr auto kPasswordChangeGrace = std::chrono::seconds(1);
 constexpr std::size_t kSweepEvery = 240; // polls, about a minute
 } // namespace
 
-IdentityWatch::IdentityWatch(RevocationSource source) : _source(std::move(source))
+IdentityWatch::IdentityWatch(RevocationSource source) : _source(std::move(source)) {}
+
+void IdentityWatch::start()
 {
-    if (_source)
-        _thread = std::thread([this] { run(); });
+    if (!_source || _thread.joinable())
+        return;
+    std::int64_t cursor = -1;
+    _source(cursor);
+    _thread = std::thread([this, cursor] { run(cursor); });
 }
 
 IdentityWatch::~IdentityWatch() { stop(); }
@@ -84,9 +89,8 @@ void IdentityWatch::sweep()
     }
 }
 
-void IdentityWatch::run()
+void IdentityWatch::run(std::int64_t cursor)
 {
-    std::int64_t cursor = -1;
     std::size_t polls = 0;
     auto nextPoll = Clock::now();
     for (;;) {

@@ -51,12 +51,17 @@ public:
     // expiry; it stays poked for every account it has held (it re-checks what it holds now).
     void watch(const std::string& uid, std::optional<std::int64_t> expiresAtMs, std::weak_ptr<IdentityHolder> holder);
 
+    // Takes the revocations so far as seen, then polls on its thread. Call it once the source
+    // answers and before the first identity is watched: a revocation made between the two would
+    // otherwise count as one made before the start, and go unpoked.
+    void start();
+
     // Stops polling and poking (before the revocation source goes away). Idempotent.
     void stop();
 
 private:
     using Clock = std::chrono::system_clock;
-    void run();
+    void run(std::int64_t cursor);
     void pokeAccount(const std::string& uid);
     void sweep();
 

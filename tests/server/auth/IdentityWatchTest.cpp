@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -55,6 +56,7 @@ std::int64_t inMs(std::chrono::milliseconds from)
 TEST(IdentityWatchTest, AHolderIsPokedOnceForItsLatestTokensExpiry)
 {
     IdentityWatch watch([](std::int64_t&) { return std::vector<AccountRevocation>{}; });
+    watch.start();
     auto holder = std::make_shared<CountingHolder>();
     // Three tokens in a row, as a client refreshing; only the last one's expiry counts.
     for (auto at : {100ms, 150ms, 200ms})
@@ -79,6 +81,7 @@ TEST(IdentityWatchTest, ARevokedAccountsHoldersArePokedAndNoOneElse)
         cursor = 2;
         return std::vector<AccountRevocation>{{"ana", true, 1}, {"beto", false, 2}};
     });
+    watch.start();
     auto anaPhone = std::make_shared<CountingHolder>();
     auto anaLaptop = std::make_shared<CountingHolder>();
     auto beto = std::make_shared<CountingHolder>();
@@ -95,6 +98,35 @@ TEST(IdentityWatchTest, ARevokedAccountsHoldersArePokedAndNoOneElse)
     EXPECT_TRUE(beto->waitFor(1, 3s));
     EXPECT_EQ(anaLaptop->pokes(), 1);
     EXPECT_EQ(luis->pokes(), 0);
+}
+
+TEST(IdentityWatchTest, ARevocationRightAfterTheStartIsNotTakenForAnEarlierOne)
+{
+    std::mutex mutex;
+    std::vector<AccountRevocation> made{{"beto", true, 1}}; // before the server started
+    IdentityWatch watch([&](std::int64_t& cursor) {
+        std::lock_guard lock(mutex);
+        if (cursor < 0) {
+            cursor = made.back().serial;
+            return std::vector<AccountRevocation>{};
+        }
+        std::vector<AccountRevocation> after;
+        std::copy_if(made.begin(), made.end(), std::back_inserter(after), [&](auto& r) { return r.serial > cursor; });
+        if (!after.empty())
+            cursor = after.back().serial;
+        return after;
+    });
+    watch.start();
+    auto ana = std::make_shared<CountingHolder>();
+    auto beto = std::make_shared<CountingHolder>();
+    watch.watch("ana", std::nullopt, ana);
+    watch.watch("beto", std::nullopt, beto);
+    {
+        std::lock_guard lock(mutex);
+        made.push_back({"ana", true, 2});
+    }
+    EXPECT_TRUE(ana->waitFor(1, 2s));
+    EXPECT_EQ(beto->pokes(), 0);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // quorrel-server under a low open-file limit (set in the child before it starts): it raises its
 // soft limit to the hard one, and once out of descriptors it pauses accepting instead of
 // spinning, keeps serving the connections it has, and accepts again when descriptors are freed.
+// Under UBSan a polymorphic call the server first makes while out of descriptors is reported as an
+// invalid vptr (the check probes memory through a pipe), so its periodic work (the identity watch)
+// has made its calls once before it accepts.
 
 #include "RawDatabaseClient.h"
 #include "ServerProcess.h"
