@@ -336,7 +336,8 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
         ASSERT_TRUE(waitForItems(*person->app, "InvisibleSlot", [](const auto& rows) {
             return rows.size() == 1 && rows[0].value(0).size() > QString("CHAT ANÓNIMO CON ").size();
         })) << person->name.toStdString();
-        EXPECT_EQ(itemTexts(*person->app, "VisibleSlot"), std::vector<QStringList>{{"CHAT CON TU VELMORA"}});
+        // A chat row lists its title first, then its unread count.
+        EXPECT_EQ(itemTexts(*person->app, "VisibleSlot").at(0).value(0), "CHAT CON TU VELMORA");
         Shot(*person, "5-drawn");
         ASSERT_NO_FATAL_FAILURE(MenuEntry(*person, "BtRaffleResult"));
         const QString notice = waitForNotice(*person->app, "Tienes que regalar a ");

@@ -567,8 +567,9 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         ASSERT_TRUE(waitForItems(*p, "InvisibleSlot", [](const Rows& rows) {
             return rows.size() == 1 && rows[0].value(0).size() > QString("CHAT ANÓNIMO CON ").size();
         })) << p->name.toStdString();
-        EXPECT_EQ(items(*p, "GlobalSlot"), Rows{{"CHAT DE GRUPO"}});
-        EXPECT_EQ(items(*p, "VisibleSlot"), Rows{{"CHAT CON TU VELMORA"}});
+        // A chat row lists its title first, then its unread count.
+        EXPECT_EQ(items(*p, "GlobalSlot").at(0).value(0), "CHAT DE GRUPO");
+        EXPECT_EQ(items(*p, "VisibleSlot").at(0).value(0), "CHAT CON TU VELMORA");
         groupMenu(*p, "BtRaffleResult");
         const QString notice = waitForNotice(*p, "Tienes que regalar a ");
         const QString recipient = notice.mid(QString("Tienes que regalar a ").size());

@@ -329,6 +329,12 @@ TEST_F(ShippedRulesTest, MessageRecords)
     };
     json longText = fresh(uid("eve"));
     longText["content"] = std::string(65537, 'x');
+    // A 10 s recording of sound that hardly compresses, as the voice codec and the cipher write it.
+    json longVoice = fresh(uid("eve"));
+    longVoice["type"] = "audio";
+    longVoice["content"] = std::string(5'500'000, 'x');
+    json voicePastItsSize = longVoice;
+    voicePastItsSize["content"] = std::string(8 * 1024 * 1024 + 1, 'x');
     json readerOutsideTheChat = fresh(uid("eve"));
     readerOutsideTheChat["remainingReaders"] = readers({"ana", "zoe"});
     expectEach({
@@ -339,6 +345,8 @@ TEST_F(ShippedRulesTest, MessageRecords)
         {"a notice naming someone else", "eve", "PUT", "/messages/m9", fresh("SYSTEM", uid("bea")), kRefused},
         {"a notice naming nobody", "eve", "PUT", "/messages/m9", fresh("SYSTEM"), kRefused},
         {"a text past its size", "eve", "PUT", "/messages/m9", longText, kRefused},
+        {"a 10-second voice message", "eve", "PUT", "/messages/m9", longVoice, kOk},
+        {"a voice message past its size", "eve", "PUT", "/messages/m9", voicePastItsSize, kRefused},
         {"a reader outside the chat", "eve", "PUT", "/messages/m9", readerOutsideTheChat, kRefused},
         {"a written message rewritten", "bea", "PUT", "/messages/m1/content", "otro", kRefused},
         {"a reader removes herself", "carla", "PUT", "/messages/m1/remainingReaders", readers({"ana", "eve"}), kOk},

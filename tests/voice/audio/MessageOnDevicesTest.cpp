@@ -103,7 +103,12 @@ protected:
         const int before = receiver->handler.Grid().count();
         giver->view.BtFinish->click();
         EXPECT_TRUE(WaitFor([&] { return receiver->handler.Grid().count() > before; }));
-        const std::string id = StoredChat(chat.IdChat)->Messages.back();
+        const auto stored = StoredChat(chat.IdChat);
+        if (!stored || stored->Messages.empty()) {
+            ADD_FAILURE() << "the chat lists no message";
+            return {};
+        }
+        const std::string id = stored->Messages.back();
         return Hear(receiver->player, [&] { receiver->chatView.clickPlayAudio(QString::fromStdString(id)); });
     }
 
