@@ -66,11 +66,17 @@ function(quorrel_add_gtest)
   quorrel_warnings(${T_NAME})
   include(GoogleTest)
   set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
+  # The server's tests check for leaks in the ASan tree (its leak reports are off for Qt's sake):
+  # none of them runs Qt's GUI, and every leak they could show is ours.
+  # Ahead of ENVIRONMENT: gtest_discover_tests spreads a list value over the name-value pairs after it.
+  if("server" IN_LIST T_LABELS)
+    list(PREPEND T_PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=1")
+  endif()
   # An empty LABELS value would vanish and shift ENVIRONMENT into the labels.
   if(T_LABELS)
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${environment}"
-                         ${T_PROPERTIES})
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES} LABELS "${T_LABELS}"
+                         ENVIRONMENT "${environment}")
   else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}" ${T_PROPERTIES})
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES} ENVIRONMENT "${environment}")
   endif()
 endfunction()
