@@ -109,6 +109,7 @@ UiPanel {
                     ink: page.view.templates.TextMessageFont.color
                     accent: page.view.BtSend.background.color
                     onPlayRequested: (id) => page.view.clickPlayAudio(id)
+                    onExpandRequested: (id) => page.view.expandMessage(id)
                 }
             }
         }

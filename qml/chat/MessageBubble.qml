@@ -4,7 +4,8 @@ import QtQuick
 // A message row: a bubble on the right for the person's own messages and on the left for the
 // others', with the sender's name, the text (wrapped) or the voice message's play button and
 // waveform, and the time. The row's objectName is the message id, its parts "<id>/Sender",
-// "<id>/TextMessage", "<id>/DateTime" and "<id>/BtPlayAudio", so tests and the automation channel
+// "<id>/TextMessage", "<id>/BtSeeMore" (a long text's "Ver más"), "<id>/DateTime" and
+// "<id>/BtPlayAudio", so tests and the automation channel
 // read one row's texts.
 Item {
     id: row
@@ -14,6 +15,7 @@ Item {
     required property string text
     required property string time
     required property bool own
+    required property bool collapsed
     required property bool audio
     required property bool playing
     required property real progress
@@ -25,6 +27,7 @@ Item {
     required property color accent
 
     signal playRequested(string id)
+    signal expandRequested(string id)
 
     readonly property real maxBubble: Math.max(120, width * 0.78)
 
@@ -79,6 +82,18 @@ Item {
                 font.pixelSize: Style.bodySize
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+            }
+
+            // A long text shows its beginning; this shows the rest in the bubble.
+            Text {
+                objectName: row.messageId + "/BtSeeMore"
+                visible: !row.audio && row.collapsed
+                text: qsTr("Ver más")
+                color: row.accent
+                font.family: Style.fontFamily
+                font.pixelSize: Style.bodySize
+                font.bold: true
+                MouseArea { anchors.fill: parent; onClicked: row.expandRequested(row.messageId) }
             }
 
             Row {

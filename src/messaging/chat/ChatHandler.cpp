@@ -195,6 +195,13 @@ void ChatHandler::SendTextMessage(const QString& text)
 {
     if (text.isEmpty())
         return;
+    // Refused whole, not cut: the person decides what to leave out, and the text stays in the field.
+    if (text.size() > kMaxMessageLength) {
+        _messageController.PublishMessage(
+            QObject::tr("El mensaje es demasiado largo: como mucho %1 caracteres").arg(kMaxMessageLength),
+            MessageType::Error);
+        return;
+    }
     const std::optional<Chat>& chat = SendingChat();
     if (!chat) {
         quorrel::log::error("Message not sent: no chat open or nobody signed in");

@@ -54,4 +54,6 @@ ChatView::ChatView(QObject* parent) : QObject(parent)
 
 void ChatView::clickPlayAudio(const QString& messageId) { _playAudioListeners.notify(messageId); }
 
+void ChatView::expandMessage(const QString& messageId) { GridMessages->Expand(messageId.toStdString()); }
+
 } // namespace quorrel::chat

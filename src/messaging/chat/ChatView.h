@@ -11,7 +11,8 @@
 //
 // Requests to QML go out as signals: `openKeyboardRequested` asks the field to take focus and the
 // platform's input method to open, `scrollToEndRequested` asks the list to show its last row.
-// Voice rows' play buttons call `clickPlayAudio(messageId)`.
+// Voice rows' play buttons call `clickPlayAudio(messageId)`, a long text's "Ver más"
+// `expandMessage(messageId)`.
 //
 // The initial state is the design-time state: the panel hidden, the microphone hidden.
 // Use on the main thread only.
@@ -79,6 +80,8 @@ public:
         _playAudioListeners.add(std::move(owner), std::move(listener));
     }
     void removeAllPlayAudioListeners() { _playAudioListeners.removeAll(); }
+    // "Ver más" under a long text (from QML or a test): the bubble shows the whole text.
+    Q_INVOKABLE void expandMessage(const QString& messageId);
 
 signals:
     // The field should take focus and the platform's on-screen keyboard open (default layout, empty).

@@ -1,6 +1,7 @@
 #include "messaging/chat/MessageItems.h"
 
 #include "common/Log.h"
+#include "platform/ui/ShownText.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +10,35 @@
 namespace {
 const std::string kSystemSender = "SYSTEM";
 const std::string kNoSender;
+
+using quorrel::ui::ShownText;
+using quorrel::ui::TextLines;
+
+// The first `length` units of `text`, never half of a character made of two.
+QString Beginning(const QString& text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.first(length);
+}
 } // namespace
+
+void MessageUI::SetSender(const QString& text) { Sender = ShownText(text); }
+
+void MessageUI::SetMessage(const QString& text)
+{
+    // Cut before cleaning: a hostile text of megabytes costs no more than a long honest one. Cut
+    // twice as long, so text that cleaning removes still leaves a whole message to show.
+    const QString shown = ShownText(Beginning(text, 2 * kMaxMessageLength), TextLines::Many);
+    TextMessage = shown.size() > kMaxMessageLength ? Beginning(shown, kMaxMessageLength) + QChar(0x2026) : shown;
+}
+
+QString MessageUI::ShownTextMessage() const
+{
+    return isCollapsed() ? Beginning(TextMessage, kCollapsedMessageLength) + QChar(0x2026) : TextMessage;
+}
 
 void MessageUI::SetMessage(std::shared_ptr<const Message> message)
 {

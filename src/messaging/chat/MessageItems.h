@@ -11,19 +11,33 @@
 #include "records/Message.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
 #include <string>
 
+// The longest text a message carries, in UTF-16 units: the field refuses to send more, and a longer
+// text someone wrote by other means is shown cut to it. Enciphered, it stays well under the
+// server's limit for a message's content.
+constexpr qsizetype kMaxMessageLength = 4096;
+// A longer text shows its beginning in the bubble, with "Ver más" to show the rest.
+constexpr qsizetype kCollapsedMessageLength = 600;
+
 class MessageUI {
 public:
     // Fills the item from `message` (held, never changed): the sender's name, or the sender id when
     // the name is empty; the time "HH:mm" (the stored text when it cannot be read); the deciphered
-    // text of a text message; pitch and effect of a voice message.
+    // text of a text message, cleaned for the screen and cut to kMaxMessageLength; pitch and effect
+    // of a voice message.
     void SetMessage(std::shared_ptr<const Message> message);
-    void SetSender(const QString& text) { Sender = text; }
-    void SetMessage(const QString& text) { TextMessage = text; }
+    void SetSender(const QString& text);
+    void SetMessage(const QString& text);
+
+    // The text the bubble shows: its beginning, ending in "…", while a long text is collapsed.
+    [[nodiscard]] QString ShownTextMessage() const;
+    // A long text not yet expanded: the bubble offers "Ver más".
+    [[nodiscard]] bool isCollapsed() const { return TextMessage.size() > kCollapsedMessageLength && !expanded; }
 
     // The sending time as read from the record; none when it cannot be read.
     [[nodiscard]] const std::optional<quorrel::chat::WallClockTime>& GetMessageDateTime() const
@@ -51,6 +65,7 @@ public:
     QString waveform;                // image source of the whole waveform; empty until painted
     QString waveformFilled;          // image source of the progress picture over it
     bool own = false;                // sent by the signed-in user
+    bool expanded = false;           // a long text shown whole ("Ver más" tapped)
     float _audioPitch = 0;
     std::int32_t _audioFilter = 0;
 

@@ -122,13 +122,13 @@ const MessageDayUI* MessageListModel::dayAt(int row) const
     return found ? std::get_if<MessageDayUI>(&found->content) : nullptr;
 }
 
-template <typename Change>
-bool MessageListModel::changeMessage(const std::string& id, Change change, QList<int> roles)
+template <typename Applies, typename Change>
+bool MessageListModel::changeMessage(const std::string& id, Applies applies, Change change, QList<int> roles)
 {
     const int row = RowOf(id);
     Row* found = rowAt(row);
     auto* item = found ? std::get_if<MessageUI>(&found->content) : nullptr;
-    if (!item || !item->isAudio())
+    if (!item || !applies(*item))
         return false;
     change(*item);
     emit dataChanged(index(row), index(row), roles);
@@ -137,28 +137,35 @@ bool MessageListModel::changeMessage(const std::string& id, Change change, QList
 
 bool MessageListModel::ActivateSoundWaveImage(const std::string& id)
 {
-    return changeMessage(id, [](MessageUI& item) { item.ActivateSoundWaveImage(); }, {PlayingRole});
+    return changeAudio(id, [](MessageUI& item) { item.ActivateSoundWaveImage(); }, {PlayingRole});
 }
 
 bool MessageListModel::DeactivateSoundWaveImage(const std::string& id)
 {
-    return changeMessage(id, [](MessageUI& item) { item.DeactivateSoundWaveImage(); }, {PlayingRole});
+    return changeAudio(id, [](MessageUI& item) { item.DeactivateSoundWaveImage(); }, {PlayingRole});
 }
 
 bool MessageListModel::SetPlayedShare(const std::string& id, double share)
 {
-    return changeMessage(id, [share](MessageUI& item) { item.SoundWaveImageFilled = std::clamp(share, 0.0, 1.0); },
-                         {ProgressRole});
+    return changeAudio(id, [share](MessageUI& item) { item.SoundWaveImageFilled = std::clamp(share, 0.0, 1.0); },
+                       {ProgressRole});
 }
 
 bool MessageListModel::SetWaveform(const std::string& id, const QString& baseSource, const QString& filledSource)
 {
-    return changeMessage(id,
-                         [&](MessageUI& item) {
-                             item.waveform = baseSource;
-                             item.waveformFilled = filledSource;
-                         },
-                         {WaveformRole, WaveformFilledRole});
+    return changeAudio(id,
+                       [&](MessageUI& item) {
+                           item.waveform = baseSource;
+                           item.waveformFilled = filledSource;
+                       },
+                       {WaveformRole, WaveformFilledRole});
+}
+
+bool MessageListModel::Expand(const std::string& id)
+{
+    return changeMessage(
+        id, [](const MessageUI& item) { return item.isCollapsed(); }, [](MessageUI& item) { item.expanded = true; },
+        {TextRole, CollapsedRole});
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -180,7 +187,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         case OwnRole:
         case AudioRole:
         case SystemRole:
-        case PlayingRole: return false;
+        case PlayingRole:
+        case CollapsedRole: return false;
         case ProgressRole: return 0.0;
         case WaveformRole:
         case WaveformFilledRole: return QString();
@@ -192,7 +200,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
     case MessageIdRole: return QString::fromStdString(item.id());
     case SenderRole: return item.Sender;
     case TextRole:
-    case Qt::DisplayRole: return item.TextMessage;
+    case Qt::DisplayRole: return item.ShownTextMessage();
+    case CollapsedRole: return item.isCollapsed();
     case TimeRole: return item.DateTime;
     case OwnRole: return item.own;
     case AudioRole: return item.isAudio();
@@ -208,10 +217,11 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> MessageListModel::roleNames() const
 {
     return {
-        {KindRole, "kind"},         {MessageIdRole, "messageId"}, {SenderRole, "sender"},
-        {TextRole, "text"},         {TimeRole, "time"},           {OwnRole, "own"},
-        {AudioRole, "audio"},       {SystemRole, "system"},       {PlayingRole, "playing"},
-        {ProgressRole, "progress"}, {WaveformRole, "waveform"},   {WaveformFilledRole, "waveformFilled"},
+        {KindRole, "kind"},           {MessageIdRole, "messageId"}, {SenderRole, "sender"},
+        {TextRole, "text"},           {TimeRole, "time"},           {OwnRole, "own"},
+        {AudioRole, "audio"},         {SystemRole, "system"},       {PlayingRole, "playing"},
+        {ProgressRole, "progress"},   {WaveformRole, "waveform"},   {WaveformFilledRole, "waveformFilled"},
+        {CollapsedRole, "collapsed"},
     };
 }
 

@@ -17,7 +17,9 @@
 //   kind        Kind: MessageItem or DaySeparator (an int, for DelegateChooser)
 //   messageId   the message's id (empty for a separator)
 //   sender      the sender's name as the item shows it
-//   text        a text message's plain text; a separator's label ("Hoy" or "dd/MM/yyyy")
+//   text        a text message's plain text (its beginning while collapsed); a separator's label
+//               ("Hoy" or "dd/MM/yyyy")
+//   collapsed   a long text message showing its beginning ("Ver más" shows the rest)
 //   time        "HH:mm" (the stored text when unreadable)
 //   own         sent by the signed-in user
 //   audio       a voice message
@@ -67,6 +69,7 @@ public:
         ProgressRole,
         WaveformRole,
         WaveformFilledRole,
+        CollapsedRole,
     };
     Q_ENUM(Role)
 
@@ -97,6 +100,8 @@ public:
     bool DeactivateSoundWaveImage(const std::string& id);
     bool SetPlayedShare(const std::string& id, double share);
     bool SetWaveform(const std::string& id, const QString& baseSource, const QString& filledSource = {});
+    // Shows the whole text of a collapsed message; false when no collapsed message has this id.
+    bool Expand(const std::string& id);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -130,8 +135,15 @@ private:
     [[nodiscard]] Place placeOf(const OrderKey& key) const;
     [[nodiscard]] Row* rowAt(int row) const;
     int insertAt(OrderKey key, std::variant<MessageUI, MessageDayUI> content);
+    // Changes the message item of `id` when `applies` to it.
+    template <typename Applies, typename Change>
+    bool changeMessage(const std::string& id, Applies applies, Change change, QList<int> roles);
     template <typename Change>
-    bool changeMessage(const std::string& id, Change change, QList<int> roles);
+    bool changeAudio(const std::string& id, Change change, QList<int> roles)
+    {
+        return changeMessage(
+            id, [](const MessageUI& item) { return item.isAudio(); }, change, std::move(roles));
+    }
 
     std::vector<Block> _blocks;
     std::vector<int> _starts;

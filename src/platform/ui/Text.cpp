@@ -1,5 +1,9 @@
 #include "platform/ui/Text.h"
 
+#include "platform/ui/ShownText.h"
+
+#include <utility>
+
 namespace quorrel::ui {
 
 Text::Text(const QString& name, QObject* parent, bool visible, Kind kind) : Element(name, parent, visible), _kind(kind)
@@ -8,9 +12,11 @@ Text::Text(const QString& name, QObject* parent, bool visible, Kind kind) : Elem
 
 void Text::setText(const QString& text)
 {
-    if (_text == text)
+    // Names and texts members write reach the screen through here.
+    QString shown = ShownText(text, TextLines::Many);
+    if (_text == shown)
         return;
-    _text = text;
+    _text = std::move(shown);
     emit textChanged();
 }
 

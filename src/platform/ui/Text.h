@@ -1,5 +1,6 @@
 #pragma once
-// A text on screen: the text, its colour, its font size and whether it is rich (styled) text.
+// A text on screen: the text, its colour, its font size and whether it is rich (styled) text. The
+// text is kept as ShownText makes it: without control characters and bidi controls, whoever wrote it.
 //
 // A font size of 0 leaves the size to the design. Use on the main thread only.
 

@@ -39,6 +39,9 @@ struct Device {
 
 class ChatHandlerTest : public BackendTest {
 protected:
+    ChatHandlerTest() = default;
+    explicit ChatHandlerTest(const nlohmann::json& rules) : BackendTest(rules) {}
+
     // Ana, Bea and Carla in one group (not drawn), with its group chat.
     void SetUpGroup()
     {
@@ -434,6 +437,58 @@ TEST_F(ChatHandlerTest, AMessageFromAnotherDeviceArrivesLiveWhileTheScreenIsHidd
     EXPECT_EQ(scrolls.count(), 2);
     EXPECT_FALSE(tablet.view.BtNewMessages->visible());
     EXPECT_DOUBLE_EQ(tablet.view.ScrollMessages->position(), 1.0);
+}
+
+// Rules that leave a message's size open, as a server had them before the cap (and a cache still
+// holds what arrived then).
+class UncappedChatTest : public ChatHandlerTest {
+protected:
+    UncappedChatTest() : ChatHandlerTest(FaultRules()) {}
+};
+
+TEST_F(UncappedChatTest, AMebibyteTextArrivesCutAndCollapsedAndTooLongATextStaysUnsent)
+{
+    SetUpGroup();
+    Device& phone = Screen(*ana->backend);
+    Open(phone, groupChat, 0);
+
+    // One word of a mebibyte behind an override: laid out whole, it froze the app for a minute.
+    const std::string id = SendAt(*bea, groupChat.IdChat, "\u202E" + std::string(1 << 20, 'x'), "24/12/2026 10:01:00");
+    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 2; }));
+    const QModelIndex row = phone.grid().index(phone.grid().RowOf(id));
+    const auto shown = [&] { return row.data(MessageListModel::TextRole).toString(); };
+    EXPECT_EQ(phone.grid().FindMessage(id)->TextMessage, QString(kMaxMessageLength, u'x') + QChar(0x2026));
+    EXPECT_TRUE(row.data(MessageListModel::CollapsedRole).toBool());
+    EXPECT_EQ(shown(), QString(kCollapsedMessageLength, u'x') + QChar(0x2026));
+    phone.view.expandMessage(QString::fromStdString(id)); // "Ver más"
+    EXPECT_FALSE(row.data(MessageListModel::CollapsedRole).toBool());
+    EXPECT_EQ(shown(), phone.grid().FindMessage(id)->TextMessage);
+
+    // Beyond the cap the field keeps the text and says why; at the cap it goes.
+    const QString tooLong(kMaxMessageLength + 1, u'a');
+    phone.view._textMessage->setText(tooLong);
+    phone.view.BtSend->click();
+    EXPECT_EQ(phone.view._textMessage->text(), tooLong);
+    EXPECT_EQ(phone.banner.TextMessage->text(), "El mensaje es demasiado largo: como mucho 4096 caracteres");
+    phone.view._textMessage->setText(tooLong.first(kMaxMessageLength));
+    phone.view.BtSend->click();
+    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 3; }));
+    EXPECT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 2U);
+    EXPECT_EQ(phone.grid().messageAt(1)->TextMessage, tooLong.first(kMaxMessageLength)); // sent at 10:00
+}
+
+// The longest text the field sends, of characters three bytes long, enciphered, within the rules.
+TEST_F(ChatHandlerTest, TheLongestTextTheFieldSendsPassesTheServersRules)
+{
+    SetUpGroup();
+    Device& phone = Screen(*ana->backend);
+    Open(phone, groupChat, 0);
+    const QString longest(kMaxMessageLength, QChar(0x20AC)); // "€"
+    phone.view._textMessage->setText(longest);
+    phone.view.BtSend->click();
+    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 2; }));
+    EXPECT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 1U);
+    EXPECT_EQ(phone.grid().messageAt(1)->TextMessage, longest);
 }
 
 TEST_F(ChatHandlerTest, MicrophoneKeyboardAndATextTypedBeforeAnyChatIsOpen)

@@ -2,7 +2,8 @@
 // personal chat in every theme, saved as PNG files for people to look at
 // ($QUORREL_SCREENSHOT_DIR, by default <build>/tests/messaging/chat/screenshots), with checks that
 // own messages sit on the right, the others' on the left, that long texts wrap inside the window
-// and that a day separator carries the tag "DayMessage".
+// and that a day separator carries the tag "DayMessage", and that a long text shows collapsed under
+// "Ver más" until that is tapped.
 #include "DesignFixture.h"
 
 #include "messaging/chat/MessageListModel.h"
@@ -117,16 +118,30 @@ void ReadingOlder(MainScreen& s)
     s.chat->BtNewMessages->setVisible(true);
 }
 
+// A member's text far longer than the field allows, under a name that tries to turn the line around.
+const std::string kLongId = "h1";
+void LongText(MainScreen& s)
+{
+    Open(s, QStringLiteral("Navidad en familia - CHAT DE GRUPO"));
+    std::string text;
+    while (text.size() < 20000)
+        text += "Esto es un texto larguísimo que nadie debería tener que leer entero en una burbuja. ";
+    Fill(*s.chat,
+         {
+             {"g7", "bea", "Bea", "24/12/2026 09:14:00", "Jajaja vale"},
+             {kLongId, "dani", "\u202EDani", "24/12/2026 09:15:00", text},
+         },
+         "ana");
+}
+
 struct Shot {
     const char* name;
     void (*show)(MainScreen&);
 };
 
 const Shot shots[] = {
-    {"chat-group", GroupChat},
-    {"chat-personal-giver", GiverSide},
-    {"chat-personal-receiver", ReceiverSide},
-    {"chat-new-messages", ReadingOlder},
+    {"chat-group", GroupChat},           {"chat-personal-giver", GiverSide}, {"chat-personal-receiver", ReceiverSide},
+    {"chat-new-messages", ReadingOlder}, {"chat-long-text", LongText},
 };
 
 // The chat page and the notice banner of the design on a phone-sized window, bound to a main
@@ -221,6 +236,30 @@ TEST_P(ChatScreenshotTest, OwnMessagesRightOthersLeftLongTextsWrapped)
     EXPECT_EQ(findItem(QStringLiteral("g6/Sender"))->property("text").toString(), "Dani");
     EXPECT_EQ(findItem(QStringLiteral("g7/TextMessage"))->property("text").toString(), "Jajaja vale");
     EXPECT_EQ(findItem(QStringLiteral("g7/DateTime"))->property("text").toString(), "09:14");
+}
+
+TEST_P(ChatScreenshotTest, ALongTextShowsCollapsedUntilVerMasIsTapped)
+{
+    load(GetParam());
+    LongText(screen());
+    settle();
+    emit screen().chat->scrollToEndRequested();
+    settle();
+    const QRectF collapsed = bubbleOf(kLongId);
+    EXPECT_EQ(findItem(QStringLiteral("h1/Sender"))->property("text").toString(), "Dani");
+    QQuickItem* more = findItem(QStringLiteral("h1/BtSeeMore"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    EXPECT_EQ(more->property("text").toString(), "Ver más");
+    const QPointF tap = more->mapToScene(more->boundingRect().center());
+    ASSERT_TRUE(window->contentItem()->contains(tap)) << tap.x() << "," << tap.y();
+    QTest::mouseClick(window, Qt::LeftButton, {}, tap.toPoint());
+    settle();
+    EXPECT_FALSE(more->isVisible());
+    EXPECT_EQ(findItem(QStringLiteral("h1/TextMessage"))->property("text").toString().size(), kMaxMessageLength + 1);
+    // The bubble grows once the list lays the row out again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bubbleOf(kLongId).height() > 3 * collapsed.height(); }))
+        << bubbleOf(kLongId).height() << " against " << collapsed.height();
 }
 
 // Every element of the chat view has its item, which follows the element's visibility, and every
