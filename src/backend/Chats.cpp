@@ -24,10 +24,10 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
     _chatListeners.clear();
     _chatListeners.push_back(reference.child(QString::fromStdString(paths::groupChatsPath(idGroup)))
                                  .onChildAdded(
-                                     [this, callback](const QString&, const nlohmann::json& value) {
+                                     [this, callback, idGroup](const QString&, const nlohmann::json& value) {
                                          if (value.is_string())
                                              quorrel::clock::startDetached(
-                                                 ReportChat(value.get<std::string>(), callback),
+                                                 ReportChat(value.get<std::string>(), idGroup, callback),
                                                  QStringLiteral("ListenForChats"),
                                                  NoticeOnFailure("No se ha podido leer un chat del grupo"));
                                      },
@@ -36,12 +36,23 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
                                      }));
 }
 
-QCoro::Task<> FirebaseController::ReportChat(std::string chatId, std::function<void(const Chat&)> callback)
+QCoro::Task<> FirebaseController::ReportChat(std::string chatId, std::string idGroup,
+                                             std::function<void(const Chat&)> callback)
 {
     const auto chat = co_await GetChat(chatId);
     // Other pairs' personal chats are never reported.
-    if (chat && chat->ContainsUser(userApp.Id))
-        raise(callback, *chat);
+    if (!chat || !chat->ContainsUser(userApp.Id))
+        co_return;
+    if (chat->Type == ChatTypeName(ChatType::Personal)) {
+        // Members can still add chat ids to a group: only the draw's pairs say whose a personal chat is.
+        const auto group = co_await GetGroup(idGroup);
+        if (chat->IdGroup != idGroup || !group || !chat->MatchesPairingOf(group->Pairings, userApp.Id)) {
+            quorrel::log::warning("Chat " + chatId + " of group " + idGroup
+                                  + " matches no pair of the draw that names this user: ignored");
+            co_return;
+        }
+    }
+    raise(callback, *chat);
 }
 
 QCoro::Task<std::optional<Chat>> FirebaseController::GetChat(std::string chatId)

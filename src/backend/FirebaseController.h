@@ -135,8 +135,9 @@ public:
     /// Stores the signed-in user's phone number as users/{id}/PhoneNumber (none removes it) and
     /// keeps it in userApp; `done` gets true once stored, false when the write failed.
     void UpdatePhoneNumber(std::optional<std::string> phoneNumber, std::function<void(bool stored)> done);
-    /// Reports each group of the signed-in user, then each added one; ends the earlier call's listener.
-    void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback);
+    /// Reports each group of the signed-in user, then each added one; `unreadable` gets the id of a
+    /// listed group whose stored record does not have the group's form. Ends the earlier call's listener.
+    void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback, TextAction unreadable = {});
     /// A non-empty `previousEdition` is stored as the new group's history before any member
     /// record lists the group.
     void CreateGroup(Group group, TextAction callback, ErrorAction fallback, std::string previousEdition = {});
@@ -153,6 +154,7 @@ public:
     /// Writes the same log lines as GetGroup.
     struct GroupAnswer {
         bool failed = false;
+        bool unreadable = false; // failed because the stored record does not have the group's form
         std::optional<Group> group;
     };
     [[nodiscard]] QCoro::Task<GroupAnswer> LookUpGroup(std::string groupId);
@@ -237,6 +239,7 @@ public:
     void SendMessage(Message message, PlainAction callback, ErrorAction fallback);
     /// Replaces the current message listener by one on `chat`.
     void ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat);
+    /// A stored record without a message's form reads as a text with no content (shown as unreadable).
     [[nodiscard]] QCoro::Task<std::optional<Message>> GetMessage(std::string idMessage);
     /// False (with an error line) when the removal failed.
     [[nodiscard]] QCoro::Task<bool> DeleteMessage(std::string idMessage);
@@ -273,7 +276,8 @@ private:
     // Logs that `attempt` was replaced and reports it through `outcome`.
     void ReportReplaced(Attempt attempt, const AttemptTextAction& outcome);
 
-    [[nodiscard]] QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback);
+    [[nodiscard]] QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback,
+                                            TextAction unreadable);
     // After a refused group read: false only when the signed-in user's record no longer lists it.
     [[nodiscard]] QCoro::Task<bool> MayStillHoldGroup(std::string groupId);
     [[nodiscard]] QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback,
@@ -306,7 +310,9 @@ private:
     void WriteWish(quorrel::tree::Reference node, nlohmann::json value, WriteDone done, const char* what);
     // Takes away the wish list of `idUser` in the group.
     [[nodiscard]] QCoro::Task<bool> RemoveWishListOf(std::string idGroup, std::string idUser);
-    [[nodiscard]] QCoro::Task<> ReportChat(std::string chatId, std::function<void(const Chat&)> callback);
+    // Reports the chat when it is the user's: the group chat, or a personal chat matching the draw.
+    [[nodiscard]] QCoro::Task<> ReportChat(std::string chatId, std::string idGroup,
+                                           std::function<void(const Chat&)> callback);
     // `notReader`: a chat member left out of the readers (the member a leave notice is about).
     [[nodiscard]] QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback,
                                                  std::string notReader = {});

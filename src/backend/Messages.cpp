@@ -34,6 +34,23 @@ constexpr int kMaxNameLookups = 20;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
+// Stands for a stored record without a message's form (a content that is a number): a text with no
+// content, which shows as unreadable, keeping the sender id and time when they are texts.
+Message unreadableMessage(const std::string& idMessage, const std::string& stored)
+{
+    const auto value = nlohmann::json::parse(stored, nullptr, false);
+    const auto text = [&value](const char* key) {
+        return value.is_object() && value.contains(key) && value[key].is_string() ? value[key].get<std::string>()
+                                                                                  : std::string();
+    };
+    Message message;
+    message.id = idMessage;
+    message.type = "text";
+    message.senderid = text("senderid");
+    message.dateTime = text("dateTime");
+    return message;
+}
+
 // The outcome of one message's listing: empty when its chat lists it, else why not. A waiting
 // coroutine resumes from the event loop, never inside fulfil().
 class ListingSlot : public std::enable_shared_from_this<ListingSlot> {
@@ -466,6 +483,16 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
         co_return;
     }
     auto message = co_await GetMessage(idMessage);
+    if (message && message->content.empty()) {
+        // A record without a message's form: shown in its place as unreadable; neither cached nor
+        // taken off the readers, so a record set right later still reaches this reader.
+        message->idChat = idChat;
+        // The stored name is not trusted, as for any message.
+        if (!message->senderid.empty())
+            message->senderDisplayName = co_await GetDisplayName(message->senderid, idChat);
+        raise(callback, std::make_shared<const Message>(std::move(*message)));
+        co_return;
+    }
     int attempt = 1;
     while (!message) {
         if (attempt >= kMaxMessageReads) {
@@ -513,7 +540,7 @@ QCoro::Task<std::optional<Message>> FirebaseController::GetMessage(std::string i
         co_return quorrel::records::MessageFromJson(read.value()->toStdString());
     } catch (const quorrel::records::JsonFormError& error) {
         quorrel::log::error("Error al obtener el mensaje " + idMessage + ": " + error.what());
-        co_return std::nullopt;
+        co_return unreadableMessage(idMessage, read.value()->toStdString());
     }
 }
 

@@ -64,7 +64,8 @@ QCoro::Task<> FirebaseController::AddGroupToUser(std::string idUser, std::string
     quorrel::log::debug("Added group " + idGroup + " to user " + idUser);
 }
 
-void FirebaseController::ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback)
+void FirebaseController::ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback,
+                                         TextAction unreadable)
 {
     if (!servicesReady() || !paths::IsValidKey(userApp.Id)) {
         raise(fallback, BackendError{"LISTENFORGROUPS: no signed-in user"});
@@ -76,10 +77,10 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
     _groupChildChangedEvent =
         reference.child(qstr(paths::userGroupsPath(userApp.Id)))
             .onChildAdded(
-                [this, callback](const QString&, const nlohmann::json& value) {
+                [this, callback, unreadable](const QString&, const nlohmann::json& value) {
                     const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
                     quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
-                    startDetached(ReportGroup(groupId, callback), QStringLiteral("ListenForGroups"),
+                    startDetached(ReportGroup(groupId, callback, unreadable), QStringLiteral("ListenForGroups"),
                                   NoticeOnFailure("No se ha podido leer uno de tus grupos"));
                 },
                 [fallback](const quorrel::tree::TreeError& error) {
@@ -87,13 +88,18 @@ void FirebaseController::ListenForGroups(std::function<void(const Group&)> callb
                 });
 }
 
-QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function<void(const Group&)> callback)
+QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function<void(const Group&)> callback,
+                                              TextAction unreadable)
 {
     const std::string listening = userApp.Id;
-    const auto group = co_await GetGroup(groupId);
+    const auto answer = co_await LookUpGroup(groupId);
     // A read that outlives a sign-out reports to nobody.
-    if (group && userApp.Id == listening)
-        raise(callback, *group);
+    if (userApp.Id != listening)
+        co_return;
+    if (answer.group)
+        raise(callback, *answer.group);
+    else if (answer.unreadable)
+        raise(unreadable, groupId);
 }
 
 void FirebaseController::CreateGroup(Group group, TextAction callback, ErrorAction fallback,
@@ -185,7 +191,7 @@ QCoro::Task<FirebaseController::GroupAnswer> FirebaseController::LookUpGroup(std
     } catch (const quorrel::records::JsonFormError& error) {
         quorrel::log::error("Error al obtener el grupo " + groupId + ": " + error.what());
         // A record this app cannot read is still there: nobody may take it for a group that is gone.
-        co_return GroupAnswer{.failed = true};
+        co_return GroupAnswer{.failed = true, .unreadable = true};
     }
 }
 

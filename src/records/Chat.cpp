@@ -41,6 +41,19 @@ std::optional<std::string> Chat::GetVisibleMember() const
     return std::nullopt;
 }
 
+bool Chat::MatchesPairingOf(const std::vector<Pairing>& pairings, const std::string& idUser) const
+{
+    if (Type != ChatTypeName(ChatType::Personal) || Members.size() != 2)
+        return false;
+    return std::any_of(pairings.begin(), pairings.end(), [&](const Pairing& pairing) {
+        if (pairing.Secret != idUser && pairing.Visible != idUser)
+            return false;
+        const Beans::MemberChat hidden(pairing.Secret, false);
+        const Beans::MemberChat shown(pairing.Visible, true);
+        return (Members[0] == hidden && Members[1] == shown) || (Members[0] == shown && Members[1] == hidden);
+    });
+}
+
 bool Chat::RemoveMember(const std::string& idUser)
 {
     auto found = std::find_if(Members.begin(), Members.end(), [&](const auto& m) { return m.idUser == idUser; });

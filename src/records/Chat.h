@@ -3,6 +3,7 @@
 // Plain record: not synchronised.
 
 #include "records/MemberChat.h"
+#include "records/Pairing.h"
 
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct Chat {
     // For personal chats: the first visible member's id. With more than 2 members logs
     // "Chat con más de 2 personas" as an error and returns none.
     [[nodiscard]] std::optional<std::string> GetVisibleMember() const;
+    // Whether this is the personal chat a pairing naming `idUser` makes at the draw: exactly its giver
+    // (hidden) and its receiver (shown). Any other personal chat may be a member's forgery.
+    [[nodiscard]] bool MatchesPairingOf(const std::vector<Pairing>& pairings, const std::string& idUser) const;
     // Removes the first member with this id; false when there is none.
     bool RemoveMember(const std::string& idUser);
 

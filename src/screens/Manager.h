@@ -115,6 +115,8 @@ public:
     // Rebuilds both group lists, subscribes to the user's groups and shows the home view.
     void ShowGroups();
     void InstantiateGroup(const Group& group);
+    // A row for a listed group whose record cannot be read, with one notice per group.
+    void InstantiateUnreadableGroup(const std::string& idGroup);
     // Moves the last item of a group list to its place in name order (current culture).
     void OrderGroups(quorrel::ui::ItemList& gridGroups);
     void ListeningError(const quorrel::backend::BackendError& obj);
@@ -279,8 +281,9 @@ private:
     std::optional<Group> _currentGroup;
     Beans::ListGroupState _groupState;
     std::vector<std::string> _currentChats;
-    std::set<std::string> _leavingGroups; // ids of the groups whose leave is under way
-    std::set<std::string> _drawsRunning;  // ids of the groups whose draw is under way
+    std::set<std::string> _leavingGroups;           // ids of the groups whose leave is under way
+    std::set<std::string> _drawsRunning;            // ids of the groups whose draw is under way
+    std::set<std::string> _unreadableGroupsNoticed; // each unreadable group is noticed once, not on every list
     ChatHandler* _chatHandler = nullptr;
     quorrel::clock::SupersedeCounter _raffleOutcome;   // the latest draw outcome's text is cleared by its own routine
     quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult

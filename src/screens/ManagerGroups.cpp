@@ -127,6 +127,10 @@ void Manager::ShowGroups()
         [this, guard = _lifetime.guard()](const FirebaseController::BackendError& error) {
             if (guard.alive())
                 ListeningError(error);
+        },
+        [this, guard = _lifetime.guard()](const std::string& idGroup) {
+            if (guard.alive())
+                InstantiateUnreadableGroup(idGroup);
         });
     ActiveUI();
     if (GroupsShown)
@@ -147,6 +151,19 @@ void Manager::InstantiateGroup(const Group& group)
     if (GroupArrived)
         GroupArrived(group);
     OrderGroups(list);
+}
+
+void Manager::InstantiateUnreadableGroup(const std::string& idGroup)
+{
+    ItemList& active = *_screen.groupList->GridGroups;
+    if (findGroupItem(active, idGroup) || findGroupItem(*_screen.groupList->GridStoredGroups, idGroup))
+        return;
+    auto* item = qobject_cast<GroupUI*>(active.instantiate(kGroupTemplate));
+    Q_ASSERT(item);
+    item->SetUnreadable(idGroup);
+    if (_unreadableGroupsNoticed.insert(idGroup).second)
+        _messageController.PublishMessage(QStringLiteral("Uno de tus grupos tiene datos dañados y no se puede abrir"),
+                                          MessageType::Error);
 }
 
 void Manager::AddGroupItem(ItemList& list, const Group& group)

@@ -2,7 +2,10 @@
 // chat, back, the unread marks, and the own recipient.
 #include "GroupsFixture.h"
 
+#include "records/JsonForm.h"
 #include "screens/items/ChatUI.h"
+
+#include <algorithm>
 
 namespace quorrel::test {
 namespace {
@@ -135,6 +138,46 @@ TEST_F(ChatListTest, AChatOfAGroupOpenedEarlierIsIgnored)
     EXPECT_FALSE(Screen(*bea).InvisibleSlot->visible());
     EXPECT_EQ(bea->manager->GetCurrentGroup()->State, GroupType::abierto);
     EXPECT_EQ(bea->manager->GetCurrentGroup()->GroupName, "Segundo");
+}
+
+TEST_F(ChatListTest, PersonalChatsMatchingNoPairOfTheUserAreIgnored)
+{
+    const Group made = MakeGroup(*ana, "Navidad", {bea, carla});
+    Draw(*ana, made.IdGroup);
+    const Group drawn = *StoredGroup(*ana, made.IdGroup);
+    Person* recipient = RecipientOf(drawn, *bea);
+    ASSERT_NE(recipient, nullptr);
+    Person* other = recipient == ana ? carla : ana;
+    // Forgeries a member could store, listed before the draw's chats.
+    const std::vector<Chat> forged{
+        Chat("forged-receiver", made.IdGroup, {{bea->id, false}, {other->id, true}}, "Personal"),
+        Chat("forged-flags", made.IdGroup, {{bea->id, true}, {recipient->id, false}}, "Personal"),
+        Chat("forged-third", made.IdGroup, {{bea->id, false}, {recipient->id, true}, {other->id, true}}, "Personal"),
+    };
+    std::vector<std::string> chats{drawn.Chats.front()};
+    for (const Chat& chat : forged) {
+        WriteAsOperator("chats/" + chat.IdChat, records::ToJsonValue(chat));
+        chats.push_back(chat.IdChat);
+    }
+    chats.insert(chats.end(), drawn.Chats.begin() + 1, drawn.Chats.end());
+    WriteAsOperator("groups/" + made.IdGroup + "/Chats", chats);
+
+    OpenGroup(*bea, "Navidad");
+    auto& screen = Screen(*bea);
+    waitFor(
+        [&] {
+            return screen.VisibleSlot->count() == 1 && screen.InvisibleSlot->count() == 1
+                && logs.contains("forged-receiver of group") && logs.contains("forged-flags of group")
+                && logs.contains("forged-third of group") && !Titles(*screen.InvisibleSlot)[0].isEmpty();
+        },
+        "the draw's chats and the forgeries ignored");
+    EXPECT_TRUE(
+        drawn.Chats.end()
+        != std::find(drawn.Chats.begin(), drawn.Chats.end(), screen.InvisibleSlot->itemAt<ChatUI>(0)->chat().IdChat));
+    EXPECT_EQ(Titles(*screen.InvisibleSlot), QStringList{"CHAT ANÓNIMO CON " + recipient->name});
+    screen.BtMenuGroup->click();
+    bea->screen.menuGroup->BtRaffleResult->click();
+    EXPECT_TRUE(bea->noticeShown("Tienes que regalar a " + recipient->name));
 }
 
 TEST_F(ChatListTest, OpeningAChatTitlesItByRoleAndBackRebuildsTheList)

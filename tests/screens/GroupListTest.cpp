@@ -134,6 +134,42 @@ TEST_F(GroupListTest, GroupsOfTheSubscriptionAreListedOnceAlsoAfterShowGroupsAga
     EXPECT_EQ(Person::names(Active()), (std::vector<std::string>{"Amigos", "Casa", "Familia", "Oficina"}));
 }
 
+TEST_F(GroupListTest, AGroupStoredInAnotherFormIsListedAsUnreadableWithOneNotice)
+{
+    const Group named = MakeGroup(*ana, "Oficina");
+    const Group stated = MakeGroup(*ana, "Familia");
+    MakeGroup(*ana, "Amigos");
+    waitFor([&] { return Active().count() == 3; }, "three groups listed");
+    // What a member can still store: a name that is a number, a state that is a text.
+    WriteAsOperator("groups/" + named.IdGroup + "/GroupName", 7);
+    WriteAsOperator("groups/" + stated.IdGroup + "/State", "abierto");
+    std::vector<QString> published;
+    ana->messageController->Published = [&published](const QString& text, auto) { published.push_back(text); };
+    const auto rowTexts = [&] {
+        std::vector<QString> texts;
+        for (int row = 0; row < Active().count(); ++row)
+            texts.push_back(Active().itemAt<GroupUI>(row)->findChild<ui::Text*>("_textName")->text());
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const std::vector<QString> expected{"Amigos", "No se puede leer este grupo", "No se puede leer este grupo"};
+
+    for (int shown = 0; shown < 2; ++shown) {
+        ana->manager->ShowGroups();
+        waitFor([&] { return rowTexts() == expected; }, "the readable group and two unreadable rows");
+    }
+    EXPECT_EQ(std::count(published.begin(), published.end(),
+                         QString("Uno de tus grupos tiene datos dañados y no se puede abrir")),
+              2);
+    // The row opens nothing.
+    logs.clear();
+    for (int row = 0; row < Active().count(); ++row)
+        if (Active().itemAt<GroupUI>(row)->GetIdGroup() == named.IdGroup)
+            ButtonOf(Active().itemAt<GroupUI>(row))->click();
+    EXPECT_FALSE(logs.contains("Manager - ClickGroup:"));
+    EXPECT_FALSE(ana->screen.groupScreen->PanelChats->visible());
+}
+
 TEST_F(GroupListTest, TheHomeViewMovesEveryArchivedGroupInOnePass)
 {
     for (const char* name : {"a", "b", "c", "d", "e"})

@@ -38,6 +38,15 @@ void GroupUI::SetGroupUI(const Group& group)
     _button->addListener([this] { ClickGroup(); });
 }
 
+void GroupUI::SetUnreadable(const std::string& idGroup)
+{
+    _group = Group();
+    _group.IdGroup = idGroup;
+    _textName->setText(QStringLiteral("No se puede leer este grupo"));
+    _textDrawDate->setText(QString());
+    _button->removeAllListeners();
+}
+
 void GroupUI::SetIcon(int state)
 {
     const QUrl icon = _icons.forState(state);

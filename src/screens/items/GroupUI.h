@@ -47,6 +47,8 @@ public:
     // Shows `group`: its state icon, name and draw date; binds the button to the item's click,
     // replacing any earlier binding (setting an item again gives one click per touch).
     void SetGroupUI(const Group& group);
+    // Stands for a listed group whose record cannot be read: says so, and a touch does nothing.
+    void SetUnreadable(const std::string& idGroup);
     // Shows the icon of `state`; a value that names no state leaves the icon as it is.
     void SetIcon(int state);
     // The item's own click (its button).

@@ -175,6 +175,32 @@ TEST_F(ChatHandlerTest, ADuplicateDeliveryAndAnUnreadableTimeAndANamelessSender)
     EXPECT_EQ(inserted.count(), 0);
 }
 
+TEST_F(ChatHandlerTest, AMessageStoredInAnotherFormShowsAsUnreadableInItsPlace)
+{
+    SetUpGroup();
+    SendAt(*ana, groupChat.IdChat, "Hola", "24/12/2026 09:00:00");
+    const std::string spoilt = SendAt(*bea, groupChat.IdChat, "¿Qué tal?", "24/12/2026 09:10:00");
+    SendAt(*carla, groupChat.IdChat, "Bien", "24/12/2026 09:20:00");
+    // What a member can still store: a content that is a number.
+    Write("messages/" + spoilt + "/content", 42);
+
+    log::Capture log;
+    Device& screen = Screen(*ana->backend);
+    Open(screen, groupChat, 4);
+    EXPECT_EQ(Rows(screen.grid()),
+              (std::vector<std::string>{"== Hoy", "Ana: Hola 09:00", "Bea: No se puede leer este mensaje 09:10",
+                                        "Carla: Bien 09:20"}));
+    // Read once, not again and again, and kept for this reader: a record set right still reaches it.
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const log::Capture::Line& line) {
+                                return line.text.starts_with("Error al obtener el mensaje " + spoilt);
+                            }),
+              1);
+    EXPECT_FALSE(ana->backend->Cache().GetMessage(spoilt));
+    EXPECT_TRUE(Stored("messages/" + spoilt + "/remainingReaders/" + ana->id()).has_value());
+}
+
 TEST_F(ChatHandlerTest, SendingATextAndAVoiceMessageInTheirStoredForm)
 {
     SetUpGroup();
