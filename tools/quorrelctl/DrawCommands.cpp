@@ -46,7 +46,7 @@ int DrawMain(const Args& arguments)
     std::vector<std::string> excluded;
     while (auto pair = TakeOption(args, "--exclude"))
         excluded.push_back(*pair);
-    ExpectAtMost(args, 1, "draw N [--seed S] [--exclude G:R]...");
+    ExpectAtMost(args, 1, "draw MEMBERS [--seed NUMBER] [--exclude GIVER:RECEIVER]...");
     if (args.empty())
         throw UsageError("the number of members is missing");
     auto count = parseNumber<std::int32_t>(args[0], "N");
