@@ -98,4 +98,16 @@ Json sendOobCode(AuthContext& context, const Json& body)
     return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", account.email}};
 }
 
+Json deleteAccount(AuthContext& context, const Json& body)
+{
+    const Caller caller = context.caller(body);
+    // As for a credential change: a session left open somewhere must not be enough.
+    if (toSeconds(context.clock()) - caller.authTimeS > kRecentSignInS)
+        throw RestError{"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"};
+    if (!context.store.remove(caller.account.uid))
+        throw RestError{"USER_NOT_FOUND"};
+    log::info("Account deleted: " + caller.account.uid);
+    return {{"kind", "identitytoolkit#DeleteAccountResponse"}};
+}
+
 } // namespace quorrel::server::auth

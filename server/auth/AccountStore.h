@@ -31,6 +31,9 @@ public:
     // that read the account before an operator disabled it must not enable it again).
     virtual void update(const Account& account) = 0;
     virtual void setDisabled(const std::string& uid, bool disabled) = 0;
+    // Deletes the account with its refresh grants and one-time codes; its e-mail address and
+    // Google subject are free again. False when there was no such account.
+    [[nodiscard]] virtual bool remove(const std::string& uid) = 0;
     // Ends every session of the account: its refresh grants go, and ID tokens issued before
     // `validSinceS` are refused from now on. Recorded as a revocation (below), in one transaction.
     virtual void revokeSessions(const std::string& uid, std::int64_t validSinceS) = 0;

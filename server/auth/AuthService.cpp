@@ -42,6 +42,8 @@ Json accountsCall(AuthContext& context, std::string_view method, const http::Htt
         return update(context, body);
     if (method == "sendOobCode")
         return sendOobCode(context, body);
+    if (method == "delete")
+        return deleteAccount(context, body);
     throw RestError{"NOT_FOUND : Unknown method " + std::string(method), 404};
 }
 

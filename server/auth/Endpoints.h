@@ -28,6 +28,8 @@ void checkNewPassword(const std::string& password);
 [[nodiscard]] Json lookup(AuthContext& context, const Json& body);
 [[nodiscard]] Json update(AuthContext& context, const Json& body);
 [[nodiscard]] Json sendOobCode(AuthContext& context, const Json& body);
+// Deletes the caller's account; needs a sign-in of the last five minutes.
+[[nodiscard]] Json deleteAccount(AuthContext& context, const Json& body);
 
 // The secure-token refresh, with the form fields of the request (TokenEndpoint.cpp).
 [[nodiscard]] Json refreshToken(AuthContext& context, const std::map<std::string, std::string>& form);

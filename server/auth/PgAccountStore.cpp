@@ -166,6 +166,13 @@ void PgAccountStore::setDisabled(const std::string& uid, bool disabled)
     (void)exec("UPDATE auth_accounts SET disabled = $1 WHERE uid = $2", {flag(disabled), uid});
 }
 
+bool PgAccountStore::remove(const std::string& uid)
+{
+    std::lock_guard lock(_mutex);
+    // Grants and codes go with the row (ON DELETE CASCADE).
+    return exec("DELETE FROM auth_accounts WHERE uid = $1 RETURNING uid", {uid}).rows() == 1;
+}
+
 void PgAccountStore::revokeSessions(const std::string& uid, std::int64_t validSinceS)
 {
     std::lock_guard lock(_mutex);

@@ -138,6 +138,13 @@ void SqliteAccountStore::setDisabled(const std::string& uid, bool disabled)
     _db.run("UPDATE accounts SET disabled = ? WHERE uid = ?", {std::int64_t(disabled), uid});
 }
 
+bool SqliteAccountStore::remove(const std::string& uid)
+{
+    std::lock_guard lock(_mutex);
+    // Grants and codes go with the row (ON DELETE CASCADE).
+    return _db.run("DELETE FROM accounts WHERE uid = ?", {uid}) == 1;
+}
+
 void SqliteAccountStore::revokeSessions(const std::string& uid, std::int64_t validSinceS)
 {
     std::lock_guard lock(_mutex);

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] bool insert(const Account& account) override;
     void update(const Account& account) override;
     void setDisabled(const std::string& uid, bool disabled) override;
+    [[nodiscard]] bool remove(const std::string& uid) override;
     void revokeSessions(const std::string& uid, std::int64_t validSinceS) override;
 
     [[nodiscard]] std::vector<AccountRevocation> revocationsAfter(std::int64_t afterSerial, int limit) override;

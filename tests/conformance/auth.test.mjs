@@ -8,7 +8,7 @@ import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  createUserWithEmailAndPassword, GoogleAuthProvider, sendEmailVerification, signInWithCredential,
+  createUserWithEmailAndPassword, deleteUser, GoogleAuthProvider, sendEmailVerification, signInWithCredential,
   signInWithEmailAndPassword, signOut, updatePassword, updateProfile,
 } from 'firebase/auth';
 import { equalTo, get, onValue, orderByChild, query, ref, set } from 'firebase/database';
@@ -141,6 +141,18 @@ describe('email and password accounts', () => {
     assert.equal(await rejectionCode(signInWithEmailAndPassword(auth, email, 'secreto1')), 'auth/invalid-credential');
     const again = await signInWithEmailAndPassword(auth, email, 'nuevo123');
     assert.equal(again.user.uid, user.uid);
+  });
+
+  test('a deleted account cannot sign in, and its address can make a new one', async () => {
+    const { auth } = client();
+    const email = newEmail();
+    const { user } = await createUserWithEmailAndPassword(auth, email, 'secreto1');
+    await deleteUser(user);
+    assert.equal(auth.currentUser, null);
+    assert.equal(await rejectionCode(signInWithEmailAndPassword(client().auth, email, 'secreto1')),
+      'auth/invalid-credential');
+    const again = await createUserWithEmailAndPassword(client().auth, email, 'secreto2');
+    assert.notEqual(again.user.uid, user.uid);
   });
 });
 

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace quorrel::test {
 namespace {
@@ -121,6 +123,9 @@ protected:
                  {{"g1", {{"x1", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}},
                   {"g5", {{"x5", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}}}},
                 {"history", {{"g3", {{"Previous", "g0"}}}}},
+                // g1 has its short code; g3 a code not yet recorded as its own; g0 is gone.
+                {"codes", {{"K7QM3XPA", "g1"}, {"HJKM2345", "g3"}, {"XGNE2345", "g0"}}},
+                {"groupCodes", {{"g1", "K7QM3XPA"}, {"g0", "XGNE2345"}}},
                 {"wishlists",
                  {{"g1", {{uid("eve"), {{"w1", wish("Un libro")}}}, {uid("zoe"), {{"w1", wish("Lo de antes")}}}}}}},
                 {"messages",
@@ -237,6 +242,8 @@ TEST_F(ShippedRulesTest, UserRecords)
         {"a member takes a group off another", "eve", "PUT", "/users/" + uid("bea"), beaRemoved, kRefused},
         {"an id that is not the key", "ana", "PUT", "/users/" + uid("ana") + "/Id", uid("bea"), kRefused},
         {"an unverified account, its own record", "una", "PUT", "/users/una", json{{"Id", "una"}}, kRefused},
+        {"the owner deletes her record", "ana", "DELETE", "/users/" + uid("ana"), nullptr, kOk},
+        {"another member deletes it", "eve", "DELETE", "/users/" + uid("ana"), nullptr, kRefused},
         {"the root removed", "eve", "DELETE", "/", nullptr, kRefused},
         {"a top-level node written", "eve", "PUT", "/users", json::object(), kRefused},
         {"a new top-level node", "eve", "PUT", "/basura", 1, kRefused},
@@ -429,6 +436,37 @@ TEST_F(ShippedRulesTest, WishLists)
         {"a text of more than 800 bytes", "eve", "PUT", eves + "/w2", wish(std::string(801, 'a')), kRefused},
         {"a field of its own", "eve", "PUT", eves + "/w2", withExtra, kRefused},
         {"a 51st wish", "eve", "PUT", eves, full, kRefused},
+    });
+}
+
+TEST_F(ShippedRulesTest, ShortCodes)
+{
+    restore();
+    for (const auto& [what, who, path, expected] : std::vector<std::tuple<const char*, const char*, std::string, long>>{
+             {"a short code, by anyone signed in", "zoe", "/codes/K7QM3XPA", kOk},
+             {"a short code, unverified", "una", "/codes/K7QM3XPA", kRefused},
+             {"the list of codes", "eve", "/codes", kRefused},
+             {"a group's code, by a member", "eve", "/groupCodes/g1", kOk},
+             {"a group's code, by an outsider", "zoe", "/groupCodes/g1", kRefused},
+         }) {
+        const auto answer = request(tokenOf(who), "GET", path);
+        EXPECT_EQ(answer.status, expected) << what << ": " << answer.body;
+    }
+    expectEach({
+        {"the administrator makes a code", "ana", "PUT", "/codes/ABCDEFGH", "g1", kOk},
+        {"a member makes one", "eve", "PUT", "/codes/ABCDEFGH", "g1", kRefused},
+        {"the administrator takes a code over", "ana", "PUT", "/codes/K7QM3XPA", "g3", kRefused},
+        {"a code of another length", "ana", "PUT", "/codes/ABCDEFG", "g1", kRefused},
+        {"a code in lower case", "ana", "PUT", "/codes/abcdefgh", "g1", kRefused},
+        {"a code that is not text", "ana", "PUT", "/codes/ABCDEFGH", 1, kRefused},
+        {"a living group's code freed", "ana", "DELETE", "/codes/K7QM3XPA", nullptr, kRefused},
+        {"a gone group's code freed", "zoe", "DELETE", "/codes/XGNE2345", nullptr, kOk},
+        {"the administrator records her group's code", "ana", "PUT", "/groupCodes/g3", "HJKM2345", kOk},
+        {"a member records it", "eve", "PUT", "/groupCodes/g3", "HJKM2345", kRefused},
+        {"a code of another group recorded", "ana", "PUT", "/groupCodes/g3", "K7QM3XPA", kRefused},
+        {"a group's code replaced", "ana", "PUT", "/groupCodes/g1", "HJKM2345", kRefused},
+        {"a living group's record removed", "ana", "DELETE", "/groupCodes/g1", nullptr, kRefused},
+        {"a gone group's record removed", "zoe", "DELETE", "/groupCodes/g0", nullptr, kOk},
     });
 }
 
