@@ -53,10 +53,13 @@ function(quorrel_warnings target)
 endfunction()
 
 # A GoogleTest executable registered with CTest, one CTest entry per test case.
-#   quorrel_add_gtest(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [ENVIRONMENT VAR=value ...]
+#   quorrel_add_gtest(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l]
 #                     [PROPERTIES name value ...])   further CTest properties of each test case
+# Each test runs on Qt's offscreen platform. Only one environment entry can be given here: this
+# CMake's test discovery spreads a list value over the property pairs, so a test that needs more
+# sets them itself.
 function(quorrel_add_gtest)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Remembered by label, so a build can make only the tests of some labels (tests/CMakeLists.txt).
@@ -65,7 +68,7 @@ function(quorrel_add_gtest)
   endforeach()
   quorrel_warnings(${T_NAME})
   include(GoogleTest)
-  set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
+  set(environment QT_QPA_PLATFORM=offscreen)
   # The server's tests check for leaks in the ASan tree (its leak reports are off for Qt's sake):
   # none of them runs Qt's GUI, and every leak they could show is ours.
   # Ahead of ENVIRONMENT: gtest_discover_tests spreads a list value over the name-value pairs after it.
