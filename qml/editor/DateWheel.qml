@@ -6,6 +6,10 @@ import Quorrel.Ui as Ui
 // the run of entries (0 at the top of the first, 1 at the bottom of the last); the model picks
 // the entry from that. It reports its starting position the first time it shows. A position set
 // from outside (the automation channel) turns the wheel.
+//
+// Besides a flick, it turns one entry per mouse-wheel notch (a fine-grained wheel's deltas add up
+// to a notch), with Up/Down, Page Up/Down (a wheel's height of entries) and Home/End while it
+// has the keyboard, and to an entry that is clicked. It stops at both ends.
 Item {
     id: wheel
 
@@ -14,11 +18,38 @@ Item {
     property color ink: "black"
     property color accent: "steelblue"
     readonly property int rowHeight: 44
+    readonly property int pageRows: Math.max(1, Math.floor(height / rowHeight))
+    // Wheel delta not yet turned into a step; one notch is 120 (eighths of a degree).
+    property int pendingDelta: 0
 
     objectName: element.objectName
     visible: element.visible
     implicitHeight: rowHeight * 5
     clip: true
+    activeFocusOnTab: true
+
+    // Turns the wheel to entry `index` (held within the entries); false when it is there already.
+    function turnTo(index) {
+        const target = Math.max(0, Math.min(list.count - 1, index))
+        if (list.count === 0 || target === list.currentIndex)
+            return false
+        list.currentIndex = target
+        return true
+    }
+    function turnBy(rows) { return turnTo(list.currentIndex + rows) }
+
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Up: turnBy(-1); break
+        case Qt.Key_Down: turnBy(1); break
+        case Qt.Key_PageUp: turnBy(-pageRows); break
+        case Qt.Key_PageDown: turnBy(pageRows); break
+        case Qt.Key_Home: turnTo(0); break
+        case Qt.Key_End: turnTo(list.count - 1); break
+        default: return
+        }
+        event.accepted = true
+    }
 
     Rectangle {
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 4 }
@@ -41,11 +72,14 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         property bool following: false
         property bool startReported: false
+        // The last position this wheel reported: only other positions are followed.
+        property real reported: -1
 
         // Outer ids are not seen in a delegate: the entries carry their themed colour themselves.
         delegate: Item {
             id: entry
             required property Ui.Text item
+            required property int index
             width: ListView.view.width
             height: 44
             Text {
@@ -58,14 +92,27 @@ Item {
                 // The model's sizes (100 selected, 50 the others) scaled to the wheel.
                 font.pixelSize: 8 + entry.item.fontSize * 0.14
             }
+            // A drag past the threshold is the list's flick; a tap picks this entry.
+            TapHandler {
+                onTapped: {
+                    entry.ListView.view.parent.forceActiveFocus(Qt.MouseFocusReason)
+                    entry.ListView.view.currentIndex = entry.index
+                }
+            }
         }
 
+        function tell(position) {
+            reported = position
+            wheel.element.position = position
+        }
         function report() {
             if (count === 0 || following) return
-            const centre = contentY - originY + preferredHighlightBegin + wheel.rowHeight / 2
+            // The first entry's top is the content's 0; the centre line lies the highlight's begin
+            // and half a row below the view's top.
+            const centre = contentY + preferredHighlightBegin + wheel.rowHeight / 2
             const position = Math.max(0, Math.min(1, centre / (count * wheel.rowHeight)))
             if (Math.abs(position - wheel.element.position) > 1e-6)
-                wheel.element.position = position
+                tell(position)
         }
         onContentYChanged: report()
         onCountChanged: { follow(); reportStart() }
@@ -78,12 +125,14 @@ Item {
             startReported = true
             const centre = (currentIndex + 0.5) / count
             if (Math.abs(centre - wheel.element.position) > 1e-6)
-                wheel.element.position = centre
+                tell(centre)
         }
         onCurrentIndexChanged: reportStart()
 
+        // A position set from outside turns the wheel; the wheel's own reports, made while it moves
+        // between entries, must not stop it on the way.
         function follow() {
-            if (count === 0) return
+            if (count === 0 || wheel.element.position === reported) return
             const index = Math.max(0, Math.min(count - 1, Math.floor(wheel.element.position * count)))
             if (index !== currentIndex) {
                 following = true
@@ -94,7 +143,7 @@ Item {
                 // centre, so the model selects the entry the wheel shows.
                 const centre = (index + 0.5) / count
                 if (Math.floor(wheel.element.position * count) !== index)
-                    wheel.element.position = centre
+                    tell(centre)
             }
         }
         Connections {
@@ -106,4 +155,28 @@ Item {
             function onVisibleChanged() { list.reportStart() }
         }
     }
+
+    // Over the list, for the wheel only: presses and drags go through to the list and its entries.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: (event) => {
+            event.accepted = true
+            const delta = event.angleDelta.y
+            if (delta === 0)
+                return
+            if ((delta > 0) !== (wheel.pendingDelta > 0))
+                wheel.pendingDelta = 0
+            wheel.pendingDelta += delta
+            const notches = Math.trunc(wheel.pendingDelta / 120)
+            if (notches === 0)
+                return
+            wheel.pendingDelta -= notches * 120
+            // Away from the person goes up the list. At an end nothing is owed to a later turn.
+            if (!wheel.turnBy(-notches))
+                wheel.pendingDelta = 0
+        }
+    }
+
+    FocusRing { inset: 1; radius: 10 }
 }

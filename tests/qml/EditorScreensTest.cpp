@@ -140,10 +140,21 @@ TEST_F(EditorScreensTest, AFlickedWheelReportsTheEntryItStopsAt)
         QTest::qWait(10);
     }
     QTest::mouseRelease(window, Qt::LeftButton, {}, start - QPoint(0, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->dayDatePicker().GetIndexSelected() > 0; }, 3000));
-    QTest::qWait(600);
+    QQuickItem* list = nullptr;
+    for (QQuickItem* child : wheel->childItems())
+        if (child->property("currentIndex").isValid())
+            list = child;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return picker->dayDatePicker().GetIndexSelected() > 0 && !list->property("moving").toBool()
+                && !list->property("highlightMoving").toBool();
+        },
+        3000));
     const int selected = picker->dayDatePicker().GetIndexSelected();
     EXPECT_GE(selected, 3);
+    // The entry the wheel stands on is the one the model holds.
+    EXPECT_EQ(selected, list->property("currentIndex").toInt());
     EXPECT_EQ(p._dayContent->itemAt<quorrel::ui::Text>(selected)->fontSize(), 100);
 }
 
