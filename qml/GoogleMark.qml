@@ -1,6 +1,6 @@
 import QtQuick
 
-// A small four-colour "G" beside the Google sign-in label.
+// A small "G" in Google's blue beside the Google sign-in label (the darker blue: 4.5:1 on white).
 Rectangle {
     width: 26; height: 26; radius: 13
     color: "white"
@@ -13,6 +13,6 @@ Rectangle {
         font.family: Style.fontFamily
         font.pixelSize: 17
         font.bold: true
-        color: "#4285f4"
+        color: "#1a73e8"
     }
 }

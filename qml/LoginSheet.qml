@@ -71,7 +71,7 @@ UiPanel {
                 Rectangle { Layout.fillWidth: true; height: 1; color: Style.withAlpha(sheet.ink, 0.2) }
                 Text {
                     text: qsTr("o")
-                    color: Style.withAlpha(sheet.ink, 0.6)
+                    color: Style.muted(sheet.ink)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                 }

@@ -55,7 +55,7 @@ Window {
     GroupEditorPage { id: groupEditorPage; enabled: !datePickerDialog.visible && !confirmationDialog.visible; view: root.screen.newGroup; picker: root.screen.datePicker; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     DatePickerDialog { id: datePickerDialog; view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
-    InfoPage { view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
+    InfoPage { enabled: !root.screen.help.PanelHelp.visible; view: root.screen.info; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     HelpTour { view: root.screen.help }
     ConfirmationDialog { id: confirmationDialog; view: root.screen.confirmation }
     NoticeBanner { view: root.screen.notice }

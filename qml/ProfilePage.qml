@@ -78,7 +78,7 @@ UiPanel {
 
                 Text {
                     text: qsTr("Correo electrónico")
-                    color: Style.withAlpha(page.ink, 0.6)
+                    color: Style.muted(page.ink)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                 }
@@ -86,7 +86,7 @@ UiPanel {
                 Item { Layout.preferredHeight: 8 }
                 Text {
                     text: qsTr("Nombre")
-                    color: Style.withAlpha(page.ink, 0.6)
+                    color: Style.muted(page.ink)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                 }
@@ -96,7 +96,7 @@ UiPanel {
                 Item { Layout.preferredHeight: 8 }
                 UiText {
                     element: page.view.TextPhoneNumberCaption
-                    opacity: 0.6
+                    opacity: Style.mutedAlpha
                     font.pixelSize: Style.smallSize
                     Layout.fillWidth: true
                 }

@@ -14,6 +14,9 @@ QtObject {
     readonly property int headerHeight: 60
     // Answers that cannot be undone, the same in every theme.
     readonly property color destructiveColor: "#c62828"
+    // Secondary texts (captions, times, placeholders) are their surface's ink at this strength,
+    // which keeps them at 4.5:1 or more on every theme's surfaces.
+    readonly property real mutedAlpha: 0.75
 
     // Windows shorter than a usual phone get tighter layouts.
     function compact(windowHeight) {
@@ -24,5 +27,8 @@ QtObject {
     }
     function withAlpha(c, a) {
         return Qt.rgba(c.r, c.g, c.b, a)
+    }
+    function muted(c) {
+        return withAlpha(c, mutedAlpha)
     }
 }

@@ -15,6 +15,10 @@ Item {
     readonly property bool destructive: kind === "destructive"
     readonly property color labelColor: destructive ? "white" : (element.label ? element.label.color : "black")
     readonly property color tint: destructive ? Style.destructiveColor : element.background.color
+    // What assistive technology says of it: its label, or what an icon button does.
+    property string accessibleName: element.label && element.label.text.length > 0 ? element.label.text
+                                    : kind === "menu" ? qsTr("Menú") : kind === "back" ? qsTr("Volver") : ""
+    property string accessibleDescription: ""
 
     objectName: element.objectName
     visible: element.visible
@@ -25,6 +29,11 @@ Item {
 
     // Lets tests and accessibility tools press the button without a pointer.
     function activate() { element.click() }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.description: accessibleDescription
+    Accessible.onPressAction: activate()
 
     Rectangle {
         anchors.fill: parent

@@ -19,7 +19,7 @@ TextField {
     placeholderText: element.placeholder
     echoMode: element.password ? TextInput.Password : TextInput.Normal
     color: foreground
-    placeholderTextColor: Style.withAlpha(foreground, 0.5)
+    placeholderTextColor: Style.muted(foreground)
     selectionColor: Style.withAlpha(accent, 0.4)
     selectedTextColor: foreground
     font.family: Style.fontFamily
@@ -27,6 +27,12 @@ TextField {
     implicitHeight: Style.controlHeight
     leftPadding: 14
     rightPadding: 14
+
+    // Named by what it asks for: its placeholder, unless the page gives a label. Qt says no name
+    // for a password field, so the description says it too.
+    property string accessibleName: element.placeholder
+    Accessible.name: accessibleName
+    Accessible.description: accessibleName
 
     onTextEdited: element.text = text
     onAccepted: element.submit()

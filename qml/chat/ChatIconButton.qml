@@ -19,6 +19,10 @@ Item {
 
     function activate() { element.click() }
 
+    Accessible.role: Accessible.Button
+    Accessible.name: icon === "send" ? qsTr("Enviar mensaje") : qsTr("Grabar un mensaje de voz")
+    Accessible.onPressAction: activate()
+
     Rectangle {
         anchors.fill: parent
         radius: width / 2

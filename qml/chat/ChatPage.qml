@@ -21,13 +21,7 @@ UiPanel {
     anchors.fill: parent
 
     // Nothing beneath takes a tap, a drag or the wheel that lands on the page.
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        hoverEnabled: true
-        preventStealing: true
-        onWheel: (wheel) => { wheel.accepted = true }
-    }
+    ModalBlocker { keyboard: false }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
@@ -81,6 +75,8 @@ UiPanel {
         topMargin: 10
         bottomMargin: 10
         boundsBehavior: Flickable.StopAtBounds
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Mensajes")
         onMovementEnded: reportPosition()
         // A smaller view (the on-screen keyboard opening) keeps the newest message in sight.
         onHeightChanged: if (page.view.ScrollMessages.position >= 0.999) list.positionViewAtEnd()

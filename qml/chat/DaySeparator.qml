@@ -13,6 +13,9 @@ Item {
     objectName: "DayMessage"
     implicitHeight: 34
 
+    Accessible.role: Accessible.Separator
+    Accessible.name: text
+
     Rectangle {
         anchors.centerIn: parent
         width: dayText.implicitWidth + 28

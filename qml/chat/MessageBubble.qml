@@ -34,6 +34,9 @@ Item {
     objectName: messageId
     implicitHeight: bubble.height
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: qsTr("%1, %2: %3").arg(sender).arg(time).arg(audio ? qsTr("mensaje de voz") : text)
+
     Rectangle {
         id: bubble
         anchors { right: row.own ? parent.right : undefined; left: row.own ? undefined : parent.left }
@@ -65,7 +68,7 @@ Item {
                 objectName: row.messageId + "/Sender"
                 text: row.sender
                 width: Math.min(implicitWidth, row.maxBubble - 24)
-                color: row.own ? Style.withAlpha(row.ink, 0.65) : row.accent
+                color: row.own ? Style.muted(row.ink) : row.accent
                 font.family: Style.fontFamily
                 font.pixelSize: Style.smallSize
                 font.bold: true
@@ -93,7 +96,13 @@ Item {
                 font.family: Style.fontFamily
                 font.pixelSize: Style.bodySize
                 font.bold: true
-                MouseArea { anchors.fill: parent; onClicked: row.expandRequested(row.messageId) }
+                MouseArea {
+                    anchors.fill: parent
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Ver más")
+                    Accessible.onPressAction: row.expandRequested(row.messageId)
+                    onClicked: row.expandRequested(row.messageId)
+                }
             }
 
             Row {
@@ -104,6 +113,9 @@ Item {
                 // The play button, replaced by the waveform's progress while the message plays.
                 Rectangle {
                     objectName: row.messageId + "/BtPlayAudio"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Reproducir el mensaje de voz")
+                    Accessible.onPressAction: row.playRequested(row.messageId)
                     visible: !row.playing
                     width: 40; height: 40
                     radius: 20
@@ -179,7 +191,7 @@ Item {
                 objectName: row.messageId + "/DateTime"
                 anchors.right: parent.right
                 text: row.time
-                color: Style.withAlpha(row.ink, 0.6)
+                color: Style.muted(row.ink)
                 font.family: Style.fontFamily
                 font.pixelSize: Style.smallSize - 2
             }

@@ -18,6 +18,10 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: 68
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.item?.NameText.text ?? ""
+    Accessible.description: row.item?.PhoneNumberText.text ?? ""
+
     Rectangle {
         objectName: row.item?.Button.objectName ?? ""
         visible: row.item?.Button.visible ?? false
@@ -28,6 +32,12 @@ Item {
         border.color: Style.withAlpha(row.ink, 0.1)
 
         function activate() { row.item?.Button.click() }
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: row.item?.NameText.text ?? ""
+        Accessible.checkable: true
+        Accessible.checked: row.item?.IconSelected.visible ?? false
+        Accessible.onToggleAction: activate()
+        Accessible.onPressAction: activate()
         TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.item?.Button.click() }
 
         RowLayout {
@@ -70,7 +80,7 @@ Item {
                     text: row.item?.PhoneNumberText.text ?? ""
                     textFormat: Text.PlainText
                     color: row.ink
-                    opacity: 0.7
+                    opacity: Style.mutedAlpha
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                     elide: Text.ElideRight

@@ -29,7 +29,7 @@ TextField {
     text: element.text
     placeholderText: element.placeholder
     color: foreground
-    placeholderTextColor: Style.withAlpha(foreground, 0.5)
+    placeholderTextColor: Style.muted(foreground)
     selectionColor: Style.withAlpha(accent, 0.4)
     selectedTextColor: foreground
     font.family: Style.fontFamily
@@ -38,6 +38,9 @@ TextField {
     leftPadding: 14
     rightPadding: calendar.width + 8
     inputMethodHints: Qt.ImhDate | Qt.ImhNoPredictiveText
+
+    Accessible.name: element.placeholder
+    Accessible.description: qsTr("Fecha con el formato dd/mm/aaaa; el calendario la elige")
 
     onTextEdited: element.text = text
     onAccepted: element.submit()
@@ -75,6 +78,9 @@ TextField {
     Item {
         id: calendar
         objectName: field.objectName + "Calendar"
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Elegir en el calendario")
+        Accessible.onPressAction: field.openPicker()
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: 44
 

@@ -82,11 +82,14 @@ Item {
             required property int index
             width: ListView.view.width
             height: 44
+            Accessible.role: Accessible.ListItem
+            Accessible.name: entry.item.text
+            Accessible.selected: entry.item.fontSize >= 100
             Text {
                 anchors.centerIn: parent
                 text: entry.item.text
                 color: entry.item.color
-                opacity: entry.item.fontSize >= 100 ? 1 : 0.55
+                opacity: entry.item.fontSize >= 100 ? 1 : Style.mutedAlpha
                 font.family: Style.fontFamily
                 font.bold: entry.item.fontSize >= 100
                 // The model's sizes (100 selected, 50 the others) scaled to the wheel.

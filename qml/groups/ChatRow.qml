@@ -17,6 +17,11 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: 70
 
+    readonly property bool unread: row.item?.TextUnread.visible ?? false
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.item?.TextChat.text ?? ""
+    Accessible.description: unread ? qsTr("%1 sin leer").arg(row.item?.TextUnread.text ?? "") : ""
+
     Rectangle {
         id: face
         anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
@@ -71,7 +76,7 @@ Item {
             }
             Text {
                 text: "›"
-                color: Style.withAlpha(row.ink, 0.45)
+                color: Style.muted(row.ink)
                 font.pixelSize: 30
             }
         }
@@ -82,6 +87,10 @@ Item {
         anchors.fill: face
         visible: row.item?.Button.visible ?? false
         enabled: row.item?.Button.interactable ?? false
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Abrir %1").arg(row.item?.TextChat.text ?? "")
+        Accessible.description: row.unread ? qsTr("%1 sin leer").arg(row.item?.TextUnread.text ?? "") : ""
+        Accessible.onPressAction: row.item?.Button.click()
         TapHandler {
             id: tap
             gesturePolicy: TapHandler.ReleaseWithinBounds

@@ -18,6 +18,10 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: 72
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.item?._textName.text ?? ""
+    Accessible.description: row.item?._textEmail.text ?? ""
+
     Rectangle {
         anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
         radius: Style.radius - 2
@@ -61,7 +65,7 @@ Item {
                     objectName: row.item?._textEmail.objectName ?? ""
                     visible: row.item?._textEmail.visible ?? false
                     text: row.item?._textEmail.text ?? ""
-                    color: Style.withAlpha(row.ink, 0.7)
+                    color: Style.muted(row.ink)
                     font.family: Style.fontFamily
                     font.pixelSize: Style.smallSize
                     elide: Text.ElideRight
@@ -72,6 +76,7 @@ Item {
             RemoveButton {
                 element: row.item?._btDelete ?? null
                 danger: row.danger
+                accessibleName: qsTr("Quitar a %1").arg(row.item?._textName.text ?? "")
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
             }

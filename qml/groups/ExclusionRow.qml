@@ -18,6 +18,9 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: Math.max(60, sentence.implicitHeight + 28)
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.item?._textExclusion.text ?? ""
+
     Rectangle {
         anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
         radius: Style.radius - 2
@@ -57,6 +60,7 @@ Item {
             RemoveButton {
                 element: row.item?._btDelete ?? null
                 danger: row.danger
+                accessibleName: qsTr("Quitar la exclusión: %1").arg(row.item?._textExclusion.text ?? "")
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
             }

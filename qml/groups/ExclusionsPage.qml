@@ -14,7 +14,7 @@ UiPanel {
     required property Ui.Image backgroundImage
     readonly property color ink: colours.inkColor
     readonly property color card: colours.cardColor
-    property color accent: "seagreen"
+    property color accent: "#277a4b"
 
     element: view.PanelExclusions
     anchors.fill: parent

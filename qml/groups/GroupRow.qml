@@ -17,6 +17,11 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: 76
 
+    readonly property string drawDate: row.item?._textDrawDate.text ?? ""
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.item?._textName.text ?? ""
+    Accessible.description: drawDate.length > 0 ? qsTr("Sorteo %1").arg(drawDate) : ""
+
     Rectangle {
         id: face
         anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 5; bottomMargin: 5 }
@@ -59,7 +64,7 @@ Item {
                     Layout.fillWidth: true
                     Text {
                         text: qsTr("Sorteo")
-                        color: Style.withAlpha(row.ink, 0.6)
+                        color: Style.muted(row.ink)
                         font.family: Style.fontFamily
                         font.pixelSize: Style.smallSize
                     }
@@ -78,7 +83,7 @@ Item {
             // A chevron: the card opens something.
             Text {
                 text: "›"
-                color: Style.withAlpha(row.ink, 0.45)
+                color: Style.muted(row.ink)
                 font.pixelSize: 30
             }
         }
@@ -90,6 +95,9 @@ Item {
         anchors.fill: face
         visible: row.item?._button.visible ?? false
         enabled: row.item?._button.interactable ?? false
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Abrir %1").arg(row.item?._textName.text ?? "")
+        Accessible.onPressAction: row.item?._button.click()
         TapHandler {
             id: tap
             gesturePolicy: TapHandler.ReleaseWithinBounds

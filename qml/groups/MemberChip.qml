@@ -7,7 +7,7 @@ Item {
     id: chip
 
     required property MemberChoiceUI item
-    property color accent: "seagreen"
+    property color accent: "#277a4b"
     readonly property color ink: item?.ink.color ?? "black"
     readonly property bool chosen: item?.chosen ?? false
 
@@ -15,6 +15,13 @@ Item {
     visible: item?.visible ?? false
     implicitWidth: Math.min(name.implicitWidth + 32, 220)
     implicitHeight: 40
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: item?._textName.text ?? ""
+    Accessible.checkable: true
+    Accessible.checked: chosen
+    Accessible.onToggleAction: item?._button.click()
+    Accessible.onPressAction: item?._button.click()
 
     Rectangle {
         anchors.fill: parent

@@ -17,6 +17,9 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: 60
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: qsTr("%1 regala a %2").arg(row.item?._playerSecretText.text ?? "").arg(row.item?._playerVisibleText.text ?? "")
+
     Rectangle {
         anchors { fill: parent; leftMargin: Style.margin - 4; rightMargin: Style.margin - 4; topMargin: 4; bottomMargin: 4 }
         radius: Style.radius - 2

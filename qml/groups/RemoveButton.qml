@@ -16,6 +16,12 @@ Item {
     implicitWidth: 44
     implicitHeight: 44
 
+    // The row says whom or what it removes.
+    property string accessibleName: qsTr("Quitar")
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: element?.click()
+
     Rectangle {
         anchors.fill: parent
         radius: width / 2

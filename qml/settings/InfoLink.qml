@@ -14,6 +14,11 @@ Item {
 
     function activate() { element.click() }
 
+    Accessible.role: Accessible.Link
+    Accessible.name: element.label ? element.label.text : ""
+    Accessible.description: qsTr("Se abre fuera de la aplicación")
+    Accessible.onPressAction: activate()
+
     Rectangle {
         anchors.fill: parent
         radius: Style.radius - 4
@@ -31,7 +36,7 @@ Item {
         id: arrow
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         text: "↗"
-        color: link.element.label ? Style.withAlpha(link.element.label.color, 0.6) : "gray"
+        color: link.element.label ? Style.muted(link.element.label.color) : "gray"
         font.pixelSize: Style.bodySize + 3
     }
     Rectangle {

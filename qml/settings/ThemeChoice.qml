@@ -17,6 +17,13 @@ Item {
 
     function activate() { element.click() }
 
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: element.label ? element.label.text : ""
+    Accessible.description: qsTr("Tema de colores")
+    Accessible.checkable: true
+    Accessible.checked: current
+    Accessible.onPressAction: if (element.interactable) activate()
+
     Rectangle {
         anchors.fill: parent
         radius: Style.radius - 2

@@ -16,6 +16,13 @@ Item {
     opacity: enabled ? 1 : 0.45
     implicitHeight: 64
 
+    readonly property var stepNames: ["0,7×", "1,3×", "1,7×", "2,2×"]
+    Accessible.role: Accessible.Slider
+    Accessible.name: qsTr("Tono de la voz")
+    Accessible.description: stepNames[element.value - element.minimum] ?? ""
+    Accessible.onIncreaseAction: element.value = Math.min(element.maximum, element.value + 1)
+    Accessible.onDecreaseAction: element.value = Math.max(element.minimum, element.value - 1)
+
     function valueAt(x) {
         const share = Math.max(0, Math.min(1, (x - track.x) / track.width))
         return Math.round(element.minimum + share * span)
@@ -75,7 +82,7 @@ Item {
         anchors.topMargin: 14
         text: "0,7×"
         color: slider.fontColor
-        opacity: slider.element.value === 0 ? 1 : 0.6
+        opacity: slider.element.value === 0 ? 1 : Style.mutedAlpha
         font.family: Style.fontFamily
         font.pixelSize: Style.smallSize
         font.bold: slider.element.value === 0
@@ -86,7 +93,7 @@ Item {
         anchors.topMargin: 14
         text: "1,3×"
         color: slider.fontColor
-        opacity: slider.element.value === 1 ? 1 : 0.6
+        opacity: slider.element.value === 1 ? 1 : Style.mutedAlpha
         font.family: Style.fontFamily
         font.pixelSize: Style.smallSize
         font.bold: slider.element.value === 1
@@ -97,7 +104,7 @@ Item {
         anchors.topMargin: 14
         text: "1,7×"
         color: slider.fontColor
-        opacity: slider.element.value === 2 ? 1 : 0.6
+        opacity: slider.element.value === 2 ? 1 : Style.mutedAlpha
         font.family: Style.fontFamily
         font.pixelSize: Style.smallSize
         font.bold: slider.element.value === 2
@@ -108,7 +115,7 @@ Item {
         anchors.topMargin: 14
         text: "2,2×"
         color: slider.fontColor
-        opacity: slider.element.value === 3 ? 1 : 0.6
+        opacity: slider.element.value === 3 ? 1 : Style.mutedAlpha
         font.family: Style.fontFamily
         font.pixelSize: Style.smallSize
         font.bold: slider.element.value === 3

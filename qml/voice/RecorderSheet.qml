@@ -43,6 +43,7 @@ UiPanel {
             animator: sheet.view.ImageAnimator
             count: sheet.view.TextCount
             accent: sheet.accent
+            accentInk: sheet.view.BtStart.label.color
             anchors { horizontalCenter: parent.horizontalCenter; top: recordTitle.bottom; topMargin: 28 }
             width: Math.min(200, parent.width * 0.55)
             height: width

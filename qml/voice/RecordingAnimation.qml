@@ -10,6 +10,9 @@ Item {
     required property Ui.Animator animator
     required property Ui.Text count
     required property color accent
+    // What reads on the accent: the label colour of the accent's buttons.
+    required property color accentInk
+    readonly property color ink: running ? "white" : accentInk
     readonly property bool running: animator.lastTrigger === "start"
 
     objectName: animator.objectName
@@ -38,18 +41,18 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: parent.height * 0.16
             width: 34; height: 52
-            Rectangle { x: 7; width: 20; height: 34; radius: 10; color: "white" }
+            Rectangle { x: 7; width: 20; height: 34; radius: 10; color: animation.ink }
             Rectangle {
                 x: 1; y: 16; width: 32; height: 26; radius: 16
-                color: "transparent"; border.color: "white"; border.width: 3
+                color: "transparent"; border.color: animation.ink; border.width: 3
             }
-            Rectangle { x: 15.5; y: 41; width: 3; height: 8; color: "white" }
-            Rectangle { x: 8; y: 48; width: 18; height: 3; radius: 1.5; color: "white" }
+            Rectangle { x: 15.5; y: 41; width: 3; height: 8; color: animation.ink }
+            Rectangle { x: 8; y: 48; width: 18; height: 3; radius: 1.5; color: animation.ink }
         }
         UiText {
             element: animation.count
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: parent.height * 0.1 }
-            color: "white"
+            color: animation.ink
             font.pixelSize: 30
             font.bold: true
             horizontalAlignment: Text.AlignHCenter

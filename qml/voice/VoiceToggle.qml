@@ -15,6 +15,13 @@ Item {
     opacity: enabled ? 1 : 0.5
     implicitHeight: 48
 
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label.text
+    Accessible.checkable: true
+    Accessible.checked: element.isOn
+    Accessible.onToggleAction: element.isOn = !element.isOn
+    Accessible.onPressAction: element.isOn = !element.isOn
+
     UiText {
         element: toggle.label
         anchors { left: parent.left; right: track.left; rightMargin: 12; verticalCenter: parent.verticalCenter }

@@ -16,6 +16,11 @@ Item {
 
     function activate() { element.click() }
 
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("Lista de deseos")
+    Accessible.description: qsTr("Lo que pide la persona a quien regalas")
+    Accessible.onPressAction: activate()
+
     Rectangle {
         anchors.fill: parent
         radius: width / 2

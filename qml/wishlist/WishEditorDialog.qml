@@ -43,7 +43,7 @@ Item {
             UiText {
                 element: dialog.view.TextWishError
                 // A red that reads on the light and the dark cards alike.
-                color: Qt.tint(dialog.ink, Qt.rgba(0.86, 0.16, 0.16, 0.75))
+                color: Qt.tint(dialog.ink, Qt.rgba(0.86, 0.16, 0.16, 0.6))
                 font.bold: true
                 Layout.fillWidth: true
             }

@@ -15,6 +15,11 @@ Item {
     implicitWidth: name.implicitWidth + 32
     implicitHeight: 36
 
+    Accessible.role: Accessible.Button
+    Accessible.name: item?.BtWishOwner.label.text ?? ""
+    Accessible.description: qsTr("Ver su lista de deseos")
+    Accessible.onPressAction: item?.BtWishOwner.click()
+
     Rectangle {
         anchors.fill: parent
         radius: height / 2

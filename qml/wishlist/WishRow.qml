@@ -17,6 +17,11 @@ Item {
     visible: item?.visible ?? false
     implicitHeight: Math.max(68, body.implicitHeight + 24)
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.item?.TextWish.text ?? ""
+    Accessible.description: [row.item?.TextWishPrice.visible ? row.item.TextWishPrice.text : "",
+                              row.item?.TextWishHost.visible ? row.item.TextWishHost.text : ""].filter(t => t.length > 0).join(", ")
+
     component Mover: Item {
         id: mover
         property Ui.Button element: null
@@ -24,6 +29,9 @@ Item {
         property color ink: "black"
         objectName: element?.objectName ?? ""
         visible: element?.visible ?? false
+        Accessible.role: Accessible.Button
+        Accessible.name: up ? qsTr("Subir el deseo") : qsTr("Bajar el deseo")
+        Accessible.onPressAction: element?.click()
         implicitWidth: 36
         implicitHeight: 32
         Rectangle {
@@ -54,6 +62,9 @@ Item {
         Item {
             objectName: row.item?.BtWish.objectName ?? ""
             anchors.fill: parent
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("Ver el deseo: %1").arg(row.item?.TextWish.text ?? "")
+            Accessible.onPressAction: row.item?.BtWish.click()
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: row.item?.BtWish.click()

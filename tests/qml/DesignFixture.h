@@ -2,6 +2,7 @@
 // The main screen with its theme, and the real QML design loaded for it offscreen, put together
 // as the app does it. The GUI application comes from TestMain.cpp.
 
+#include "ViewChecks.h"
 #include "platform/clock/TestClock.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "presentation/BuiltInThemes.h"
@@ -11,6 +12,8 @@
 #include "qml/Design.h"
 #include "screens/MainScreen.h"
 
+#include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -59,6 +62,24 @@ protected:
     MainScreen& screen() { return loaded->screen; }
 
     static void settle() { QCoreApplication::processEvents(); }
+
+    // Saves the window's picture as `file` in the screenshot folder, and checks the view shown for
+    // what people need of it: every control named for assistive technology, every text readable.
+    QImage shoot(const QString& file)
+    {
+        settle();
+        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
+        const QImage image = window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
+        const QStringList unnamed = quorrel::design::checks::unnamedControls(*window);
+        EXPECT_TRUE(unnamed.isEmpty()) << file.toStdString() << ", controls without an accessible name:\n  "
+                                       << unnamed.join(QStringLiteral("\n  ")).toStdString();
+        const QStringList unreadable = quorrel::design::checks::unreadableTexts(*window);
+        EXPECT_TRUE(unreadable.isEmpty()) << file.toStdString() << ", texts under their contrast:\n  "
+                                          << unreadable.join(QStringLiteral("\n  ")).toStdString();
+        return image;
+    }
 
     // The first item named `name` below the window's content item (depth-first, delegates included).
     QQuickItem* findItem(const QString& name) const { return findIn(window->contentItem(), name); }

@@ -45,7 +45,13 @@ protected:
         stepOne();
         v.PanelStep1->setVisible(false);
         v.PanelStep2->setVisible(true);
-        v.GridContacts->setTemplate("contact", [] { return new ContactUI(); });
+        // Rows take the step's text colour, as the editor makes them.
+        v.GridContacts->setTemplate("contact", [&v] {
+            auto* row = new ContactUI();
+            row->NameText->setColor(v.TextContactsTitle->color());
+            row->PhoneNumberText->setColor(v.TextContactsTitle->color());
+            return row;
+        });
         int row = 0;
         for (const char* name : {"Lucía Fernández de la Peña", "Mateo"}) {
             auto* item = qobject_cast<ContactUI*>(v.GridContacts->instantiate("contact"));
@@ -60,11 +66,7 @@ protected:
     QImage shoot(const QString& file)
     {
         clock.endFrame();
-        settle();
-        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
-        QImage image = window->grabWindow();
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
-        return image;
+        return DesignFixture::shoot(file);
     }
     void expectInside(std::initializer_list<QObject*> elements)
     {

@@ -264,14 +264,6 @@ protected:
         for (int i = 0; i < 5; ++i)
             settle();
     }
-    QImage shoot(const QString& file)
-    {
-        settle();
-        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
-        QImage image = window->grabWindow();
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
-        return image;
-    }
     QPoint centreOf(QQuickItem* item) const
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

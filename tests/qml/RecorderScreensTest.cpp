@@ -119,11 +119,7 @@ protected:
     {
         // The waveform pictures are data URLs, which the image loader reads on its own thread.
         QTest::qWait(150);
-        settle();
-        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
-        QImage image = window->grabWindow();
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
-        return image;
+        return DesignFixture::shoot(file);
     }
 };
 

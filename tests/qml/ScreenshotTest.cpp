@@ -105,18 +105,7 @@ const View views[] = {
     {"confirmation-destructive", destructiveConfirmation},
 };
 
-class ScreenshotFixture : public DesignFixture {
-protected:
-    QImage shoot(const QString& file)
-    {
-        settle();
-        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
-        QImage image = window->grabWindow();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
-        return image;
-    }
-};
+using ScreenshotFixture = DesignFixture;
 
 class ScreenshotTest : public ScreenshotFixture, public ::testing::WithParamInterface<const char*> {};
 

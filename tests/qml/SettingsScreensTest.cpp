@@ -47,11 +47,7 @@ protected:
     QImage shoot(const QString& file)
     {
         clock.endFrame();
-        settle();
-        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
-        QImage image = window->grabWindow();
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
-        return image;
+        return DesignFixture::shoot(file);
     }
     // The colour near the top middle of an item (a theme button's card), or at its centre (a dot).
     QColor pixelOf(const QImage& image, const QString& name, bool centre)

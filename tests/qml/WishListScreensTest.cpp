@@ -136,11 +136,7 @@ protected:
         view.show(screen());
         for (int i = 0; i < 5; ++i)
             settle();
-        EXPECT_TRUE(QDir().mkpath(screenshotFolder()));
-        QImage image = window->grabWindow();
-        const QString file = QStringLiteral("%1-%2.png").arg(theme, view.name);
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(file))) << file.toStdString();
-        return image;
+        return DesignFixture::shoot(QStringLiteral("%1-%2.png").arg(theme, view.name));
     }
 
     // The rows' wish texts, in the order the list shows them.

@@ -16,12 +16,6 @@ namespace {
 
 using quorrel::chat::ChatView;
 
-QString screenshotFolder()
-{
-    const QByteArray chosen = qgetenv("QUORREL_SCREENSHOT_DIR");
-    return chosen.isEmpty() ? QStringLiteral(QUORREL_DEFAULT_SCREENSHOT_DIR) : QString::fromLocal8Bit(chosen);
-}
-
 struct Line {
     std::string id;
     std::string senderId;
@@ -205,10 +199,7 @@ TEST_P(ChatScreenshotTest, RendersTheChatsInTheTheme)
         settle();
         emit screen().chat->scrollToEndRequested();
         QTest::qWait(250); // the rows' fade-in
-        ASSERT_TRUE(QDir().mkpath(screenshotFolder()));
-        const QImage image = window->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QDir(screenshotFolder()).filePath(QStringLiteral("%1-%2.png").arg(theme, shot.name))));
+        shoot(QStringLiteral("%1-%2.png").arg(theme, shot.name));
     }
 }
 
