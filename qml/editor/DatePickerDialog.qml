@@ -32,9 +32,9 @@ UiPanel {
             RowLayout {
                 spacing: 6
                 Layout.fillWidth: true
-                DateWheel { element: dialog.view._dayDatePicker; entries: dialog.view._dayContent; ink: dialog.ink; accent: dialog.accent; Layout.preferredWidth: (card.width - 12) * 0.22 }
-                DateWheel { element: dialog.view._monthDatePicker; entries: dialog.view._monthContent; ink: dialog.ink; accent: dialog.accent; Layout.preferredWidth: (card.width - 12) * 0.46 }
-                DateWheel { element: dialog.view._yearDatePicker; entries: dialog.view._yearContent; ink: dialog.ink; accent: dialog.accent; Layout.preferredWidth: (card.width - 12) * 0.32 }
+                DateWheel { element: dialog.view._dayDatePicker; accessibleName: qsTr("Día"); entries: dialog.view._dayContent; ink: dialog.ink; accent: dialog.accent; Layout.preferredWidth: (card.width - 12) * 0.22 }
+                DateWheel { element: dialog.view._monthDatePicker; accessibleName: qsTr("Mes"); entries: dialog.view._monthContent; ink: dialog.ink; accent: dialog.accent; Layout.preferredWidth: (card.width - 12) * 0.46 }
+                DateWheel { element: dialog.view._yearDatePicker; accessibleName: qsTr("Año"); entries: dialog.view._yearContent; ink: dialog.ink; accent: dialog.accent; Layout.preferredWidth: (card.width - 12) * 0.32 }
             }
             RowLayout {
                 spacing: 12

@@ -28,6 +28,11 @@ Item {
     clip: true
     activeFocusOnTab: true
 
+    // What the wheel chooses ("Día", "Mes", "Año"), for assistive technology.
+    required property string accessibleName
+    Accessible.role: Accessible.List
+    Accessible.name: accessibleName
+
     // Turns the wheel to entry `index` (held within the entries); false when it is there already.
     function turnTo(index) {
         const target = Math.max(0, Math.min(list.count - 1, index))

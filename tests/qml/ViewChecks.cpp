@@ -79,8 +79,10 @@ bool takesPointer(const QQuickItem* item)
     for (const QObject* child : item->children())
         if (child->inherits("QQuickPointerHandler") && child->property("enabled").toBool())
             return true;
-    // A modal blocker only keeps input away from what lies beneath its panel.
-    return item->inherits("QQuickMouseArea") && item->property("modalBlocker").toBool() == false;
+    // A modal blocker only keeps input away from what lies beneath its panel, and an area that
+    // takes no button (only the wheel) is part of the control it lies in.
+    return item->inherits("QQuickMouseArea") && item->property("modalBlocker").toBool() == false
+        && item->property("acceptedButtons").toInt() != Qt::NoButton;
 }
 
 bool takesInput(const QQuickItem* item)
