@@ -11,7 +11,7 @@ Rectangle {
         anchors.centerIn: parent
         text: "G"
         font.family: Style.fontFamily
-        font.pixelSize: 17
+        font.pixelSize: Style.scaled(17)
         font.bold: true
         color: "#1a73e8"
     }

@@ -53,7 +53,7 @@ UiPanel {
                 text: name.length > 0 && page.view.PanelInfoDisplayName.visible ? name.charAt(0).toUpperCase() : ""
                 color: page.view.BtAddDisplayName.label.color
                 font.family: Style.fontFamily
-                font.pixelSize: 38
+                font.pixelSize: Style.scaled(38)
                 font.bold: true
             }
             Image {

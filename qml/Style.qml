@@ -1,15 +1,19 @@
 pragma Singleton
 import QtQuick
+import Quorrel.Ui as Ui
 
 // Measures shared by the whole design (colours come from the themed elements).
 QtObject {
     readonly property string fontFamily: "DejaVu Sans"
     // Model font sizes are in the units of a phone's pixel grid; this maps them to our logical pixels.
     readonly property real textScale: 0.8
-    readonly property int bodySize: 15
-    readonly property int smallSize: 13
+    // The platform's text size over the usual one (FontScale): every text size goes through it,
+    // and the controls grow with their labels.
+    readonly property real fontScale: Ui.FontScale.factor
+    readonly property int bodySize: scaled(15)
+    readonly property int smallSize: scaled(13)
     readonly property int radius: 14
-    readonly property int controlHeight: 48
+    readonly property int controlHeight: scaled(48)
     readonly property int margin: 20
     readonly property int headerHeight: 60
     // Answers that cannot be undone, the same in every theme.
@@ -22,8 +26,12 @@ QtObject {
     function compact(windowHeight) {
         return windowHeight < 720
     }
+    // A design size in pixels at the platform's text size.
+    function scaled(pixels) {
+        return Math.round(pixels * fontScale)
+    }
     function pixelSize(modelSize, fallback) {
-        return modelSize > 0 ? Math.round(modelSize * textScale) : fallback
+        return modelSize > 0 ? scaled(modelSize * textScale) : fallback
     }
     function withAlpha(c, a) {
         return Qt.rgba(c.r, c.g, c.b, a)

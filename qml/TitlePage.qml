@@ -59,7 +59,7 @@ UiPanel {
         UiText {
             anchors.horizontalCenter: parent.horizontalCenter
             element: page.view.TextTitleName
-            font.pixelSize: brand.besideSheet ? (brand.compact ? 30 : 34) : 44
+            font.pixelSize: Style.scaled(brand.besideSheet ? (brand.compact ? 30 : 34) : 44)
             font.bold: true
             font.letterSpacing: 1
         }

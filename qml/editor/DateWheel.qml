@@ -98,7 +98,7 @@ Item {
                 font.family: Style.fontFamily
                 font.bold: entry.item.fontSize >= 100
                 // The model's sizes (100 selected, 50 the others) scaled to the wheel.
-                font.pixelSize: 8 + entry.item.fontSize * 0.14
+                font.pixelSize: Style.scaled(8 + entry.item.fontSize * 0.14)
             }
             // A drag past the threshold is the list's flick; a tap picks this entry.
             TapHandler {

@@ -77,7 +77,7 @@ Item {
             Text {
                 text: "›"
                 color: Style.muted(row.ink)
-                font.pixelSize: 30
+                font.pixelSize: Style.scaled(30)
             }
         }
     }

@@ -66,7 +66,7 @@ UiPanel {
             UiText {
                 element: page.view.TextGroupName
                 font.bold: true
-                font.pixelSize: 20
+                font.pixelSize: Style.scaled(20)
                 elide: Text.ElideRight
                 wrapMode: Text.NoWrap
                 maximumLineCount: 1

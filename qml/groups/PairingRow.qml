@@ -48,7 +48,7 @@ Item {
             Text {
                 text: "→"
                 color: row.accent
-                font.pixelSize: 22
+                font.pixelSize: Style.scaled(22)
                 font.bold: true
             }
             Text {

@@ -34,7 +34,7 @@ UiPanel {
             element: page.view.PlayerTitle
             anchors { left: back.right; right: parent.right; rightMargin: Style.margin; verticalCenter: parent.verticalCenter }
             font.bold: true
-            font.pixelSize: 20
+            font.pixelSize: Style.scaled(20)
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
             maximumLineCount: 1

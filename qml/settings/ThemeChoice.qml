@@ -44,7 +44,7 @@ Item {
             visible: choice.current
             text: "✓"
             color: choice.swatch.hslLightness > 0.5 ? "#333333" : "white"
-            font.pixelSize: 20
+            font.pixelSize: Style.scaled(20)
             font.bold: true
         }
     }

@@ -53,7 +53,7 @@ Item {
             element: animation.count
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: parent.height * 0.1 }
             color: animation.ink
-            font.pixelSize: 30
+            font.pixelSize: Style.scaled(30)
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }

@@ -36,7 +36,7 @@ UiPanel {
             element: page.view.TextWishListTitle
             anchors { left: back.right; right: parent.right; rightMargin: Style.margin; verticalCenter: parent.verticalCenter }
             font.bold: true
-            font.pixelSize: 20
+            font.pixelSize: Style.scaled(20)
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
             maximumLineCount: 1

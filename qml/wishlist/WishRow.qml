@@ -43,7 +43,7 @@ Item {
             anchors.centerIn: parent
             text: mover.up ? "▲" : "▼"
             color: mover.ink
-            font.pixelSize: 14
+            font.pixelSize: Style.scaled(14)
         }
         TapHandler {
             id: moverTap

@@ -2,8 +2,10 @@
 
 #include "DesignFixture.h"
 
+#include "platform/ui/FontScale.h"
 #include "platform/ui/View.h"
 
+#include <QGuiApplication>
 #include <QMetaProperty>
 
 #include <vector>
@@ -101,6 +103,57 @@ TEST_F(DesignTest, SignInPanelTakesTapsAndTyping)
     settle();
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("BtLogin"));
     EXPECT_EQ(logins, 1);
+}
+
+// The platform's text size: its font's points at its logical dots per inch, against 11 pt at 96.
+TEST(FontScale, FollowsThePlatformFontAndNeverShrinksTheDesign)
+{
+    struct Case {
+        double points;
+        int pixels; // set instead of points when above 0
+        double dpi;
+        double factor;
+    };
+    const Case cases[] = {
+        {9, 0, 96, 1},      // Qt's own default stays at the design's sizes
+        {11, 0, 96, 1},     // a usual desktop
+        {11, 0, 120, 1.25}, // a desktop's text scaling of 1.25 raises the dots per inch
+        {16.5, 0, 96, 1.5}, // a larger font
+        {0, 22, 96, 1.5},   // a font given in pixels ignores the dots per inch
+    };
+    for (const Case& c : cases) {
+        QFont font;
+        if (c.pixels > 0)
+            font.setPixelSize(c.pixels);
+        else
+            font.setPointSizeF(c.points);
+        EXPECT_NEAR(quorrel::ui::FontScale::factorFor(font, c.dpi), c.factor, 1e-3)
+            << c.points << " pt " << c.pixels << " px at " << c.dpi;
+    }
+}
+
+TEST_F(DesignTest, TextsAndControlsGrowWithThePlatformFont)
+{
+    load();
+    screen().login->PanelLogin->setVisible(true);
+    settle();
+    auto pixelSize = [&](const char* name) { return findItem(name)->property("font").value<QFont>().pixelSize(); };
+    const int info = pixelSize("TextInfoLogin");
+    const int field = pixelSize("EmailText");
+    const double button = findItem("BtLogin")->height();
+
+    const QFont usual = QGuiApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(16.5); // 1.5 times a usual desktop's 11 pt
+    QGuiApplication::setFont(larger);
+    settle();
+    EXPECT_NEAR(pixelSize("TextInfoLogin"), info * 1.5, 1);
+    EXPECT_NEAR(pixelSize("EmailText"), field * 1.5, 1);
+    EXPECT_NEAR(findItem("BtLogin")->height(), button * 1.5, 1);
+
+    QGuiApplication::setFont(usual);
+    settle();
+    EXPECT_EQ(pixelSize("TextInfoLogin"), info);
 }
 
 } // namespace
