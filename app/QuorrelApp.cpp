@@ -64,7 +64,9 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
       _serverUrl(QString::fromStdString(_server ? _server->url() : config.serverUrl)), _preferences(options.profile),
       _credentials(platform::credentials::CredentialStore::serviceNameForProfile(options.profile)),
       _themes(presentation::builtInThemeCatalog(), _preferences), _messages(*_screen.notice, _clock),
-      _confirmations(*_screen.confirmation)
+      _confirmations(*_screen.confirmation),
+      _desktopNotifications(QStringLiteral("Quorrel"), QStringLiteral("quorrel")),
+      _shownReminders(std::make_unique<ShownReminders>(config.dataFolder))
 {
     // One owner of the credential store: the app's, which both Manager and the backend use.
     auto settings = backend::BackendSettings::FromConfig(config, _serverUrl, options.profile);
@@ -92,9 +94,25 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     _settings = std::make_unique<settings::SettingsController>(settings::SettingsController::Companions{
         *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _messages,
         *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
-    _manager->GroupsShown = [this] { _settings->GroupsShown(); };
     _wishLists = std::make_unique<wishlist::WishListController>(
         wishlist::WishListController::Companions{*_screen.wishList, *_manager, *_backend, _messages});
+    _alerts = std::make_unique<screens::ActivityAlerts>(screens::ActivityAlerts::Companions{
+        *_backend, _desktopNotifications, _preferences, *_shownReminders, _messages, _clock,
+        [this](const std::string& idChat) {
+            const auto& shown = _chat->CurrentChat();
+            return _window && _window->isActive() && _screen.chat->PanelMessages->visible() && shown
+                && shown->IdChat == idChat;
+        },
+        [this](const Group& group, const std::optional<Chat>& chat) { OpenFromNotification(group, chat); }});
+    _manager->GroupsShown = [this] {
+        _settings->GroupsShown();
+        _alerts->Start();
+    };
+    _manager->ChatOpened = [this, previous = std::move(_manager->ChatOpened)](const Chat& chat) {
+        if (previous)
+            previous(chat);
+        _alerts->ChatOpened(chat.IdChat);
+    };
     std::vector<Beans::PhoneContact> contacts;
     for (const auto& contact : config.contacts)
         contacts.push_back({contact.name, contact.phoneNumber});
@@ -111,6 +129,7 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
 QuorrelApp::~QuorrelApp()
 {
     _automation.reset();
+    _alerts.reset();
     _wishLists.reset();
     _settings.reset();
     _help.reset();
@@ -129,6 +148,7 @@ bool QuorrelApp::open(const QString& automationSocket)
     QQuickWindow* window = design::loadMainWindow(_engine, _screen);
     if (!window)
         return false;
+    _window = window;
     _themedScreen->Start(static_cast<int>(window->width() * window->devicePixelRatio()));
     if (!automationSocket.isEmpty()) {
         _automation = std::make_unique<AutomationChannel>(*window);
@@ -138,6 +158,22 @@ bool QuorrelApp::open(const QString& automationSocket)
     }
     _backend->Start();
     return true;
+}
+
+void QuorrelApp::OpenFromNotification(const Group& group, const std::optional<Chat>& chat)
+{
+    _manager->ActiveUI();
+    if (group.State == Group::GroupType::archivado)
+        _manager->ClickStoredGroup(group);
+    else
+        _manager->ClickGroup(group);
+    if (chat)
+        _manager->ClickChat(*chat);
+    if (_window) {
+        _window->show();
+        _window->raise();
+        _window->requestActivate();
+    }
 }
 
 } // namespace quorrel::app

@@ -9,12 +9,14 @@
 #include "CommandLine.h"
 #include "automation/AutomationChannel.h"
 #include "editor/GroupEditor.h"
+#include "messaging/cache/ShownReminders.h"
 #include "messaging/chat/ChatHandler.h"
 #include "platform/audio/AudioThread.h"
 #include "platform/audio/QtMicrophone.h"
 #include "platform/clock/MainLoopClock.h"
 #include "platform/config/AppConfig.h"
 #include "platform/credentials/CredentialStore.h"
+#include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "presentation/ConfirmationController.h"
 #include "presentation/MessageController.h"
@@ -23,6 +25,7 @@
 #include "presentation/help/HelpManager.h"
 #include "screens/MainScreen.h"
 #include "screens/Manager.h"
+#include "screens/alerts/ActivityAlerts.h"
 #include "screens/exchange/ExclusionsController.h"
 #include "screens/exchange/PreviousEditionLine.h"
 #include "screens/settings/SettingsController.h"
@@ -60,6 +63,9 @@ public:
     [[nodiscard]] bool open(const QString& automationSocket);
 
 private:
+    // A click on a notification: the group's screen, and its chat when it names one, in front.
+    void OpenFromNotification(const Group& group, const std::optional<Chat>& chat);
+
     std::unique_ptr<server::app::EmbeddedServer> _server;
     QUrl _serverUrl;
     clock::MainLoopClock _clock;
@@ -77,6 +83,10 @@ private:
     std::unique_ptr<presentation::HelpManager> _help;
     std::unique_ptr<settings::SettingsController> _settings;
     std::unique_ptr<wishlist::WishListController> _wishLists;
+    // Desktop notifications of arriving messages and the date reminders.
+    platform::notifications::FreedesktopNotifications _desktopNotifications;
+    std::unique_ptr<ShownReminders> _shownReminders;
+    std::unique_ptr<screens::ActivityAlerts> _alerts;
     std::unique_ptr<ChatHandler> _chat;
     // The voice recorder and the shared player; the audio thread outlives both.
     audio::AudioThread _audioThread;
@@ -86,6 +96,7 @@ private:
     std::unique_ptr<RecordingImageAnimator> _recordingAnimator;
     std::unique_ptr<presentation::ThemedScreen> _themedScreen;
     QQmlApplicationEngine _engine;
+    QQuickWindow* _window = nullptr; // the engine's
     std::unique_ptr<AutomationChannel> _automation;
 };
 

@@ -4,7 +4,7 @@ import Quorrel.Ui as Ui
 import Quorrel.Settings
 
 // The settings panel (PanelAjustes): the theme cards (the current theme's one dark and not
-// pressable) and the language card.
+// pressable), the language card and the desktop notifications' switch.
 UiPanel {
     id: page
 
@@ -15,10 +15,8 @@ UiPanel {
     element: page.view.PanelAjustes
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false; cancel: page.view.BtBackAjustes }
+    ModalBlocker { keyboard: false }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
-
-    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -33,7 +31,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
         spacing: 18
 
         UiPanel {
@@ -69,6 +67,26 @@ UiPanel {
                 spacing: 12
                 UiText { element: page.view.TextLanguage; font.bold: true; Layout.fillWidth: true }
                 UiButton { element: page.view.BtEnglish; kind: "outline"; Layout.fillWidth: true }
+            }
+        }
+
+        UiPanel {
+            element: page.view.PanelNotifications
+            radius: Style.radius
+            Layout.fillWidth: true
+            implicitHeight: notifications.implicitHeight + 40
+
+            ColumnLayout {
+                id: notifications
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
+                spacing: 12
+                UiText { element: page.view.TextNotifications; font.bold: true; Layout.fillWidth: true }
+                VoiceToggle {
+                    element: page.view.ToggleNotifications
+                    label: page.view.TextNotificationsToggle
+                    accent: "seagreen"
+                    Layout.fillWidth: true
+                }
             }
         }
     }

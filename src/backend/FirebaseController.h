@@ -15,6 +15,7 @@
 // the main loop. Operations started before the services are ready fail through their failure
 // action, or do nothing when they have none.
 
+#include "backend/ActivityWatch.h"
 #include "backend/BackendError.h"
 #include "backend/BackendSettings.h"
 #include "backend/Lifetime.h"
@@ -247,6 +248,14 @@ public:
     /// The name under which a reader of chat `idChat` sees `senderId`: "QUORREL" when hidden.
     [[nodiscard]] QCoro::Task<std::string> GetDisplayName(std::string senderId, std::string idChat);
 
+    // --- Activity in the user's groups (ActivityWatch.cpp) ---
+    /// Follows the signed-in user's groups and the messages arriving in their chats (ActivityWatch.h),
+    /// in place of the watch started before; SignOut ends it. Nothing happens before sign-in.
+    void WatchActivity(quorrel::backend::ActivityWatch::GroupAction groupSeen,
+                       quorrel::backend::ActivityWatch::IncomingAction arrived);
+    /// The watch running now, or null.
+    [[nodiscard]] const quorrel::backend::ActivityWatch* Activity() const { return _activityWatch.get(); }
+
     /// This object's message cache.
     [[nodiscard]] CacheMessages& Cache() { return *_cacheMessages; }
     /// Which messages of each chat this device has shown (beside the cache).
@@ -339,6 +348,7 @@ private:
     quorrel::tree::ListenerHandle _groupChildChangedEvent;
     quorrel::tree::ListenerHandle _messagesChildChangedEvent;
     std::vector<quorrel::tree::ListenerHandle> _chatListeners;
+    std::unique_ptr<quorrel::backend::ActivityWatch> _activityWatch;
     std::unique_ptr<CacheMessages> _cacheMessages;
     std::unique_ptr<UnreadMarks> _unreadMarks;
     // Messages sent from here that their chats still have to list, in send order (Messages.cpp).

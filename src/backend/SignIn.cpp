@@ -347,6 +347,7 @@ void FirebaseController::SignOut()
     for (auto& listener : _chatListeners)
         listener.detach();
     _chatListeners.clear();
+    _activityWatch.reset();
     // The database connection drops its token with the sign-in client's.
     if (auth)
         auth->signOut();

@@ -8,6 +8,8 @@
 // for their item to stand still, as a person waits for a sheet to slide in before tapping it.
 // Use from the test's thread; no event loop is needed.
 
+#include "VirtualDisplay.h"
+
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
@@ -23,26 +25,6 @@ namespace quorrel::test {
 
 // The text a process has written to its output file so far; empty when there is none yet.
 QString outputFileText(const QString& path);
-
-// Xvfb on a free display, chosen by the server itself (-displayfd), open only to clients holding
-// its cookie (XAUTHORITY=authority()).
-class VirtualDisplay {
-public:
-    VirtualDisplay();
-    ~VirtualDisplay();
-    [[nodiscard]] bool running() const { return !_name.isEmpty(); }
-    [[nodiscard]] const QString& name() const { return _name; } // ":N"
-    [[nodiscard]] const QString& authority() const { return _authority; }
-    // Saves the whole screen as PNG with ImageMagick's import; false when it fails.
-    [[nodiscard]] bool screenshot(const std::filesystem::path& file) const;
-
-private:
-    QTemporaryDir _authorityFolder;
-    QString _authority;
-    QString _cookie;
-    QProcess _xvfb;
-    QString _name;
-};
 
 class AppProcess {
 public:

@@ -39,33 +39,16 @@ PrivateKeyring::PrivateKeyring()
         _error = QStringLiteral("no temporary folder");
         return;
     }
-    if (!startBus() || !startKeyring())
+    if (_bus.address().isEmpty()) {
+        _error = _bus.error();
+        return;
+    }
+    _busAddress = _bus.address();
+    if (!startKeyring())
         _busAddress.clear();
 }
 
-PrivateKeyring::~PrivateKeyring()
-{
-    end(_keyring);
-    end(_bus);
-}
-
-bool PrivateKeyring::startBus()
-{
-    _bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (!_bus.waitForStarted(5000)) {
-        _error = QStringLiteral("dbus-daemon did not start: ") + _bus.errorString();
-        return false;
-    }
-    const QDeadlineTimer deadline(10000);
-    while (!_bus.canReadLine() && !deadline.hasExpired() && _bus.state() == QProcess::Running)
-        _bus.waitForReadyRead(100);
-    _busAddress = QString::fromUtf8(_bus.readLine()).trimmed();
-    if (_busAddress.isEmpty()) {
-        _error = QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(_bus.readAllStandardError());
-        return false;
-    }
-    return true;
-}
+PrivateKeyring::~PrivateKeyring() { end(_keyring); }
 
 bool PrivateKeyring::startKeyring()
 {

@@ -2,6 +2,8 @@
 // A person's own credential store: a private D-Bus session bus with an unlocked Secret Service
 // keyring (gnome-keyring) on it, both children of the test, ended with it. Apps started with its
 // bus address keep their credentials there and find them again after a restart.
+#include "PrivateBus.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,11 +22,10 @@ public:
     [[nodiscard]] const QString& error() const { return _error; }
 
 private:
-    bool startBus();
     bool startKeyring();
 
     QTemporaryDir _folder;
-    QProcess _bus;
+    PrivateBus _bus;
     QProcess _keyring;
     QString _busAddress;
     QString _error;

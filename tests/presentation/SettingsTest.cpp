@@ -152,6 +152,21 @@ TEST_F(SettingsTest, TheLanguageButtonSaysNotAvailableAndChangesNothing)
     EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(SettingsTest, TheNotificationsSwitchStartsOnAndIsKeptAsAPreference)
+{
+    auto& toggle = *screen.settings->ToggleNotifications;
+    start(std::nullopt);
+    EXPECT_TRUE(toggle.isOn()) << "on until turned off";
+    toggle.setIsOn(false);
+    EXPECT_EQ(preferences->integer("notifications"), 0);
+    // The next start shows what was chosen.
+    toggle.setIsOnWithoutNotify(true);
+    start(std::nullopt);
+    EXPECT_FALSE(toggle.isOn());
+    toggle.setIsOn(true);
+    EXPECT_EQ(preferences->integer("notifications"), 1);
+}
+
 TEST_F(SettingsTest, EachLinkOpensItsAddressAndTheStoreOneIsBuiltFromThePackageId)
 {
     start(QStringLiteral("dark"));

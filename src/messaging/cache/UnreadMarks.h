@@ -19,6 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace quorrel::cache {
+class BackgroundWriter;
+}
+
 class UnreadMarks {
 public:
     static constexpr const char* kFileName = "unread.json";
@@ -39,6 +43,5 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::string>> _shown;
     bool _persist = true;
 
-    class Writer;
-    std::unique_ptr<Writer> _writer;
+    std::unique_ptr<quorrel::cache::BackgroundWriter> _writer;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The device's plain preferences store: the keys "theme" (text) and "firstTime" (integer).
+// The device's plain preferences store: the keys "theme" (text), "firstTime" and "notifications"
+// (integers).
 //
 // One store per profile, so two people using two windows on one computer keep their own
 // preferences. Backed by QSettings: organisation "Quorrel", application "quorrel" for the default
@@ -21,6 +22,8 @@ namespace quorrel::preferences {
 // The keys the app keeps in this store.
 inline const QString kThemeKey = QStringLiteral("theme");
 inline const QString kFirstTimeKey = QStringLiteral("firstTime");
+// Desktop notifications: 1 (or absent) on, 0 off.
+inline const QString kNotificationsKey = QStringLiteral("notifications");
 
 class PreferencesStore {
 public:

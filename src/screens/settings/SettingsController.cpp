@@ -46,6 +46,11 @@ void SettingsController::WireButtons()
     _settings.BtThemeChristmas->addListener(_lifetime, [this] { SetCurrentTheme(QStringLiteral("christmas")); });
     _settings.BtThemeDark->addListener(_lifetime, [this] { SetCurrentTheme(QStringLiteral("dark")); });
     _settings.BtThemeLight->addListener(_lifetime, [this] { SetCurrentTheme(QStringLiteral("light")); });
+    // Desktop notifications are on until turned off here.
+    _settings.ToggleNotifications->setIsOnWithoutNotify(
+        _preferences.integer(quorrel::preferences::kNotificationsKey).value_or(1) != 0);
+    _settings.ToggleNotifications->addListener(
+        _lifetime, [this](bool on) { _preferences.setInteger(quorrel::preferences::kNotificationsKey, on ? 1 : 0); });
     _settings.BtEnglish->addListener(_lifetime, [this] {
         _messageController.PublishMessage(QStringLiteral("Not available"),
                                           Controllers::MessageController::MessageType::Error);

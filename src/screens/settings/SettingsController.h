@@ -1,7 +1,8 @@
 #pragma once
 // The settings and information panels of the main menu: the theme choice with its marked buttons,
-// the language button, the outside links, the help tour from the information panel, and the tour's
-// first opening 1 second after the group list is first shown.
+// the language button, the desktop notifications' switch (the "notifications" preference), the
+// outside links, the help tour from the information panel, and the tour's first opening 1 second
+// after the group list is first shown.
 //
 // These are operations of the main screens; this controller holds them beside Manager, with the
 // views it acts on. `activeUI` is Manager's home view.

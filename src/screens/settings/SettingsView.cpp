@@ -21,6 +21,11 @@ SettingsView::SettingsView(QObject* parent) : QObject(parent)
     PanelLanguage = new Panel("PanelLanguage", PanelAjustes);
     TextLanguage = textWith(new Text("TextLanguage", PanelLanguage), tr("Idioma"));
     BtEnglish = buttonWith(new Button("BtEnglish", PanelLanguage), QStringLiteral("English"));
+    PanelNotifications = new Panel("PanelNotifications", PanelAjustes);
+    TextNotifications = textWith(new Text("TextNotifications", PanelNotifications), tr("Notificaciones"));
+    ToggleNotifications = new Toggle("ToggleNotifications", PanelNotifications, shown, true);
+    TextNotificationsToggle = textWith(new Text("TextNotificationsToggle", PanelNotifications),
+                                       tr("Avisar de mensajes nuevos y fechas en el escritorio"));
     BtBackAjustes = new Button("BtBackAjustes", PanelAjustes, shown, Button::Label::None);
 
     // Until the controller marks them, the theme buttons look like pressable ones.
@@ -37,12 +42,16 @@ SettingsView::SettingsView(QObject* parent) : QObject(parent)
         {PanelLanguage, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextLanguage, ThemeDetailObject::MAIN_FONT},
         {BtEnglish, ThemeDetailObject::BUTTON},
+        {PanelNotifications, ThemeDetailObject::MAIN_BACKGROUND2},
+        {TextNotifications, ThemeDetailObject::MAIN_FONT},
+        {TextNotificationsToggle, ThemeDetailObject::MAIN_FONT},
         {BtBackAjustes, ThemeDetailObject::BUTTON_WITHOUT_TEXT},
     };
     _design.fittedTexts = {
         {TextAjustesTitle, TextType::Header},
         {TextThemes, TextType::Info},
         {TextLanguage, TextType::Info},
+        {TextNotifications, TextType::Info},
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The settings panel (PanelAjustes): the three theme buttons, the language button and the way back.
+// The settings panel (PanelAjustes): the three theme buttons, the language button, the switch of
+// the desktop notifications and the way back.
 //
 // Each theme button has its background picture and, as its first child, its label. The theme
 // buttons keep their own two looks (the current theme's button and the others), so they are not
@@ -8,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/View.h"
 #include "presentation/ScreenDesign.h"
 
@@ -31,6 +33,10 @@ class SettingsView : public QObject {
     QUORREL_VIEW_ELEMENT(Panel, PanelLanguage)
     QUORREL_VIEW_ELEMENT(Text, TextLanguage)
     QUORREL_VIEW_ELEMENT(Button, BtEnglish)
+    QUORREL_VIEW_ELEMENT(Panel, PanelNotifications)
+    QUORREL_VIEW_ELEMENT(Text, TextNotifications)
+    QUORREL_VIEW_ELEMENT(Toggle, ToggleNotifications)
+    QUORREL_VIEW_ELEMENT(Text, TextNotificationsToggle)
     QUORREL_VIEW_ELEMENT(Button, BtBackAjustes)
 
 public:
