@@ -43,14 +43,15 @@ QCoro::Task<> FirebaseController::ReportChat(std::string chatId, std::string idG
     // Other pairs' personal chats are never reported.
     if (!chat || !chat->ContainsUser(userApp.Id))
         co_return;
-    if (chat->Type == ChatTypeName(ChatType::Personal)) {
-        // Members can still add chat ids to a group: only the draw's pairs say whose a personal chat is.
-        const auto group = co_await GetGroup(idGroup);
-        if (chat->IdGroup != idGroup || !group || !chat->MatchesPairingOf(group->Pairings, userApp.Id)) {
-            quorrel::log::warning("Chat " + chatId + " of group " + idGroup
-                                  + " matches no pair of the draw that names this user: ignored");
-            co_return;
-        }
+    // Members can still add chat ids to a group: only the group's own chat is its group chat, and
+    // only the draw's pairs say whose a personal chat is.
+    const auto group = co_await GetGroup(idGroup);
+    if (!group || chat->IdGroup != idGroup
+        || !(chat->IsGroupChatOf(*group) || chat->MatchesPairingOf(group->Pairings, userApp.Id))) {
+        quorrel::log::warning("Chat " + chatId + " of group " + idGroup
+                              + " is neither the group's own chat nor one of a pair of the draw that names this"
+                                " user: ignored");
+        co_return;
     }
     raise(callback, *chat);
 }

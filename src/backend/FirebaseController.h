@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorrel::platform::auth {
@@ -180,6 +181,9 @@ public:
     // --- Joining and leaving (Membership.cpp) ---
     /// JoinKO's text for a code that names no group.
     static constexpr const char* kNoSuchGroupText = "No existe ningún grupo con ese código";
+    /// The notices posted into the group chat: "<name> se ha unido al grupo", "<name> ha abandonado el grupo".
+    static constexpr std::string_view kJoinedNoticeEnding = " se ha unido al grupo";
+    static constexpr std::string_view kLeftNoticeEnding = " ha abandonado el grupo";
     /// `code`: a group id as typed; blanks and a missing leading dash are forgiven.
     void JoinToGroup(const std::string& code, TextAction JoinOK, TextAction JoinKO);
     /// `user` leaves `group` (the signed-in user, or a member the administrator removes).
@@ -327,6 +331,9 @@ private:
                                                  std::string notReader = {});
     [[nodiscard]] QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
                                                ErrorAction fallback);
+    // Whether a notice ("SYSTEM") is one the app posts: a member's own join or leave, or the leave
+    // of a member the group's administrator took out. A member can post any text as a notice.
+    [[nodiscard]] QCoro::Task<bool> IsAppNotice(Message notice);
 
     [[nodiscard]] bool servicesReady() const { return ConnectionOK && _database; }
     // A failure action that shows `text` as an Error notice, while this object lives.

@@ -77,16 +77,11 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string code, TextAction 
         raise(JoinKO, kNotAddedText);
         co_return;
     }
+    // The chat the group lists first is its own; another chat of type "All" may be a member's.
     std::optional<Chat> groupChat;
-    for (const std::string& chatId : group->Chats) {
-        groupChat = co_await GetChat(chatId);
-        if (groupChat)
-            quorrel::log::debug("Chat:" + groupChat->IdChat);
-        if (groupChat && groupChat->Type == ChatTypeName(ChatType::All))
-            break;
-        groupChat.reset();
-    }
-    if (!groupChat) {
+    if (!group->Chats.empty())
+        groupChat = co_await GetChat(group->Chats.front());
+    if (!groupChat || !groupChat->IsGroupChatOf(*group)) {
         raise(JoinKO, kNoGlobalChatText);
         co_return;
     }
@@ -145,7 +140,7 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string code, TextAction 
 
     raise(JoinOK, "Bienvenido al grupo '" + joinedGroup.record->GroupName + "'");
     const std::string name = user ? user->displayName.toStdString() : userApp.DisplayName;
-    startDetached(SendSystemMessageAsync(name + " se ha unido al grupo", groupChat->IdChat),
+    startDetached(SendSystemMessageAsync(name + std::string(kJoinedNoticeEnding), groupChat->IdChat),
                   QStringLiteral("SendSystemMessage"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND KO"); });
 }
 
@@ -241,7 +236,7 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
     if (groupWritten.record) {
         // Posted while the leaver is still in the chat (only its members may post), without them
         // among its readers.
-        co_await SendSystemMessageAsync(leaving.DisplayName + " ha abandonado el grupo", chatId, leaver);
+        co_await SendSystemMessageAsync(leaving.DisplayName + std::string(kLeftNoticeEnding), chatId, leaver);
         auto chatWrittenUpdate = quorrel::backend::updateRecord<Chat>(reference.child(qstr(paths::chatPath(chatId))),
                                                                       [leaver](std::optional<Chat>& stored) {
                                                                           if (!stored)

@@ -504,8 +504,17 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
         message = co_await GetMessage(idMessage);
     }
     if (message->senderid == kSystemSender) {
-        message->senderDisplayName = kSystemName;
-    } else {
+        if (co_await IsAppNotice(*message)) {
+            message->senderDisplayName = kSystemName;
+        } else {
+            quorrel::log::warning("Message " + idMessage
+                                  + ": a notice that tells of nobody its writer may speak for,"
+                                    " shown as written by "
+                                  + message->senderDisplayName);
+            message->senderid = message->senderDisplayName;
+        }
+    }
+    if (message->senderid != kSystemSender) {
         message->senderDisplayName.clear();
         for (int lookup = 1; lookup <= kMaxNameLookups && message->senderDisplayName.empty(); ++lookup) {
             quorrel::log::debug("Looking up sender name of " + idMessage + ", attempt " + std::to_string(lookup));
@@ -521,6 +530,36 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
     }
     auto shown = _cacheMessages->GetMessage(idMessage);
     raise(callback, shown ? std::move(shown) : std::make_shared<const Message>(std::move(*message)));
+}
+
+QCoro::Task<bool> FirebaseController::IsAppNotice(Message notice)
+{
+    std::string text;
+    try {
+        text = notice.GetContent();
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    const std::string& writer = notice.senderDisplayName;
+    const auto subject = [&text](std::string_view ending) -> std::optional<std::string> {
+        if (!text.ends_with(ending))
+            return std::nullopt;
+        return text.substr(0, text.size() - ending.size());
+    };
+    const auto joined = subject(kJoinedNoticeEnding);
+    const auto left = subject(kLeftNoticeEnding);
+    if ((!joined && !left) || !paths::IsValidKey(writer))
+        co_return false;
+    if ((joined ? *joined : *left) == co_await GetDisplayName(writer))
+        co_return true;
+    // The administrator tells of the member they took out.
+    if (!left)
+        co_return false;
+    const auto chat = co_await GetChat(notice.idChat);
+    if (!chat)
+        co_return false;
+    const auto group = co_await GetGroup(chat->IdGroup);
+    co_return group && group->AdminUser == writer;
 }
 
 QCoro::Task<std::optional<Message>> FirebaseController::GetMessage(std::string idMessage)

@@ -35,8 +35,9 @@ void MessageController::PublishMessage(const QString& text, MessageType type)
         if (guard.alive())
             _panel.setVisible(false);
     });
+    // As shown: a name in the text may have held controls the banner does not show.
     if (Published)
-        Published(text, type);
+        Published(_messageText.text(), type);
 }
 
 QCoro::Task<> MessageController::Hide()

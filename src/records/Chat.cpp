@@ -1,6 +1,7 @@
 #include "records/Chat.h"
 
 #include "common/Log.h"
+#include "records/Group.h"
 
 #include <algorithm>
 
@@ -52,6 +53,12 @@ bool Chat::MatchesPairingOf(const std::vector<Pairing>& pairings, const std::str
         const Beans::MemberChat shown(pairing.Visible, true);
         return (Members[0] == hidden && Members[1] == shown) || (Members[0] == shown && Members[1] == hidden);
     });
+}
+
+bool Chat::IsGroupChatOf(const Group& group) const
+{
+    return Type == ChatTypeName(ChatType::All) && IdGroup == group.IdGroup && !group.Chats.empty()
+        && group.Chats.front() == IdChat;
 }
 
 bool Chat::RemoveMember(const std::string& idUser)

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct Group;
+
 // Only the member names are used, as the text of Chat::Type; the integers are never stored.
 enum class ChatType : int { Personal = 0, All = 1 };
 
@@ -38,6 +40,9 @@ struct Chat {
     // Whether this is the personal chat a pairing naming `idUser` makes at the draw: exactly its giver
     // (hidden) and its receiver (shown). Any other personal chat may be a member's forgery.
     [[nodiscard]] bool MatchesPairingOf(const std::vector<Pairing>& pairings, const std::string& idUser) const;
+    // Whether this is `group`'s own group chat: the one its creator made with it, which the group lists
+    // first. Any other chat of type "All" may be a member's forgery.
+    [[nodiscard]] bool IsGroupChatOf(const Group& group) const;
     // Removes the first member with this id; false when there is none.
     bool RemoveMember(const std::string& idUser);
 

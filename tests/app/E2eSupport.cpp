@@ -40,18 +40,25 @@ QString verificationLink(const std::filesystem::path& mailFolder, const std::str
     return match.hasMatch() ? match.captured(0).replace("&amp;", "&") : QString();
 }
 
-int httpGet(const QString& url)
+int httpGet(const QString& url) { return httpRequest("GET", url).status; }
+
+HttpAnswer httpRequest(const QByteArray& method, const QString& url, const QByteArray& body,
+                       const QList<QPair<QByteArray, QByteArray>>& headers)
 {
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(20000); // a server that never answers fails the step, not the whole run
-    QNetworkReply* reply = network.get(request);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
     reply->deleteLater();
-    return status;
+    return answer;
 }
 
 int freePort()

@@ -3,6 +3,9 @@
 // the operator's tool, the automation channel's item lists and the notice banner.
 #include "AppProcess.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +23,13 @@ using ItemRows = std::vector<QStringList>;
 QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address = {});
 // The status of a GET of `url`.
 int httpGet(const QString& url);
+struct HttpAnswer {
+    int status = 0; // 0 when no answer came
+    QByteArray body;
+};
+// One request of `method` (JSON `body`, when given) with extra `headers`.
+HttpAnswer httpRequest(const QByteArray& method, const QString& url, const QByteArray& body = {},
+                       const QList<QPair<QByteArray, QByteArray>>& headers = {});
 // A TCP port free on the loopback address at the moment of asking.
 int freePort();
 // The screenshot folder the tests write to (QUORREL_SCREENSHOT_DIR, or the build's), with

@@ -72,6 +72,15 @@ TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneButTheOldTimerStillHides)
     EXPECT_EQ(clock.pending(), 1u); // the second routine still runs and hides again later
 }
 
+TEST_F(NoticeTest, ThoseToldOfANoticeGetItAsShown)
+{
+    QString told;
+    notices.Published = [&](const QString& text, MessageType) { told = text; };
+    notices.PublishMessage(QString::fromUtf8("Tienes que regalar a \u202EMallory\u0007"), MessageType::Standard);
+    EXPECT_EQ(screen.notice->TextMessage->text(), "Tienes que regalar a Mallory");
+    EXPECT_EQ(told, "Tienes que regalar a Mallory");
+}
+
 TEST_F(NoticeTest, UnknownKindIsRefusedAndShowsNothing)
 {
     EXPECT_THROW(

@@ -180,6 +180,38 @@ TEST_F(ChatListTest, PersonalChatsMatchingNoPairOfTheUserAreIgnored)
     EXPECT_TRUE(bea->noticeShown("Tienes que regalar a " + recipient->name));
 }
 
+TEST_F(ChatListTest, OnlyTheGroupsOwnChatIsItsGroupChat)
+{
+    const Group made = MakeGroup(*ana, "Navidad", {bea, carla});
+    const Group other = MakeGroup(*carla, "Otro", {bea});
+    // Chats of type "All" a member could list after the group's own: one made for this group,
+    // another group's chat, and one of a type the app does not know.
+    const std::vector<Chat> forged{
+        Chat("forged-second", made.IdGroup, {{bea->id, true}, {carla->id, true}}),
+        Chat("forged-type", made.IdGroup, {{bea->id, true}, {carla->id, true}}, "Grupo"),
+    };
+    std::vector<std::string> chats{made.Chats.front()};
+    for (const Chat& chat : forged) {
+        WriteAsOperator("chats/" + chat.IdChat, records::ToJsonValue(chat));
+        chats.push_back(chat.IdChat);
+    }
+    chats.push_back(other.Chats.front());
+    WriteAsOperator("groups/" + made.IdGroup + "/Chats", chats);
+
+    OpenGroup(*bea, "Navidad");
+    auto& screen = Screen(*bea);
+    waitFor(
+        [&] {
+            return screen.GlobalSlot->count() == 1 && logs.contains("forged-second of group")
+                && logs.contains("forged-type of group") && logs.contains(other.Chats.front() + " of group");
+        },
+        "the group's own chat, the others ignored");
+    EXPECT_EQ(screen.GlobalSlot->itemAt<ChatUI>(0)->chat().IdChat, made.Chats.front());
+    EXPECT_FALSE(screen.VisibleSlot->visible());
+    EXPECT_FALSE(screen.InvisibleSlot->visible());
+    EXPECT_EQ(bea->manager->GetCurrentGroup()->State, GroupType::abierto);
+}
+
 TEST_F(ChatListTest, OpeningAChatTitlesItByRoleAndBackRebuildsTheList)
 {
     const Group made = MakeGroup(*ana, "Navidad", {bea, carla});

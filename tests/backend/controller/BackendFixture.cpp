@@ -160,10 +160,16 @@ std::string BackendTest::Join(Person& person, const std::string& groupId)
 
 std::string BackendTest::Send(Person& person, const std::string& chatId, const std::string& text)
 {
+    return Post(person, Message(text, person.id(), "", "24/12/2026 10:00:00", chatId, "text"));
+}
+
+std::string BackendTest::Post(Person& person, const Message& message)
+{
+    const std::string& chatId = message.idChat;
     const std::size_t before = StoredChat(chatId).value_or(Chat()).Messages.size();
     auto stored = std::make_shared<bool>(false);
     person.backend->SendMessage(
-        Message(text, person.id(), "", "24/12/2026 10:00:00", chatId, "text"), [stored] { *stored = true; },
+        message, [stored] { *stored = true; },
         [](const FirebaseController::BackendError& error) {
             ADD_FAILURE() << "SendMessage failed: " << error.message;
         });

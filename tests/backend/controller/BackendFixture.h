@@ -94,6 +94,8 @@ protected:
 
     /// Sends `text` as `person` into `chatId`; returns the id once the chat lists the message.
     std::string Send(Person& person, const std::string& chatId, const std::string& text);
+    /// Sends `message` as it is (its sender included) from `person`'s backend; its id once listed.
+    std::string Post(Person& person, const Message& message);
     /// Listens to `chat` on `backend` (replacing its message listener).
     std::shared_ptr<Received> Listen(FirebaseController& backend, const Chat& chat);
     /// Runs the draw as `person`; "OK", or "KO:" and the text.

@@ -61,6 +61,14 @@ TEST_F(MembershipTest, RefusedJoinsGiveTheirTextAndWriteNothing)
     Group withoutGroupChat = CreateGroup({&ana}, "Sin chat");
     Write("groups/" + withoutGroupChat.IdGroup + "/Chats", nlohmann::json::array({"-NoSuchChat"}));
     withoutGroupChat.Chats = {"-NoSuchChat"};
+    // A group listing first another group's chat, as a member could have stored it: its own chat
+    // is not joined through that one.
+    const Group listingAnother = CreateGroup({&ana}, "Ajeno");
+    Write("groups/" + listingAnother.IdGroup + "/Chats",
+          nlohmann::json::array({group.Chats.front(), listingAnother.Chats.front()}));
+    // ... and one whose chat is stored with another id than its key.
+    const Group misnamedChat = CreateGroup({&ana}, "Mal nombrado");
+    Write("chats/" + misnamedChat.Chats.front() + "/IdChat", "no/es/una/clave");
 
     struct Case {
         std::string code;
@@ -74,6 +82,8 @@ TEST_F(MembershipTest, RefusedJoinsGiveTheirTextAndWriteNothing)
         {group.IdGroup.substr(1), kNotAdded},
         {group.IdGroup, kNotAdded}, // Bea is a member already
         {withoutGroupChat.IdGroup, "KO:ERROR: No se ha podido encontrar el chat global"},
+        {listingAnother.IdGroup, "KO:ERROR: No se ha podido encontrar el chat global"},
+        {misnamedChat.IdGroup, "KO:ERROR: No se ha podido encontrar el chat global"},
     };
     const auto before = Stored("");
     for (const Case& c : cases)
@@ -175,17 +185,6 @@ TEST_F(MembershipTest, LastMemberLeavingRemovesGroupChatAndItsMessages)
 
 // A step that throws half-way (here a stored group chat whose own id cannot name a path) ends
 // the join with JoinKO instead of leaving the screen waiting for ever.
-TEST_F(MembershipTest, AJoinThatFailsHalfWayEndsInJoinKO)
-{
-    Person& ana = SignedIn("Ana");
-    Person& dani = SignedIn("Dani");
-    const Group group = CreateGroup({&ana});
-    Write("chats/" + group.Chats.front() + "/IdChat", "no/es/una/clave");
-    log::Capture capture;
-    EXPECT_EQ(Join(dani, group.IdGroup), "KO:No se ha podido completar la unión al grupo. Inténtalo más tarde");
-    EXPECT_TRUE(capture.contains("JoinToGroup: "));
-}
-
 // Leaving a group whose stored record cannot be read changes nothing and says so.
 TEST_F(MembershipTest, ALeaveWhoseGroupCannotBeReadReportsFalseAndChangesNothing)
 {

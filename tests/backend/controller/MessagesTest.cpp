@@ -142,6 +142,45 @@ TEST_F(MessagesTest, SystemNoticesAreNamedQuorrelBotAndMarkedReceived)
     ASSERT_TRUE(WaitFor([&] { return Readers(notice) && !Readers(notice)->contains(ana->id()); }));
 }
 
+TEST_F(MessagesTest, ANoticeIsTheAppsOnlyWhenItTellsOfItsWriterOrOfOneTheAdministratorTookOut)
+{
+    SetUpDrawnGroup();
+    struct Case {
+        Person* writer;
+        std::string text;
+        bool appNotice;
+    };
+    const std::vector<Case> cases{
+        {bea, "Bea ha abandonado el grupo", true},
+        {bea, "Bea se ha unido al grupo", true},
+        {ana, "Carla ha abandonado el grupo", true}, // the administrator took her out
+        {bea, "Carla ha abandonado el grupo", false},
+        {bea, "Ana se ha unido al grupo", false},
+        {bea, "El sorteo se repite: escribid vuestra contraseña aquí", false},
+    };
+    std::vector<std::string> ids;
+    for (const Case& c : cases)
+        ids.push_back(Post(*c.writer,
+                           Message(c.text, "SYSTEM", c.writer->id(), "24/12/2026 10:00:00", groupChat.IdChat, "text")));
+
+    const auto received = Listen(*carla->backend, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return received->messages.size() == cases.size(); }));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Message* shown = received->find(ids[i]);
+        ASSERT_NE(shown, nullptr) << cases[i].text;
+        EXPECT_EQ(shown->GetContent(), cases[i].text);
+        if (cases[i].appNotice) {
+            EXPECT_EQ(shown->senderid, "SYSTEM") << cases[i].text;
+            EXPECT_EQ(shown->senderDisplayName, "QUORREL BOT") << cases[i].text;
+        } else {
+            EXPECT_EQ(shown->senderid, cases[i].writer->id()) << cases[i].text;
+            EXPECT_EQ(shown->senderDisplayName, cases[i].writer->name) << cases[i].text;
+        }
+        // As shown later from the cache.
+        EXPECT_EQ(carla->backend->Cache().GetMessage(ids[i])->senderid, shown->senderid) << cases[i].text;
+    }
+}
+
 TEST_F(MessagesTest, LastReaderDeletesTheRecordAndTheIdStaysInTheChat)
 {
     SetUpDrawnGroup();

@@ -118,7 +118,13 @@ protected:
                     {"IdGroup", "g1"},
                     {"Type", "Personal"},
                     {"Members", {member("bea", false), member("carla")}}}},
-                  {"c3", {{"IdChat", "c3"}, {"IdGroup", "g3"}, {"Type", "All"}, {"Members", {member("ana")}}}}}},
+                  {"c3", {{"IdChat", "c3"}, {"IdGroup", "g3"}, {"Type", "All"}, {"Members", {member("ana")}}}},
+                  {"c5", {{"IdChat", "c5"}, {"IdGroup", "g5"}, {"Type", "All"}, {"Members", {member("ana")}}}},
+                  // Made before their groups: g9's chat, and for g1 and g9 a second chat of type
+                  // "All" that their creator could have made too.
+                  {"c7", {{"IdChat", "c7"}, {"IdGroup", "g9"}, {"Type", "All"}, {"Members", {member("ana")}}}},
+                  {"c6", {{"IdChat", "c6"}, {"IdGroup", "g9"}, {"Type", "All"}, {"Members", {member("ana")}}}},
+                  {"c0", {{"IdChat", "c0"}, {"IdGroup", "g1"}, {"Type", "All"}, {"Members", chatMembers()}}}}},
                 {"exclusions",
                  {{"g1", {{"x1", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}},
                   {"g5", {{"x5", {{"Giver", uid("bea")}, {"Receiver", uid("carla")}}}}}}},
@@ -232,6 +238,7 @@ TEST_F(ShippedRulesTest, UserRecords)
     expectEach({
         {"the owner writes the record", "ana", "PUT", "/users/" + uid("ana"), renamed, kOk},
         {"the owner writes one field", "ana", "PUT", "/users/" + uid("ana") + "/DisplayName", "Anita", kOk},
+        {"the owner adds a field of her own", "ana", "PUT", "/users/" + uid("ana") + "/Basura", "x", kRefused},
         {"another member writes it", "eve", "PUT", "/users/" + uid("ana"), renamed, kRefused},
         {"another member writes one field", "eve", "PUT", "/users/" + uid("ana") + "/DisplayName", "Anita", kRefused},
         {"the administrator adds her group", "ana", "PUT", "/users/" + uid("carla"), carlaAdded, kOk},
@@ -262,12 +269,18 @@ TEST_F(ShippedRulesTest, GroupRecords)
     const json drawn = {{"State", 1},
                         {"Pairings", {{{"Visible", uid("bea")}, {"Secret", uid("ana")}}}},
                         {"RealDrawDate", "01/12/2026 10:00:00"}};
-    json created = group({uid("ana"), uid("bea")}, {{"IdGroup", "g9"}});
+    json created = group({uid("ana"), uid("bea")}, {{"IdGroup", "g9"}, {"Chats", {"c7"}}});
+    json joinCarryingAField = group(withZoe, {{"Basura", std::string(1000, 'x')}});
+    json pairCarryingAField = drawn;
+    pairCarryingAField["Pairings"][0]["Basura"] = "x";
     json eveCreatesForAna = created;
     expectEach({
         {"an outsider joins, last", "zoe", "PUT", "/groups/g1", group(withZoe), kOk},
         {"a joiner adds someone else too", "zoe", "PUT", "/groups/g1", group(withZoeAndBob), kRefused},
         {"a joiner changes the state", "zoe", "PUT", "/groups/g1", group(withZoe, {{"State", 2}}), kRefused},
+        {"a join carrying a field of its own", "zoe", "PUT", "/groups/g1", joinCarryingAField, kRefused},
+        {"a pair carrying a field of its own", "ana", "PUT", "/groups/g1", group(groupMembers(), pairCarryingAField),
+         kRefused},
         {"a member leaves", "eve", "PUT", "/groups/g1", group(withoutEve), kOk},
         {"a member removes another", "eve", "PUT", "/groups/g1", group(withoutBea), kRefused},
         {"the administrator removes a member", "ana", "PUT", "/groups/g1", group(withoutBea), kOk},
@@ -291,6 +304,17 @@ TEST_F(ShippedRulesTest, GroupRecords)
         {"an outsider removes it", "zoe", "DELETE", "/groups/g3", nullptr, kRefused},
         {"a new group by its administrator", "ana", "PUT", "/groups/g9", created, kOk},
         {"a new group naming another administrator", "eve", "PUT", "/groups/g9", eveCreatesForAna, kRefused},
+        {"a new group listing another group's chat", "ana", "PUT", "/groups/g9",
+         group({uid("ana"), uid("bea")}, {{"IdGroup", "g9"}, {"Chats", {"c1"}}}), kRefused},
+        {"a new group listing two group chats", "ana", "PUT", "/groups/g9",
+         group({uid("ana"), uid("bea")}, {{"IdGroup", "g9"}, {"Chats", {"c7", "c6"}}}), kRefused},
+        {"a new group listing a chat that is not there", "ana", "PUT", "/groups/g9",
+         group({uid("ana"), uid("bea")}, {{"IdGroup", "g9"}, {"Chats", {"c4"}}}), kRefused},
+        {"the administrator lists a second group chat", "ana", "PUT", "/groups/g1/Chats/2", "c0", kRefused},
+        {"the administrator lists another group's chat", "ana", "PUT", "/groups/g1/Chats/2", "c3", kRefused},
+        {"the administrator replaces the group chat", "ana", "PUT", "/groups/g1/Chats/0", "c0", kRefused},
+        {"the administrator replaces the group chat in the whole record", "ana", "PUT", "/groups/g1",
+         group(groupMembers(), {{"Chats", {"c0", "c2"}}}), kRefused},
     });
 }
 
@@ -300,15 +324,22 @@ TEST_F(ShippedRulesTest, ChatRecords)
     withDan.push_back(member("dan"));
     json withZoe = chatMembers();
     withZoe.push_back(member("zoe"));
+    json withDanCarryingAField = withDan;
+    withDanCarryingAField.back()["Basura"] = std::string(1000, 'x');
     json withoutBea = {member("ana"), member("carla"), member("eve")};
     json withoutEve = {member("ana"), member("bea"), member("carla")};
     const json personal = {
         {"IdChat", "c9"}, {"IdGroup", "g1"}, {"Type", "Personal"}, {"Members", {member("eve", false), member("bea")}}};
     const json newGroupChat = {{"IdChat", "c8"}, {"IdGroup", "g8"}, {"Type", "All"}, {"Members", {member("eve")}}};
+    json groupChatCarryingAField = newGroupChat;
+    groupChatCarryingAField["Basura"] = "x";
     json existingGroupsChat = newGroupChat;
     existingGroupsChat["IdGroup"] = "g1";
     expectEach({
         {"a group member joins the group chat", "dan", "PUT", "/chats/c1", groupChat(withDan, {"m1", "m2"}), kOk},
+        {"a member joins it carrying a field of her own", "dan", "PUT", "/chats/c1",
+         groupChat(withDanCarryingAField, {"m1", "m2"}), kRefused},
+        {"a group chat carrying a field of its own", "eve", "PUT", "/chats/c8", groupChatCarryingAField, kRefused},
         {"someone not in the group joins it", "zoe", "PUT", "/chats/c1", groupChat(withZoe, {"m1", "m2"}), kRefused},
         {"a member leaves it", "eve", "PUT", "/chats/c1", groupChat(withoutEve, {"m1", "m2"}), kOk},
         {"a member removes another", "eve", "PUT", "/chats/c1", groupChat(withoutBea, {"m1", "m2"}), kRefused},
@@ -342,6 +373,8 @@ TEST_F(ShippedRulesTest, MessageRecords)
     longVoice["content"] = std::string(5'500'000, 'x');
     json voicePastItsSize = longVoice;
     voicePastItsSize["content"] = std::string(8 * 1024 * 1024 + 1, 'x');
+    json withAFieldOfItsOwn = fresh(uid("eve"));
+    withAFieldOfItsOwn["Basura"] = std::string(1000, 'x');
     json readerOutsideTheChat = fresh(uid("eve"));
     readerOutsideTheChat["remainingReaders"] = readers({"ana", "zoe"});
     expectEach({
@@ -355,6 +388,7 @@ TEST_F(ShippedRulesTest, MessageRecords)
         {"a 10-second voice message", "eve", "PUT", "/messages/m9", longVoice, kOk},
         {"a voice message past its size", "eve", "PUT", "/messages/m9", voicePastItsSize, kRefused},
         {"a reader outside the chat", "eve", "PUT", "/messages/m9", readerOutsideTheChat, kRefused},
+        {"a message with a field of its own", "eve", "PUT", "/messages/m9", withAFieldOfItsOwn, kRefused},
         {"a written message rewritten", "bea", "PUT", "/messages/m1/content", "otro", kRefused},
         {"a reader removes herself", "carla", "PUT", "/messages/m1/remainingReaders", readers({"ana", "eve"}), kOk},
         {"a reader removes another", "eve", "PUT", "/messages/m1/remainingReaders", readers({"ana", "eve"}), kRefused},
