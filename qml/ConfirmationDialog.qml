@@ -12,7 +12,7 @@ UiPanel {
     anchors.fill: parent
 
     // No tap on the dimmed area and no key reaches the views below.
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtCancel; accept: page.view.BtConfirm }
 
     UiPanel {
         element: page.view.PanelConfirmationCard

@@ -22,6 +22,7 @@ UiPanel {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
         element: page.backdrop.ImageHeader
+        enabled: !page.view.PanelMenu.visible
 
         UiText {
             element: page.view.TextGroupsTitle
@@ -37,11 +38,13 @@ UiPanel {
 
     GroupList {
         view: page.groups
+        enabled: !page.view.PanelMenu.visible
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
     }
 
     ColumnLayout {
         visible: page.groups.GridGroups.count === 0
+        enabled: !page.view.PanelMenu.visible
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
         spacing: 18
 
@@ -69,6 +72,15 @@ UiPanel {
         UiButton { element: page.view.BtEmptyJoinGroup; kind: "outline"; Layout.fillWidth: true }
     }
 
+    // A press anywhere outside the open menu closes it, as its button does, and goes no further
+    // (what lies beneath is disabled meanwhile: Qt hands a press on to the handlers beneath).
+    MouseArea {
+        anchors.fill: parent
+        visible: dropDown.visible
+        acceptedButtons: Qt.AllButtons
+        onPressed: page.view.BtMenu.click()
+    }
+
     // A soft shadow under the drop-down menu.
     Rectangle {
         visible: dropDown.visible
@@ -88,7 +100,7 @@ UiPanel {
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.08)
 
-        ModalBlocker { keyboard: false }
+        ModalBlocker { keyboard: false; cancel: page.view.BtMenu }
 
         Column {
             id: menu

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorrel.Screens
+import Quorrel.Ui as Ui
 
 // The sign-in and registration panel (LoginView, PanelLogin): a sheet over the title screen. Which
 // texts and buttons show (sign-in or registration mode) follows the elements' visibility.
@@ -10,6 +11,8 @@ UiPanel {
     required property LoginView view
     readonly property color ink: view.TextInfoLogin.color
     readonly property color accent: view.BtLogin.background.color
+    // Enter in a field sends the form that shows: sign-in or registration.
+    readonly property Ui.Button sendButton: view.BtLogin.visible ? view.BtLogin : view.BtRegister
 
     element: view.PanelLogin
     anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
@@ -50,6 +53,7 @@ UiPanel {
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                enterPresses: sheet.sendButton
                 Layout.fillWidth: true
             }
             UiField {
@@ -57,6 +61,7 @@ UiPanel {
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                enterPresses: sheet.sendButton
                 Layout.fillWidth: true
             }
 

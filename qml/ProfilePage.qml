@@ -17,7 +17,7 @@ UiPanel {
 
     // The name entry lies over the sign-in sheet: no tap or key may reach it (its Google button
     // would skip the mandatory name).
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackDisplayName }
 
     BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
@@ -105,6 +105,7 @@ UiPanel {
                     foreground: page.ink
                     accent: page.accent
                     inputMethodHints: Qt.ImhDialableCharactersOnly
+                    enterPresses: page.view.BtSavePhoneNumber
                     Layout.fillWidth: true
                 }
                 UiButton { element: page.view.BtSavePhoneNumber; kind: "outline"; Layout.fillWidth: true }
@@ -126,6 +127,7 @@ UiPanel {
                 UiText { element: page.view.TextChangeDisplayName; font.bold: true; Layout.fillWidth: true }
                 UiField {
                     element: page.view.InputFieldDisplayName
+                    enterPresses: page.view.BtAddDisplayName
                     foreground: page.ink
                     accent: page.accent
                     Layout.fillWidth: true

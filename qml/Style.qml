@@ -33,6 +33,15 @@ QtObject {
     function pixelSize(modelSize, fallback) {
         return modelSize > 0 ? scaled(modelSize * textScale) : fallback
     }
+    // Whether a key event presses the control that has the keyboard (Space, Enter, no modifier).
+    function pressesControl(event) {
+        return (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier
+            && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+    }
+    // Whether a Button element can be pressed by a key now: shown and interactable.
+    function canPress(button) {
+        return button !== null && button.visible && button.interactable
+    }
     function withAlpha(c, a) {
         return Qt.rgba(c.r, c.g, c.b, a)
     }

@@ -20,8 +20,8 @@ UiPanel {
     element: view.PanelMessages
     anchors.fill: parent
 
-    // Nothing beneath takes a tap, a drag or the wheel that lands on the page.
-    ModalBlocker { keyboard: false }
+    // Nothing beneath takes a tap, a drag or the wheel that lands on the page; Escape goes back.
+    ModalBlocker { keyboard: false; cancel: page.view.BtBackMessages }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 

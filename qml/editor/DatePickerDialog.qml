@@ -15,7 +15,7 @@ UiPanel {
     element: view.PanelDatePicker
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view._btBack; accept: dialog.view._btConfirm }
 
     UiPanel {
         element: dialog.view.PanelDatePickerCard

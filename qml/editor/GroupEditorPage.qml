@@ -21,7 +21,7 @@ UiPanel {
     element: view.PanelNewGroup
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false }
+    ModalBlocker { keyboard: false; cancel: page.view.BtBack }
 
     component Caption: UiText {
         opacity: 0.75
@@ -78,13 +78,13 @@ UiPanel {
                 spacing: 8
 
                 Caption { element: page.view.TextNameCaption; Layout.topMargin: 0 }
-                UiField { element: page.view.TextNewGroupName; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                UiField { element: page.view.TextNewGroupName; enterPresses: page.view.BtNextStep1; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextDrawDateCaption }
-                DateField { element: page.view.IFDrawDate; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                DateField { element: page.view.IFDrawDate; enterPresses: page.view.BtNextStep1; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextGiftDateCaption }
-                DateField { element: page.view.IFGiftDate; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                DateField { element: page.view.IFGiftDate; enterPresses: page.view.BtNextStep1; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextPresupuestoCaption }
-                UiField { element: page.view.IFPresupuesto; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                UiField { element: page.view.IFPresupuesto; enterPresses: page.view.BtNextStep1; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Item { Layout.preferredHeight: 8 }
                 UiButton { element: page.view.BtNextStep1; Layout.fillWidth: true }
                 UiButton { element: page.view.BtGoToStep2; kind: "outline"; Layout.fillWidth: true }

@@ -19,7 +19,7 @@ UiPanel {
     element: view.PanelExclusions
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackExclusions }
     CardColours { id: colours; card: page.view.ImageExclusionCard; ink: page.view.TextExclusionCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }

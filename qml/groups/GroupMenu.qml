@@ -1,15 +1,24 @@
 import QtQuick
 import Quorrel.Screens
+import Quorrel.Ui as Ui
 
 // The group menu (MenuGroupView, PanelMenuGroup): a drop-down under the group screen's header
-// with the entries Manager shows for the open group; it takes every tap over its own area.
+// with the entries Manager shows for the open group; it takes every tap over its own area. A press
+// outside it, or Escape, closes it as its button (`toggle`, in the header) does.
 Item {
     id: menu
 
     required property MenuGroupView view
+    required property Ui.Button toggle
 
     anchors.fill: parent
     visible: view.PanelMenuGroup.visible
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onPressed: menu.toggle.click()
+    }
 
     // A soft shadow under the drop-down.
     Rectangle {
@@ -30,7 +39,7 @@ Item {
         border.color: Qt.rgba(0, 0, 0, 0.08)
         clip: true
 
-        ModalBlocker { keyboard: false }
+        ModalBlocker { keyboard: false; cancel: menu.toggle }
 
         Flickable {
             anchors { fill: parent; margins: 6 }

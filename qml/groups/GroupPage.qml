@@ -48,7 +48,7 @@ UiPanel {
     }
 
     // Nothing beneath takes a tap or a key while the page shows.
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackGroup }
     CardColours { id: colours; card: page.view.ImageChatCard; ink: page.view.TextChatCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }

@@ -14,7 +14,7 @@ UiPanel {
     element: view.PanelJoinGroup
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view.BtBackJoinGroup; accept: dialog.view.BtRealJoinGroup }
 
     UiPanel {
         element: dialog.view.PanelJoinGroupCard
@@ -34,6 +34,7 @@ UiPanel {
                 foreground: dialog.ink
                 accent: dialog.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
+                enterPresses: dialog.view.BtRealJoinGroup
                 Layout.fillWidth: true
             }
             RowLayout {

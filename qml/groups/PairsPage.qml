@@ -17,7 +17,7 @@ UiPanel {
     element: view._panelRaffleResult
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view._btBackRaffleResult }
     CardColours { id: colours; card: page.view.ImagePairCard; ink: page.view.TextPairCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }

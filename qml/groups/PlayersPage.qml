@@ -14,7 +14,7 @@ UiPanel {
     element: view.PanelPlayers
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackPlayers }
     CardColours { id: colours; card: page.view.ImagePlayerCard; ink: page.view.TextPlayerCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }

@@ -14,7 +14,7 @@ UiPanel {
     element: view.PanelStoredGroups
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackStoredGroups }
     CardColours { id: colours; card: page.view.ImageGroupCard; ink: page.view.TextGroupCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }

@@ -14,7 +14,7 @@ UiPanel {
     element: page.view.PanelInfo
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false }
+    ModalBlocker { keyboard: false; cancel: page.view.BtBackInfo }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
     HeaderBar {

@@ -15,7 +15,7 @@ UiPanel {
     element: page.view.PanelAjustes
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false }
+    ModalBlocker { keyboard: false; cancel: page.view.BtBackAjustes }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
     HeaderBar {

@@ -15,7 +15,7 @@ UiPanel {
     anchors.fill: parent
 
     // The recorder covers the chat: nothing below it takes taps or keys.
-    ModalBlocker {}
+    ModalBlocker { cancel: sheet.view.BtBackAudio }
 
     UiButton {
         id: back

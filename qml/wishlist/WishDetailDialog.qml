@@ -13,7 +13,7 @@ Item {
     visible: view.PanelWishDetail.visible
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view.BtCloseWishDetail }
     Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.45) }
 
     UiPanel {

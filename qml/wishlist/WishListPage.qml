@@ -16,7 +16,7 @@ UiPanel {
     element: view.PanelWishList
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackWishList }
     CardColours { id: colours; card: page.view.ImageWishCard; ink: page.view.TextWishCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
