@@ -72,14 +72,7 @@ UiPanel {
         UiButton { element: page.view.BtEmptyJoinGroup; kind: "outline"; Layout.fillWidth: true }
     }
 
-    // A press anywhere outside the open menu closes it, as its button does, and goes no further
-    // (what lies beneath is disabled meanwhile: Qt hands a press on to the handlers beneath).
-    MouseArea {
-        anchors.fill: parent
-        visible: dropDown.visible
-        acceptedButtons: Qt.AllButtons
-        onPressed: page.view.BtMenu.click()
-    }
+    MenuDismissArea { toggle: page.view.BtMenu; visible: dropDown.visible }
 
     // A soft shadow under the drop-down menu.
     Rectangle {

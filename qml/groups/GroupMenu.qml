@@ -14,11 +14,7 @@ Item {
     anchors.fill: parent
     visible: view.PanelMenuGroup.visible
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        onPressed: menu.toggle.click()
-    }
+    MenuDismissArea { toggle: menu.toggle }
 
     // A soft shadow under the drop-down.
     Rectangle {
