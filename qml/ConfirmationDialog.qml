@@ -17,7 +17,7 @@ UiPanel {
     UiPanel {
         element: page.view.PanelConfirmationCard
         anchors.centerIn: parent
-        width: parent.width - 2 * Style.margin
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 

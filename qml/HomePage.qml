@@ -18,6 +18,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -39,13 +41,13 @@ UiPanel {
     GroupList {
         view: page.groups
         enabled: !page.view.PanelMenu.visible
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
     }
 
     ColumnLayout {
         visible: page.groups.GridGroups.count === 0
         enabled: !page.view.PanelMenu.visible
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
+        anchors { left: column.left; right: column.right; verticalCenter: parent.verticalCenter; margins: 40 }
         spacing: 18
 
         // The picture sits on a disc a shade off the panel, clear of the background picture.
@@ -86,7 +88,7 @@ UiPanel {
     UiPanel {
         id: dropDown
         element: page.view.PanelMenu
-        anchors { right: parent.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
+        anchors { right: column.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
         width: 220
         height: menu.implicitHeight + 12
         radius: Style.radius

@@ -15,7 +15,8 @@ UiPanel {
     readonly property Ui.Button sendButton: view.BtLogin.visible ? view.BtLogin : view.BtRegister
 
     element: view.PanelLogin
-    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+    width: Math.min(parent.width, Style.columnWidth)
     // The title screen's brand stays visible above the sheet; on short screens both draw closer.
     height: parent.height - (Style.compact(parent.height) ? 180 : 250)
     radius: 28

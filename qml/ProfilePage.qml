@@ -21,6 +21,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -39,7 +41,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
+        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
         spacing: 18
 
         // The initial of the name, or a gift for a new account that has none yet.

@@ -16,6 +16,8 @@ QtObject {
     readonly property int controlHeight: scaled(48)
     readonly property int margin: 20
     readonly property int headerHeight: 60
+    // Content keeps to a column this wide, centred, on a wide window (a phone is narrower).
+    readonly property int columnWidth: 600
     // Answers that cannot be undone, the same in every theme.
     readonly property color destructiveColor: "#c62828"
     // Secondary texts (captions, times, placeholders) are their surface's ink at this strength,

@@ -25,6 +25,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -68,7 +70,7 @@ UiPanel {
         // The list is the scroll view: it carries that element's name and visibility.
         objectName: page.view.ScrollMessages.objectName
         visible: page.view.ScrollMessages.visible
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: bar.top }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: bar.top }
         clip: true
         model: page.view.GridMessages
         spacing: 6
@@ -138,7 +140,8 @@ UiPanel {
 
         RowLayout {
             id: row
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+            anchors { horizontalCenter: parent.horizontalCenter; verticalCenter: parent.verticalCenter }
+            width: column.width - 20
             spacing: 8
             UiField {
                 id: field

@@ -35,6 +35,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -57,7 +59,7 @@ UiPanel {
     }
 
     Flickable {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
         visible: page.view.PanelStep1.visible
         contentHeight: step1.height + 2 * Style.margin
         clip: true
@@ -95,7 +97,7 @@ UiPanel {
     UiPanel {
         id: step2
         element: page.view.PanelStep2
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom; margins: Style.margin }
         radius: Style.radius
 
         ColumnLayout {

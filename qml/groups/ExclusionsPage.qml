@@ -24,6 +24,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -60,7 +62,7 @@ UiPanel {
     }
 
     Flickable {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
         contentHeight: content.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -15,6 +15,7 @@ Item {
     visible: view.PanelMenuGroup.visible
 
     MenuDismissArea { toggle: menu.toggle }
+    ReadableColumn { id: column }
 
     // A soft shadow under the drop-down.
     Rectangle {
@@ -27,7 +28,7 @@ Item {
     UiPanel {
         id: dropDown
         element: menu.view.PanelMenuGroup
-        anchors { right: parent.right; top: parent.top; rightMargin: 10; topMargin: Style.headerHeight + 6 }
+        anchors { right: column.right; top: parent.top; rightMargin: 10; topMargin: Style.headerHeight + 6 }
         width: Math.min(260, parent.width - 40)
         height: Math.min(entries.implicitHeight + 12, parent.height - Style.headerHeight - 20)
         radius: Style.radius

@@ -53,6 +53,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -93,7 +95,7 @@ UiPanel {
 
     Flickable {
         id: scroller
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
         contentHeight: content.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
         clip: true

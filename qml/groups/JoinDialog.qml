@@ -18,7 +18,8 @@ UiPanel {
 
     UiPanel {
         element: dialog.view.PanelJoinGroupCard
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 

@@ -19,6 +19,8 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -43,7 +45,7 @@ UiPanel {
 
     ListView {
         objectName: page.view.GridPlayers.objectName
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 10 }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom; topMargin: 10 }
         model: page.view.GridPlayers
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -18,7 +18,8 @@ Item {
 
     UiPanel {
         element: dialog.view.PanelWishDetail
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: Math.min(card.implicitHeight + 48, dialog.height - 80)
         radius: Style.radius + 4
 

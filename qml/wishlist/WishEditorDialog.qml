@@ -21,7 +21,8 @@ Item {
 
     UiPanel {
         element: dialog.view.PanelWishEditor
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 

@@ -200,6 +200,7 @@ TEST_P(ChatScreenshotTest, RendersTheChatsInTheTheme)
         emit screen().chat->scrollToEndRequested();
         QTest::qWait(250); // the rows' fade-in
         shoot(QStringLiteral("%1-%2.png").arg(theme, shot.name));
+        shootEverySize(QStringLiteral("%1-%2").arg(theme, shot.name));
     }
 }
 
