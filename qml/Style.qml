@@ -40,6 +40,13 @@ QtObject {
         return (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier
             && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
     }
+    // Presses a control from the keyboard: Space or Enter run `press` and end the event.
+    function pressOnKey(event, press) {
+        if (pressesControl(event)) {
+            event.accepted = true
+            press()
+        }
+    }
     // Whether a Button element can be pressed by a key now: shown and interactable.
     function canPress(button) {
         return button !== null && button.visible && button.interactable

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorrel.Ui as Ui
 
 // A button bound to a Button element. It draws its own background (the software renderer draws
@@ -32,16 +31,7 @@ Item {
     implicitWidth: iconKind ? 44 : label.implicitWidth + 40
     activeFocusOnTab: true
 
-    ToolTip.text: toolTip
-    ToolTip.visible: toolTip !== "" && (hover.hovered || activeFocus)
-    ToolTip.delay: hover.hovered ? 500 : 0
-
-    Keys.onPressed: (event) => {
-        if (Style.pressesControl(event)) {
-            event.accepted = true
-            button.activate()
-        }
-    }
+    Keys.onPressed: (event) => Style.pressOnKey(event, button.activate)
 
     // Lets tests and accessibility tools press the button without a pointer.
     function activate() { element.click() }
@@ -123,6 +113,7 @@ Item {
         onTapped: button.activate()
     }
     HoverHandler { id: hover }
+    IconToolTip { hovered: hover.hovered; text: button.toolTip }
 
     FocusRing { radius: button.iconKind ? button.width / 2 : (button.kind === "option" ? Style.radius - 4 : Style.radius) }
 }

@@ -115,7 +115,7 @@ UiPanel {
         Connections {
             target: page.view
             function onScrollToEndRequested() { list.positionViewAtEnd() }
-            function onOpenKeyboardRequested() { field.forceActiveFocus() }
+            function onOpenKeyboardRequested() { field.takeKeyboard() }
         }
     }
 
@@ -143,7 +143,7 @@ UiPanel {
             anchors { horizontalCenter: parent.horizontalCenter; verticalCenter: parent.verticalCenter }
             width: column.width - 20
             spacing: 8
-            UiField {
+            ChatField {
                 id: field
                 element: page.view._textMessage
                 foreground: page.view.templates.TextMessageFont.color

@@ -89,6 +89,9 @@ TextField {
         Accessible.onPressAction: field.openPicker()
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: 44
+        // After the field, Tab reaches the button; Space or Enter open the picker.
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Style.pressOnKey(event, field.openPicker)
 
         Rectangle {
             anchors.centerIn: parent
@@ -122,6 +125,9 @@ TextField {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: field.openPicker()
         }
+        HoverHandler { id: calendarHover }
+        IconToolTip { hovered: calendarHover.hovered; text: calendar.Accessible.name }
+        FocusRing { radius: 17; inset: 2 }
     }
 
     background: Rectangle {

@@ -12,6 +12,7 @@
 #include "qml/Design.h"
 #include "screens/MainScreen.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -55,8 +56,16 @@ protected:
         window = quorrel::design::loadMainWindow(*loaded->engine, loaded->screen);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        parkPointer();
         loaded->themed.Start(static_cast<int>(window->width() * window->devicePixelRatio()));
         settle();
+    }
+
+    // The pointer rests outside the window, so that no control shows its hover tooltip in a picture.
+    void parkPointer()
+    {
+        QCursor::setPos(window->mapToGlobal(QPoint(-20, -20)));
+        QTest::mouseMove(window, QPoint(-20, -20));
     }
 
     MainScreen& screen() { return loaded->screen; }

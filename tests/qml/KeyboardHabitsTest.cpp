@@ -280,6 +280,55 @@ TEST_F(KeyboardHabitsTest, TabGoesRoundTheTopmostPanelInReadingOrder)
     EXPECT_EQ(focused(), "BtBackJoinGroup");
 }
 
+// The tooltip of an icon control, or null.
+QObject* toolTipOf(QQuickItem* control)
+{
+    for (QObject* child : control->children())
+        if (child->inherits("QQuickToolTip"))
+            return child;
+    return nullptr;
+}
+
+TEST_F(KeyboardHabitsTest, IconButtonsSayWhatTheyDoInATooltip)
+{
+    const auto groupScreen = [](MainScreen& s) { s.groupScreen->PanelChats->setVisible(true); };
+    // A hidden giver's chat: the microphone shows.
+    const auto chat = [](MainScreen& s) {
+        s.chat->PanelMessages->setVisible(true);
+        s.chat->_btAudioRecorder->setVisible(true);
+    };
+    const auto editor = [](MainScreen& s) { s.newGroup->PanelNewGroup->setVisible(true); };
+    const struct {
+        std::function<void(MainScreen&)> show;
+        const char* control;
+        const char* says;
+    } icons[] = {
+        {groupScreen, "BtBackGroup", "Volver"},
+        {groupScreen, "BtMenuGroup", "Menú"},
+        {chat, "BtBackMessages", "Volver"},
+        {chat, "BtSend", "Enviar mensaje"},
+        {chat, "_btAudioRecorder", "Grabar un mensaje de voz"},
+        {editor, "IFDrawDateCalendar", "Elegir en el calendario"},
+    };
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.control);
+        load("light");
+        icon.show(screen());
+        laidOut();
+        QQuickItem* control = findItem(icon.control);
+        ASSERT_NE(control, nullptr);
+        QObject* tip = toolTipOf(control);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->property("text").toString(), icon.says);
+        // With the keyboard on the control the tooltip shows at once; the pointer over it counts
+        // as hovering (the tooltip then shows after a moment).
+        control->forceActiveFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tip->property("visible").toBool(); }, 1000));
+        QTest::mouseMove(window, control->mapToScene(control->boundingRect().center()).toPoint());
+        EXPECT_TRUE(tip->property("hovered").toBool());
+    }
+}
+
 TEST_F(KeyboardHabitsTest, TheFocusRingShowsInEveryTheme)
 {
     for (const QString theme : {"christmas", "light", "dark"}) {
