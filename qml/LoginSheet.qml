@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorrel.Screens
-import Quorrel.Ui as Ui
 
 // The sign-in and registration panel (LoginView, PanelLogin): a sheet over the title screen. Which
 // texts and buttons show (sign-in or registration mode) follows the elements' visibility.
@@ -11,12 +10,9 @@ UiPanel {
     required property LoginView view
     readonly property color ink: view.TextInfoLogin.color
     readonly property color accent: view.BtLogin.background.color
-    // Enter in a field sends the form that shows: sign-in or registration.
-    readonly property Ui.Button sendButton: view.BtLogin.visible ? view.BtLogin : view.BtRegister
 
     element: view.PanelLogin
-    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-    width: Math.min(parent.width, Style.columnWidth)
+    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
     // The title screen's brand stays visible above the sheet; on short screens both draw closer.
     height: parent.height - (Style.compact(parent.height) ? 180 : 250)
     radius: 28
@@ -54,7 +50,6 @@ UiPanel {
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                enterPresses: sheet.sendButton
                 Layout.fillWidth: true
             }
             UiField {
@@ -62,7 +57,6 @@ UiPanel {
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                enterPresses: sheet.sendButton
                 Layout.fillWidth: true
             }
 

@@ -75,8 +75,7 @@ Item {
                 elide: Text.ElideRight
             }
 
-            // Selectable with the mouse (a touch drag still scrolls the list) and copied with Ctrl+C.
-            TextEdit {
+            Text {
                 objectName: row.messageId + "/TextMessage"
                 visible: !row.audio
                 text: row.text
@@ -84,14 +83,8 @@ Item {
                 color: row.ink
                 font.family: Style.fontFamily
                 font.pixelSize: Style.bodySize
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                selectionColor: Style.withAlpha(row.accent, 0.35)
-                selectedTextColor: row.ink
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
             }
 
             // A long text shows its beginning; this shows the rest in the bubble.
@@ -108,10 +101,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Ver más")
                     Accessible.onPressAction: row.expandRequested(row.messageId)
-                    activeFocusOnTab: true
-                    Keys.onPressed: (event) => Style.pressOnKey(event, () => row.expandRequested(row.messageId))
                     onClicked: row.expandRequested(row.messageId)
-                    FocusRing { radius: 6; inset: -3 }
                 }
             }
 
@@ -126,8 +116,6 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Reproducir el mensaje de voz")
                     Accessible.onPressAction: row.playRequested(row.messageId)
-                    activeFocusOnTab: true
-                    Keys.onPressed: (event) => Style.pressOnKey(event, () => row.playRequested(row.messageId))
                     visible: !row.playing
                     width: 40; height: 40
                     radius: 20
@@ -145,7 +133,6 @@ Item {
                         }
                     }
                     TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.playRequested(row.messageId) }
-                    FocusRing { radius: 20 }
                 }
 
                 Item {

@@ -15,12 +15,11 @@ UiPanel {
     element: view.PanelDatePicker
     anchors.fill: parent
 
-    ModalBlocker { cancel: dialog.view._btBack; accept: dialog.view._btConfirm }
+    ModalBlocker {}
 
     UiPanel {
         element: dialog.view.PanelDatePickerCard
-        anchors.centerIn: parent
-        width: Math.min(parent.width, Style.columnWidth) - 2 * (Style.margin - 6)
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin - 6 }
         height: card.implicitHeight + 40
         radius: Style.radius + 4
 

@@ -19,12 +19,10 @@ UiPanel {
     element: view.PanelExclusions
     anchors.fill: parent
 
-    ModalBlocker { cancel: page.view.BtBackExclusions }
+    ModalBlocker {}
     CardColours { id: colours; card: page.view.ImageExclusionCard; ink: page.view.TextExclusionCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
-
-    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -62,7 +60,7 @@ UiPanel {
     }
 
     Flickable {
-        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         contentHeight: content.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true

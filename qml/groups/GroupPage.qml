@@ -48,12 +48,10 @@ UiPanel {
     }
 
     // Nothing beneath takes a tap or a key while the page shows.
-    ModalBlocker { cancel: page.view.BtBackGroup }
+    ModalBlocker {}
     CardColours { id: colours; card: page.view.ImageChatCard; ink: page.view.TextChatCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
-
-    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -95,7 +93,7 @@ UiPanel {
 
     Flickable {
         id: scroller
-        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         contentHeight: content.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -14,12 +14,11 @@ UiPanel {
     element: view.PanelJoinGroup
     anchors.fill: parent
 
-    ModalBlocker { cancel: dialog.view.BtBackJoinGroup; accept: dialog.view.BtRealJoinGroup }
+    ModalBlocker {}
 
     UiPanel {
         element: dialog.view.PanelJoinGroupCard
-        anchors.centerIn: parent
-        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 
@@ -35,7 +34,6 @@ UiPanel {
                 foreground: dialog.ink
                 accent: dialog.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
-                enterPresses: dialog.view.BtRealJoinGroup
                 Layout.fillWidth: true
             }
             RowLayout {

@@ -14,10 +14,8 @@ UiPanel {
     element: page.view.PanelInfo
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false; cancel: page.view.BtBackInfo }
+    ModalBlocker { keyboard: false }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
-
-    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -32,7 +30,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 24 }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 24 }
         spacing: 16
 
         UiPanel {

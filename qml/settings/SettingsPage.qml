@@ -15,10 +15,8 @@ UiPanel {
     element: page.view.PanelAjustes
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false; cancel: page.view.BtBackAjustes }
+    ModalBlocker { keyboard: false }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
-
-    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -33,7 +31,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
         spacing: 18
 
         UiPanel {

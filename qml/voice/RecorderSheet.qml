@@ -15,22 +15,20 @@ UiPanel {
     anchors.fill: parent
 
     // The recorder covers the chat: nothing below it takes taps or keys.
-    ModalBlocker { cancel: sheet.view.BtBackAudio }
-
-    ReadableColumn { id: column }
+    ModalBlocker {}
 
     UiButton {
         id: back
         element: sheet.view.BtBackAudio
         kind: "back"
-        anchors { left: column.left; top: parent.top; margins: 8 }
+        anchors { left: parent.left; top: parent.top; margins: 8 }
     }
 
     Item {
         id: page1
         objectName: sheet.view.Panel1.objectName
         visible: sheet.view.Panel1.visible
-        anchors { left: column.left; right: column.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
 
         UiText {
             id: recordTitle
@@ -68,7 +66,7 @@ UiPanel {
         id: page2
         objectName: sheet.view.Panel2.objectName
         visible: sheet.view.Panel2.visible
-        anchors { left: column.left; right: column.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
 
         UiText {
             id: effectsTitle
@@ -98,12 +96,9 @@ UiPanel {
                 Layout.fillWidth: true
             }
         }
-        // Side by side where the column is wide: a short, wide window keeps room for the effects.
-        GridLayout {
+        ColumnLayout {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            columns: width >= 480 ? 2 : 1
-            columnSpacing: 12
-            rowSpacing: 12
+            spacing: 12
             UiButton { element: sheet.view.BtPlay2; kind: "outline"; Layout.fillWidth: true }
             UiButton { element: sheet.view.BtFinish; Layout.fillWidth: true }
         }
@@ -127,10 +122,9 @@ UiPanel {
         id: wave
         base: sheet.view.SoundWaveImage
         filled: sheet.view.SoundWaveImageFilled
-        x: column.x + Style.margin
+        x: Style.margin
         y: page1.visible ? page1.y + recording.y + recording.height + 20 : page2.y + effectsTitle.height + 16
-        width: column.width - 2 * Style.margin
-        // A phone's proportion, no taller on a wide window, where the effects would run into the buttons.
-        height: Math.min(width / 5, 72)
+        width: parent.width - 2 * Style.margin
+        height: width / 5
     }
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace paths = quorrel::records::paths;
 
 namespace quorrel::backend {
@@ -125,9 +127,13 @@ QCoro::Task<> ActivityWatch::WatchChatIfOwn(std::string idGroup, std::string idC
         watched.checked.erase(idChat); // not readable now: asked again at the group's next change
         co_return;
     }
-    // Only the group chat and the draw's pairs that name the user are the user's.
-    const bool own = chat->ContainsUser(_idUser) && chat->IdGroup == idGroup
-        && (chat->Type == ChatTypeName(ChatType::All) || chat->MatchesPairingOf(watched.group->Pairings, _idUser));
+    // The group's own chat is every member's (its record lists a member who joins only after the group
+    // does); a personal chat is the user's when a pair of the draw names them.
+    const Group& group = *watched.group;
+    const bool own = chat->IdGroup == idGroup
+        && (chat->IsGroupChatOf(group)
+                ? std::find(group.Members.begin(), group.Members.end(), _idUser) != group.Members.end()
+                : chat->ContainsUser(_idUser) && chat->MatchesPairingOf(group.Pairings, _idUser));
     if (!own)
         co_return;
     WatchedChat& entry = watched.chats[idChat];
@@ -173,11 +179,22 @@ QCoro::Task<> ActivityWatch::Announce(std::string idGroup, std::string idChat, s
         quorrel::log::debug("Activity watch: message " + idMessage + " already read everywhere");
         co_return;
     }
-    if (message->senderid == _idUser)
-        co_return;
+    std::string sender = message->senderid;
     std::string senderName = kSystemName;
-    if (message->senderid != kSystemSender) {
-        senderName = co_await _backend.GetDisplayName(message->senderid, idChat);
+    if (sender == kSystemSender) {
+        // A notice names the account that wrote it: one's own joining or leaving is no news, and a
+        // notice the app would not post counts as its writer's own message, as the chat shows it.
+        if (message->senderDisplayName == _idUser)
+            co_return;
+        const bool appNotice = co_await _backend.IsAppNotice(*message);
+        quorrel::clock::checkAlive(guard);
+        if (!appNotice)
+            sender = message->senderDisplayName;
+    }
+    if (sender == _idUser)
+        co_return;
+    if (sender != kSystemSender) {
+        senderName = co_await _backend.GetDisplayName(sender, idChat);
         quorrel::clock::checkAlive(guard);
     }
     const auto group = _groups.find(idGroup);

@@ -270,6 +270,9 @@ signals:
     void cacheLoaded();
 
 private:
+    // The watch reads notices as the message listener does (IsAppNotice).
+    friend class quorrel::backend::ActivityWatch;
+
     // Resumes once the message cache's file has been read, without holding the main loop.
     [[nodiscard]] QCoro::Task<bool> CacheReady();
     [[nodiscard]] QCoro::Task<> StartFirebaseController();

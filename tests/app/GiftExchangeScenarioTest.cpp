@@ -4,6 +4,7 @@
 // screenshot lands in the folder printed at the start.
 #include "AppProcess.h"
 #include "E2eSupport.h"
+#include "NotificationDaemon.h"
 #include "PrivateKeyring.h"
 
 #include <QCoreApplication>
@@ -693,6 +694,36 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         shot(receiver, "6-receiver-of-" + giver->name.toLower().toStdString());
         backToChats(*giver);
         backToChats(receiver);
+    }
+
+    // 6b. Marta has read the group chat and is on her chat as a giver when Ana writes to the group:
+    // her desktop (a notification daemon on her session bus) gets one notification, and back on
+    // the chat list the group chat's row holds one unread mark.
+    {
+        Person& marta = person("Marta");
+        NotificationDaemon daemon(*marta.display, marta.keyring->busAddress());
+        ASSERT_TRUE(daemon.error().isEmpty()) << daemon.error().toStdString();
+        ASSERT_NO_FATAL_FAILURE(openChat(marta, "GlobalSlot"));
+        backToChats(marta);
+        ASSERT_NO_FATAL_FAILURE(openChat(marta, "InvisibleSlot"));
+        ASSERT_NO_FATAL_FAILURE(openChat(ana, "GlobalSlot"));
+        ASSERT_NO_FATAL_FAILURE(send(ana, "¿Quién trae el postre?"));
+        // On failure, what Marta's app logged of its notifications.
+        ASSERT_TRUE(daemon.waitForReceived(1)) << [&] {
+            QStringList lines = marta.app->output().split('\n');
+            lines.removeIf([](const QString& line) { return !line.contains("otification"); });
+            return lines.join('\n').right(3000).toStdString();
+        }();
+        backToChats(marta);
+        EXPECT_TRUE(waitForItems(marta, "GlobalSlot", [](const Rows& rows) {
+            return rows.size() == 1 && rows[0].value(1) == "1";
+        })) << items(marta, "GlobalSlot").at(0).join(',').toStdString();
+        shot(marta, "6b-unread-mark");
+        const auto received = daemon.received();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].summary, "Nuevo mensaje en «" + group + "»");
+        EXPECT_EQ(received[0].body, QString("De Ana"));
+        backToChats(ana);
     }
 
     // 7. The server stops (SIGTERM) and starts again on its port while Ana and Luis are on the

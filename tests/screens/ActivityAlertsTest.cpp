@@ -198,6 +198,26 @@ TEST_F(ActivityAlertsTest, AClickOpensTheChatAndTheSwitchTurnsThemOff)
     EXPECT_EQ(ReceivedBy(ana)[1].body, QStringLiteral("De Bea"));
 }
 
+TEST_F(ActivityAlertsTest, AGroupJoinedWhileRunningNotifiesOfItsGroupChat)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    const Group group = MakeGroup(ana, "Amigos", {}, "01/12/2026");
+    Alert(bea);
+    WaitUntilWatching(bea, 1);
+    // The group lists her before its chat does: the chat is hers all the same.
+    bool joined = false;
+    bea.backend->JoinToGroup(
+        group.IdGroup, [&](const std::string&) { joined = true; },
+        [](const std::string& error) { ADD_FAILURE() << error; });
+    waitFor([&] { return joined; }, "the join");
+    WaitUntilWatching(bea, 1 + 1 + 1);
+
+    Send(ana, group.Chats[0]);
+    WaitForReceived(bea, 1);
+    EXPECT_EQ(ReceivedBy(bea).back().body, QStringLiteral("De Ana"));
+}
+
 TEST_F(ActivityAlertsTest, RemindersComeOncePerGroupKindAndDayAlsoAfterARestart)
 {
     // The clock's day, 24/12/2026, is the draw day; the gift day is 06/01/2027.
