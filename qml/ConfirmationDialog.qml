@@ -12,12 +12,12 @@ UiPanel {
     anchors.fill: parent
 
     // No tap on the dimmed area and no key reaches the views below.
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtCancel; accept: page.view.BtConfirm }
 
     UiPanel {
         element: page.view.PanelConfirmationCard
         anchors.centerIn: parent
-        width: parent.width - 2 * Style.margin
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 

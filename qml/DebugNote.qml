@@ -11,7 +11,8 @@ Rectangle {
 
     objectName: "DebugNote"
     visible: element.visible
-    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; margins: 8 }
+    width: Math.min(parent.width, Style.columnWidth) - 16
     // At most three lines on a short screen, where the brand sits close above the sign-in sheet.
     height: Math.min(text.implicitHeight, Style.compact(parent.height) ? 48 : 112) + 16
     radius: 10

@@ -18,10 +18,13 @@ UiPanel {
 
     BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
 
+    ReadableColumn { id: column }
+
     HeaderBar {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
         element: page.backdrop.ImageHeader
+        enabled: !page.view.PanelMenu.visible
 
         UiText {
             element: page.view.TextGroupsTitle
@@ -37,12 +40,14 @@ UiPanel {
 
     GroupList {
         view: page.groups
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        enabled: !page.view.PanelMenu.visible
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
     }
 
     ColumnLayout {
         visible: page.groups.GridGroups.count === 0
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
+        enabled: !page.view.PanelMenu.visible
+        anchors { left: column.left; right: column.right; verticalCenter: parent.verticalCenter; margins: 40 }
         spacing: 18
 
         // The picture sits on a disc a shade off the panel, clear of the background picture.
@@ -69,6 +74,8 @@ UiPanel {
         UiButton { element: page.view.BtEmptyJoinGroup; kind: "outline"; Layout.fillWidth: true }
     }
 
+    MenuDismissArea { toggle: page.view.BtMenu; visible: dropDown.visible }
+
     // A soft shadow under the drop-down menu.
     Rectangle {
         visible: dropDown.visible
@@ -81,14 +88,14 @@ UiPanel {
     UiPanel {
         id: dropDown
         element: page.view.PanelMenu
-        anchors { right: parent.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
+        anchors { right: column.right; top: header.bottom; rightMargin: 10; topMargin: 6 }
         width: 220
         height: menu.implicitHeight + 12
         radius: Style.radius
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.08)
 
-        ModalBlocker { keyboard: false }
+        ModalBlocker { keyboard: false; cancel: page.view.BtMenu }
 
         Column {
             id: menu

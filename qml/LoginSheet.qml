@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorrel.Screens
+import Quorrel.Ui as Ui
 
 // The sign-in and registration panel (LoginView, PanelLogin): a sheet over the title screen. Which
 // texts and buttons show (sign-in or registration mode) follows the elements' visibility.
@@ -10,9 +11,12 @@ UiPanel {
     required property LoginView view
     readonly property color ink: view.TextInfoLogin.color
     readonly property color accent: view.BtLogin.background.color
+    // Enter in a field sends the form that shows: sign-in or registration.
+    readonly property Ui.Button sendButton: view.BtLogin.visible ? view.BtLogin : view.BtRegister
 
     element: view.PanelLogin
-    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+    width: Math.min(parent.width, Style.columnWidth)
     // The title screen's brand stays visible above the sheet; on short screens both draw closer.
     height: parent.height - (Style.compact(parent.height) ? 180 : 250)
     radius: 28
@@ -50,6 +54,7 @@ UiPanel {
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                enterPresses: sheet.sendButton
                 Layout.fillWidth: true
             }
             UiField {
@@ -57,6 +62,7 @@ UiPanel {
                 foreground: sheet.ink
                 accent: sheet.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                enterPresses: sheet.sendButton
                 Layout.fillWidth: true
             }
 

@@ -1,10 +1,12 @@
 import QtQuick
+import Quorrel.Ui as Ui
 
 // Makes the panel it is put in modal. Over the panel's whole area it takes every pointer event
 // (presses, taps, drags, the wheel, hovering), and while the panel shows it keeps the keyboard:
 // keys go to the panel's own fields or nowhere, never to a field beneath. While its page is
 // disabled (something lies over it) it claims nothing. Put it first in the panel, under the
-// panel's contents.
+// panel's contents. The topmost shown panel with a blocker is the one Tab goes round and Escape
+// closes (KeyboardNavigation).
 MouseArea {
     id: blocker
 
@@ -12,6 +14,10 @@ MouseArea {
     readonly property bool modalBlocker: true
     // A full page over nothing that takes keys (a page, not a dialog) leaves the keyboard alone.
     property bool keyboard: true
+    // What Escape presses while this panel is the topmost: its back or cancel control.
+    property Ui.Button cancel: null
+    // What Enter presses while the panel itself holds the keyboard (none of its controls has it).
+    property Ui.Button accept: null
 
     anchors.fill: parent
     acceptedButtons: Qt.AllButtons
@@ -19,7 +25,11 @@ MouseArea {
     preventStealing: true
     onWheel: (wheel) => { wheel.accepted = true }
 
-    Keys.onPressed: (event) => { event.accepted = true }
+    Keys.onPressed: (event) => {
+        event.accepted = true
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && Style.canPress(blocker.accept))
+            blocker.accept.click()
+    }
     Keys.onReleased: (event) => { event.accepted = true }
 
     // Whether `item` sits inside a shown modal panel (this one or another).

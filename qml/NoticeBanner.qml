@@ -10,7 +10,8 @@ Rectangle {
     objectName: banner.view.PanelMessage.objectName
     visible: banner.view.PanelMessage.visible
     color: banner.view.PanelMessage.color
-    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16; bottomMargin: 28 }
+    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 28 }
+    width: Math.min(parent.width, Style.columnWidth) - 32
     height: Math.max(56, message.implicitHeight + 32)
     radius: Style.radius
 

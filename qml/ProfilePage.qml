@@ -17,9 +17,11 @@ UiPanel {
 
     // The name entry lies over the sign-in sheet: no tap or key may reach it (its Google button
     // would skip the mandatory name).
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackDisplayName }
 
     BackgroundPicture { anchors.fill: parent; element: page.backdrop.ImageBackground }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -39,7 +41,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
+        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
         spacing: 18
 
         // The initial of the name, or a gift for a new account that has none yet.
@@ -105,6 +107,7 @@ UiPanel {
                     foreground: page.ink
                     accent: page.accent
                     inputMethodHints: Qt.ImhDialableCharactersOnly
+                    enterPresses: page.view.BtSavePhoneNumber
                     Layout.fillWidth: true
                 }
                 UiButton { element: page.view.BtSavePhoneNumber; kind: "outline"; Layout.fillWidth: true }
@@ -126,6 +129,7 @@ UiPanel {
                 UiText { element: page.view.TextChangeDisplayName; font.bold: true; Layout.fillWidth: true }
                 UiField {
                     element: page.view.InputFieldDisplayName
+                    enterPresses: page.view.BtAddDisplayName
                     foreground: page.ink
                     accent: page.accent
                     Layout.fillWidth: true

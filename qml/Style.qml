@@ -16,6 +16,8 @@ QtObject {
     readonly property int controlHeight: scaled(48)
     readonly property int margin: 20
     readonly property int headerHeight: 60
+    // Content keeps to a column this wide, centred, on a wide window (a phone is narrower).
+    readonly property int columnWidth: 600
     // Answers that cannot be undone, the same in every theme.
     readonly property color destructiveColor: "#c62828"
     // Secondary texts (captions, times, placeholders) are their surface's ink at this strength,
@@ -32,6 +34,22 @@ QtObject {
     }
     function pixelSize(modelSize, fallback) {
         return modelSize > 0 ? scaled(modelSize * textScale) : fallback
+    }
+    // Whether a key event presses the control that has the keyboard (Space, Enter, no modifier).
+    function pressesControl(event) {
+        return (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier
+            && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+    }
+    // Presses a control from the keyboard: Space or Enter run `press` and end the event.
+    function pressOnKey(event, press) {
+        if (pressesControl(event)) {
+            event.accepted = true
+            press()
+        }
+    }
+    // Whether a Button element can be pressed by a key now: shown and interactable.
+    function canPress(button) {
+        return button !== null && button.visible && button.interactable
     }
     function withAlpha(c, a) {
         return Qt.rgba(c.r, c.g, c.b, a)

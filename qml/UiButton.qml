@@ -6,6 +6,7 @@ import Quorrel.Ui as Ui
 // "outline" (a quiet button with a border in the label's colour), "link" (text only),
 // "option" (a line of a menu, label to the left), "menu" and "back" (icons tinted with the
 // element's colour), "destructive" (an answer that cannot be undone: white on red in every theme).
+// Tab reaches it and Space or Enter presses it; an icon button names itself in a tooltip.
 Item {
     id: button
 
@@ -19,6 +20,8 @@ Item {
     property string accessibleName: element.label && element.label.text.length > 0 ? element.label.text
                                     : kind === "menu" ? qsTr("Menú") : kind === "back" ? qsTr("Volver") : ""
     property string accessibleDescription: ""
+    // An icon button shows what it does on hover and while it has the keyboard.
+    property string toolTip: iconKind ? accessibleName : ""
 
     objectName: element.objectName
     visible: element.visible
@@ -26,6 +29,9 @@ Item {
     opacity: enabled ? 1 : 0.5
     implicitHeight: iconKind ? 44 : (kind === "link" ? 36 : Style.controlHeight)
     implicitWidth: iconKind ? 44 : label.implicitWidth + 40
+    activeFocusOnTab: true
+
+    Keys.onPressed: (event) => Style.pressOnKey(event, button.activate)
 
     // Lets tests and accessibility tools press the button without a pointer.
     function activate() { element.click() }
@@ -106,4 +112,8 @@ Item {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.activate()
     }
+    HoverHandler { id: hover }
+    IconToolTip { hovered: hover.hovered; text: button.toolTip }
+
+    FocusRing { radius: button.iconKind ? button.width / 2 : (button.kind === "option" ? Style.radius - 4 : Style.radius) }
 }

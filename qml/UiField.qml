@@ -4,13 +4,15 @@ import Quorrel.Ui as Ui
 
 // A text input bound to an InputField element: text both ways, password mode, submit on Enter
 // and select on focus. `foreground` is the colour of the surface's texts, from which the field
-// takes its own colours so it reads in every theme.
+// takes its own colours so it reads in every theme. Enter also presses `enterPresses`, the
+// button that sends its form.
 TextField {
     id: field
 
     required property Ui.InputField element
     property color foreground: "black"
     property color accent: "steelblue"
+    property Ui.Button enterPresses: null
 
     objectName: element.objectName
     visible: element.visible
@@ -35,7 +37,11 @@ TextField {
     Accessible.description: accessibleName
 
     onTextEdited: element.text = text
-    onAccepted: element.submit()
+    onAccepted: {
+        element.submit()
+        if (Style.canPress(enterPresses))
+            enterPresses.click()
+    }
     onActiveFocusChanged: if (activeFocus) element.select()
 
     background: Rectangle {

@@ -20,6 +20,8 @@ Item {
     function activate() { element.click() }
 
     Accessible.role: Accessible.Button
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => button.activate())
     Accessible.name: icon === "send" ? qsTr("Enviar mensaje") : qsTr("Grabar un mensaje de voz")
     Accessible.onPressAction: activate()
 
@@ -62,6 +64,9 @@ Item {
     }
     onInkChanged: glyph.requestPaint()
 
+    HoverHandler { id: hover }
+    IconToolTip { hovered: hover.hovered; text: button.Accessible.name }
+    FocusRing { radius: width / 2 }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

@@ -20,10 +20,12 @@ UiPanel {
     element: view.PanelMessages
     anchors.fill: parent
 
-    // Nothing beneath takes a tap, a drag or the wheel that lands on the page.
-    ModalBlocker { keyboard: false }
+    // Nothing beneath takes a tap, a drag or the wheel that lands on the page; Escape goes back.
+    ModalBlocker { keyboard: false; cancel: page.view.BtBackMessages }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -68,7 +70,7 @@ UiPanel {
         // The list is the scroll view: it carries that element's name and visibility.
         objectName: page.view.ScrollMessages.objectName
         visible: page.view.ScrollMessages.visible
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: bar.top }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: bar.top }
         clip: true
         model: page.view.GridMessages
         spacing: 6
@@ -113,7 +115,7 @@ UiPanel {
         Connections {
             target: page.view
             function onScrollToEndRequested() { list.positionViewAtEnd() }
-            function onOpenKeyboardRequested() { field.forceActiveFocus() }
+            function onOpenKeyboardRequested() { field.takeKeyboard() }
         }
     }
 
@@ -138,9 +140,10 @@ UiPanel {
 
         RowLayout {
             id: row
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+            anchors { horizontalCenter: parent.horizontalCenter; verticalCenter: parent.verticalCenter }
+            width: column.width - 20
             spacing: 8
-            UiField {
+            ChatField {
                 id: field
                 element: page.view._textMessage
                 foreground: page.view.templates.TextMessageFont.color

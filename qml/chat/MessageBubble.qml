@@ -75,7 +75,8 @@ Item {
                 elide: Text.ElideRight
             }
 
-            Text {
+            // Selectable with the mouse (a touch drag still scrolls the list) and copied with Ctrl+C.
+            TextEdit {
                 objectName: row.messageId + "/TextMessage"
                 visible: !row.audio
                 text: row.text
@@ -83,8 +84,14 @@ Item {
                 color: row.ink
                 font.family: Style.fontFamily
                 font.pixelSize: Style.bodySize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                selectionColor: Style.withAlpha(row.accent, 0.35)
+                selectedTextColor: row.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             // A long text shows its beginning; this shows the rest in the bubble.
@@ -101,7 +108,10 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Ver más")
                     Accessible.onPressAction: row.expandRequested(row.messageId)
+                    activeFocusOnTab: true
+                    Keys.onPressed: (event) => Style.pressOnKey(event, () => row.expandRequested(row.messageId))
                     onClicked: row.expandRequested(row.messageId)
+                    FocusRing { radius: 6; inset: -3 }
                 }
             }
 
@@ -116,6 +126,8 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Reproducir el mensaje de voz")
                     Accessible.onPressAction: row.playRequested(row.messageId)
+                    activeFocusOnTab: true
+                    Keys.onPressed: (event) => Style.pressOnKey(event, () => row.playRequested(row.messageId))
                     visible: !row.playing
                     width: 40; height: 40
                     radius: 20
@@ -133,6 +145,7 @@ Item {
                         }
                     }
                     TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.playRequested(row.messageId) }
+                    FocusRing { radius: 20 }
                 }
 
                 Item {

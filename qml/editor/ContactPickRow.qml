@@ -33,11 +33,14 @@ Item {
 
         function activate() { row.item?.Button.click() }
         Accessible.role: Accessible.CheckBox
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Style.pressOnKey(event, () => row.item?.Button.click())
         Accessible.name: row.item?.NameText.text ?? ""
         Accessible.checkable: true
         Accessible.checked: row.item?.IconSelected.visible ?? false
         Accessible.onToggleAction: activate()
         Accessible.onPressAction: activate()
+        FocusRing { radius: Style.radius - 4 }
         TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.item?.Button.click() }
 
         RowLayout {

@@ -16,6 +16,8 @@ TextField {
     required property DatePickerView picker
     property color foreground: "black"
     property color accent: "steelblue"
+    // The button Enter presses: the one that sends the field's form.
+    property Ui.Button enterPresses: null
     // Whether the field already had the keyboard when the current press began.
     property bool typingAtPress: false
     // From this field's opening of the picker until the picker closes.
@@ -43,7 +45,11 @@ TextField {
     Accessible.description: qsTr("Fecha con el formato dd/mm/aaaa; el calendario la elige")
 
     onTextEdited: element.text = text
-    onAccepted: element.submit()
+    onAccepted: {
+        element.submit()
+        if (Style.canPress(enterPresses))
+            enterPresses.click()
+    }
     // The picker takes the screen's input while it shows. Closed without a date, it hands the
     // keyboard back to the field: the person may want to type the date instead.
     onEnabledChanged: {
@@ -83,6 +89,9 @@ TextField {
         Accessible.onPressAction: field.openPicker()
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: 44
+        // After the field, Tab reaches the button; Space or Enter open the picker.
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Style.pressOnKey(event, field.openPicker)
 
         Rectangle {
             anchors.centerIn: parent
@@ -116,6 +125,9 @@ TextField {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: field.openPicker()
         }
+        HoverHandler { id: calendarHover }
+        IconToolTip { hovered: calendarHover.hovered; text: calendar.Accessible.name }
+        FocusRing { radius: 17; inset: 2 }
     }
 
     background: Rectangle {

@@ -15,11 +15,12 @@ UiPanel {
     element: view.PanelDatePicker
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view._btBack; accept: dialog.view._btConfirm }
 
     UiPanel {
         element: dialog.view.PanelDatePickerCard
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin - 6 }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * (Style.margin - 6)
         height: card.implicitHeight + 40
         radius: Style.radius + 4
 

@@ -186,5 +186,5 @@ Item {
         }
     }
 
-    FocusRing { inset: 1; radius: 10 }
+    FocusRing { inset: 0; radius: 10 }
 }

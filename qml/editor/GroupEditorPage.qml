@@ -21,7 +21,7 @@ UiPanel {
     element: view.PanelNewGroup
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false }
+    ModalBlocker { keyboard: false; cancel: page.view.BtBack }
 
     component Caption: UiText {
         opacity: 0.75
@@ -34,6 +34,8 @@ UiPanel {
     }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -57,7 +59,7 @@ UiPanel {
     }
 
     Flickable {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
         visible: page.view.PanelStep1.visible
         contentHeight: step1.height + 2 * Style.margin
         clip: true
@@ -78,13 +80,13 @@ UiPanel {
                 spacing: 8
 
                 Caption { element: page.view.TextNameCaption; Layout.topMargin: 0 }
-                UiField { element: page.view.TextNewGroupName; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                UiField { element: page.view.TextNewGroupName; enterPresses: page.view.BtNextStep1; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextDrawDateCaption }
-                DateField { element: page.view.IFDrawDate; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                DateField { element: page.view.IFDrawDate; enterPresses: page.view.BtNextStep1; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextGiftDateCaption }
-                DateField { element: page.view.IFGiftDate; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                DateField { element: page.view.IFGiftDate; enterPresses: page.view.BtNextStep1; picker: page.picker; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Caption { element: page.view.TextPresupuestoCaption }
-                UiField { element: page.view.IFPresupuesto; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
+                UiField { element: page.view.IFPresupuesto; enterPresses: page.view.BtNextStep1; foreground: page.ink; accent: page.accent; Layout.fillWidth: true }
                 Item { Layout.preferredHeight: 8 }
                 UiButton { element: page.view.BtNextStep1; Layout.fillWidth: true }
                 UiButton { element: page.view.BtGoToStep2; kind: "outline"; Layout.fillWidth: true }
@@ -95,7 +97,7 @@ UiPanel {
     UiPanel {
         id: step2
         element: page.view.PanelStep2
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom; margins: Style.margin }
         radius: Style.radius
 
         ColumnLayout {

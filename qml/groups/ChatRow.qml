@@ -88,9 +88,12 @@ Item {
         visible: row.item?.Button.visible ?? false
         enabled: row.item?.Button.interactable ?? false
         Accessible.role: Accessible.Button
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Style.pressOnKey(event, () => row.item?.Button.click())
         Accessible.name: qsTr("Abrir %1").arg(row.item?.TextChat.text ?? "")
         Accessible.description: row.unread ? qsTr("%1 sin leer").arg(row.item?.TextUnread.text ?? "") : ""
         Accessible.onPressAction: row.item?.Button.click()
+        FocusRing { radius: Style.radius }
         TapHandler {
             id: tap
             gesturePolicy: TapHandler.ReleaseWithinBounds

@@ -19,10 +19,12 @@ UiPanel {
     element: view.PanelExclusions
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackExclusions }
     CardColours { id: colours; card: page.view.ImageExclusionCard; ink: page.view.TextExclusionCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -60,7 +62,7 @@ UiPanel {
     }
 
     Flickable {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
         contentHeight: content.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -1,15 +1,21 @@
 import QtQuick
 import Quorrel.Screens
+import Quorrel.Ui as Ui
 
 // The group menu (MenuGroupView, PanelMenuGroup): a drop-down under the group screen's header
-// with the entries Manager shows for the open group; it takes every tap over its own area.
+// with the entries Manager shows for the open group; it takes every tap over its own area. A press
+// outside it, or Escape, closes it as its button (`toggle`, in the header) does.
 Item {
     id: menu
 
     required property MenuGroupView view
+    required property Ui.Button toggle
 
     anchors.fill: parent
     visible: view.PanelMenuGroup.visible
+
+    MenuDismissArea { toggle: menu.toggle }
+    ReadableColumn { id: column }
 
     // A soft shadow under the drop-down.
     Rectangle {
@@ -22,7 +28,7 @@ Item {
     UiPanel {
         id: dropDown
         element: menu.view.PanelMenuGroup
-        anchors { right: parent.right; top: parent.top; rightMargin: 10; topMargin: Style.headerHeight + 6 }
+        anchors { right: column.right; top: parent.top; rightMargin: 10; topMargin: Style.headerHeight + 6 }
         width: Math.min(260, parent.width - 40)
         height: Math.min(entries.implicitHeight + 12, parent.height - Style.headerHeight - 20)
         radius: Style.radius
@@ -30,7 +36,7 @@ Item {
         border.color: Qt.rgba(0, 0, 0, 0.08)
         clip: true
 
-        ModalBlocker { keyboard: false }
+        ModalBlocker { keyboard: false; cancel: menu.toggle }
 
         Flickable {
             anchors { fill: parent; margins: 6 }

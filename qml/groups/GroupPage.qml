@@ -48,10 +48,12 @@ UiPanel {
     }
 
     // Nothing beneath takes a tap or a key while the page shows.
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackGroup }
     CardColours { id: colours; card: page.view.ImageChatCard; ink: page.view.TextChatCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -93,7 +95,7 @@ UiPanel {
 
     Flickable {
         id: scroller
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
         contentHeight: content.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
         clip: true

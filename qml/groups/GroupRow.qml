@@ -96,8 +96,11 @@ Item {
         visible: row.item?._button.visible ?? false
         enabled: row.item?._button.interactable ?? false
         Accessible.role: Accessible.Button
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Style.pressOnKey(event, () => row.item?._button.click())
         Accessible.name: qsTr("Abrir %1").arg(row.item?._textName.text ?? "")
         Accessible.onPressAction: row.item?._button.click()
+        FocusRing { radius: Style.radius }
         TapHandler {
             id: tap
             gesturePolicy: TapHandler.ReleaseWithinBounds

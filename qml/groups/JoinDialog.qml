@@ -14,11 +14,12 @@ UiPanel {
     element: view.PanelJoinGroup
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view.BtBackJoinGroup; accept: dialog.view.BtRealJoinGroup }
 
     UiPanel {
         element: dialog.view.PanelJoinGroupCard
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 
@@ -34,6 +35,7 @@ UiPanel {
                 foreground: dialog.ink
                 accent: dialog.accent
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
+                enterPresses: dialog.view.BtRealJoinGroup
                 Layout.fillWidth: true
             }
             RowLayout {

@@ -17,6 +17,8 @@ Item {
     implicitHeight: 40
 
     Accessible.role: Accessible.CheckBox
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => chip.item?._button.click())
     Accessible.name: item?._textName.text ?? ""
     Accessible.checkable: true
     Accessible.checked: chosen
@@ -42,6 +44,7 @@ Item {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
     }
+    FocusRing { radius: height / 2 }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

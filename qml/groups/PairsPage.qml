@@ -17,10 +17,12 @@ UiPanel {
     element: view._panelRaffleResult
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view._btBackRaffleResult }
     CardColours { id: colours; card: page.view.ImagePairCard; ink: page.view.TextPairCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -45,14 +47,14 @@ UiPanel {
 
     RowLayout {
         id: columns
-        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: 14; leftMargin: Style.margin + 12; rightMargin: Style.margin + 12 }
+        anchors { left: column.left; right: column.right; top: header.bottom; topMargin: 14; leftMargin: Style.margin + 12; rightMargin: Style.margin + 12 }
         UiText { element: page.view.TextLabelGives; opacity: 0.7; font.pixelSize: Style.smallSize; Layout.fillWidth: true }
         UiText { element: page.view.TextLabelReceives; opacity: 0.7; font.pixelSize: Style.smallSize; horizontalAlignment: Text.AlignRight; Layout.fillWidth: true }
     }
 
     ListView {
         objectName: page.view._gridPairings.objectName
-        anchors { left: parent.left; right: parent.right; top: columns.bottom; bottom: repeat.visible ? repeat.top : parent.bottom; topMargin: 6 }
+        anchors { left: column.left; right: column.right; top: columns.bottom; bottom: repeat.visible ? repeat.top : parent.bottom; topMargin: 6 }
         model: page.view._gridPairings
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -66,6 +68,6 @@ UiPanel {
     UiButton {
         id: repeat
         element: page.view.BtRepeatFromResult
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: column.left; right: column.right; bottom: parent.bottom; margins: Style.margin }
     }
 }

@@ -14,10 +14,12 @@ UiPanel {
     element: view.PanelPlayers
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackPlayers }
     CardColours { id: colours; card: page.view.ImagePlayerCard; ink: page.view.TextPlayerCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -43,7 +45,7 @@ UiPanel {
 
     ListView {
         objectName: page.view.GridPlayers.objectName
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 10 }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom; topMargin: 10 }
         model: page.view.GridPlayers
         clip: true
         boundsBehavior: Flickable.StopAtBounds

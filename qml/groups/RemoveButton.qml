@@ -19,6 +19,8 @@ Item {
     // The row says whom or what it removes.
     property string accessibleName: qsTr("Quitar")
     Accessible.role: Accessible.Button
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => remove.element?.click())
     Accessible.name: accessibleName
     Accessible.onPressAction: element?.click()
 
@@ -29,6 +31,9 @@ Item {
     }
     Rectangle { anchors.centerIn: parent; width: 18; height: 3; radius: 1.5; color: remove.danger; rotation: 45 }
     Rectangle { anchors.centerIn: parent; width: 18; height: 3; radius: 1.5; color: remove.danger; rotation: -45 }
+    HoverHandler { id: hover }
+    IconToolTip { hovered: hover.hovered; text: remove.Accessible.name }
+    FocusRing { radius: width / 2 }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

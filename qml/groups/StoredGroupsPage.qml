@@ -14,10 +14,12 @@ UiPanel {
     element: view.PanelStoredGroups
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackStoredGroups }
     CardColours { id: colours; card: page.view.ImageGroupCard; ink: page.view.TextGroupCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -43,14 +45,14 @@ UiPanel {
     UiText {
         element: page.view.TextStoredGroupsEmpty
         visible: page.view.TextStoredGroupsEmpty.visible && page.view.GridStoredGroups.count === 0
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 40 }
+        anchors { left: column.left; right: column.right; verticalCenter: parent.verticalCenter; margins: 40 }
         horizontalAlignment: Text.AlignHCenter
         opacity: 0.8
     }
 
     ListView {
         objectName: page.view.GridStoredGroups.objectName
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 10 }
+        anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom; topMargin: 10 }
         model: page.view.GridStoredGroups
         clip: true
         boundsBehavior: Flickable.StopAtBounds

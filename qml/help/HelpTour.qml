@@ -14,7 +14,7 @@ UiPanel {
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.45)
 
-    ModalBlocker {}
+    ModalBlocker { cancel: tour.view.BtBackHelp; accept: tour.view.BtNextHelp }
 
     // The animation controller: plays the panel's triggers.
     Item {

@@ -15,6 +15,8 @@ Item {
     function activate() { element.click() }
 
     Accessible.role: Accessible.Link
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => link.activate())
     Accessible.name: element.label ? element.label.text : ""
     Accessible.description: qsTr("Se abre fuera de la aplicación")
     Accessible.onPressAction: activate()
@@ -46,6 +48,7 @@ Item {
         color: link.element.label ? Style.withAlpha(link.element.label.color, 0.12) : "transparent"
     }
 
+    FocusRing { radius: Style.radius - 4 }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

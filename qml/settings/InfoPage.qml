@@ -14,8 +14,10 @@ UiPanel {
     element: page.view.PanelInfo
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false }
+    ModalBlocker { keyboard: false; cancel: page.view.BtBackInfo }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -30,7 +32,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 24 }
+        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 24 }
         spacing: 16
 
         UiPanel {

@@ -15,8 +15,10 @@ UiPanel {
     element: page.view.PanelAjustes
     anchors.fill: parent
 
-    ModalBlocker { keyboard: false }
+    ModalBlocker { keyboard: false; cancel: page.view.BtBackAjustes }
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -31,7 +33,7 @@ UiPanel {
     }
 
     ColumnLayout {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
+        anchors { left: column.left; right: column.right; top: header.bottom; margins: Style.margin; topMargin: 28 }
         spacing: 18
 
         UiPanel {

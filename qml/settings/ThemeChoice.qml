@@ -18,6 +18,8 @@ Item {
     function activate() { element.click() }
 
     Accessible.role: Accessible.RadioButton
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => choice.activate())
     Accessible.name: element.label ? element.label.text : ""
     Accessible.description: qsTr("Tema de colores")
     Accessible.checkable: true
@@ -58,6 +60,7 @@ Item {
         font.bold: true
     }
 
+    FocusRing { radius: Style.radius }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

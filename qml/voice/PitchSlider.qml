@@ -20,8 +20,24 @@ Item {
     Accessible.role: Accessible.Slider
     Accessible.name: qsTr("Tono de la voz")
     Accessible.description: stepNames[element.value - element.minimum] ?? ""
-    Accessible.onIncreaseAction: element.value = Math.min(element.maximum, element.value + 1)
-    Accessible.onDecreaseAction: element.value = Math.max(element.minimum, element.value - 1)
+    Accessible.onIncreaseAction: step(1)
+    Accessible.onDecreaseAction: step(-1)
+
+    // Tab reaches it; the arrows move one stop, Home and End go to the ends.
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Left: case Qt.Key_Down: step(-1); break
+        case Qt.Key_Right: case Qt.Key_Up: step(1); break
+        case Qt.Key_Home: element.value = element.minimum; break
+        case Qt.Key_End: element.value = element.maximum; break
+        default: return
+        }
+        event.accepted = true
+    }
+    function step(stops) {
+        element.value = Math.max(element.minimum, Math.min(element.maximum, element.value + stops))
+    }
 
     function valueAt(x) {
         const share = Math.max(0, Math.min(1, (x - track.x) / track.width))
@@ -125,6 +141,7 @@ Item {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: (point) => slider.element.value = slider.valueAt(point.position.x)
     }
+    FocusRing { radius: 10 }
     DragHandler {
         target: null
         xAxis.enabled: true

@@ -15,20 +15,22 @@ UiPanel {
     anchors.fill: parent
 
     // The recorder covers the chat: nothing below it takes taps or keys.
-    ModalBlocker {}
+    ModalBlocker { cancel: sheet.view.BtBackAudio }
+
+    ReadableColumn { id: column }
 
     UiButton {
         id: back
         element: sheet.view.BtBackAudio
         kind: "back"
-        anchors { left: parent.left; top: parent.top; margins: 8 }
+        anchors { left: column.left; top: parent.top; margins: 8 }
     }
 
     Item {
         id: page1
         objectName: sheet.view.Panel1.objectName
         visible: sheet.view.Panel1.visible
-        anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: column.left; right: column.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
 
         UiText {
             id: recordTitle
@@ -66,7 +68,7 @@ UiPanel {
         id: page2
         objectName: sheet.view.Panel2.objectName
         visible: sheet.view.Panel2.visible
-        anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: column.left; right: column.right; top: back.bottom; bottom: parent.bottom; margins: Style.margin }
 
         UiText {
             id: effectsTitle
@@ -96,9 +98,12 @@ UiPanel {
                 Layout.fillWidth: true
             }
         }
-        ColumnLayout {
+        // Side by side where the column is wide: a short, wide window keeps room for the effects.
+        GridLayout {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            spacing: 12
+            columns: width >= 480 ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 12
             UiButton { element: sheet.view.BtPlay2; kind: "outline"; Layout.fillWidth: true }
             UiButton { element: sheet.view.BtFinish; Layout.fillWidth: true }
         }
@@ -122,9 +127,10 @@ UiPanel {
         id: wave
         base: sheet.view.SoundWaveImage
         filled: sheet.view.SoundWaveImageFilled
-        x: Style.margin
+        x: column.x + Style.margin
         y: page1.visible ? page1.y + recording.y + recording.height + 20 : page2.y + effectsTitle.height + 16
-        width: parent.width - 2 * Style.margin
-        height: width / 5
+        width: column.width - 2 * Style.margin
+        // A phone's proportion, no taller on a wide window, where the effects would run into the buttons.
+        height: Math.min(width / 5, 72)
     }
 }

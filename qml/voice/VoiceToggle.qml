@@ -16,6 +16,8 @@ Item {
     implicitHeight: 48
 
     Accessible.role: Accessible.CheckBox
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => toggle.element.isOn = !toggle.element.isOn)
     Accessible.name: label.text
     Accessible.checkable: true
     Accessible.checked: element.isOn
@@ -47,6 +49,7 @@ Item {
         }
     }
 
+    FocusRing { radius: height / 2 }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: toggle.element.isOn = !toggle.element.isOn

@@ -17,6 +17,8 @@ Item {
     function activate() { element.click() }
 
     Accessible.role: Accessible.Button
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => button.activate())
     Accessible.name: qsTr("Lista de deseos")
     Accessible.description: qsTr("Lo que pide la persona a quien regalas")
     Accessible.onPressAction: activate()
@@ -32,6 +34,9 @@ Item {
         sourceSize.width: 28
         sourceSize.height: 28
     }
+    HoverHandler { id: hover }
+    IconToolTip { hovered: hover.hovered; text: button.Accessible.name }
+    FocusRing { radius: width / 2 }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

@@ -13,12 +13,13 @@ Item {
     visible: view.PanelWishDetail.visible
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view.BtCloseWishDetail }
     Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.45) }
 
     UiPanel {
         element: dialog.view.PanelWishDetail
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: Math.min(card.implicitHeight + 48, dialog.height - 80)
         radius: Style.radius + 4
 

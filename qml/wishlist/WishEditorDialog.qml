@@ -16,12 +16,13 @@ Item {
     visible: view.PanelWishEditor.visible
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view.BtCancelWish; accept: dialog.view.BtSaveWish }
     Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.45) }
 
     UiPanel {
         element: dialog.view.PanelWishEditor
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 
@@ -31,15 +32,16 @@ Item {
             spacing: 12
 
             UiText { element: dialog.view.TextWishEditorTitle; font.bold: true; Layout.fillWidth: true }
-            UiField { element: dialog.view.IFWishText; foreground: dialog.ink; accent: dialog.accent; Layout.fillWidth: true }
+            UiField { element: dialog.view.IFWishText; enterPresses: dialog.view.BtSaveWish; foreground: dialog.ink; accent: dialog.accent; Layout.fillWidth: true }
             UiField {
                 element: dialog.view.IFWishLink
                 foreground: dialog.ink
                 accent: dialog.accent
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                enterPresses: dialog.view.BtSaveWish
                 Layout.fillWidth: true
             }
-            UiField { element: dialog.view.IFWishPrice; foreground: dialog.ink; accent: dialog.accent; Layout.fillWidth: true }
+            UiField { element: dialog.view.IFWishPrice; enterPresses: dialog.view.BtSaveWish; foreground: dialog.ink; accent: dialog.accent; Layout.fillWidth: true }
             UiText {
                 element: dialog.view.TextWishError
                 // A red that reads on the light and the dark cards alike.

@@ -16,10 +16,12 @@ UiPanel {
     element: view.PanelWishList
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: page.view.BtBackWishList }
     CardColours { id: colours; card: page.view.ImageWishCard; ink: page.view.TextWishCard }
 
     BackgroundPicture { anchors.fill: parent; element: page.backgroundImage }
+
+    ReadableColumn { id: column }
 
     HeaderBar {
         id: header
@@ -48,7 +50,7 @@ UiPanel {
         id: owners
         objectName: page.view.GridWishOwners.objectName
         visible: page.view.GridWishOwners.visible
-        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: visible ? 10 : 0 }
+        anchors { left: column.left; right: column.right; top: header.bottom; topMargin: visible ? 10 : 0 }
         leftMargin: Style.margin
         rightMargin: Style.margin
         height: visible ? 36 : 0
@@ -63,7 +65,7 @@ UiPanel {
     UiText {
         id: count
         element: page.view.TextWishCount
-        anchors { left: parent.left; right: parent.right; top: owners.bottom; margins: Style.margin; topMargin: 12 }
+        anchors { left: column.left; right: column.right; top: owners.bottom; margins: Style.margin; topMargin: 12 }
         opacity: 0.75
         font.pixelSize: Style.smallSize + 1
         horizontalAlignment: Text.AlignRight
@@ -71,7 +73,7 @@ UiPanel {
 
     UiText {
         element: page.view.TextWishListEmpty
-        anchors { left: parent.left; right: parent.right; top: count.bottom; margins: Style.margin; topMargin: 40 }
+        anchors { left: column.left; right: column.right; top: count.bottom; margins: Style.margin; topMargin: 40 }
         horizontalAlignment: Text.AlignHCenter
         lineHeight: 1.15
     }
@@ -79,7 +81,7 @@ UiPanel {
     ListView {
         objectName: page.view.GridWishes.objectName
         visible: page.view.GridWishes.visible
-        anchors { left: parent.left; right: parent.right; top: count.bottom; bottom: add.top; topMargin: 6; bottomMargin: 8 }
+        anchors { left: column.left; right: column.right; top: count.bottom; bottom: add.top; topMargin: 6; bottomMargin: 8 }
         model: page.view.GridWishes
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -91,7 +93,7 @@ UiPanel {
     UiButton {
         id: add
         element: page.view.BtAddWish
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Style.margin }
+        anchors { left: column.left; right: column.right; bottom: parent.bottom; margins: Style.margin }
         height: visible ? implicitHeight : 0
     }
 }

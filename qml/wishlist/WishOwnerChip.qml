@@ -16,6 +16,8 @@ Item {
     implicitHeight: 36
 
     Accessible.role: Accessible.Button
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => Style.pressOnKey(event, () => chip.item?.BtWishOwner.click())
     Accessible.name: item?.BtWishOwner.label.text ?? ""
     Accessible.description: qsTr("Ver su lista de deseos")
     Accessible.onPressAction: item?.BtWishOwner.click()
@@ -37,6 +39,7 @@ Item {
         font.pixelSize: Style.bodySize
         font.bold: true
     }
+    FocusRing { radius: height / 2 }
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds

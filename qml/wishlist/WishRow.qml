@@ -30,6 +30,8 @@ Item {
         objectName: element?.objectName ?? ""
         visible: element?.visible ?? false
         Accessible.role: Accessible.Button
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Style.pressOnKey(event, () => mover.element?.click())
         Accessible.name: up ? qsTr("Subir el deseo") : qsTr("Bajar el deseo")
         Accessible.onPressAction: element?.click()
         implicitWidth: 36
@@ -45,6 +47,9 @@ Item {
             color: mover.ink
             font.pixelSize: Style.scaled(14)
         }
+        HoverHandler { id: moverHover }
+        IconToolTip { hovered: moverHover.hovered; text: mover.Accessible.name }
+        FocusRing { radius: Style.radius - 4 }
         TapHandler {
             id: moverTap
             gesturePolicy: TapHandler.ReleaseWithinBounds
@@ -63,8 +68,11 @@ Item {
             objectName: row.item?.BtWish.objectName ?? ""
             anchors.fill: parent
             Accessible.role: Accessible.Button
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => Style.pressOnKey(event, () => row.item?.BtWish.click())
             Accessible.name: qsTr("Ver el deseo: %1").arg(row.item?.TextWish.text ?? "")
             Accessible.onPressAction: row.item?.BtWish.click()
+            FocusRing { radius: Style.radius - 4 }
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: row.item?.BtWish.click()

@@ -9,6 +9,7 @@
 #include "presentation/MessageController.h"
 
 #include <QWheelEvent>
+#include <QtQuickTest/quicktest.h>
 
 #include <optional>
 
@@ -28,6 +29,7 @@ protected:
         picker = std::make_unique<quorrel::editor::DatePickerManager>(*screen().datePicker, *messages);
         screen().datePicker->PanelDatePicker->setVisible(true);
         settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
         ASSERT_EQ(picker->dayDatePicker().GetIndexSelected(), 0);
     }
 

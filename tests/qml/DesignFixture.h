@@ -12,6 +12,7 @@
 #include "qml/Design.h"
 #include "screens/MainScreen.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -55,8 +56,16 @@ protected:
         window = quorrel::design::loadMainWindow(*loaded->engine, loaded->screen);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        parkPointer();
         loaded->themed.Start(static_cast<int>(window->width() * window->devicePixelRatio()));
         settle();
+    }
+
+    // The pointer rests outside the window, so that no control shows its hover tooltip in a picture.
+    void parkPointer()
+    {
+        QCursor::setPos(window->mapToGlobal(QPoint(-20, -20)));
+        QTest::mouseMove(window, QPoint(-20, -20));
     }
 
     MainScreen& screen() { return loaded->screen; }
@@ -80,6 +89,37 @@ protected:
                                           << unreadable.join(QStringLiteral("\n  ")).toStdString();
         return image;
     }
+
+    // Shoots the view shown at a phone's size and at a small and a wide window's, each as
+    // `<stem>-<width>x<height>.png` with the checks of shoot(); on a window wider than the readable
+    // column every text and control stays in that column. The window gets its size back afterwards.
+    // `animation` is how long the view's own move after a resize lasts (the title's brand).
+    void shootEverySize(const QString& stem, int animation = 0)
+    {
+        const QSize before = window->size();
+        for (const QSize size : {QSize(360, 640), QSize(800, 600), QSize(1600, 1000)}) {
+            resize(size);
+            if (animation > 0)
+                QTest::qWait(animation);
+            shoot(QStringLiteral("%1-%2x%3.png").arg(stem).arg(size.width()).arg(size.height()));
+            const QStringList outside = quorrel::design::checks::outsideTheColumn(*window, kColumnWidth);
+            EXPECT_TRUE(outside.isEmpty())
+                << stem.toStdString() << " at " << size.width() << "x" << size.height()
+                << ", outside the readable column:\n  " << outside.join(QStringLiteral("\n  ")).toStdString();
+        }
+        resize(before);
+    }
+
+    void resize(QSize size)
+    {
+        window->resize(size);
+        // Offscreen the size applies at once; a real window system applies it later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->contentItem()->size() == QSizeF(size); }));
+        settle();
+    }
+
+    // Style.columnWidth of the design.
+    static constexpr double kColumnWidth = 600;
 
     // The first item named `name` below the window's content item (depth-first, delegates included).
     QQuickItem* findItem(const QString& name) const { return findIn(window->contentItem(), name); }

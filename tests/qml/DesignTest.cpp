@@ -89,11 +89,13 @@ TEST_F(DesignTest, SignInPanelTakesTapsAndTyping)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("PasswordText"));
     for (const char c : QByteArray("secreto1"))
         QTest::keyClick(window, c);
+    // Enter submits the field and sends the form that shows.
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(submitted, "secreto1");
+    EXPECT_EQ(logins, 1);
 
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("BtLogin"));
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(logins, 2);
 
     // A controller's change reaches the field, and a disabled button ignores taps.
     screen().login->EmailText->setText("otra@ejemplo.es");
@@ -102,7 +104,7 @@ TEST_F(DesignTest, SignInPanelTakesTapsAndTyping)
     screen().login->BtLogin->setInteractable(false);
     settle();
     QTest::mouseClick(window, Qt::LeftButton, {}, centre("BtLogin"));
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(logins, 2);
 }
 
 // The platform's text size: its font's points at its logical dots per inch, against 11 pt at 96.

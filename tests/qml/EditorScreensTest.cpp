@@ -98,6 +98,7 @@ TEST_P(EditorScreensTest, BothStepsAndThePicker)
     screen().home->PanelGroups->setVisible(false);
     stepOne();
     shoot(QStringLiteral("%1-editor-step1.png").arg(theme));
+    shootEverySize(QStringLiteral("%1-editor-step1").arg(theme));
     expectInside({v.BtBack, v.HeaderLabel, v.TextNewGroupName, v.IFDrawDate, v.IFGiftDate, v.IFPresupuesto,
                   v.BtNextStep1, v.BtGoToStep2});
 
@@ -123,6 +124,7 @@ TEST_P(EditorScreensTest, BothStepsAndThePicker)
 
     stepTwo();
     shoot(QStringLiteral("%1-editor-step2.png").arg(theme));
+    shootEverySize(QStringLiteral("%1-editor-step2").arg(theme));
     expectInside({v.TextContactsTitle, v.GridContacts, v.BtNextStep2, v.BtShareAppLink});
 }
 

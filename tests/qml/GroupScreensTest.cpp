@@ -280,6 +280,7 @@ TEST_P(GroupScreensInTheme, RendersEveryView)
         show(view, theme);
         const QImage image = shoot(QStringLiteral("%1-%2.png").arg(theme, view.name));
         EXPECT_EQ(image.size(), QSize(400, 800) * window->devicePixelRatio());
+        shootEverySize(QStringLiteral("%1-%2").arg(theme, view.name));
     }
 }
 

@@ -131,6 +131,7 @@ TEST_P(RecorderScreensTest, RendersEveryState)
         load(theme);
         view.show(screen());
         shoot(QStringLiteral("%1-%2.png").arg(theme, view.name));
+        shootEverySize(QStringLiteral("%1-%2").arg(theme, view.name));
     }
 }
 

@@ -118,6 +118,7 @@ TEST_P(ScreenshotTest, RendersEveryView)
         view.show(screen());
         const QImage image = shoot(QStringLiteral("%1-%2.png").arg(theme, view.name));
         EXPECT_EQ(image.size(), QSize(400, 800) * window->devicePixelRatio());
+        shootEverySize(QStringLiteral("%1-%2").arg(theme, view.name), 300); // the brand moves in 250 ms
     }
 }
 

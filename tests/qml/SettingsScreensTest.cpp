@@ -76,10 +76,12 @@ TEST_P(SettingsScreensTest, SettingsInformationAndEveryTip)
     const QString current = theme == "light" ? "BtThemeLight" : theme == "dark" ? "BtThemeDark" : "BtThemeChristmas";
     for (const char* button : {"BtThemeLight", "BtThemeDark", "BtThemeChristmas"})
         EXPECT_EQ(pixelOf(shot, button, false), button == current ? QColor(92, 85, 85) : QColor(Qt::white)) << button;
+    shootEverySize(QStringLiteral("%1-settings").arg(theme));
 
     screen().settings->BtBackAjustes->click();
     screen().home->BtMoreInfo->click();
     shoot(QStringLiteral("%1-information.png").arg(theme));
+    shootEverySize(QStringLiteral("%1-information").arg(theme));
 
     screen().info->BtAyuda->click();
     const int tips = static_cast<int>(screen().help->tips().size());

@@ -214,4 +214,24 @@ QStringList unreadableTexts(QQuickWindow& window)
     return unreadable;
 }
 
+QStringList outsideTheColumn(QQuickWindow& window, double columnWidth)
+{
+    const double width = std::min(columnWidth, static_cast<double>(window.width()));
+    const double left = (window.width() - width) / 2 - 1;
+    const double right = (window.width() + width) / 2 + 1;
+    QStringList outside;
+    forEachItem(window.contentItem(), [&](QQuickItem* item) {
+        const bool content = (isTextItem(item) && !shownText(item).isEmpty()) || takesInput(item);
+        if (!content || !shown(item))
+            return;
+        const QRectF rect = shownRect(item);
+        // An area over the whole window (a press outside a menu closes it) belongs to no column.
+        if (rect == QRectF(QPointF(0, 0), window.size()))
+            return;
+        if (rect.left() < left || rect.right() > right)
+            outside << QStringLiteral("%1: %2..%3").arg(describe(item)).arg(rect.left()).arg(rect.right());
+    });
+    return outside;
+}
+
 } // namespace quorrel::design::checks

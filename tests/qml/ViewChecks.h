@@ -1,7 +1,7 @@
 #pragma once
 // Checks of what a rendered view offers people, run on every view the design tests show: each
-// control and row that takes input is named for assistive technology, and each text reads against
-// what is drawn under it.
+// control and row that takes input is named for assistive technology, each text reads against
+// what is drawn under it, and on a wide window the content keeps to a readable column.
 
 #include <QString>
 #include <QStringList>
@@ -18,5 +18,9 @@ QStringList unnamedControls(QQuickWindow& window);
 // text), one line each with the ratio. Texts of disabled controls and texts drawn over by
 // something else are not judged.
 QStringList unreadableTexts(QQuickWindow& window);
+
+// The shown texts and controls that leave the centred column of at most `columnWidth` logical
+// pixels, one line each.
+QStringList outsideTheColumn(QQuickWindow& window, double columnWidth);
 
 } // namespace quorrel::design::checks

@@ -160,6 +160,7 @@ TEST_P(WishListScreens, RendersEveryViewAndALongWishElidesInItsRowOnly)
     for (const WishView& view : views) {
         SCOPED_TRACE(view.name);
         shoot(view, theme);
+        shootEverySize(QStringLiteral("%1-%2").arg(theme, view.name));
     }
     shoot(views[0], theme);
     bool sawLong = false;

@@ -3,12 +3,13 @@
 // ($QUORREL_SCREENSHOT_DIR, by default <build>/tests/messaging/chat/screenshots), with checks that
 // own messages sit on the right, the others' on the left, that long texts wrap inside the window
 // and that a day separator carries the tag "DayMessage", and that a long text shows collapsed under
-// "Ver más" until that is tapped.
+// "Ver más" until that is tapped; and the chat with a keyboard and a mouse.
 #include "DesignFixture.h"
 
 #include "messaging/chat/MessageListModel.h"
 #include "platform/ui/View.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 
@@ -174,6 +175,7 @@ protected:
         window = qobject_cast<QQuickWindow*>(loaded->engine->rootObjects().constLast());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        parkPointer();
         loaded->themed.Start(static_cast<int>(window->width() * window->devicePixelRatio()));
         settle();
     }
@@ -200,6 +202,7 @@ TEST_P(ChatScreenshotTest, RendersTheChatsInTheTheme)
         emit screen().chat->scrollToEndRequested();
         QTest::qWait(250); // the rows' fade-in
         shoot(QStringLiteral("%1-%2.png").arg(theme, shot.name));
+        shootEverySize(QStringLiteral("%1-%2").arg(theme, shot.name));
     }
 }
 
@@ -283,5 +286,64 @@ TEST_P(ChatScreenshotTest, EveryElementHasItsItem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ChatScreenshotTest, ::testing::Values("christmas", "light", "dark"));
+
+// The chat with a keyboard and a mouse: Enter sends, Shift+Enter starts a new line, and a
+// message's text is selected with the mouse and copied with Ctrl+C.
+class ChatKeysTest : public ChatScreenshotTest {
+protected:
+    void typeText(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    }
+};
+
+TEST_F(ChatKeysTest, EnterSendsAndShiftEnterStartsANewLine)
+{
+    load("light");
+    GroupChat(screen());
+    settle();
+    QStringList sent;
+    quorrel::ui::InputField& field = *screen().chat->_textMessage;
+    field.addSubmitListener([&](const QString& text) { sent << text; });
+    QQuickItem* item = findItem(QStringLiteral("_textMessage"));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
+    ASSERT_TRUE(item->hasActiveFocus());
+    typeText("hola");
+    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+    typeText("que tal");
+    EXPECT_EQ(field.text(), "hola\nque tal");
+    EXPECT_TRUE(sent.isEmpty());
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList{"hola\nque tal"});
+    // As the chat screen does once it is sent; the keypad's Enter sends too.
+    field.setText(QString());
+    settle();
+    typeText("y");
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sent, (QStringList{"hola\nque tal", "y"}));
+}
+
+TEST_F(ChatKeysTest, AMessagesTextIsSelectedWithTheMouseAndCopied)
+{
+    load("light");
+    GroupChat(screen());
+    settle();
+    emit screen().chat->scrollToEndRequested();
+    settle();
+    QQuickItem* text = findItem(QStringLiteral("g7/TextMessage"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->property("text").toString(), "Jajaja vale");
+    QGuiApplication::clipboard()->clear();
+    // A double click takes the word under it; Ctrl+C copies it.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, text->mapToScene(QPointF(8, text->height() / 2)).toPoint());
+    EXPECT_EQ(text->property("selectedText").toString(), "Jajaja");
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Jajaja");
+    // The text stays as it was: it is read-only.
+    typeText("x");
+    EXPECT_EQ(text->property("text").toString(), "Jajaja vale");
+}
 
 } // namespace
