@@ -76,3 +76,33 @@ QCoro::Task<std::optional<Chat>> FirebaseController::GetChat(std::string chatId)
         co_return std::nullopt;
     }
 }
+
+QCoro::Task<std::optional<Chat>> FirebaseController::GetChatMembers(std::string chatId)
+{
+    if (!servicesReady() || !paths::IsValidKey(chatId)) {
+        quorrel::log::error("Error al obtener el chat " + chatId);
+        co_return std::nullopt;
+    }
+    const auto read =
+        co_await Guard(reference.child(QString::fromStdString(paths::chatMembersPath(chatId))).getValue());
+    if (!read.ok()) {
+        quorrel::log::error("Error al obtener el chat " + chatId);
+        co_return std::nullopt;
+    }
+    // A chat always has members: none means no chat.
+    if (!read.value() || !read.value()->is_array()) {
+        if (read.value())
+            quorrel::log::error("Error al obtener el chat " + chatId + ": its members are not a list");
+        co_return std::nullopt;
+    }
+    Chat chat;
+    chat.IdChat = chatId;
+    try {
+        for (const auto& member : *read.value())
+            chat.Members.push_back(quorrel::records::MemberChatFromJsonValue(member));
+    } catch (const quorrel::records::JsonFormError& error) {
+        quorrel::log::error("Error al obtener el chat " + chatId + ": " + error.what());
+        co_return std::nullopt;
+    }
+    co_return chat;
+}

@@ -241,6 +241,9 @@ public:
     /// Reports each chat of the group that holds the signed-in user; ends the earlier call's listener.
     void ListenForChats(std::function<void(const Chat&)> callback, ErrorAction fallback, const std::string& idGroup);
     [[nodiscard]] QCoro::Task<std::optional<Chat>> GetChat(std::string chatId);
+    /// The chat's id and members only: what sending and naming need, without its message list,
+    /// which grows with every message.
+    [[nodiscard]] QCoro::Task<std::optional<Chat>> GetChatMembers(std::string chatId);
     void SendMessage(Message message, PlainAction callback, ErrorAction fallback);
     /// Replaces the current message listener by one on `chat`.
     void ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat);
@@ -332,6 +335,8 @@ private:
     // `notReader`: a chat member left out of the readers (the member a leave notice is about).
     [[nodiscard]] QCoro::Task<> SendMessageAsync(Message message, PlainAction callback, ErrorAction fallback,
                                                  std::string notReader = {});
+    // This device's listings of the messages it sends, made on first use.
+    [[nodiscard]] std::shared_ptr<quorrel::backend::ChatListings> Listings();
     [[nodiscard]] QCoro::Task<> ReceiveMessage(std::string idMessage, std::string idChat, MessageAction callback,
                                                ErrorAction fallback);
     // Whether a notice ("SYSTEM") is one the app posts: a member's own join or leave, or the leave
@@ -363,6 +368,9 @@ private:
     std::unique_ptr<UnreadMarks> _unreadMarks;
     // Messages sent from here that their chats still have to list, in send order (Messages.cpp).
     std::shared_ptr<quorrel::backend::ChatListings> _chatListings;
+    // Messages this device stored and is about to see listed, ready to show: taken out when the
+    // chat reports them, so a message of one's own costs no read to show.
+    std::map<std::string, Message> _sentHere;
     ErrorNotice _messageController;
     QString _googleWebAPI;
     quorrel::platform::google::GoogleSignInSettings _googleSignInConfiguration;

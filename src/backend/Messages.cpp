@@ -213,10 +213,10 @@ private:
 namespace quorrel::backend {
 
 // The listings of the messages sent from this device, per chat in send order. A message is listed
-// only after every earlier one sent from here into the same chat was listed or given up, and the
-// messages ready at the same moment go into the chat in one transaction. So a burst sent while
-// the server is away reaches the chat in send order once it is back, and this device's own
-// appends do not compete with each other for the chat record. Main loop only.
+// only after every earlier one sent from here into the same chat was listed or given up, each at the
+// next free place of the chat's list. So a burst sent while the server is away reaches the chat in
+// send order once it is back, and this device's own appends do not compete with each other for a
+// place. Main loop only.
 class ChatListings : public std::enable_shared_from_this<ChatListings> {
 public:
     explicit ChatListings(quorrel::tree::Reference root) : _root(std::move(root)) {}
@@ -238,6 +238,12 @@ public:
         auto slot = entry->slot;
         start(idChat);
         return slot;
+    }
+    // `place` of the chat's list holds a message (seen or written): the next one goes after it.
+    void learn(const std::string& idChat, std::int64_t place)
+    {
+        auto& next = _next[idChat];
+        next = std::max(next, place + 1);
     }
     // The message will not be listed (its record was not stored): those after it go on.
     void drop(const std::string& idChat, const std::string& idMessage)
@@ -310,36 +316,89 @@ private:
 
     static QCoro::Task<> List(std::shared_ptr<ChatListings> self, std::string idChat, std::vector<Entry> batch)
     {
-        std::vector<std::string> ids;
-        for (const Entry& entry : batch)
-            ids.push_back(entry.idMessage);
-        // Appended to the chat as stored, so a message sent by another device meanwhile, or a
-        // member who joined, is kept.
-        auto outcomeUpdate = quorrel::backend::updateRecord<Chat>(
-            self->_root.child(qstr(paths::chatPath(idChat))), [ids](std::optional<Chat>& stored) {
-                if (!stored)
-                    return RecordChange::Abort;
-                for (const std::string& id : ids)
-                    if (std::find(stored->Messages.begin(), stored->Messages.end(), id) == stored->Messages.end())
-                        stored->Messages.push_back(id);
-                return RecordChange::Write;
-            });
-        const auto outcome = co_await std::move(outcomeUpdate);
+        const auto list = self->_root.child(qstr(paths::chatMessagesPath(idChat)));
+        std::optional<std::int64_t> place;
+        if (const auto known = self->_next.find(idChat); known != self->_next.end())
+            place = known->second;
+        else
+            place = co_await firstFreePlace(list);
         for (const Entry& entry : batch) {
-            if (outcome.ok && outcome.committed) {
+            std::string failure = "the chat's list cannot be read";
+            if (place) {
+                // A named task: g++ 12 mishandles temporaries of a co_await inside an expression.
+                auto listing = listAt(list, *place, entry.idMessage);
+                failure = co_await std::move(listing);
+            }
+            if (failure.empty()) {
+                self->learn(idChat, (*place)++);
                 entry.slot->fulfil(std::string());
                 continue;
             }
-            const std::string failure = "Message " + entry.idMessage + " not added to chat " + idChat + ": "
-                + (outcome.ok ? std::string("the chat is gone") : outcome.error);
-            quorrel::log::error(failure);
-            entry.slot->fulfil(failure);
+            const std::string text = "Message " + entry.idMessage + " not added to chat " + idChat + ": " + failure;
+            quorrel::log::error(text);
+            entry.slot->fulfil(text);
         }
         self->finished(idChat);
     }
 
+    // Puts `idMessage` at the first free place from `place` on (which it moves past the entry):
+    // a compare-and-set on that one entry, so a send reads a few short entries and never the
+    // chat's whole list, which grows with every message. Places that other devices took meanwhile
+    // are stepped over; a place that already holds this message counts as listed (a resend after
+    // a lost answer). Empty when listed, else why not (the rules refuse an append to a chat that is
+    // gone or that the sender is not in).
+    static QCoro::Task<std::string> listAt(quorrel::tree::Reference list, std::int64_t& place, std::string idMessage)
+    {
+        for (;;) {
+            const nlohmann::json wanted = idMessage;
+            const quorrel::tree::Reference entry = list.child(QString::number(place));
+            auto transaction = entry.runTransaction(
+                [wanted](const std::optional<nlohmann::json>& current) -> std::optional<nlohmann::json> {
+                    if (!current || current->is_null())
+                        return wanted;
+                    return std::nullopt;
+                });
+            const auto outcome = co_await std::move(transaction);
+            if (!outcome.ok())
+                co_return outcome.error().text().toStdString();
+            const bool listed = outcome.value().committed || outcome.value().value == wanted;
+            if (listed)
+                co_return std::string();
+            ++place;
+        }
+    }
+
+    // The first place of a chat's list not taken, found with a handful of reads of single entries:
+    // the list's length is bracketed by doubling, then halved down to the exact place.
+    static QCoro::Task<std::optional<std::int64_t>> firstFreePlace(quorrel::tree::Reference list)
+    {
+        std::int64_t taken = -1; // the highest place known to be taken
+        std::int64_t free = 0;   // a place known to be free, once `bracketed`
+        bool bracketed = false;
+        while (!bracketed || free - taken > 1) {
+            const std::int64_t probe =
+                bracketed ? taken + (free - taken) / 2 : std::max<std::int64_t>(0, 2 * taken + 1);
+            const quorrel::tree::Reference entry = list.child(QString::number(probe));
+            auto reading = entry.getValue();
+            const auto read = co_await std::move(reading);
+            if (!read.ok()) {
+                quorrel::log::error("Error al obtener la lista de mensajes: " + read.error().text().toStdString());
+                co_return std::nullopt;
+            }
+            if (read.value() && !read.value()->is_null()) {
+                taken = probe;
+            } else {
+                free = probe;
+                bracketed = true;
+            }
+        }
+        co_return free;
+    }
+
     quorrel::tree::Reference _root;
     std::map<std::string, PerChat> _chats;
+    // Per chat, the first place of its list after the last one this device saw taken.
+    std::map<std::string, std::int64_t> _next;
 };
 
 } // namespace quorrel::backend
@@ -375,6 +434,13 @@ private:
 };
 } // namespace
 
+std::shared_ptr<quorrel::backend::ChatListings> FirebaseController::Listings()
+{
+    if (!_chatListings)
+        _chatListings = std::make_shared<quorrel::backend::ChatListings>(reference);
+    return _chatListings;
+}
+
 void FirebaseController::SendMessage(Message message, PlainAction callback, ErrorAction fallback)
 {
     startDetached(SendMessageAsync(std::move(message), std::move(callback), fallback), QStringLiteral("SendMessage"),
@@ -391,10 +457,8 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
     const auto node = reference.child(qstr(std::string(paths::Messages))).push();
     message.id = node.key().toStdString();
     // Its place in the chat's list is taken now, in send order; given up on any early end.
-    if (!_chatListings)
-        _chatListings = std::make_shared<quorrel::backend::ChatListings>(reference);
-    ListingTicket listing(_chatListings, message.idChat, message.id);
-    const auto chat = co_await GetChat(message.idChat);
+    ListingTicket listing(Listings(), message.idChat, message.id);
+    const auto chat = co_await GetChatMembers(message.idChat);
     if (!chat) {
         // A record no chat would ever list is not stored at all.
         raise(fallback, BackendError{"Error al obtener el chat " + message.idChat});
@@ -424,9 +488,20 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
         raise(fallback, BackendError{written.error().text().toStdString()});
         co_return;
     }
+    // When the listing reports it back, this device takes its own message from here, named as the
+    // chat names its sender, and reads nothing.
+    const bool own = message.senderid == userApp.Id;
+    if (own || message.senderid == kSystemSender) {
+        Message shown = message;
+        shown.senderDisplayName = !own        ? kSystemName
+            : chat->isUserVisible(userApp.Id) ? userApp.DisplayName
+                                              : kHiddenLabel;
+        _sentHere.insert_or_assign(message.id, std::move(shown));
+    }
     const std::string listed = co_await Guard(awaitListing(listing.handOver()));
     if (!listed.empty()) {
         // Unlisted, nobody would ever receive it, nor delete it as last reader.
+        _sentHere.erase(message.id);
         const auto removed = co_await Guard(node.remove());
         if (!removed.ok())
             quorrel::log::error("Message " + message.id
@@ -450,7 +525,11 @@ void FirebaseController::ListenForMessages(MessageAction callback, ErrorAction f
     _messagesChildChangedEvent =
         reference.child(qstr(paths::chatMessagesPath(chat.IdChat)))
             .onChildAdded(
-                [this, order, fallback, idChat = chat.IdChat](const QString&, const nlohmann::json& value) {
+                [this, order, fallback, idChat = chat.IdChat, listings = Listings()](const QString& key,
+                                                                                     const nlohmann::json& value) {
+                    bool isPlace = false;
+                    if (const qlonglong place = key.toLongLong(&isPlace); isPlace && place >= 0)
+                        listings->learn(idChat, place);
                     if (!value.is_string())
                         return;
                     const std::string idMessage = value.get<std::string>();
@@ -482,7 +561,12 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
         raise(callback, std::move(cached));
         co_return;
     }
-    auto message = co_await GetMessage(idMessage);
+    std::optional<Message> message;
+    auto sentHere = _sentHere.extract(idMessage);
+    if (sentHere)
+        message = std::move(sentHere.mapped());
+    else
+        message = co_await GetMessage(idMessage);
     if (message && message->content.empty()) {
         // A record without a message's form: shown in its place as unreadable; neither cached nor
         // taken off the readers, so a record set right later still reaches this reader.
@@ -503,7 +587,8 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
         quorrel::log::debug("Reading message " + idMessage + " again, attempt " + std::to_string(attempt));
         message = co_await GetMessage(idMessage);
     }
-    if (message->senderid == kSystemSender) {
+    // A message this device sent comes named already.
+    if (message->senderid == kSystemSender && !sentHere) {
         if (co_await IsAppNotice(*message)) {
             message->senderDisplayName = kSystemName;
         } else {
@@ -514,7 +599,7 @@ QCoro::Task<> FirebaseController::ReceiveMessage(std::string idMessage, std::str
             message->senderid = message->senderDisplayName;
         }
     }
-    if (message->senderid != kSystemSender) {
+    if (message->senderid != kSystemSender && !sentHere) {
         message->senderDisplayName.clear();
         for (int lookup = 1; lookup <= kMaxNameLookups && message->senderDisplayName.empty(); ++lookup) {
             quorrel::log::debug("Looking up sender name of " + idMessage + ", attempt " + std::to_string(lookup));
@@ -643,7 +728,7 @@ QCoro::Task<> FirebaseController::RemoveReader(std::string idMessage, std::strin
 
 QCoro::Task<std::string> FirebaseController::GetDisplayName(std::string senderId, std::string idChat)
 {
-    const auto chat = co_await GetChat(idChat);
+    const auto chat = co_await GetChatMembers(idChat);
     // A chat that cannot be read now tells nothing about the sender: no name, so the message is
     // neither cached under the hidden label nor marked as received, and the next delivery asks again.
     if (!chat) {

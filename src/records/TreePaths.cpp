@@ -63,6 +63,7 @@ std::string wishPath(std::string_view groupId, std::string_view userId, std::str
 }
 
 std::string chatPath(std::string_view chatId) { return join({Chats, checked(chatId)}); }
+std::string chatMembersPath(std::string_view chatId) { return join({Chats, checked(chatId), child::Members}); }
 std::string chatMessagesPath(std::string_view chatId) { return join({Chats, checked(chatId), child::Messages}); }
 
 std::string messagePath(std::string_view messageId) { return join({Messages, checked(messageId)}); }

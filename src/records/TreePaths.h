@@ -68,6 +68,7 @@ inline constexpr std::string_view RemainingReaders = "remainingReaders";
 
 // chats/{chatId} and its children.
 [[nodiscard]] std::string chatPath(std::string_view chatId);
+[[nodiscard]] std::string chatMembersPath(std::string_view chatId);
 [[nodiscard]] std::string chatMessagesPath(std::string_view chatId);
 
 // messages/{messageId} and its readers.

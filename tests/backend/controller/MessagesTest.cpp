@@ -126,6 +126,60 @@ TEST_F(MessagesTest, NamesShowTheReceiverAndHideTheGiverOnBothDevices)
         EXPECT_EQ(Await(carla->backend->GetDisplayName(c.sender, c.chat)), c.name) << c.sender << " in " << c.chat;
 }
 
+// The chat's list grows with every message: neither sending nor receiving reads it whole. The
+// sender reads the members once and finds the list's end with a few reads of single places; its
+// own device then shows the message without reading anything.
+TEST_F(MessagesTest, ASendNeverReadsTheWholeChatAndTheSendersDeviceShowsItsOwnMessageAtOnce)
+{
+    SetUpDrawnGroup();
+    for (int i = 0; i < 9; ++i)
+        (void)Send(*ana, groupChat.IdChat, "mensaje " + std::to_string(i));
+    ServerProxy proxy(_server->port());
+    _adjustSettings = [&proxy](quorrel::backend::BackendSettings& settings) {
+        settings.serverUrl = QUrl(QString::fromStdString(proxy.url()));
+    };
+    FirebaseController& phone = SecondDevice(*bea);
+    FirebaseController& tablet = SecondDevice(*carla);
+    const std::string chatPath = "chats/" + groupChat.IdChat;
+
+    auto sent = std::make_shared<bool>(false);
+    phone.SendMessage(
+        Message("desde el móvil", bea->id(), "", "24/12/2026 10:00:00", groupChat.IdChat, "text"),
+        [sent] { *sent = true; },
+        [](const FirebaseController::BackendError& error) { ADD_FAILURE() << error.message; });
+    ASSERT_TRUE(WaitFor([&] { return *sent; }));
+    const Chat stored = *StoredChat(groupChat.IdChat);
+    ASSERT_EQ(stored.Messages.size(), 10u); // after the nine, none lost or overwritten
+    const std::string id = stored.Messages.back();
+    EXPECT_EQ(proxy.reads(chatPath), 0);
+    EXPECT_EQ(proxy.reads(chatPath + "/Members"), 1);
+    EXPECT_LE(proxy.reads(chatPath + "/Messages/9"), 2);
+
+    const auto onPhone = Listen(phone, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return onPhone->find(id) != nullptr; }));
+    EXPECT_EQ(onPhone->find(id)->senderDisplayName, "Bea");
+    EXPECT_EQ(onPhone->find(id)->GetContent(), "desde el móvil");
+    EXPECT_EQ(proxy.reads("messages/" + id), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Readers(id)->contains(bea->id()); })); // received, as any reader
+
+    // The next send from the phone goes straight to the next place.
+    (void)Send(*ana, groupChat.IdChat, "otro");
+    const int probesBefore = proxy.reads(chatPath + "/Messages/12");
+    *sent = false;
+    phone.SendMessage(
+        Message("y otro", bea->id(), "", "24/12/2026 10:01:00", groupChat.IdChat, "text"), [sent] { *sent = true; },
+        [](const FirebaseController::BackendError& error) { ADD_FAILURE() << error.message; });
+    ASSERT_TRUE(WaitFor([&] { return *sent; }));
+    EXPECT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 12u);
+    EXPECT_EQ(proxy.reads(chatPath + "/Messages/12"), probesBefore);
+
+    const auto onTablet = Listen(tablet, groupChat);
+    ASSERT_TRUE(WaitFor([&] { return onTablet->messages.size() == 12; }));
+    EXPECT_EQ(onTablet->find(id)->senderDisplayName, "Bea");
+    EXPECT_EQ(proxy.reads(chatPath), 0);
+    EXPECT_EQ(proxy.reads("messages/" + id), 1);
+}
+
 TEST_F(MessagesTest, SystemNoticesAreNamedQuorrelBotAndMarkedReceived)
 {
     SetUpDrawnGroup();
@@ -316,9 +370,10 @@ TEST_F(MessagesTest, ASenderWithoutReadableNameIsLookedUp20TimesAndNotMarkedRece
     const auto received = Listen(tablet, groupChat);
     ASSERT_TRUE(WaitFor([&] { return received->messages.size() == 1; }));
     EXPECT_EQ(received->messages.front()->senderDisplayName, "");
-    // Each lookup reads the chat, then the visible sender's name.
+    // Each lookup reads the chat's members, then the visible sender's name.
     EXPECT_EQ(proxy.reads("users/" + bea->id() + "/DisplayName"), 20);
-    EXPECT_EQ(proxy.reads("chats/" + groupChat.IdChat), 20);
+    EXPECT_EQ(proxy.reads("chats/" + groupChat.IdChat + "/Members"), 20);
+    EXPECT_EQ(proxy.reads("chats/" + groupChat.IdChat), 0);
     EXPECT_FALSE(tablet.Cache().HasMessage(id));
     EXPECT_TRUE(Readers(id)->contains(ana->id()));
 }
