@@ -112,6 +112,7 @@ UiPanel {
                 }
                 UiButton { element: page.view.BtSavePhoneNumber; kind: "outline"; Layout.fillWidth: true }
                 UiButton { element: page.view.BtProfileSignOut; kind: "outline"; Layout.fillWidth: true; Layout.topMargin: 12 }
+                UiButton { element: page.view.BtDeleteAccount; kind: "link"; Layout.alignment: Qt.AlignHCenter }
             }
         }
 

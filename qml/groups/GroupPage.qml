@@ -141,17 +141,27 @@ UiPanel {
                         Layout.fillWidth: true
                     }
                     Label { element: page.view.TextLabelGroupCode }
+                    // The short code, to read aloud; without one the long code sits on this row.
+                    Value {
+                        element: page.view.TextGroupShortCode
+                        font.family: "monospace"
+                        font.bold: true
+                        font.pixelSize: Style.bodySize + 4
+                        font.letterSpacing: 1.5
+                    }
+                    Label { element: page.view.TextLabelGroupLongCode }
                     Value {
                         element: page.view.TextGroupCode
                         font.family: "monospace"
                         font.pixelSize: Style.smallSize + 1
                         elide: Text.ElideMiddle
                     }
-                    UiButton {
-                        element: page.view.BtCopyGroupCode
-                        kind: "outline"
+                    RowLayout {
+                        spacing: 10
                         Layout.columnSpan: 2
                         Layout.fillWidth: true
+                        UiButton { element: page.view.BtCopyGroupCode; kind: "outline"; Layout.fillWidth: true }
+                        UiButton { element: page.view.BtShareGroupCode; kind: "outline"; Layout.fillWidth: true }
                     }
                 }
             }

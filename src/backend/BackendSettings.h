@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace quorrel::config {
@@ -37,6 +38,9 @@ struct BackendSettings {
     // How long a message still being read holds back the messages listed after it in its chat;
     // then they are shown, and it is shown when it arrives.
     std::chrono::milliseconds messageHoldBack{std::chrono::seconds(3)};
+    // Where new short codes come from; empty: the system's secure random source (tests set one
+    // to make codes meet).
+    std::function<std::string()> shortCodeSource;
 
     // The settings of one installation. `serverUrl` is the address to use (the configured one,
     // or the embedded server's when none is configured); `profile` picks the credential entries.

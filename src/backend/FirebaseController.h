@@ -131,6 +131,13 @@ public:
     /// sign-in under way is replaced. The message cache stays for the next sign-in of that user.
     void SignOut();
 
+    /// Deletes the signed-in person's account (AccountDeletion.cpp): they leave every group as a
+    /// member leaves (the administrator handing over), then their user record and their account at
+    /// the sign-in service go; the screen then signs out and forgets the saved credentials, which
+    /// this first uses for the fresh sign-in the service asks for. `failed` gets the text to show;
+    /// what was done stays done, and a new call goes on from there.
+    void DeleteAccount(PlainAction deleted, TextAction failed);
+
     // --- Users and groups (UsersGroups.cpp) ---
     [[nodiscard]] QCoro::Task<std::optional<User>> GetUser(std::string idUser);
     [[nodiscard]] QCoro::Task<> AddGroupToUser(std::string idUser, std::string idGroup);
@@ -184,10 +191,28 @@ public:
     /// The notices posted into the group chat: "<name> se ha unido al grupo", "<name> ha abandonado el grupo".
     static constexpr std::string_view kJoinedNoticeEnding = " se ha unido al grupo";
     static constexpr std::string_view kLeftNoticeEnding = " ha abandonado el grupo";
-    /// `code`: a group id as typed; blanks and a missing leading dash are forgiven.
+    /// `code`: a group id or a short code as typed; blanks, a missing leading dash and (for a
+    /// short code) case and dashes are forgiven.
     void JoinToGroup(const std::string& code, TextAction JoinOK, TextAction JoinKO);
     /// `user` leaves `group` (the signed-in user, or a member the administrator removes).
     void LeaveGroup(User user, Group group, std::function<void(bool left)> LeaveGroupAction);
+
+    // --- Short codes (ShortCodes.cpp) ---
+    /// `code` is empty when the group has none (and `create` is false, or the signed-in user is
+    /// not its administrator); `failed` when it could not be read or made.
+    struct ShortCodeAnswer {
+        bool failed = false;
+        std::string code;
+    };
+    /// The group's short code; with `create`, one is made when it has none (only its
+    /// administrator may), unique among all groups.
+    [[nodiscard]] QCoro::Task<ShortCodeAnswer> ShortCodeOf(std::string idGroup, bool create);
+    /// `idGroup` is empty when the code names no group; `failed` when it could not be read.
+    struct CodeGroupAnswer {
+        bool failed = false;
+        std::string idGroup;
+    };
+    [[nodiscard]] QCoro::Task<CodeGroupAnswer> GroupOfShortCode(std::string code);
 
     // --- The draw (Raffle.cpp) ---
     /// Honours the group's exclusions and avoids last edition's pairs; when only a draw that
@@ -289,6 +314,9 @@ private:
     // The stored user record, created when there is none; none when it cannot be read or written.
     [[nodiscard]] QCoro::Task<std::optional<User>> InitializeUserApp(std::string userId, std::string displayName,
                                                                      std::string email);
+    [[nodiscard]] QCoro::Task<> DeleteAccountAsync(PlainAction deleted, TextAction failed);
+    // Signs in again with the saved credentials when they are `idUser`'s; false otherwise.
+    [[nodiscard]] QCoro::Task<bool> SignInAgain(std::string idUser);
     [[nodiscard]] bool Replaced(Attempt attempt) const { return attempt != _signInAttempt; }
     void RaiseLater(std::function<void()> report);
     void ReportDebugError(const QString& text, bool replace = false);
@@ -308,6 +336,8 @@ private:
 
     [[nodiscard]] QCoro::Task<> JoinToGroupAsync(std::string code, TextAction JoinOK, TextAction JoinKO);
     [[nodiscard]] QCoro::Task<bool> LeaveGroupAsync(User user, Group group);
+    // Frees the short code of a group that is gone.
+    [[nodiscard]] QCoro::Task<> RemoveShortCodeOf(std::string idGroup);
     // A notice from the system sender; it names its writer (the signed-in user) in
     // senderDisplayName, as the access rules require, and has no reader `notReader`.
     [[nodiscard]] QCoro::Task<> SendSystemMessageAsync(std::string text, std::string idChat,

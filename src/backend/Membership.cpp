@@ -5,6 +5,7 @@
 #include "common/Log.h"
 #include "platform/clock/Detached.h"
 #include "records/JsonForm.h"
+#include "records/ShortCode.h"
 #include "records/TreePaths.h"
 
 #include <QDateTime>
@@ -57,7 +58,15 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string code, TextAction 
         raise(JoinKO, kJoinFailedText);
         co_return;
     }
-    const std::string idGroup = groupIdFromCode(code);
+    std::string idGroup = groupIdFromCode(code);
+    if (const auto shortCode = quorrel::records::ShortCodeFromTyped(code)) {
+        const auto named = co_await GroupOfShortCode(*shortCode);
+        if (named.failed) {
+            raise(JoinKO, kJoinFailedText);
+            co_return;
+        }
+        idGroup = named.idGroup;
+    }
     // A typed code that cannot be a key names no group.
     if (!paths::IsValidKey(idGroup)) {
         raise(JoinKO, std::string(kNoSuchGroupText));
@@ -253,6 +262,7 @@ QCoro::Task<bool> FirebaseController::LeaveGroupAsync(User leaving, Group group)
     const auto chatRemoved = co_await Guard(reference.child(qstr(paths::chatPath(chatId))).remove());
     if (!chatRemoved.ok())
         co_return false;
+    co_await RemoveShortCodeOf(idGroup);
     quorrel::log::debug("VAMOS A BORRAR LOS MENSAJES DEL CHAT. HAY:" + std::to_string(groupChat->Messages.size()));
     for (const std::string& messageId : groupChat->Messages) {
         quorrel::log::debug("Borrando Mensaje:" + messageId);

@@ -132,6 +132,9 @@ QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callb
         raise(fallback, BackendError{written.error().text().toStdString()});
         co_return;
     }
+    // A short code to pass on comes with the group; one that fails is made at the first share.
+    if ((co_await ShortCodeOf(key, true)).failed)
+        quorrel::log::warning("Group " + key + " made without a short code");
     // Written before the member records name the group, so every device that lists it can read it.
     if (paths::IsValidKey(previousEdition)) {
         // Made apart from the await: GCC 12 destroys temporaries of a co_await operand twice.

@@ -53,6 +53,8 @@ std::string exclusionPath(std::string_view groupId, std::string_view key)
     return join({Exclusions, checked(groupId), checked(key)});
 }
 std::string historyPath(std::string_view groupId) { return join({History, checked(groupId)}); }
+std::string codePath(std::string_view shortCode) { return join({Codes, checked(shortCode)}); }
+std::string groupCodePath(std::string_view groupId) { return join({GroupCodes, checked(groupId)}); }
 std::string wishListPath(std::string_view groupId, std::string_view userId)
 {
     return join({WishLists, checked(groupId), checked(userId)});

@@ -28,6 +28,9 @@ inline constexpr std::string_view Exclusions = "exclusions";
 inline constexpr std::string_view History = "history";
 // Each member's wish list, kept apart from the group records.
 inline constexpr std::string_view WishLists = "wishlists";
+// Short invitation codes: codes/{short} = group id, and groupCodes/{groupId} = its short code.
+inline constexpr std::string_view Codes = "codes";
+inline constexpr std::string_view GroupCodes = "groupCodes";
 
 // Child names inside records.
 namespace child {
@@ -65,6 +68,10 @@ inline constexpr std::string_view RemainingReaders = "remainingReaders";
 // wishlists/{groupId}/{userId} (one member's list) and one wish under it.
 [[nodiscard]] std::string wishListPath(std::string_view groupId, std::string_view userId);
 [[nodiscard]] std::string wishPath(std::string_view groupId, std::string_view userId, std::string_view key);
+
+// codes/{shortCode} and groupCodes/{groupId}.
+[[nodiscard]] std::string codePath(std::string_view shortCode);
+[[nodiscard]] std::string groupCodePath(std::string_view groupId);
 
 // chats/{chatId} and its children.
 [[nodiscard]] std::string chatPath(std::string_view chatId);

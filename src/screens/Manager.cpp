@@ -85,6 +85,7 @@ void Manager::WireButtons()
     _screen.home->BtProfile->addListener(_lifetime, [this] { ShowProfile(); });
     for (auto* signOut : {_screen.home->BtSignOut, _screen.profile->BtProfileSignOut})
         signOut->addListener(_lifetime, [this] { SignOut(); });
+    _screen.profile->BtDeleteAccount->addListener(_lifetime, [this] { DeleteAccount(); });
     _screen.profile->BtBackDisplayName->addListener(_lifetime, [this] { ActiveUI(); });
     _screen.profile->BtChangeDisplayName->addListener(
         _lifetime, [this] { _screen.profile->PanelChangeDisplayName->setVisible(true); });

@@ -108,6 +108,9 @@ public:
     // Ends the session (backend listeners and account), forgets the saved credentials, clears
     // every list and field of this person and shows the sign-in panel.
     void SignOut();
+    // Asks, then deletes the account (FirebaseController::DeleteAccount) and signs out; a failure
+    // says so and keeps the profile open for another try.
+    void DeleteAccount();
     void AddDisplayName();
     // The profile's optional phone number: validated, stored in international form (empty removes it).
     void SavePhoneNumber();
@@ -126,6 +129,9 @@ public:
     void ConfigureGroupIcon();
     // Copies a group's code (its bare id) to the system clipboard.
     void ShareLink(const std::string& idGroup);
+    // "Compartir": the open group's invitation (InvitationText) to the platform's share; the
+    // administrator's group gets its short code first if it has none (ManagerInvitation.cpp).
+    void ShareInvitation();
     void StoreGroup();
     void StoreGroupConfirmed(bool result);
     // False when the state was refused (a late "cerrado" after publishing or archiving).
@@ -229,6 +235,12 @@ private:
     void ShowGroupDetails(const Group& group);
     // The card of whom the signed-in user gives to, from the group's pairs (hidden without one).
     [[nodiscard]] QCoro::Task<> ShowMyReceiver(Group group, quorrel::clock::SupersedeCounter::Ticket opening);
+    // The open group's short code on its screen; its administrator's open group gets one when
+    // it has none yet.
+    [[nodiscard]] QCoro::Task<> ShowShortCode(Group group, quorrel::clock::SupersedeCounter::Ticket opening);
+    [[nodiscard]] QCoro::Task<> ShareInvitationAsync(Group group);
+    // The code card's elements for the open group (`open`: members may still join).
+    void ShowInvitationCodes(bool open);
     // The list's copy of a group may predate the administrator's changes: the group screen opens
     // with it and takes the stored record once read, while the same opening still shows.
     // A definite answer reaches the lists whenever it comes; the screen, only while `showing`.
@@ -289,6 +301,9 @@ private:
     quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult
     quorrel::clock::SupersedeCounter _receiverRun;     // the receiver card belongs to the latest details shown
     quorrel::clock::SupersedeCounter _playersRun;      // the participants list belongs to the latest ShowPlayersGroup
+    quorrel::clock::SupersedeCounter _shortCodeRun;    // the code card belongs to the latest ShowShortCode
+    std::string _shortCodeGroup;                       // the group whose short code `_shortCode` is
+    std::string _shortCode;                            // as stored ("K7QM3XPA"); empty: none known
     // Each opening of the group screen, and each home view, ends the one before; `_opening` is
     // the ticket of the opening that shows (stale once the home view shows).
     quorrel::clock::SupersedeCounter _groupOpening;

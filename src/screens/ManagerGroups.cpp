@@ -239,6 +239,7 @@ void Manager::ClickGroup(const Group& clicked)
             if (_currentGroup)
                 ShareLink(_currentGroup->IdGroup);
         });
+    rebind(view.BtShareGroupCode, [this] { ShareInvitation(); });
     rebind(menu.BtStoreGroup, [this] { StoreGroup(); });
     rebind(_screen.chat->BtBackMessages, [this] { BtBackMessagesOnclick(); });
     rebind(menu.BtRaffleResult, [this] { ShowRaffleResult(); });
@@ -275,6 +276,10 @@ void Manager::ShowGroupDetails(const Group& group)
     view.TextLabelRealDrawDate->setVisible(!group.RealDrawDate.empty());
     view.TextGroupPresupuesto->setText(qstr(group.Presupuesto));
     view.TextGroupCode->setText(qstr(group.IdGroup));
+    quorrel::clock::startDetached(
+        ShowShortCode(group, _opening), QStringLiteral("ShowShortCode"), [idGroup = group.IdGroup] {
+            quorrel::log::warning("The short code of group " + idGroup + " could not be shown");
+        });
     quorrel::clock::startDetached(
         ShowMyReceiver(group, _opening), QStringLiteral("ShowMyReceiver"), [idGroup = group.IdGroup] {
             quorrel::log::warning("The receiver of the signed-in user in group " + idGroup + " could not be shown");
@@ -451,11 +456,7 @@ void Manager::ConfigureMenuGroupButtons()
     menu.BtShowPlayers->setVisible(true);
     menu.BtLeaveGroup->setVisible(open);
     menu.BtShareLink->setVisible(open);
-    // The code invites while members may still join to take part in the draw.
-    for (auto* invitation : std::initializer_list<quorrel::ui::Element*>{_screen.groupScreen->TextLabelGroupCode,
-                                                                         _screen.groupScreen->TextGroupCode,
-                                                                         _screen.groupScreen->BtCopyGroupCode})
-        invitation->setVisible(open);
+    ShowInvitationCodes(open);
     menu.BtRaffleResult->setVisible(drawn);
     menu.BtShowRaffleResult->setVisible(pairsPublic);
 

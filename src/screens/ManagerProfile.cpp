@@ -4,6 +4,7 @@
 #include "backend/FirebaseController.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/Detached.h"
+#include "presentation/ConfirmationController.h"
 #include "presentation/MessageController.h"
 #include "records/PhoneNumber.h"
 #include "screens/MainScreen.h"
@@ -94,4 +95,34 @@ QCoro::Task<> Manager::FinishDisplayName(bool nameWasMissing, std::uint64_t atte
     } else {
         ActiveUI();
     }
+}
+
+void Manager::DeleteAccount()
+{
+    _confirmationController.ShowConfirmation(
+        QStringLiteral("¿Eliminar tu cuenta? Saldrás de todos tus grupos y se borrarán tu perfil y tu cuenta. "
+                       "No se puede deshacer."),
+        true);
+    _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool confirmed) {
+        if (!guard.alive() || !confirmed)
+            return;
+        using MessageType = Controllers::MessageController::MessageType;
+        auto* button = _screen.profile->BtDeleteAccount;
+        button->setInteractable(false);
+        _backend.DeleteAccount(
+            [this, guard, button] {
+                if (!guard.alive())
+                    return;
+                button->setInteractable(true);
+                SignOut();
+                _messageController.PublishMessage(QStringLiteral("Tu cuenta se ha eliminado"),
+                                                  MessageType::Successfully);
+            },
+            [this, guard, button](const std::string& text) {
+                if (!guard.alive())
+                    return;
+                button->setInteractable(true);
+                _messageController.PublishMessage(QString::fromStdString(text), MessageType::Error);
+            });
+    };
 }

@@ -478,17 +478,41 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     EXPECT_TRUE(waitForItems(ana, "GridGroups",
                              [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
 
-    // 3. Luis and Marta join by the code; Marta again; a second group picking Pablo from contacts.
-    for (Person* p : {&luis, &marta}) {
-        joinByCode(*p, code);
+    // 3. Ana shares the invitation with the group's short code; Luis joins by the long code, Marta
+    // types the short one as she heard it; Marta again; Luis signs out and back in; a second group
+    // picking Pablo from contacts.
+    ASSERT_NO_FATAL_FAILURE(openGroup(ana, group));
+    waitFor(ana, {"TextGroupShortCode", "BtShareGroupCode"});
+    const QString shortCode = ana.app->text("TextGroupShortCode");
+    ASSERT_EQ(shortCode.size(), 9) << "the short code shown: " << shortCode.toStdString();
+    click(ana, "BtShareGroupCode");
+    EXPECT_EQ(waitForNotice(ana, "Invitación"),
+              QString("Invitación copiada en el portapapeles: pégala donde quieras enviarla"));
+    const QString invitation = ana.app->request({{"do", "clipboard"}}).value("text").toString();
+    EXPECT_TRUE(invitation.contains(shortCode) && invitation.contains(code)) << invitation.toStdString();
+    shot(ana, "3-share");
+    backHome(ana);
+    const QString heard = shortCode.toLower().replace('-', ' ');
+    for (const auto& [p, typed] : {std::pair{&luis, code}, std::pair{&marta, heard}}) {
+        joinByCode(*p, typed);
         EXPECT_EQ(waitForNotice(*p, "Bienvenido"), "Bienvenido al grupo '" + group + "'");
         EXPECT_TRUE(waitForItems(*p, "GridGroups",
                                  [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
         shot(*p, "3-joined");
     }
-    joinByCode(marta, code);
+    joinByCode(marta, shortCode);
     EXPECT_EQ(waitForNotice(marta, "No añadido"), QString("No añadido. Usuario ya estaba en el grupo"));
     shot(marta, "3-already-in");
+    menu(luis, "BtSignOut");
+    waitFor(luis, {"PanelLogin", "BtLogin"}, {"PanelGroups"});
+    EXPECT_TRUE(luis.app->text("EmailText").isEmpty());
+    shot(luis, "3-signed-out");
+    type(luis, "EmailText", luis.email);
+    type(luis, "PasswordText", "secreto-de-luis");
+    click(luis, "BtLogin");
+    waitFor(luis, {"PanelGroups"}, {"PanelLogin"});
+    EXPECT_TRUE(waitForItems(luis, "GridGroups",
+                             [&](const Rows& rows) { return rows.size() == 1 && rows[0].value(0) == group; }));
     const QString second = "Amigo invisible del trabajo";
     ASSERT_NO_FATAL_FAILURE(fillStep1(ana, second, "10 €"));
     click(ana, "BtGoToStep2");

@@ -119,8 +119,10 @@ void groupScreen(MainScreen& s, GroupType state, bool drawn)
     v.TextLabelRealDrawDate->setVisible(drawn);
     v.TextGroupPresupuesto->setText("25 €");
     v.TextGroupCode->setText("-OHk3fZx9QmT2bLw7aYr");
-    for (auto* invitation :
-         std::initializer_list<quorrel::ui::Element*>{v.TextLabelGroupCode, v.TextGroupCode, v.BtCopyGroupCode})
+    v.TextGroupShortCode->setText("K7QM-3XPA");
+    for (auto* invitation : std::initializer_list<quorrel::ui::Element*>{v.TextLabelGroupCode, v.TextGroupShortCode,
+                                                                         v.TextLabelGroupLongCode, v.TextGroupCode,
+                                                                         v.BtCopyGroupCode, v.BtShareGroupCode})
         invitation->setVisible(!drawn);
     v.ImageGroupState->setPicture(quorrel::screens::groupStateIcons().forState(static_cast<int>(state)));
     addChat(*v.GlobalSlot, Chat("c1", "g", {{"ana", true}, {"bea", true}, {"carlos", true}}), 3);

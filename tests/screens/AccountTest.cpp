@@ -80,5 +80,48 @@ TEST_F(AccountTest, TheProfileSignsOutToo)
     EXPECT_EQ(ana.backend->userApp.Id, ana.id);
 }
 
+TEST_F(AccountTest, DeletingTheAccountAsksFirstThenLeavesNothingOfThePerson)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    const Group group = MakeGroup(ana, "Navidad", {&bea});
+    waitFor([&] { return StoredCredential(ana, kPasswordKey).has_value(); }, "Ana's stored credentials");
+    ana.screen.home->BtMenu->click();
+    ana.screen.home->BtProfile->click();
+    const auto& profile = *ana.screen.profile;
+    const auto& question = *ana.screen.confirmation;
+    EXPECT_EQ(profile.BtDeleteAccount->label()->text(), QString("Eliminar mi cuenta"));
+
+    // Asked first, as what cannot be undone; "no" changes nothing.
+    profile.BtDeleteAccount->click();
+    ASSERT_TRUE(question.PanelConfirmation->visible());
+    EXPECT_TRUE(question.TextAction->text().contains("No se puede deshacer"));
+    EXPECT_TRUE(question.destructive());
+    question.BtCancel->click();
+    EXPECT_TRUE(profile.PanelDisplayName->visible());
+    EXPECT_EQ(StoredGroup(bea, group.IdGroup)->Members, (std::vector<std::string>{ana.id, bea.id}));
+
+    profile.BtDeleteAccount->click();
+    question.BtConfirm->click();
+    driveUntil([&] { return ana.screen.login->PanelLogin->visible(); }, "the sign-in panel");
+    EXPECT_TRUE(ana.noticeShown("Tu cuenta se ha eliminado"));
+    EXPECT_FALSE(profile.PanelDisplayName->visible());
+    EXPECT_EQ(ana.screen.groupList->GridGroups->count(), 0);
+    waitFor([&] { return !StoredCredential(ana, kUserKey) && !StoredCredential(ana, kPasswordKey); },
+            "the credentials forgotten");
+    const auto left = StoredGroup(bea, group.IdGroup);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->Members, std::vector<std::string>{bea.id});
+    EXPECT_EQ(left->AdminUser, bea.id);
+
+    // Her address and password open nothing any more.
+    ana.screen.login->EmailText->setText(ana.email);
+    ana.screen.login->PasswordText->setText(ana.password);
+    ana.screen.login->BtLogin->click();
+    driveUntil([&] { return ana.noticeShown("El correo electrónico o la contraseña no son correctos."); },
+               "the refusal");
+    EXPECT_FALSE(ana.screen.home->PanelGroups->visible());
+}
+
 } // namespace
 } // namespace quorrel::test

@@ -1,10 +1,13 @@
 // The group screen: details, state icon, the group menu's tables, sharing the code onto the
-// clipboard, archiving, the known states, and one subscription at a time.
+// clipboard, the short code and the invitation, archiving, the known states, and one subscription at a time.
 #include "GroupsFixture.h"
 
 #include "platform/clipboard/ClipboardExtension.h"
+#include "records/ShortCode.h"
 #include "screens/items/GroupUI.h"
 #include "server/app/ServerConfig.h"
+
+#include <qcoro/qcorotask.h>
 
 namespace quorrel::test {
 namespace {
@@ -175,6 +178,46 @@ TEST_F(GroupScreenTest, SharingPutsExactlyTheCodeOnTheClipboard)
     ana->manager->ChangeCurrentGroupState(GroupType::cerrado);
     EXPECT_FALSE(view.TextGroupCode->visible());
     EXPECT_FALSE(view.BtCopyGroupCode->visible());
+}
+
+TEST_F(GroupScreenTest, TheCardShowsTheShortCodeAndSharesAReadyInvitation)
+{
+    Person& bea = SignedIn("Bea");
+    const Group group = MakeGroup(*ana, "Navidad", {&bea});
+    const std::string code = QCoro::waitFor(ana->backend->ShortCodeOf(group.IdGroup, false)).code;
+    ASSERT_TRUE(records::IsShortCode(code)) << code;
+    const QString shown = QString::fromStdString(records::ShownShortCode(code));
+    const QString invitation = QString::fromStdString("¡Únete a «Navidad», mi grupo de amigo invisible en Quorrel!\n\n"
+                                                      "Abre Quorrel, toca «Unirse a un grupo» y escribe este código: ")
+        + shown + QString::fromStdString("\nTambién vale el código largo: " + group.IdGroup);
+
+    // A member sees the code the group was made with, and shares it.
+    OpenGroup(bea, "Navidad");
+    const auto& view = *bea.screen.groupScreen;
+    waitFor([&] { return view.TextGroupShortCode->visible(); }, "the short code");
+    EXPECT_EQ(view.TextGroupShortCode->text(), shown);
+    EXPECT_TRUE(view.TextLabelGroupLongCode->visible());
+    EXPECT_EQ(view.TextGroupCode->text(), QString::fromStdString(group.IdGroup));
+    EXPECT_EQ(view.BtShareGroupCode->label()->text(), QString("Compartir"));
+    Utils::ClipboardExtension::CopyToClipboard("something else");
+    view.BtShareGroupCode->click();
+    waitFor([&] { return Utils::ClipboardExtension::Text() == invitation; }, "the invitation on the clipboard");
+    EXPECT_TRUE(bea.noticeShown("Invitación copiada en el portapapeles: pégala donde quieras enviarla"));
+
+    // A group from before short codes gets one when its administrator opens it.
+    WriteAsOperator("codes/" + code, nullptr);
+    WriteAsOperator("groupCodes/" + group.IdGroup, nullptr);
+    OpenGroup(*ana, "Navidad");
+    const auto& admins = *ana->screen.groupScreen;
+    waitFor([&] { return admins.TextGroupShortCode->visible(); }, "a new short code");
+    const std::string made = QCoro::waitFor(ana->backend->ShortCodeOf(group.IdGroup, false)).code;
+    EXPECT_EQ(admins.TextGroupShortCode->text(), QString::fromStdString(records::ShownShortCode(made)));
+
+    // After the draw nobody is invited any more.
+    ana->manager->ChangeCurrentGroupState(GroupType::cerrado);
+    for (const ui::Element* element : std::initializer_list<const ui::Element*>{
+             admins.TextGroupShortCode, admins.TextLabelGroupLongCode, admins.BtShareGroupCode})
+        EXPECT_FALSE(element->visible());
 }
 
 TEST_F(GroupScreenTest, ArchivingAPublishedGroupMovesItToTheArchivedList)

@@ -148,6 +148,23 @@ QCoro::Task<AuthResult<AuthUser>> AuthClient::updatePassword(QString newPassword
     return update({{"password", newPassword}});
 }
 
+QCoro::Task<AuthStatus> AuthClient::deleteAccount()
+{
+    if (!_user)
+        co_return noCurrentUser();
+    QPointer<AuthClient> self(this);
+    const QString uid = _user->uid;
+    const QJsonObject body{{"idToken", _idToken}};
+    auto reply = co_await postJson(*_network, accountsUrl(QStringLiteral("delete")), body);
+    if (!self)
+        co_return AuthError::networkFailure();
+    if (!reply.ok())
+        co_return reply.error();
+    if (_user && _user->uid == uid)
+        signOut();
+    co_return Done{};
+}
+
 QCoro::Task<AuthResult<AuthUser>> AuthClient::update(QJsonObject fields)
 {
     if (!_user)

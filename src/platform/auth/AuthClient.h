@@ -45,6 +45,9 @@ public:
     [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> reload();
     [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> updateDisplayName(QString displayName);
     [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> updatePassword(QString newPassword);
+    // Deletes the current user's account (it needs a sign-in of the last five minutes, else
+    // "CREDENTIAL_TOO_OLD_LOGIN_AGAIN"); once deleted, nobody is signed in.
+    [[nodiscard]] QCoro::Task<AuthStatus> deleteAccount();
 
     // The current ID token, refreshed first when `forceRefresh` or when it expires within 5 minutes.
     [[nodiscard]] QCoro::Task<AuthResult<QString>> getIdToken(bool forceRefresh = false);

@@ -26,6 +26,8 @@ const QHash<QString, QString>& spanishMessages()
         {QStringLiteral("TOKEN_EXPIRED"), QStringLiteral("Tu sesión ha caducado. Vuelve a iniciar sesión.")},
         {QStringLiteral("INVALID_REFRESH_TOKEN"), QStringLiteral("Tu sesión ha caducado. Vuelve a iniciar sesión.")},
         {QStringLiteral("USER_NOT_FOUND"), QStringLiteral("Esta cuenta ya no existe.")},
+        {QStringLiteral("CREDENTIAL_TOO_OLD_LOGIN_AGAIN"),
+         QStringLiteral("Por seguridad, vuelve a iniciar sesión e inténtalo de nuevo.")},
         {QStringLiteral("INVALID_IDP_RESPONSE"),
          QStringLiteral("No se ha podido comprobar tu cuenta de Google. Vuelve a intentarlo.")},
         {QStringLiteral("INVALID_OOB_CODE"),

@@ -28,8 +28,13 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
     // "Edición anterior: …" for a group that repeats an exchange; hidden otherwise.
     TextPreviousEdition = new Text("TextPreviousEdition", PanelGroupDetails, hidden);
     TextLabelGroupCode = textWith(new Text("TextLabelGroupCode", PanelGroupDetails), tr("Código para unirse"));
+    // The short code ("K7QM-3XPA") and, below it, the long one; hidden while the group has no short code.
+    TextGroupShortCode = new Text("TextGroupShortCode", PanelGroupDetails, hidden);
+    TextLabelGroupLongCode =
+        textWith(new Text("TextLabelGroupLongCode", PanelGroupDetails, hidden), tr("Código largo"));
     TextGroupCode = new Text("TextGroupCode", PanelGroupDetails);
     BtCopyGroupCode = buttonWith(new Button("BtCopyGroupCode", PanelGroupDetails), tr("Copiar código"));
+    BtShareGroupCode = buttonWith(new Button("BtShareGroupCode", PanelGroupDetails), tr("Compartir"));
     _raffleResultText = new Text("_raffleResultText", PanelChats);
     TextMyReceiver = new Text("TextMyReceiver", PanelChats, hidden);
     TextChatsTitle = textWith(new Text("TextChatsTitle", PanelChats), tr("Chats"));
@@ -56,8 +61,11 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
         {TextGroupPresupuesto, ThemeDetailObject::MAIN_FONT},
         {TextPreviousEdition, ThemeDetailObject::MAIN_FONT},
         {TextLabelGroupCode, ThemeDetailObject::MAIN_FONT},
+        {TextGroupShortCode, ThemeDetailObject::MAIN_FONT},
+        {TextLabelGroupLongCode, ThemeDetailObject::MAIN_FONT},
         {TextGroupCode, ThemeDetailObject::MAIN_FONT},
         {BtCopyGroupCode, ThemeDetailObject::BUTTON},
+        {BtShareGroupCode, ThemeDetailObject::BUTTON},
         {_raffleResultText, ThemeDetailObject::MAIN_FONT},
         {TextMyReceiver, ThemeDetailObject::MAIN_FONT},
         {TextChatsTitle, ThemeDetailObject::MAIN_FONT},

@@ -1,6 +1,6 @@
 #pragma once
-// The group screen (PanelChats): the open group's details (its code to join among them, with a
-// button that copies it) and state icon, the draw's failure
+// The group screen (PanelChats): the open group's details (its codes to join among them, with a
+// button that copies the long code and one that shares an invitation) and state icon, the draw's failure
 // text, the button of the group menu, and the group's chat list in three slots (the group chat;
 // the chat with the user's hidden giver; the chat in which the user gives, hidden).
 //
@@ -42,8 +42,12 @@ class GroupScreenView : public QObject {
     QUORREL_VIEW_ELEMENT(Text, TextGroupPresupuesto)
     QUORREL_VIEW_ELEMENT(Text, TextPreviousEdition)
     QUORREL_VIEW_ELEMENT(Text, TextLabelGroupCode)
+    QUORREL_VIEW_ELEMENT(Text, TextGroupShortCode)
+    QUORREL_VIEW_ELEMENT(Text, TextLabelGroupLongCode)
     QUORREL_VIEW_ELEMENT(Text, TextGroupCode)
     QUORREL_VIEW_ELEMENT(Button, BtCopyGroupCode)
+    // Hands a ready invitation (name, codes, how to join) to the platform's share.
+    QUORREL_VIEW_ELEMENT(Button, BtShareGroupCode)
     QUORREL_VIEW_ELEMENT(Text, _raffleResultText)
     // "Te toca regalar a <receiver>" once the draw has paired the signed-in user; hidden otherwise.
     QUORREL_VIEW_ELEMENT(Text, TextMyReceiver)

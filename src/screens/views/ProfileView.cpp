@@ -23,6 +23,7 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent)
         fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), tr("+34 612 345 678"));
     BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), tr("Guardar teléfono"));
     BtProfileSignOut = buttonWith(new Button("BtProfileSignOut", PanelInfoDisplayName), tr("Cerrar sesión"));
+    BtDeleteAccount = buttonWith(new Button("BtDeleteAccount", PanelInfoDisplayName), tr("Eliminar mi cuenta"));
     PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
     TextChangeDisplayName =
         textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName), tr("¿Con qué nombre te verán tus amigos?"));
@@ -40,6 +41,9 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent)
         {TextPhoneNumberCaption, ThemeDetailObject::MAIN_FONT},
         {BtSavePhoneNumber, ThemeDetailObject::BUTTON},
         {BtProfileSignOut, ThemeDetailObject::BUTTON},
+        // A link in the card's own ink: rarely wanted, so no button look of its own.
+        {BtDeleteAccount, ThemeDetailObject::MAIN_BACKGROUND2},
+        {BtDeleteAccount->label(), ThemeDetailObject::MAIN_FONT},
         {PanelChangeDisplayName, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextChangeDisplayName, ThemeDetailObject::MAIN_FONT},
         {BtAddDisplayName, ThemeDetailObject::BUTTON},

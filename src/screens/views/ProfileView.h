@@ -34,6 +34,8 @@ class ProfileView : public QObject {
     QUORREL_VIEW_ELEMENT(InputField, InputFieldPhoneNumber)
     QUORREL_VIEW_ELEMENT(Button, BtSavePhoneNumber)
     QUORREL_VIEW_ELEMENT(Button, BtProfileSignOut)
+    // Asks first (it cannot be undone), then deletes the account and everything of it.
+    QUORREL_VIEW_ELEMENT(Button, BtDeleteAccount)
     QUORREL_VIEW_ELEMENT(Panel, PanelChangeDisplayName)
     QUORREL_VIEW_ELEMENT(Text, TextChangeDisplayName)
     QUORREL_VIEW_ELEMENT(InputField, InputFieldDisplayName)

@@ -87,6 +87,7 @@ FirebaseController& BackendTest::NewBackend(const std::filesystem::path& dataFol
         QStringLiteral("QuorrelTest-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (_adjustSettings)
         _adjustSettings(settings);
+    _lastCredentialService = settings.credentialService;
     auto* backend = new FirebaseController(settings);
     _backends.push_back(backend);
     backend->Start();
@@ -105,6 +106,7 @@ Person& BackendTest::SignedIn(const std::string& name)
     (void)_server->createVerifiedAccount(person->email, person->password, name);
     person->folder = std::make_unique<QTemporaryDir>();
     person->backend = &NewBackend(person->folder->path().toStdString());
+    person->credentialService = _lastCredentialService;
     bool signedIn = false;
     person->backend->FirebaseLoginOK = [&signedIn](FirebaseController::Attempt) { signedIn = true; };
     person->backend->LoginFirebase(person->email, person->password);

@@ -34,6 +34,7 @@ struct Person {
     std::string password;
     std::unique_ptr<QTemporaryDir> folder;
     FirebaseController* backend = nullptr; // owned by the fixture
+    QString credentialService;             // its backend's entries in the session's credential store
     [[nodiscard]] const std::string& id() const { return backend->userApp.Id; }
 };
 
@@ -122,6 +123,7 @@ protected:
     std::vector<FirebaseController*> _backends;
 
 private:
+    QString _lastCredentialService;
     tree::Database& Inspector();
     std::unique_ptr<tree::Database> _inspector;
     int _accounts = 0;

@@ -153,6 +153,23 @@ TEST_F(AuthClientTest, DisabledAccountIsRefusedAtSignInAndAtRefresh)
                   QStringLiteral("USER_DISABLED"), "sign-in");
 }
 
+TEST_F(AuthClientTest, DeletingTheAccountSignsOutAndFreesTheAddress)
+{
+    ASSERT_TRUE(resultOf(client.signUp(kEmail, kPassword)).ok());
+    QSignalSpy tokens(&client, &AuthClient::idTokenChanged);
+    ASSERT_TRUE(resultOf(client.deleteAccount()).ok());
+    EXPECT_FALSE(client.currentUser().has_value());
+    EXPECT_TRUE(client.idToken().isEmpty());
+    ASSERT_EQ(tokens.count(), 1);
+    EXPECT_TRUE(tokens.takeFirst().at(0).toString().isEmpty());
+
+    AuthClient otherDevice(urlOf(server), QStringLiteral("test-api-key"));
+    expectRefusal(resultOf(otherDevice.signInWithPassword(kEmail, kPassword)),
+                  QStringLiteral("INVALID_LOGIN_CREDENTIALS"), "deleted account");
+    EXPECT_FALSE(resultOf(client.deleteAccount()).ok());
+    EXPECT_TRUE(resultOf(otherDevice.signUp(kEmail, kPassword)).ok());
+}
+
 TEST(AuthClientRefresh, TokenNearItsExpiryIsRefreshedBeforeUse)
 {
     TestServer server(serverConfig(std::chrono::minutes(2)));

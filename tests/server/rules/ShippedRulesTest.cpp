@@ -482,6 +482,7 @@ TEST_F(ShippedRulesTest, ShortCodes)
              {"the list of codes", "eve", "/codes", kRefused},
              {"a group's code, by a member", "eve", "/groupCodes/g1", kOk},
              {"a group's code, by an outsider", "zoe", "/groupCodes/g1", kRefused},
+             {"a gone group's code, to free it", "zoe", "/groupCodes/g0", kOk},
          }) {
         const auto answer = request(tokenOf(who), "GET", path);
         EXPECT_EQ(answer.status, expected) << what << ": " << answer.body;
