@@ -6,10 +6,13 @@
 
 #include "DesignFixture.h"
 
+#include "editor/ContactUI.h"
+
 #include <QDir>
 #include <QImage>
 #include <QtQuickTest/quicktest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -54,9 +57,9 @@ protected:
 
     // Presses Tab (or Shift+Tab) until the keyboard comes back to where the round began; the names
     // met on the way, in order.
-    std::vector<QString> tabRound(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    QStringList tabRound(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        std::vector<QString> names;
+        QStringList names;
         QTest::keyClick(window, Qt::Key_Tab, modifiers);
         const QQuickItem* first = window->activeFocusItem();
         for (int step = 0; step < 60 && first; ++step) {
@@ -246,7 +249,7 @@ TEST_F(KeyboardHabitsTest, AQuestionIsAnsweredWithTheKeyboard)
     EXPECT_EQ(presses, only(s.confirmation->BtConfirm));
     // Tab goes round its two answers only; Space and Enter press the one with the keyboard.
     presses.clear();
-    EXPECT_EQ(tabRound(), (std::vector<QString>{"BtCancel", "BtConfirm"}));
+    EXPECT_EQ(tabRound().join(' ').toStdString(), "BtCancel BtConfirm");
     ASSERT_EQ(focused(), "BtCancel");
     QTest::keyClick(window, Qt::Key_Space);
     QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
@@ -260,24 +263,110 @@ TEST_F(KeyboardHabitsTest, TabGoesRoundTheTopmostPanelInReadingOrder)
     s.login->PanelLogin->setVisible(true);
     laidOut();
     // The sign-in sheet: fields, then the buttons, top to bottom; both ways round.
-    const std::vector<QString> round = tabRound();
-    ASSERT_GE(round.size(), 4u);
-    EXPECT_EQ(std::vector<QString>(round.begin(), round.begin() + 3),
-              (std::vector<QString>{"EmailText", "PasswordText", "BtLogin"}));
-    for (std::size_t i = 1; i < round.size(); ++i)
+    const QStringList round = tabRound();
+    ASSERT_GE(round.size(), 4) << round.join(' ').toStdString();
+    EXPECT_EQ(round.mid(0, 3).join(' ').toStdString(), "EmailText PasswordText BtLogin");
+    for (qsizetype i = 1; i < round.size(); ++i)
         EXPECT_LT(centreOf(round[i - 1]).y(), centreOf(round[i]).y()) << round[i].toStdString();
-    const std::vector<QString> back = tabRound(Qt::ShiftModifier);
-    EXPECT_EQ(std::vector<QString>(back.rbegin(), back.rend()), round);
+    QStringList back = tabRound(Qt::ShiftModifier);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back.join(' ').toStdString(), round.join(' ').toStdString());
 
     // The join dialog over it: the round stays in the dialog, Shift+Tab (and Backtab) too.
     s.joinGroup->PanelJoinGroup->setVisible(true);
     settle();
-    EXPECT_EQ(tabRound(), (std::vector<QString>{"IFCodeJoinGroup", "BtBackJoinGroup", "BtRealJoinGroup"}));
+    EXPECT_EQ(tabRound().join(' ').toStdString(), "IFCodeJoinGroup BtBackJoinGroup BtRealJoinGroup");
     ASSERT_EQ(focused(), "IFCodeJoinGroup");
     QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(focused(), "BtRealJoinGroup");
     QTest::keyClick(window, Qt::Key_Backtab);
     EXPECT_EQ(focused(), "BtBackJoinGroup");
+}
+
+// Whether a press on `item` does something: a pointer handler of its own, or a mouse area that
+// takes a button (not a modal blocker, nor a menu's press-outside area).
+bool pressable(const QQuickItem* item)
+{
+    if (item->inherits("QQuickMouseArea"))
+        return !item->property("modalBlocker").isValid() && !item->property("toggle").isValid()
+            && item->property("acceptedButtons").toInt() != Qt::NoButton;
+    for (const QObject* child : item->children())
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
+            return true;
+    return false;
+}
+
+// Whether Tab reaches `item` or the control it is part of (a wheel's entry, a field's own tap).
+bool reachedByTab(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (item->activeFocusOnTab())
+            return true;
+    return false;
+}
+
+// Every control shown in `s` that a press works, by its description, that Tab does not reach.
+QStringList untabbable(QQuickItem* root)
+{
+    QStringList found;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->isEnabled() && pressable(item) && !reachedByTab(item))
+            found << QStringLiteral("%1 %2").arg(QString::fromLatin1(item->metaObject()->className()),
+                                                 item->objectName());
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(root);
+    return found;
+}
+
+TEST_F(KeyboardHabitsTest, TabReachesEveryControlAPressWorks)
+{
+    const std::pair<const char*, std::function<void(MainScreen&)>> views[] = {
+        {"sign-in", [](MainScreen& s) { s.login->PanelLogin->setVisible(true); }},
+        {"home and menu",
+         [](MainScreen& s) {
+             s.home->PanelGroups->setVisible(true);
+             s.home->PanelMenu->setVisible(true);
+         }},
+        {"group screen", [](MainScreen& s) { s.groupScreen->PanelChats->setVisible(true); }},
+        {"group menu",
+         [](MainScreen& s) {
+             s.groupScreen->PanelChats->setVisible(true);
+             s.menuGroup->PanelMenuGroup->setVisible(true);
+         }},
+        {"editor, first step", [](MainScreen& s) { s.newGroup->PanelNewGroup->setVisible(true); }},
+        {"editor, contacts",
+         [](MainScreen& s) {
+             s.newGroup->PanelNewGroup->setVisible(true);
+             s.newGroup->PanelStep1->setVisible(false);
+             s.newGroup->PanelStep2->setVisible(true);
+             s.newGroup->GridContacts->setTemplate("contact", [] { return new ContactUI(); });
+             s.newGroup->GridContacts->instantiate("contact");
+         }},
+        {"date picker", [](MainScreen& s) { s.datePicker->PanelDatePicker->setVisible(true); }},
+        {"settings", [](MainScreen& s) { s.settings->PanelAjustes->setVisible(true); }},
+        {"information", [](MainScreen& s) { s.info->PanelInfo->setVisible(true); }},
+        {"recorder, effects",
+         [](MainScreen& s) {
+             s.recorder->PanelAudioRecorder->setVisible(true);
+             s.recorder->Panel1->setVisible(false);
+             s.recorder->Panel2->setVisible(true);
+         }},
+        {"help tour", [](MainScreen& s) { s.help->PanelHelp->setVisible(true); }},
+        {"wish editor", [](MainScreen& s) { s.wishList->PanelWishEditor->setVisible(true); }},
+        {"chat", [](MainScreen& s) { s.chat->PanelMessages->setVisible(true); }},
+    };
+    for (const auto& [name, show] : views) {
+        SCOPED_TRACE(name);
+        load("light");
+        show(screen());
+        laidOut();
+        const QStringList missed = untabbable(window->contentItem());
+        EXPECT_TRUE(missed.isEmpty()) << missed.join(", ").toStdString();
+    }
 }
 
 // The tooltip of an icon control, or null.
