@@ -24,7 +24,6 @@ UiPanel {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
         element: page.backdrop.ImageHeader
-        enabled: !page.view.PanelMenu.visible
 
         UiText {
             element: page.view.TextGroupsTitle
@@ -40,13 +39,11 @@ UiPanel {
 
     GroupList {
         view: page.groups
-        enabled: !page.view.PanelMenu.visible
         anchors { left: column.left; right: column.right; top: header.bottom; bottom: parent.bottom }
     }
 
     ColumnLayout {
         visible: page.groups.GridGroups.count === 0
-        enabled: !page.view.PanelMenu.visible
         anchors { left: column.left; right: column.right; verticalCenter: parent.verticalCenter; margins: 40 }
         spacing: 18
 

@@ -33,14 +33,14 @@ Window {
     }
     GroupPage {
         view: root.screen.groupScreen; wishList: root.screen.wishList; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground
-        enabled: !groupMenu.visible && !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !groupEditorPage.visible && !wishListPage.visible && !confirmationDialog.visible
+        enabled: !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !groupEditorPage.visible && !wishListPage.visible && !confirmationDialog.visible
     }
     ProfilePage { id: profilePage; view: root.screen.profile; backdrop: root.screen.backdrop }
     LaterPanels { view: root.screen.later }
     ChatPage { view: root.screen.chat; wishList: root.screen.wishList; enabled: !wishListPage.visible; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     RecorderSheet { view: root.screen.recorder }
     // The group menu stays open beneath the pairs panel it opens; the participants panel closes it.
-    GroupMenu { id: groupMenu; view: root.screen.menuGroup; toggle: root.screen.groupScreen.BtMenuGroup; enabled: !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !confirmationDialog.visible }
+    GroupMenu { view: root.screen.menuGroup; toggle: root.screen.groupScreen.BtMenuGroup; enabled: !playersPage.visible && !pairsPage.visible && !exclusionsPage.visible && !confirmationDialog.visible }
     ExclusionsPage { id: exclusionsPage; enabled: !confirmationDialog.visible; view: root.screen.exclusions; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PlayersPage { id: playersPage; enabled: !pairsPage.visible && !confirmationDialog.visible; view: root.screen.players; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     PairsPage { id: pairsPage; enabled: !confirmationDialog.visible; view: root.screen.raffleResult; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }

@@ -115,5 +115,9 @@ Item {
     HoverHandler { id: hover }
     IconToolTip { hovered: hover.hovered; text: button.toolTip }
 
-    FocusRing { radius: button.iconKind ? button.width / 2 : (button.kind === "option" ? Style.radius - 4 : Style.radius) }
+    // A menu's line draws its ring inside: the menu clips what lies outside its lines.
+    FocusRing {
+        radius: button.iconKind ? button.width / 2 : (button.kind === "option" ? Style.radius - 4 : Style.radius)
+        inset: button.kind === "option" ? 0 : -5
+    }
 }

@@ -147,7 +147,7 @@ TEST_F(KeyboardHabitsTest, EscapeCancelsAlsoWhileAFieldHasTheKeyboard)
     EXPECT_EQ(presses, only(s.joinGroup->BtBackJoinGroup));
 }
 
-TEST_F(KeyboardHabitsTest, APressOutsideAMenuClosesItAndGoesNoFurther)
+TEST_F(KeyboardHabitsTest, APressOutsideAMenuClosesItAndWorksAsWithTheMenuClosed)
 {
     auto& s = screen();
     // As Manager binds them: each menu's button opens and closes it.
@@ -156,7 +156,7 @@ TEST_F(KeyboardHabitsTest, APressOutsideAMenuClosesItAndGoesNoFurther)
     };
     toggles(s.home->BtMenu, s.home->PanelMenu);
     toggles(s.groupScreen->BtMenuGroup, s.menuGroup->PanelMenuGroup);
-    count({s.groupScreen->BtBackGroup, s.home->BtEmptyNewGroup});
+    count({s.groupScreen->BtBackGroup, s.home->BtEmptyNewGroup, s.home->BtMenu, s.groupScreen->BtMenuGroup});
 
     s.home->PanelGroups->setVisible(true);
     s.home->PanelMenu->setVisible(true);
@@ -164,23 +164,33 @@ TEST_F(KeyboardHabitsTest, APressOutsideAMenuClosesItAndGoesNoFurther)
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("BtEmptyNewGroup"));
     settle();
     EXPECT_FALSE(s.home->PanelMenu->visible());
-    // A press on the menu's own button while it is open closes it too (it does not reopen).
+    EXPECT_EQ(presses, (std::map<std::string, int>{{"BtEmptyNewGroup", 1}, {"BtMenu", 1}}));
+    // A press on the menu's own button while it is open closes it once (it does not reopen).
     s.home->PanelMenu->setVisible(true);
-    laidOut();
+    settle();
+    presses.clear();
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("BtMenu"));
     settle();
     EXPECT_FALSE(s.home->PanelMenu->visible());
+    EXPECT_EQ(presses, only(s.home->BtMenu));
 
+    s.home->PanelGroups->setVisible(false);
     s.groupScreen->PanelChats->setVisible(true);
     s.menuGroup->PanelMenuGroup->setVisible(true);
     laidOut();
+    presses.clear();
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("BtBackGroup"));
     settle();
     EXPECT_FALSE(s.menuGroup->PanelMenuGroup->visible());
-    EXPECT_TRUE(presses.empty());
-    // Closed, the page beneath takes presses again.
-    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("BtBackGroup"));
-    EXPECT_EQ(presses, only(s.groupScreen->BtBackGroup));
+    EXPECT_EQ(presses, (std::map<std::string, int>{{"BtBackGroup", 1}, {"BtMenuGroup", 1}}));
+    // On an empty part of the page it only closes the menu.
+    s.menuGroup->PanelMenuGroup->setVisible(true);
+    settle();
+    presses.clear();
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, window->height() - 20));
+    settle();
+    EXPECT_FALSE(s.menuGroup->PanelMenuGroup->visible());
+    EXPECT_EQ(presses, only(s.groupScreen->BtMenuGroup));
 }
 
 // A field with something typed in, Enter, and the button that sends its form.
@@ -444,6 +454,14 @@ TEST_F(KeyboardHabitsTest, TheFocusRingShowsInEveryTheme)
         clock.endFrame();
         settle();
         EXPECT_TRUE(window->grabWindow().save(QDir(screenshotFolder()).filePath(theme + "-focus-menu.png")));
+
+        s.home->PanelMenu->setVisible(false);
+        s.datePicker->PanelDatePicker->setVisible(true);
+        settle();
+        findItem("_monthDatePicker")->forceActiveFocus(Qt::TabFocusReason);
+        clock.endFrame();
+        settle();
+        EXPECT_TRUE(window->grabWindow().save(QDir(screenshotFolder()).filePath(theme + "-focus-date-wheel.png")));
     }
 }
 
