@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Quorrel.Screens
 
-// One group of a group list (GroupUI): a card with the state icon, the name (elided when long)
-// and the draw date; a touch anywhere on it presses the item's covering button.
+// One group of a group list (GroupUI): a card with the state icon, the name (elided when long),
+// the draw date and, while one of its chats holds unread messages, the mark "Nuevos"; a touch
+// anywhere on it presses the item's covering button.
 Item {
     id: row
 
@@ -78,6 +79,24 @@ Item {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
+                }
+            }
+            // The unread mark: the card's colours swapped, as on the chat rows, so it reads in every theme.
+            Rectangle {
+                visible: row.item?.TextUnread.visible ?? false
+                color: row.ink
+                radius: height / 2
+                Layout.preferredHeight: 24
+                Layout.preferredWidth: unreadMark.implicitWidth + 16
+                Text {
+                    id: unreadMark
+                    objectName: row.item?.TextUnread.objectName ?? ""
+                    anchors.centerIn: parent
+                    text: row.item?.TextUnread.text ?? ""
+                    color: row.card
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize
+                    font.bold: true
                 }
             }
             // A chevron: the card opens something.

@@ -46,8 +46,7 @@ QCoro::Task<> FirebaseController::ReportChat(std::string chatId, std::string idG
     // Members can still add chat ids to a group: only the group's own chat is its group chat, and
     // only the draw's pairs say whose a personal chat is.
     const auto group = co_await GetGroup(idGroup);
-    if (!group || chat->IdGroup != idGroup
-        || !(chat->IsGroupChatOf(*group) || chat->MatchesPairingOf(group->Pairings, userApp.Id))) {
+    if (!group || chat->IdGroup != idGroup || !chat->IsChatOf(userApp.Id, *group)) {
         quorrel::log::warning("Chat " + chatId + " of group " + idGroup
                               + " is neither the group's own chat nor one of a pair of the draw that names this"
                                 " user: ignored");

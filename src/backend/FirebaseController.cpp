@@ -64,6 +64,7 @@ FirebaseController::~FirebaseController()
     _lifetime.end();
     if (inst == this)
         inst = nullptr;
+    _followedGroups.reset();
     _database.reset();
     // Whatever still waits for the cache's file unwinds now (its guard sees the object gone).
     emit cacheLoaded();

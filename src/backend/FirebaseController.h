@@ -18,6 +18,7 @@
 #include "backend/ActivityWatch.h"
 #include "backend/BackendError.h"
 #include "backend/BackendSettings.h"
+#include "backend/FollowedGroups.h"
 #include "backend/Lifetime.h"
 #include "backend/RecordTransaction.h"
 #include "backend/WishList.h"
@@ -144,9 +145,12 @@ public:
     /// Stores the signed-in user's phone number as users/{id}/PhoneNumber (none removes it) and
     /// keeps it in userApp; `done` gets true once stored, false when the write failed.
     void UpdatePhoneNumber(std::optional<std::string> phoneNumber, std::function<void(bool stored)> done);
-    /// Reports each group of the signed-in user, then each added one; `unreadable` gets the id of a
-    /// listed group whose stored record does not have the group's form. Ends the earlier call's listener.
-    void ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback, TextAction unreadable = {});
+    /// Follows the signed-in user's groups while the session lasts (FollowedGroups.h): reports each
+    /// group once read, then every change anyone makes to it, its leaving the user's list, and
+    /// changes of what its chats list. Ends the earlier call's listeners.
+    void ListenForGroups(quorrel::backend::GroupEvents events);
+    /// Whether one of the user's chats of a followed group lists a message not shown on this device.
+    [[nodiscard]] bool GroupHoldsUnread(const std::string& idGroup) const;
     /// A non-empty `previousEdition` is stored as the new group's history before any member
     /// record lists the group.
     void CreateGroup(Group group, TextAction callback, ErrorAction fallback, std::string previousEdition = {});
@@ -323,8 +327,6 @@ private:
     // Logs that `attempt` was replaced and reports it through `outcome`.
     void ReportReplaced(Attempt attempt, const AttemptTextAction& outcome);
 
-    [[nodiscard]] QCoro::Task<> ReportGroup(std::string groupId, std::function<void(const Group&)> callback,
-                                            TextAction unreadable);
     // After a refused group read: false only when the signed-in user's record no longer lists it.
     [[nodiscard]] QCoro::Task<bool> MayStillHoldGroup(std::string groupId);
     [[nodiscard]] QCoro::Task<> CreateGroupAsync(Group group, TextAction callback, ErrorAction fallback,
@@ -390,7 +392,7 @@ private:
     std::unique_ptr<quorrel::platform::auth::AuthClient> auth;
     std::unique_ptr<quorrel::tree::Database> _database;
     quorrel::tree::Reference reference;
-    quorrel::tree::ListenerHandle _groupChildChangedEvent;
+    std::unique_ptr<quorrel::backend::FollowedGroups> _followedGroups;
     quorrel::tree::ListenerHandle _messagesChildChangedEvent;
     std::vector<quorrel::tree::ListenerHandle> _chatListeners;
     std::unique_ptr<quorrel::backend::ActivityWatch> _activityWatch;

@@ -342,7 +342,7 @@ void FirebaseController::SignOut()
 {
     quorrel::log::debug("Signing out " + userApp.Id);
     ++_signInAttempt; // a sign-in under way is replaced and signs nobody in
-    _groupChildChangedEvent.detach();
+    _followedGroups.reset();
     _messagesChildChangedEvent.detach();
     for (auto& listener : _chatListeners)
         listener.detach();

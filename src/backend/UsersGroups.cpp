@@ -64,42 +64,22 @@ QCoro::Task<> FirebaseController::AddGroupToUser(std::string idUser, std::string
     quorrel::log::debug("Added group " + idGroup + " to user " + idUser);
 }
 
-void FirebaseController::ListenForGroups(std::function<void(const Group&)> callback, ErrorAction fallback,
-                                         TextAction unreadable)
+void FirebaseController::ListenForGroups(quorrel::backend::GroupEvents events)
 {
+    // The group list rebuilds itself on every call: the earlier listeners would report into it again.
+    _followedGroups.reset();
     if (!servicesReady() || !paths::IsValidKey(userApp.Id)) {
-        raise(fallback, BackendError{"LISTENFORGROUPS: no signed-in user"});
+        raise(events.failed, BackendError{"LISTENFORGROUPS: no signed-in user"});
         return;
     }
     quorrel::log::debug("LISTENFORGROUPS:<users>.<" + userApp.Id + ">.<groups>");
-    // The group list rebuilds itself on every call: the earlier listener would report into it again.
-    _groupChildChangedEvent.detach();
-    _groupChildChangedEvent =
-        reference.child(qstr(paths::userGroupsPath(userApp.Id)))
-            .onChildAdded(
-                [this, callback, unreadable](const QString&, const nlohmann::json& value) {
-                    const std::string groupId = value.is_string() ? value.get<std::string>() : value.dump();
-                    quorrel::log::debug("LISTENFORGROUPS - NEW GROUP:" + groupId);
-                    startDetached(ReportGroup(groupId, callback, unreadable), QStringLiteral("ListenForGroups"),
-                                  NoticeOnFailure("No se ha podido leer uno de tus grupos"));
-                },
-                [fallback](const quorrel::tree::TreeError& error) {
-                    raise(fallback, BackendError{error.text().toStdString()});
-                });
+    _followedGroups = std::make_unique<quorrel::backend::FollowedGroups>(
+        reference, userApp.Id, [this](std::string idChat) { return GetChat(std::move(idChat)); }, std::move(events));
 }
 
-QCoro::Task<> FirebaseController::ReportGroup(std::string groupId, std::function<void(const Group&)> callback,
-                                              TextAction unreadable)
+bool FirebaseController::GroupHoldsUnread(const std::string& idGroup) const
 {
-    const std::string listening = userApp.Id;
-    const auto answer = co_await LookUpGroup(groupId);
-    // A read that outlives a sign-out reports to nobody.
-    if (userApp.Id != listening)
-        co_return;
-    if (answer.group)
-        raise(callback, *answer.group);
-    else if (answer.unreadable)
-        raise(unreadable, groupId);
+    return _followedGroups && _followedGroups->HoldsUnread(idGroup, *_unreadMarks);
 }
 
 void FirebaseController::CreateGroup(Group group, TextAction callback, ErrorAction fallback,

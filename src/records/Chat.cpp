@@ -61,6 +61,12 @@ bool Chat::IsGroupChatOf(const Group& group) const
         && group.Chats.front() == IdChat;
 }
 
+bool Chat::IsChatOf(const std::string& idUser, const Group& group) const
+{
+    return ContainsUser(idUser) && IdGroup == group.IdGroup
+        && (IsGroupChatOf(group) || MatchesPairingOf(group.Pairings, idUser));
+}
+
 bool Chat::RemoveMember(const std::string& idUser)
 {
     auto found = std::find_if(Members.begin(), Members.end(), [&](const auto& m) { return m.idUser == idUser; });

@@ -43,6 +43,9 @@ struct Chat {
     // Whether this is `group`'s own group chat: the one its creator made with it, which the group lists
     // first. Any other chat of type "All" may be a member's forgery.
     [[nodiscard]] bool IsGroupChatOf(const Group& group) const;
+    // Whether this is one of `idUser`'s chats in `group`: a chat the user is a member of, and the
+    // group's own group chat or the one of a pair of its draw naming the user.
+    [[nodiscard]] bool IsChatOf(const std::string& idUser, const Group& group) const;
     // Removes the first member with this id; false when there is none.
     bool RemoveMember(const std::string& idUser);
 

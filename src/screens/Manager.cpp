@@ -175,4 +175,6 @@ void Manager::ActiveUI()
     // The group screen is closed: a read started by its opening changes nothing now.
     _groupOpening.endAll();
     ApplyKnownGroupStates();
+    // The chats opened since the lists were last seen are read now.
+    ShowUnreadMarks();
 }

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -118,6 +119,13 @@ public:
     // Rebuilds both group lists, subscribes to the user's groups and shows the home view.
     void ShowGroups();
     void InstantiateGroup(const Group& group);
+    // Someone changed a listed group: the lists, and its screen while it shows, follow.
+    void GroupChanged(const Group& group);
+    // A listed group left the signed-in user's list (removed from it, or gone).
+    void GroupRemoved(const std::string& idGroup);
+    // Each group row's mark: whether one of the user's chats of the group holds unread messages.
+    void ShowUnreadMark(const std::string& idGroup);
+    void ShowUnreadMarks();
     // A row for a listed group whose record cannot be read, with one notice per group.
     void InstantiateUnreadableGroup(const std::string& idGroup);
     // Moves the last item of a group list to its place in name order (current culture).
@@ -296,6 +304,8 @@ private:
     std::set<std::string> _leavingGroups;           // ids of the groups whose leave is under way
     std::set<std::string> _drawsRunning;            // ids of the groups whose draw is under way
     std::set<std::string> _unreadableGroupsNoticed; // each unreadable group is noticed once, not on every list
+    // Changes the group listeners brought, per group: a read started before one of them is older.
+    std::map<std::string, std::uint64_t> _followedChanges;
     ChatHandler* _chatHandler = nullptr;
     quorrel::clock::SupersedeCounter _raffleOutcome;   // the latest draw outcome's text is cleared by its own routine
     quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult

@@ -119,19 +119,28 @@ void Manager::ShowGroups()
     _screen.groupList->GridGroups->clear();
     _screen.groupList->GridStoredGroups->clear();
     // The backend ends the subscription of the previous call, so the lists are filled once.
-    _backend.ListenForGroups(
-        [this, guard = _lifetime.guard()](const Group& group) {
+    const auto guard = _lifetime.guard();
+    const auto onGroup = [this, guard](void (Manager::*handler)(const Group&)) {
+        return [this, guard, handler](const Group& group) {
             if (guard.alive())
-                InstantiateGroup(group);
-        },
-        [this, guard = _lifetime.guard()](const FirebaseController::BackendError& error) {
+                (this->*handler)(group);
+        };
+    };
+    const auto onId = [this, guard](void (Manager::*handler)(const std::string&)) {
+        return [this, guard, handler](const std::string& idGroup) {
             if (guard.alive())
-                ListeningError(error);
-        },
-        [this, guard = _lifetime.guard()](const std::string& idGroup) {
-            if (guard.alive())
-                InstantiateUnreadableGroup(idGroup);
-        });
+                (this->*handler)(idGroup);
+        };
+    };
+    _backend.ListenForGroups({.listed = onGroup(&Manager::InstantiateGroup),
+                              .changed = onGroup(&Manager::GroupChanged),
+                              .removed = onId(&Manager::GroupRemoved),
+                              .unreadable = onId(&Manager::InstantiateUnreadableGroup),
+                              .chatsChanged = onId(&Manager::ShowUnreadMark),
+                              .failed = [this, guard](const FirebaseController::BackendError& error) {
+                                  if (guard.alive())
+                                      ListeningError(error);
+                              }});
     ActiveUI();
     if (GroupsShown)
         GroupsShown();
@@ -153,6 +162,38 @@ void Manager::InstantiateGroup(const Group& group)
     OrderGroups(list);
 }
 
+void Manager::GroupChanged(const Group& group)
+{
+    ++_followedChanges[group.IdGroup];
+    // The user's own leave is on its way: its outcome speaks for the group.
+    if (_leavingGroups.contains(group.IdGroup))
+        return;
+    ApplyFreshGroup(group, Showing(group.IdGroup, _opening));
+}
+
+void Manager::GroupRemoved(const std::string& idGroup)
+{
+    ++_followedChanges[idGroup];
+    if (_leavingGroups.contains(idGroup))
+        return;
+    LeaveRemovedGroup(idGroup, Showing(idGroup, _opening));
+}
+
+void Manager::ShowUnreadMark(const std::string& idGroup)
+{
+    for (ItemList* list : {_screen.groupList->GridGroups, _screen.groupList->GridStoredGroups})
+        if (GroupUI* item = findGroupItem(*list, idGroup))
+            item->SetUnread(_backend.GroupHoldsUnread(idGroup));
+}
+
+void Manager::ShowUnreadMarks()
+{
+    for (ItemList* list : {_screen.groupList->GridGroups, _screen.groupList->GridStoredGroups})
+        for (int row = 0; row < list->count(); ++row)
+            if (auto* item = list->itemAt<GroupUI>(row))
+                item->SetUnread(_backend.GroupHoldsUnread(item->GetIdGroup()));
+}
+
 void Manager::InstantiateUnreadableGroup(const std::string& idGroup)
 {
     ItemList& active = *_screen.groupList->GridGroups;
@@ -171,6 +212,7 @@ void Manager::AddGroupItem(ItemList& list, const Group& group)
     auto* item = qobject_cast<GroupUI*>(list.instantiate(kGroupTemplate));
     Q_ASSERT(item);
     item->SetGroupUI(group);
+    item->SetUnread(_backend.GroupHoldsUnread(group.IdGroup));
     item->ClickGroupAction = [this, guard = _lifetime.guard()](const Group& clicked) {
         if (guard.alive())
             ClickGroup(clicked);
@@ -314,11 +356,17 @@ bool Manager::Showing(const std::string& idGroup, const quorrel::clock::Supersed
 QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening)
 {
     const auto guard = _lifetime.guard();
+    const std::uint64_t followed = _followedChanges[idGroup];
     const auto answer = co_await _backend.LookUpGroup(idGroup);
     quorrel::clock::checkAlive(guard);
     // The user's own leave is on its way: its outcome speaks for the group.
     if (_leavingGroups.contains(idGroup))
         co_return;
+    // The group's listener brought a change meanwhile: this answer may be older than what shows.
+    if (_followedChanges[idGroup] != followed) {
+        quorrel::log::debug("Group " + idGroup + " read again after a newer change came in: not taken");
+        co_return;
+    }
     if (answer.failed) {
         quorrel::log::warning("The group " + idGroup + " could not be read again: the list's copy stays");
         co_return;

@@ -70,15 +70,21 @@ Group group(const std::string& id, const std::string& name, GroupType state)
     return g;
 }
 
-void addGroup(ItemList& list, const Group& g) { qobject_cast<GroupUI*>(list.instantiate("group"))->SetGroupUI(g); }
+void addGroup(ItemList& list, const Group& g, bool unread = false)
+{
+    auto* item = qobject_cast<GroupUI*>(list.instantiate("group"));
+    item->SetGroupUI(g);
+    item->SetUnread(unread);
+}
 
 void home(MainScreen& s)
 {
     s.title->PanelTitle->setVisible(false);
     s.home->PanelGroups->setVisible(true);
     addGroup(*s.groupList->GridGroups, group("a", "Amigos del barrio", GroupType::abierto));
-    addGroup(*s.groupList->GridGroups, group("b", kLongName, GroupType::cerrado));
-    addGroup(*s.groupList->GridGroups, group("c", "Navidad en la oficina", GroupType::publicado));
+    // Unread messages in two of them, one with a name too long for its row.
+    addGroup(*s.groupList->GridGroups, group("b", kLongName, GroupType::cerrado), true);
+    addGroup(*s.groupList->GridGroups, group("c", "Navidad en la oficina", GroupType::publicado), true);
     addGroup(*s.groupList->GridGroups, group("d", "Reyes 2027", GroupType::abierto));
     for (int i = 0; i < 6; ++i)
         addGroup(*s.groupList->GridGroups,
@@ -96,7 +102,7 @@ void archived(MainScreen& s)
     home(s);
     s.groupList->PanelStoredGroups->setVisible(true);
     addGroup(*s.groupList->GridStoredGroups, group("x", "Navidad 2024", GroupType::archivado));
-    addGroup(*s.groupList->GridStoredGroups, group("y", "Navidad 2025", GroupType::archivado));
+    addGroup(*s.groupList->GridStoredGroups, group("y", "Navidad 2025", GroupType::archivado), true);
 }
 
 void addChat(ItemList& slot, const Chat& chat, int unread = 0)

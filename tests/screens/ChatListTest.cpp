@@ -38,15 +38,6 @@ protected:
         return nullptr;
     }
     screens::GroupScreenView& Screen(Person& person) { return *person.screen.groupScreen; }
-    // Sends a text as `sender` into chat `idChat` and waits until it is stored.
-    void Send(Person& sender, const std::string& idChat)
-    {
-        auto stored = std::make_shared<bool>(false);
-        sender.backend->SendMessage(
-            Message("hola", sender.id, "", "24/12/2026 10:00:00", idChat, "text"), [stored] { *stored = true; },
-            [](const FirebaseController::BackendError& error) { ADD_FAILURE() << error.message; });
-        waitFor([&] { return *stored; }, "the message stored");
-    }
     // The group chat's row once the list is there: its mark, or "" when none is shown.
     QString GroupChatMark(Person& person)
     {
@@ -258,8 +249,8 @@ TEST_F(ChatListTest, UnreadMarksCountWhatArrivedSinceTheChatWasLastOpenHere)
 {
     const Group made = MakeGroup(*ana, "Navidad", {bea, carla});
     const std::string groupChat = made.Chats.at(0);
-    Send(*ana, groupChat);
-    Send(*carla, groupChat);
+    SendText(*ana, groupChat);
+    SendText(*carla, groupChat);
     OpenGroup(*bea, "Navidad");
     EXPECT_EQ(GroupChatMark(*bea), "2") << "a chat never opened here counts what it lists";
 
@@ -267,7 +258,7 @@ TEST_F(ChatListTest, UnreadMarksCountWhatArrivedSinceTheChatWasLastOpenHere)
     Screen(*bea).GlobalSlot->itemAt<ChatUI>(0)->Button->click();
     bea->screen.chat->BtBackMessages->click();
     EXPECT_EQ(GroupChatMark(*bea), "");
-    Send(*ana, groupChat);
+    SendText(*ana, groupChat);
     bea->screen.groupScreen->BtBackGroup->click();
     OpenGroup(*bea, "Navidad");
     EXPECT_EQ(GroupChatMark(*bea), "1");

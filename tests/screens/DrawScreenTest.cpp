@@ -225,12 +225,11 @@ TEST_F(DrawScreenTest, TheDrawsOutcomeReachesOnlyTheScreenThatAskedForIt)
 TEST_F(DrawScreenTest, PairsReadForAScreenThatClosedAreNotShown)
 {
     Person& carla = SignedIn("Carla");
-    const Group made = MakeGroup(*ana, "Navidad", {bea, &carla});
+    MakeGroup(*ana, "Navidad", {bea, &carla});
     MakeGroup(*ana, "Otro", {bea, &carla});
     auto& list = *ana->screen.groupList->GridGroups;
     waitFor([&] { return list.count() == 2; }, "both groups listed");
-    // The list's copy predates the draw and has no pairs: the panel reads them first.
-    Draw(*ana, made.IdGroup);
+    // The open group's record has no pairs: the panel reads them first.
     OpenGroup(*ana, "Navidad");
     ana->screen.menuGroup->BtShowRaffleResult->click();
     ana->screen.groupScreen->BtBackGroup->click();

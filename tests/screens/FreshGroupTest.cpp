@@ -1,7 +1,7 @@
-// Opening a group whose list item predates the administrator's changes: the group screen opens with
-// the item's copy and then takes the stored record (state, details, administrator, the item itself);
-// a member removed meanwhile is sent home. A read that comes back after its opening ended reaches
-// only the lists.
+// The administrator's changes after Bea's list reported a group: the list follows them, and the
+// group screen opened then shows the stored record (state, details, administrator, the item
+// itself); a record that cannot be read leaves the list's copy; a member removed meanwhile loses
+// the item.
 #include "GroupsFixture.h"
 
 #include "screens/items/ContactEmailUI.h"
@@ -31,8 +31,7 @@ protected:
     }
     void SetStoredState(const std::string& idGroup, GroupType state)
     {
-        ana->backend->UpdateGroupState(idGroup, state);
-        waitFor([&] { return StoredGroup(*ana, idGroup)->State == state; }, "the state stored");
+        GroupsFixture::SetStoredState(*ana, idGroup, state);
     }
     std::vector<std::string> ShownEntries(Person& person)
     {
@@ -87,24 +86,28 @@ TEST_P(AfterTheList, OpeningShowsTheGroupAsStored)
     MakeGroup(*ana, "Oficina", {bea});
     waitFor([&] { return bea->screen.groupList->GridGroups->count() == 2; }, "Bea's two groups");
     later.change(*this, group);
+    auto& lists = *bea->screen.groupList;
+    const bool archived = later.state == GroupType::archivado;
+    ui::ItemList& listed = archived ? *lists.GridStoredGroups : *lists.GridGroups;
+    waitFor(
+        [&] {
+            const GroupUI* item = Person::groupItem(listed, "Navidad");
+            return item && item->group().State == later.state;
+        },
+        "Bea's list following the change");
+    const std::vector<std::string> active =
+        archived ? std::vector<std::string>{"Oficina"} : std::vector<std::string>{"Navidad", "Oficina"};
+    EXPECT_EQ(Person::names(*lists.GridGroups), active);
+    if (archived)
+        return; // an archived group opens its pairs, not the group screen
 
     OpenGroup(*bea, "Navidad");
-    EXPECT_EQ(bea->manager->GetCurrentGroup()->State, GroupType::abierto) << "at once: the item's copy";
     const auto current = [&] { return bea->manager->GetCurrentGroup(); };
     waitFor([&] { return current() && current()->State == later.state && ShownEntries(*bea) == later.entries; },
             "the stored group on the group screen");
     EXPECT_TRUE(bea->screen.groupScreen->PanelChats->visible());
     EXPECT_EQ(current()->AdminUser, StoredGroup(*bea, group.IdGroup)->AdminUser);
     EXPECT_EQ(bea->screen.groupScreen->ImageGroupState->picture().fileName(), QString(later.icon));
-
-    auto& lists = *bea->screen.groupList;
-    const bool archived = later.state == GroupType::archivado;
-    GroupUI* item = Person::groupItem(archived ? *lists.GridStoredGroups : *lists.GridGroups, "Navidad");
-    ASSERT_NE(item, nullptr) << (archived ? "moved to the archived list" : "still in the active list");
-    EXPECT_EQ(item->group().State, later.state);
-    const std::vector<std::string> active =
-        archived ? std::vector<std::string>{"Oficina"} : std::vector<std::string>{"Navidad", "Oficina"};
-    EXPECT_EQ(Person::names(*lists.GridGroups), active);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +170,7 @@ TEST_F(FreshGroupTest, AnEditShowsTheNewDetailsAndPutsTheItemInItsNewPlace)
     ana->backend->UpdateGroup(edited, [&] { stored = true; });
     waitFor([&] { return stored; }, "the edit stored");
 
-    OpenGroup(*bea, "Amigos");
+    OpenGroup(*bea, "Zoo");
     auto& view = *bea->screen.groupScreen;
     waitFor([&] { return view.TextGroupName->text() == "Zoo"; }, "the new name");
     EXPECT_EQ(view.TextGroupDrawDate->text(), QString("20/12/2026"));
@@ -247,56 +250,11 @@ TEST_F(FreshGroupTest, TheParticipantsListKeepsAStateJustPublished)
     EXPECT_EQ(crosses, 2);
 }
 
-// Bea opens the archived group and leaves its screen before the read comes back, by going home
-// or by opening another group: the late record still moves the item to the archived list, but
-// leaves the screen as it is.
-class ALateRead : public FreshGroupTest, public testing::WithParamInterface<bool> {};
-
-TEST_P(ALateRead, ReachesTheListsButNotTheScreen)
-{
-    const bool otherGroup = GetParam();
-    const Group archived = ListedForBea("Navidad");
-    const Group other = MakeGroup(*ana, "Oficina", {bea});
-    waitFor([&] { return bea->screen.groupList->GridGroups->count() == 2; }, "Bea's two groups");
-    Draw(*ana, archived.IdGroup);
-    SetStoredState(archived.IdGroup, GroupType::archivado);
-
-    logs.clear();
-    auto& lists = *bea->screen.groupList;
-    Person::groupItem(*lists.GridGroups, "Navidad")->findChild<ui::Button*>("_button")->click();
-    if (otherGroup)
-        Person::groupItem(*lists.GridGroups, "Oficina")->findChild<ui::Button*>("_button")->click();
-    else
-        bea->screen.groupScreen->BtBackGroup->click();
-    ASSERT_FALSE(ReadBack(archived.IdGroup)) << "the read came back before Bea left the group screen";
-    waitFor([&] { return Person::groupItem(*lists.GridStoredGroups, "Navidad") != nullptr; },
-            "Navidad in Bea's archived list");
-    if (otherGroup)
-        waitFor([&] { return ReadBack(other.IdGroup); }, "Oficina read again");
-
-    EXPECT_EQ(Person::names(*lists.GridGroups), std::vector<std::string>{"Oficina"});
-    GroupUI* moved = Person::groupItem(*lists.GridStoredGroups, "Navidad");
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(moved->group().State, GroupType::archivado);
-    EXPECT_EQ(bea->screen.groupScreen->PanelChats->visible(), otherGroup);
-    EXPECT_EQ(bea->screen.home->PanelGroups->visible(), !otherGroup);
-    EXPECT_FALSE(bea->noticeShown("Ya no formas parte de este grupo"));
-    if (otherGroup) {
-        EXPECT_EQ(bea->manager->GetCurrentGroup()->IdGroup, other.IdGroup);
-        EXPECT_EQ(bea->screen.groupScreen->TextGroupName->text(), QString("Oficina"));
-        EXPECT_FALSE(bea->screen.menuGroup->BtShowRaffleResult->visible());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(FreshGroup, ALateRead, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-    return info.param ? "AnotherGroupOpened" : "BackHome";
-});
-
-// Bea was removed by the administrator, or the group is gone; her list still shows it. Opening it
-// sends her home with a notice, and the item leaves her list.
+// Bea was removed by the administrator, or the group is gone: the item leaves her list while she is
+// at home, without a notice about a screen she is not on.
 class NoLongerAMember : public FreshGroupTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(NoLongerAMember, OpeningSendsHomeAndDropsTheItem)
+TEST_P(NoLongerAMember, TheItemLeavesTheList)
 {
     const bool groupGone = GetParam();
     const Group group = ListedForBea("Navidad");
@@ -320,15 +278,10 @@ TEST_P(NoLongerAMember, OpeningSendsHomeAndDropsTheItem)
     } else {
         leave(*bea, *ana);
     }
-    ASSERT_NE(Person::groupItem(*bea->screen.groupList->GridGroups, "Navidad"), nullptr)
-        << "no live removal: the list keeps it until opened";
-
-    OpenGroup(*bea, "Navidad");
-    waitFor([&] { return bea->noticeShown("Ya no formas parte de este grupo"); }, "the notice");
+    waitFor([&] { return Person::names(*bea->screen.groupList->GridGroups) == std::vector<std::string>{"Oficina"}; },
+            "the item gone");
     EXPECT_TRUE(bea->screen.home->PanelGroups->visible());
-    EXPECT_FALSE(bea->screen.groupScreen->PanelChats->visible());
-    EXPECT_FALSE(bea->manager->GetCurrentGroup().has_value());
-    EXPECT_EQ(Person::names(*bea->screen.groupList->GridGroups), std::vector<std::string>{"Oficina"});
+    EXPECT_FALSE(bea->noticeShown("Ya no formas parte de este grupo"));
 
     // Joining again lists it once more, once.
     if (!groupGone) {
@@ -342,28 +295,6 @@ TEST_P(NoLongerAMember, OpeningSendsHomeAndDropsTheItem)
 INSTANTIATE_TEST_SUITE_P(FreshGroup, NoLongerAMember, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
     return info.param ? "GroupGone" : "RemovedByTheAdministrator";
 });
-
-// Removed meanwhile, Bea opens the group and goes home before the read comes back: the item still
-// leaves her list, without a notice about a screen she has left.
-TEST_F(FreshGroupTest, ARemovalReadAfterGoingHomeDropsOnlyTheItem)
-{
-    const Group group = ListedForBea("Navidad");
-    MakeGroup(*ana, "Oficina", {bea});
-    waitFor([&] { return bea->screen.groupList->GridGroups->count() == 2; }, "Bea's two groups");
-    const auto user = QCoro::waitFor(ana->backend->GetUser(bea->id));
-    ASSERT_TRUE(user.has_value());
-    std::optional<bool> left;
-    ana->backend->LeaveGroup(*user, *StoredGroup(*ana, group.IdGroup), [&](bool ok) { left = ok; });
-    waitFor([&] { return left.has_value(); }, "the removal");
-    ASSERT_TRUE(*left);
-
-    Person::groupItem(*bea->screen.groupList->GridGroups, "Navidad")->findChild<ui::Button*>("_button")->click();
-    bea->screen.groupScreen->BtBackGroup->click();
-    waitFor([&] { return Person::names(*bea->screen.groupList->GridGroups) == std::vector<std::string>{"Oficina"}; },
-            "the item gone");
-    EXPECT_TRUE(bea->screen.home->PanelGroups->visible());
-    EXPECT_FALSE(bea->noticeShown("Ya no formas parte de este grupo"));
-}
 
 } // namespace
 } // namespace quorrel::test

@@ -254,12 +254,14 @@ TEST_F(GroupScreenTest, ArchivingAPublishedGroupMovesItToTheArchivedList)
     EXPECT_EQ(StoredGroup(*ana, group.IdGroup)->State, GroupType::archivado);
 }
 
-// The server refuses a fourth listener of one connection: enough for the group list, one group
-// screen and one spare, so piled-up subscriptions show as refused listens.
+// The server refuses listens beyond a few per connection: enough for the group list's own (the
+// user's list of groups, then a record and a group chat per group), one group screen and one
+// spare (a transaction listens while it runs), so piled-up subscriptions show as refused listens.
+constexpr int kGroups = 3;
 server::app::ServerConfig FewListeners()
 {
     server::app::ServerConfig config;
-    config.engineLimits.maxListensPerConnection = 3;
+    config.engineLimits.maxListensPerConnection = 1 + 2 * kGroups + 1 + 1;
     return config;
 }
 
@@ -268,25 +270,42 @@ protected:
     OneSubscriptionTest() : GroupsFixture(FewListeners()) {}
 };
 
-TEST_F(OneSubscriptionTest, TwentyOpeningsAndListsHoldOneGroupAndOneChatListener)
+TEST_F(OneSubscriptionTest, OpeningsListsAndLeavesHoldOneBoundedSetOfListeners)
 {
     Person& ana = SignedIn("Ana");
-    std::vector<std::string> names;
-    for (int i = 0; i < 5; ++i) {
-        names.push_back("Grupo " + std::to_string(i));
-        MakeGroup(ana, names.back());
-    }
+    Person& bea = SignedIn("Bea");
+    // Two of Bea's groups with Ana, one of Ana's own.
+    const Group beas = MakeGroup(bea, "Grupo 0", {&ana});
+    const Group renamedLater = MakeGroup(bea, "Grupo 1", {&ana});
+    MakeGroup(ana, "Grupo 2");
     auto& list = *ana.screen.groupList->GridGroups;
-    waitFor([&] { return list.count() == 5; }, "five groups");
+    waitFor([&] { return list.count() == kGroups; }, "the groups");
     logs.clear();
     for (int opening = 0; opening < 20; ++opening) {
-        const std::string& name = names[opening % names.size()];
-        OpenGroup(ana, name);
+        OpenGroup(ana, "Grupo " + std::to_string(opening % kGroups));
         waitFor([&] { return ana.screen.groupScreen->GlobalSlot->count() == 1; }, "the group chat of the open group");
         ana.screen.groupScreen->BtBackGroup->click();
-        ana.manager->ShowGroups();
-        waitFor([&] { return list.count() == 5; }, "the list filled again");
+        if (opening % 5 == 4)
+            ana.manager->ShowGroups();
+        waitFor([&] { return list.count() == kGroups; }, "the list filled");
     }
+
+    // A group that leaves the list gives its listeners back: a new one takes their places.
+    std::optional<bool> left;
+    ana.backend->LeaveGroup(ana.backend->userApp, *StoredGroup(ana, beas.IdGroup), [&](bool ok) { left = ok; });
+    waitFor([&] { return left.has_value() && list.count() == kGroups - 1; }, "Ana's leave");
+    ASSERT_TRUE(*left);
+    MakeGroup(ana, "Nuevo");
+    waitFor([&] { return list.count() == kGroups; }, "the new group listed");
+    OpenGroup(ana, "Nuevo");
+    waitFor([&] { return ana.screen.groupScreen->GlobalSlot->count() == 1; }, "the new group's chat");
+    ana.screen.groupScreen->BtBackGroup->click();
+
+    // Every group is still followed: Bea's rename reaches Ana's list.
+    Group renamed = renamedLater;
+    renamed.GroupName = "Zeta";
+    bea.backend->UpdateGroup(renamed, [] {});
+    waitFor([&] { return Person::groupItem(list, "Zeta") != nullptr; }, "the rename followed");
     // A refused listen reaches the screens as a subscription failure, written as an error line.
     for (const auto& line : logs.lines())
         EXPECT_NE(line.level, log::Level::Error) << line.text;

@@ -79,7 +79,26 @@ Person& GroupsFixture::SignedIn(const QString& name)
     auto& person = *people.emplace_back(std::make_unique<Person>(name, personFolder, clock));
     person.id =
         server.createVerifiedAccount(person.email.toStdString(), person.password.toStdString(), name.toStdString()).uid;
+    StartApp(person);
+    return person;
+}
 
+Person& GroupsFixture::Restarted(Person& person)
+{
+    const auto found = std::find_if(people.begin(), people.end(), [&](const auto& p) { return p.get() == &person; });
+    EXPECT_NE(found, people.end());
+    const QString name = person.name;
+    const std::string id = person.id;
+    found->reset(new Person(name, folder.filePath(name), clock));
+    Person& again = **found;
+    again.id = id;
+    StartApp(again);
+    return again;
+}
+
+void GroupsFixture::StartApp(Person& person)
+{
+    const QString personFolder = folder.filePath(person.name);
     backend::BackendSettings settings;
     settings.serverUrl = QUrl(QString::fromStdString(server.url()));
     settings.dataFolder = (personFolder + QStringLiteral("/data")).toStdString();
@@ -98,7 +117,6 @@ Person& GroupsFixture::SignedIn(const QString& name)
     driveUntil(
         [&] { return person.screen.home->PanelGroups->visible() && !person.screen.title->PanelTitle->visible(); },
         "the home view");
-    return person;
 }
 
 Group GroupsFixture::MakeGroup(Person& admin, const std::string& groupName, const std::vector<Person*>& others,
@@ -138,6 +156,21 @@ void GroupsFixture::WriteAsOperator(const std::string& path, const nlohmann::jso
     operatorAccess.setIdToken(QString::fromStdString(server.operatorToken()));
     const auto written = QCoro::waitFor(operatorAccess.reference(QString::fromStdString(path)).setValue(value));
     ASSERT_TRUE(written.ok()) << "write of " << path << " failed";
+}
+
+void GroupsFixture::SetStoredState(Person& admin, const std::string& idGroup, Group::GroupType state)
+{
+    admin.backend->UpdateGroupState(idGroup, state);
+    waitFor([&] { return StoredGroup(admin, idGroup)->State == state; }, "the state stored");
+}
+
+void GroupsFixture::SendText(Person& sender, const std::string& idChat)
+{
+    auto stored = std::make_shared<bool>(false);
+    sender.backend->SendMessage(
+        Message("hola", sender.id, "", "24/12/2026 10:00:00", idChat, "text"), [stored] { *stored = true; },
+        [](const FirebaseController::BackendError& error) { ADD_FAILURE() << error.message; });
+    waitFor([&] { return *stored; }, "the message stored");
 }
 
 void GroupsFixture::Draw(Person& admin, const std::string& idGroup)

@@ -67,6 +67,8 @@ protected:
 
     // A verified account, its app started and signed in by email, on the home view.
     Person& SignedIn(const QString& name);
+    // The same person's app started again on the same data folder (a restart), signed in and home.
+    Person& Restarted(Person& person);
     // A group made through `admin`'s backend as the group editor makes it (admin first among the
     // members); returns it as stored.
     Group MakeGroup(Person& admin, const std::string& groupName, const std::vector<Person*>& others = {},
@@ -76,6 +78,10 @@ protected:
     // Writes `value` at `path` as the server's operator, past the access rules (what no app can
     // write: a record another program spoilt).
     void WriteAsOperator(const std::string& path, const nlohmann::json& value);
+    // Stores a group's state through `admin`'s backend and waits until it is stored.
+    void SetStoredState(Person& admin, const std::string& idGroup, Group::GroupType state);
+    // Sends a text as `sender` into chat `idChat` and waits until it is stored.
+    void SendText(Person& sender, const std::string& idChat);
     // Runs the draw of `group` through `admin`'s backend (not the screens).
     void Draw(Person& admin, const std::string& idGroup);
 
@@ -87,6 +93,11 @@ protected:
     void OpenGroup(Person& person, const std::string& groupName);
 
     log::Capture logs{true};
+
+private:
+    void StartApp(Person& person);
+
+protected:
     TestServer server;
     clock::TestClock clock;
     QTemporaryDir folder;

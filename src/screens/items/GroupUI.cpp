@@ -24,8 +24,10 @@ GroupUI::GroupUI(quorrel::screens::GroupStateIcons icons, quorrel::screens::Item
     : ListItem(QStringLiteral("GroupUI"), look, parent), _imageState(new Image(QStringLiteral("_imageState"), this)),
       _textName(new Text(QStringLiteral("_textName"), this)),
       _textDrawDate(new Text(QStringLiteral("_textDrawDate"), this)),
-      _button(new Button(QStringLiteral("_button"), this, true, Button::Label::None)), _icons(std::move(icons))
+      _button(new Button(QStringLiteral("_button"), this, true, Button::Label::None)),
+      TextUnread(new Text(QStringLiteral("TextUnread"), this, false)), _icons(std::move(icons))
 {
+    TextUnread->setText(QStringLiteral("Nuevos"));
 }
 
 void GroupUI::SetGroupUI(const Group& group)
@@ -68,6 +70,8 @@ void GroupUI::ClickGroup()
     if (ClickGroupAction)
         ClickGroupAction(group);
 }
+
+void GroupUI::SetUnread(bool unread) { TextUnread->setVisible(unread); }
 
 void GroupUI::SetGroupName(const QString& groupName) { _textName->setText(groupName); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // GroupUI: one item of the group lists (active and archived): the group's state icon, its name
-// and draw date, and a button covering the whole item.
+// and draw date, the mark of unread messages, and a button covering the whole item.
 //
 // The item keeps its own copy of the group it shows. A touch on the item runs
 // ClickStoredGroupAction for an archived group and ClickGroupAction otherwise; Manager sets both.
@@ -38,6 +38,7 @@ class GroupUI : public quorrel::screens::ListItem {
     Q_PROPERTY(quorrel::ui::Text* _textName MEMBER _textName CONSTANT)
     Q_PROPERTY(quorrel::ui::Text* _textDrawDate MEMBER _textDrawDate CONSTANT)
     Q_PROPERTY(quorrel::ui::Button* _button MEMBER _button CONSTANT)
+    Q_PROPERTY(quorrel::ui::Text* TextUnread MEMBER TextUnread CONSTANT)
 
 public:
     using GroupAction = std::function<void(const Group&)>;
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] const std::string& GetGroupName() const { return _group.GroupName; }
     // Writes `state` into the kept group and shows its icon.
     void SetState(Group::GroupType state);
+    // The unread mark: shown while one of the user's chats of the group holds unread messages.
+    void SetUnread(bool unread);
 
     [[nodiscard]] const Group& group() const { return _group; }
 
@@ -70,6 +73,7 @@ private:
     quorrel::ui::Text* _textName;
     quorrel::ui::Text* _textDrawDate;
     quorrel::ui::Button* _button;
+    quorrel::ui::Text* TextUnread;
     quorrel::screens::GroupStateIcons _icons;
     Group _group;
 };

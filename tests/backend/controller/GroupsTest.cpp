@@ -13,10 +13,12 @@ protected:
     std::shared_ptr<std::vector<std::string>> ListenForGroups(Person& person)
     {
         auto reported = std::make_shared<std::vector<std::string>>();
-        person.backend->ListenForGroups([reported](const Group& group) { reported->push_back(group.IdGroup); },
-                                        [](const FirebaseController::BackendError& error) {
-                                            ADD_FAILURE() << "group listener failed: " << error.message;
-                                        });
+        person.backend->ListenForGroups(
+            {.listed = [reported](const Group& group) { reported->push_back(group.IdGroup); },
+             .failed =
+                 [](const FirebaseController::BackendError& error) {
+                     ADD_FAILURE() << "group listener failed: " << error.message;
+                 }});
         return reported;
     }
 };
