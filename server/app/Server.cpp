@@ -130,6 +130,12 @@ std::uint16_t Server::start()
         authSettings.publicBaseUrl = "http://" + parts.config.listenHost + ":" + std::to_string(parts.port);
     }
     parts.auth = std::make_unique<auth::AuthService>(std::move(authSettings), parts.config.dataDir);
+    // A deleted account leaves no revocation behind: its sessions here end at once.
+    parts.auth->onAccountDeleted(
+        [watch = std::weak_ptr<net::IdentityWatch>(parts.identityWatch)](const std::string& uid) {
+            if (auto alive = watch.lock())
+                alive->pokeAccount(uid);
+        });
     parts.liveAuth = parts.auth.get();
     parts.identityWatch->start();
     // Accept only now: a client reconnecting while the sign-in service was still missing would

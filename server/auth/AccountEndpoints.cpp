@@ -107,6 +107,8 @@ Json deleteAccount(AuthContext& context, const Json& body)
     if (!context.store.remove(caller.account.uid))
         throw RestError{"USER_NOT_FOUND"};
     log::info("Account deleted: " + caller.account.uid);
+    if (context.accountDeleted)
+        context.accountDeleted(caller.account.uid);
     return {{"kind", "identitytoolkit#DeleteAccountResponse"}};
 }
 

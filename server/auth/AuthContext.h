@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     FailureThrottle addressFailures;
     FailureThrottle addressSignUps; // counts sign-ups, not failures
     MailOutbox outbox;
+    // Told the id of each account deleted; set before the service answers requests.
+    std::function<void(const std::string& uid)> accountDeleted;
 
     // Issues an ID token and a new refresh token for the account, which has just signed in (or,
     // given `authTimeS`, keeps the sign-in time of the session it replaces).

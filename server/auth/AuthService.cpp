@@ -170,6 +170,11 @@ TokenVerdict AuthService::verifyIdToken(std::string_view idToken) const
     }
 }
 
+void AuthService::onAccountDeleted(std::function<void(const std::string& uid)> listener)
+{
+    _impl->context.accountDeleted = std::move(listener);
+}
+
 std::vector<AccountSummary> AuthService::listAccounts() const
 {
     std::vector<AccountSummary> summaries;

@@ -71,6 +71,10 @@ public:
     // account exists and is not disabled.
     [[nodiscard]] TokenVerdict verifyIdToken(std::string_view idToken) const;
 
+    // `listener` hears the id of each account deleted (accounts:delete), on the thread that
+    // answered; call before the service answers requests.
+    void onAccountDeleted(std::function<void(const std::string& uid)> listener);
+
     // Operator calls. The setters return false when no account has that e-mail address. A
     // disable ends every session of the account: its refresh tokens, and its ID tokens for good.
     [[nodiscard]] std::vector<AccountSummary> listAccounts() const;

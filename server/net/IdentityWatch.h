@@ -59,10 +59,13 @@ public:
     // Stops polling and poking (before the revocation source goes away). Idempotent.
     void stop();
 
+    // Pokes every session of `uid` now: its account is gone (deleted on this server), which the
+    // revocations, kept on the account, cannot tell.
+    void pokeAccount(const std::string& uid);
+
 private:
     using Clock = std::chrono::system_clock;
     void run(std::int64_t cursor);
-    void pokeAccount(const std::string& uid);
     void sweep();
 
     RevocationSource _source;

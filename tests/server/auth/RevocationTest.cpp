@@ -1,7 +1,8 @@
 // Open connections lose what their identity no longer allows: when a WebSocket signs out,
 // signs in as someone else, presents a refused token, or its token expires, the listeners the new
 // identity may not hold are cancelled and nothing more is pushed to them; a disabled account's
-// sockets and event streams are closed; another device's password change ends the old sessions.
+// sockets and event streams are closed; another device's password change, or the account's
+// deletion, ends the old sessions.
 
 #include "RawDatabaseClient.h"
 #include "TestServer.h"
@@ -228,6 +229,23 @@ TEST_F(RevocationTest, ADisabledAccountsSocketsAndEventStreamsAreClosed)
     EXPECT_EQ(stream.nextEvent(), "auth_revoked");
     EXPECT_EQ(stream.nextEvent(), "");
     EXPECT_EQ(pushesSoFar(*bystander).size(), 0u);
+}
+
+TEST_F(RevocationTest, ADeletedAccountsSessionsEndAtOnce)
+{
+    auto socket = anaListening(ana.idToken);
+    const auto deleted =
+        server::client::send({"POST",
+                              server.url() + "/identitytoolkit.googleapis.com/v1/accounts:delete?key=k",
+                              json{{"idToken", ana.idToken}}.dump(),
+                              {"Content-Type: application/json"}});
+    ASSERT_EQ(deleted.status, 200) << deleted.body;
+
+    // As for a disabled account: told, then closed.
+    auto revoked = socket->readPush(2s);
+    ASSERT_TRUE(revoked);
+    EXPECT_EQ((*revoked)["a"], "ac");
+    EXPECT_TRUE(socket->waitClosed(2s));
 }
 
 TEST_F(RevocationTest, APasswordChangeElsewhereEndsTheOldSessionsButNotTheOneThatReauthenticates)
