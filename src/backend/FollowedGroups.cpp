@@ -175,33 +175,24 @@ QCoro::Task<> FollowedGroups::FollowChat(std::string idGroup, std::string idChat
     const auto followed = _groups.find(idGroup);
     if (followed == _groups.end() || followed->second.dropped || !chat)
         co_return;
-    // A personal chat's two members are written before the group names it: another pair's chat
-    // never becomes the user's. The group chat takes in members as they join.
-    if (chat->Type == ChatTypeName(ChatType::Personal) && !chat->IsChatOf(_userId, followed->second.group))
+    // The group's own chat is every member's (a member who joins is added to it last); a personal
+    // chat's two members are written before the group names it, so another pair's never becomes
+    // the user's.
+    const Group& group = followed->second.group;
+    if (!chat->IsGroupChatOf(group) && !chat->IsChatOf(_userId, group))
         co_return;
+    // The path the chat screen and the activity watch listen on: the server holds one listen for all.
+    const std::string where = paths::chatMessagesPath(idChat);
     followed->second.chats[idChat].listener =
-        _root.child(qstr(paths::chatPath(idChat)))
-            .onValue([this, idGroup, idChat](const nlohmann::json& value) { ChatChanged(idGroup, idChat, value); },
-                     [idChat](const tree::TreeError& error) {
-                         quorrel::log::error("Error al obtener el chat " + idChat + ": " + error.text().toStdString());
-                     });
-}
-
-void FollowedGroups::ChatChanged(const std::string& idGroup, const std::string& idChat, const nlohmann::json& value)
-{
-    Followed& followed = _groups.at(idGroup);
-    std::vector<std::string>& messages = followed.chats.at(idChat).messages;
-    messages.clear();
-    if (!value.is_null()) {
-        try {
-            const Chat chat = quorrel::records::ChatFromJsonValue(value);
-            if (chat.IsChatOf(_userId, followed.group))
-                messages = chat.Messages;
-        } catch (const quorrel::records::JsonFormError& error) {
-            quorrel::log::error("Error al obtener el chat " + idChat + ": " + error.what());
-        }
-    }
-    raise(_events.chatsChanged, idGroup);
+        _root.child(qstr(where))
+            .onValue(
+                [this, idGroup, idChat, where](const nlohmann::json& value) {
+                    _groups.at(idGroup).chats.at(idChat).messages = textEntries(value, where);
+                    raise(_events.chatsChanged, idGroup);
+                },
+                [where](const tree::TreeError& error) {
+                    quorrel::log::error("Messages of " + where + " not followed: " + error.text().toStdString());
+                });
 }
 
 } // namespace quorrel::backend

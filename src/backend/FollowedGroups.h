@@ -7,9 +7,9 @@
 // - one per listed group on its record (groups/{id}): the first value is the group's report, each
 //   later one a change (state, name, dates, budget, members); a record that no longer lists the
 //   user, or that is gone, is reported removed and stops being followed;
-// - one per chat of a listed group that is or may become the user's (the group chat, the personal
-//   chats the draw made for the user) on its record (chats/{id}), for the group's unread mark; the
-//   personal chats of other pairs are read once and never followed.
+// - one per chat of a listed group that is the user's (the group's own chat, the personal chats the
+//   draw made for the user) on its message list (chats/{id}/Messages), for the group's unread mark;
+//   other chats are read once and never followed.
 //
 // So the listeners number at most 1 + 4 per listed group, however often groups are opened and
 // closed. Destroying the object detaches all of them at once; a chat read still on its way when it
@@ -64,7 +64,7 @@ public:
 private:
     struct FollowedChat {
         tree::ListenerHandle listener;
-        std::vector<std::string> messages; // as the chat lists them now, while it is the user's
+        std::vector<std::string> messages; // as the chat lists them now
     };
     struct Followed {
         tree::ListenerHandle record;
@@ -83,7 +83,6 @@ private:
     void Drop(const std::string& idGroup);
     void FollowChats(const std::string& idGroup, const Group& group);
     [[nodiscard]] QCoro::Task<> FollowChat(std::string idGroup, std::string idChat);
-    void ChatChanged(const std::string& idGroup, const std::string& idChat, const nlohmann::json& value);
     static void Detach(Followed& followed);
 
     tree::Reference _root;
