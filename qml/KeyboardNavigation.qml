@@ -51,12 +51,15 @@ Item {
         const first = scope.nextItemInFocusChain(true)
         if (!first || !inside(first, scope))
             return null
+        if (forward)
+            return first
+        // The scope's controls follow one another in the chain: the last is the one before it leaves.
         let last = first
         for (let item = first.nextItemInFocusChain(true), steps = 0;
-             forward === false && item && item !== first && inside(item, scope) && steps < 1000;
+             item && item !== first && inside(item, scope) && steps < 1000;
              item = item.nextItemInFocusChain(true), ++steps)
             last = item
-        return forward ? first : last
+        return last
     }
 
     function moveFocus(forward) {
