@@ -253,6 +253,9 @@ private:
     // with it and takes the stored record once read, while the same opening still shows.
     // A definite answer reaches the lists whenever it comes; the screen, only while `showing`.
     [[nodiscard]] QCoro::Task<> RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening);
+    // How many changes the group listeners brought for a group: a read that began before the count
+    // moved is older than what the lists and the screen show, and is not taken.
+    [[nodiscard]] std::uint64_t FollowedChanges(const std::string& idGroup) const;
     // The open group's screen, of the opening that `opening` names, shows.
     [[nodiscard]] bool Showing(const std::string& idGroup,
                                const quorrel::clock::SupersedeCounter::Ticket& opening) const;

@@ -166,6 +166,7 @@ QCoro::Task<> Manager::ShowCurrentRaffleResult()
         co_return;
     Group group = *_currentGroup;
     if (group.Pairings.empty()) {
+        const std::uint64_t followed = FollowedChanges(group.IdGroup);
         const auto fresh = co_await _backend.GetGroup(group.IdGroup);
         quorrel::clock::checkAlive(guard);
         // Another group opened meanwhile: these pairs are not for its screen.
@@ -173,8 +174,9 @@ QCoro::Task<> Manager::ShowCurrentRaffleResult()
             quorrel::log::debug("Pairs of group " + group.IdGroup + " read after its screen closed: not shown");
             co_return;
         }
-        // The state known here (published a moment ago) stays: the stored one may lag behind.
-        if (fresh)
+        // The state known here (published a moment ago) stays: the stored one may lag behind; so
+        // does a newer record the group's listener brought meanwhile.
+        if (fresh && FollowedChanges(group.IdGroup) == followed)
             TakeStoredGroup(*fresh);
         group = *_currentGroup;
     }

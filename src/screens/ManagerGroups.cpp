@@ -348,6 +348,12 @@ QCoro::Task<> Manager::ShowMyReceiver(Group group, quorrel::clock::SupersedeCoun
     card.setVisible(!name.empty());
 }
 
+std::uint64_t Manager::FollowedChanges(const std::string& idGroup) const
+{
+    const auto found = _followedChanges.find(idGroup);
+    return found == _followedChanges.end() ? 0 : found->second;
+}
+
 bool Manager::Showing(const std::string& idGroup, const quorrel::clock::SupersedeCounter::Ticket& opening) const
 {
     return opening.current() && _currentGroup && _currentGroup->IdGroup == idGroup;
@@ -356,14 +362,14 @@ bool Manager::Showing(const std::string& idGroup, const quorrel::clock::Supersed
 QCoro::Task<> Manager::RefreshOpenGroup(std::string idGroup, quorrel::clock::SupersedeCounter::Ticket opening)
 {
     const auto guard = _lifetime.guard();
-    const std::uint64_t followed = _followedChanges[idGroup];
+    const std::uint64_t followed = FollowedChanges(idGroup);
     const auto answer = co_await _backend.LookUpGroup(idGroup);
     quorrel::clock::checkAlive(guard);
     // The user's own leave is on its way: its outcome speaks for the group.
     if (_leavingGroups.contains(idGroup))
         co_return;
     // The group's listener brought a change meanwhile: this answer may be older than what shows.
-    if (_followedChanges[idGroup] != followed) {
+    if (FollowedChanges(idGroup) != followed) {
         quorrel::log::debug("Group " + idGroup + " read again after a newer change came in: not taken");
         co_return;
     }

@@ -128,12 +128,14 @@ QCoro::Task<> Manager::ShowPlayersGroup()
         return false;
     };
 
+    const std::uint64_t followed = FollowedChanges(idGroup);
     const auto fresh = co_await _backend.GetGroup(idGroup);
     quorrel::clock::checkAlive(guard);
     if (!isStill())
         co_return;
-    // The draw screens use the pairs of the record read here; a state published a moment ago stays.
-    if (fresh)
+    // The draw screens use the pairs of the record read here; a state published a moment ago stays,
+    // and so does a newer record the group's listener brought meanwhile.
+    if (fresh && FollowedChanges(idGroup) == followed)
         TakeStoredGroup(*fresh);
     const Group group = *_currentGroup;
 
