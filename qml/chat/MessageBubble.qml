@@ -4,8 +4,8 @@ import QtQuick
 // A message row: a bubble on the right for the person's own messages and on the left for the
 // others', with the sender's name, the text (wrapped) or the voice message's play button and
 // waveform, and the time. The row's objectName is the message id, its parts "<id>/Sender",
-// "<id>/TextMessage", "<id>/BtSeeMore" (a long text's "Ver más"), "<id>/DateTime" and
-// "<id>/BtPlayAudio", so tests and the automation channel
+// "<id>/TextMessage", "<id>/BtSeeMore" (a long text's "Ver más"), "<id>/DateTime", "<id>/SendState"
+// (one's own: "Enviando…", then a tick) and "<id>/BtPlayAudio", so tests and the automation channel
 // read one row's texts.
 Item {
     id: row
@@ -16,6 +16,7 @@ Item {
     required property string time
     required property bool own
     required property bool collapsed
+    required property bool sending
     required property bool audio
     required property bool playing
     required property real progress
@@ -200,13 +201,27 @@ Item {
                 }
             }
 
-            Text {
-                objectName: row.messageId + "/DateTime"
+            Row {
                 anchors.right: parent.right
-                text: row.time
-                color: Style.muted(row.ink)
-                font.family: Style.fontFamily
-                font.pixelSize: Style.smallSize - 2
+                spacing: 4
+
+                Text {
+                    objectName: row.messageId + "/DateTime"
+                    text: row.time
+                    color: Style.muted(row.ink)
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize - 2
+                }
+                // One's own message: "Enviando…" until the chat lists it, then a tick.
+                Text {
+                    objectName: row.messageId + "/SendState"
+                    visible: row.own
+                    text: row.sending ? qsTr("Enviando…") : "\u2713"
+                    color: Style.muted(row.ink)
+                    font.family: Style.fontFamily
+                    font.pixelSize: Style.smallSize - 2
+                    Accessible.name: row.sending ? qsTr("Enviando") : qsTr("Enviado")
+                }
             }
         }
     }

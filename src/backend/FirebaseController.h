@@ -273,6 +273,9 @@ public:
     /// The chat's id and members only: what sending and naming need, without its message list,
     /// which grows with every message.
     [[nodiscard]] QCoro::Task<std::optional<Chat>> GetChatMembers(std::string chatId);
+    /// A key for a new message; nothing is written. Empty before the services are ready.
+    [[nodiscard]] std::string NewMessageId() const;
+    /// Stores the message under its id (a new key when it has none) and lists it in its chat.
     void SendMessage(Message message, PlainAction callback, ErrorAction fallback);
     /// Replaces the current message listener by one on `chat`.
     void ListenForMessages(MessageAction callback, ErrorAction fallback, Chat chat);

@@ -28,7 +28,7 @@ using quorrel::clock::startDetached;
 namespace {
 const std::string kSystemSender = "SYSTEM";
 const std::string kSystemName = "QUORREL BOT";
-const std::string kHiddenLabel = "QUORREL";
+const std::string kHiddenLabel(kHiddenSenderName);
 constexpr int kMaxMessageReads = 26;
 constexpr int kMaxNameLookups = 20;
 
@@ -434,6 +434,13 @@ private:
 };
 } // namespace
 
+std::string FirebaseController::NewMessageId() const
+{
+    if (!servicesReady())
+        return {};
+    return reference.child(qstr(std::string(paths::Messages))).push().key().toStdString();
+}
+
 std::shared_ptr<quorrel::backend::ChatListings> FirebaseController::Listings()
 {
     if (!_chatListings)
@@ -454,7 +461,12 @@ QCoro::Task<> FirebaseController::SendMessageAsync(Message message, PlainAction 
         raise(fallback, BackendError{"SendMessage: no chat " + message.idChat});
         co_return;
     }
-    const auto node = reference.child(qstr(std::string(paths::Messages))).push();
+    const auto messages = reference.child(qstr(std::string(paths::Messages)));
+    if (!message.id.empty() && !paths::IsValidKey(message.id)) {
+        raise(fallback, BackendError{"SendMessage: no valid id " + message.id});
+        co_return;
+    }
+    const auto node = message.id.empty() ? messages.push() : messages.child(qstr(message.id));
     message.id = node.key().toStdString();
     // Its place in the chat's list is taken now, in send order; given up on any early end.
     ListingTicket listing(Listings(), message.idChat, message.id);

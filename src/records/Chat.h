@@ -18,6 +18,9 @@ enum class ChatType : int { Personal = 0, All = 1 };
 // "Personal" or "All".
 [[nodiscard]] std::string_view ChatTypeName(ChatType type);
 
+// The name a chat shows for a member it hides (the giver, in the receiver's eyes).
+inline constexpr std::string_view kHiddenSenderName = "QUORREL";
+
 struct Chat {
     std::string IdChat;
     std::string IdGroup;

@@ -102,11 +102,16 @@ QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening
 
 void ChatHandler::AddMessage(std::shared_ptr<const Message> message)
 {
-    if (!message || Grid().HasMessage(message->id))
+    if (!message)
+        return;
+    const bool sentHere = Grid().MarkSent(message);
+    if (!sentHere && Grid().HasMessage(message->id))
         return;
     // The last chat's listener goes on after the person left it: only what is on screen is read.
     if (_view.PanelMessages->visible())
         _backend.Unread().MarkShown(message->idChat, {message->id});
+    if (sentHere)
+        return;
     CheckMessageDate(message->dateTime);
     if (message->type == "text")
         InstantiateTextMessage(message);
@@ -265,13 +270,33 @@ void ChatHandler::Send(const Chat& chat, const std::string& content, const std::
 
 void ChatHandler::Hand(Message message, SendFailed failed)
 {
+    message.id = _backend.NewMessageId();
+    if (_currentChat && _currentChat->IdChat == message.idChat && !message.id.empty())
+        ShowSending(message, *_currentChat);
     _backend.SendMessage(
-        std::move(message), [] { quorrel::log::debug("Message SEND OK"); },
-        [guard = _lifetime.guard(), failed = std::move(failed)](const BackendError& error) {
+        message, [] { quorrel::log::debug("Message SEND OK"); },
+        [this, guard = _lifetime.guard(), id = message.id, failed = std::move(failed)](const BackendError& error) {
             quorrel::log::error("Message not sent: " + error.message);
-            if (guard.alive())
-                failed();
+            if (!guard.alive())
+                return;
+            Grid().RemoveSending(id);
+            failed();
         });
+}
+
+void ChatHandler::ShowSending(const Message& message, const Chat& chat)
+{
+    // Named as the chat will name it once listed, so the row does not change its sender.
+    auto shown = std::make_shared<Message>(message);
+    if (!chat.isUserVisible(message.senderid))
+        shown->senderDisplayName = kHiddenSenderName;
+    CheckMessageDate(shown->dateTime);
+    MessageUI item;
+    item.SetMessage(std::move(shown));
+    item.own = true;
+    item.sending = true;
+    OrderMessagesGO(std::move(item));
+    StartScroll();
 }
 
 void ChatHandler::HideMicrophoneButton() { _view._btAudioRecorder->setVisible(false); }

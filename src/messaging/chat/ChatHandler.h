@@ -116,7 +116,9 @@ private:
     // Sends or holds the message; `failed` runs (at once or later) when it does not get through.
     void Send(const Chat& chat, const std::string& content, const std::string& type, std::int32_t filter, float pitch,
               SendFailed failed);
+    // Gives the message its id and sends it; into the open chat it shows at once, as sending.
     void Hand(Message message, SendFailed failed);
+    void ShowSending(const Message& message, const Chat& chat);
     void TextNotSent(const std::string& idChat, const QString& text);
     [[nodiscard]] bool ReadingOlder() const;
 

@@ -66,6 +66,7 @@ public:
     QString waveformFilled;          // image source of the progress picture over it
     bool own = false;                // sent by the signed-in user
     bool expanded = false;           // a long text shown whole ("Ver más" tapped)
+    bool sending = false;            // one's own message shown before the chat lists it
     float _audioPitch = 0;
     std::int32_t _audioFilter = 0;
 

@@ -82,6 +82,55 @@ bool MessageListModel::AddMessage(MessageUI item)
     return true;
 }
 
+bool MessageListModel::MarkSent(std::shared_ptr<const Message> message)
+{
+    if (!message)
+        return false;
+    return changeMessage(
+        message->id, [](const MessageUI& item) { return item.sending; },
+        [&message](MessageUI& item) {
+            item.SetMessage(std::move(message));
+            item.sending = false;
+        },
+        {SenderRole, TextRole, CollapsedRole, TimeRole, AudioRole, SendingRole});
+}
+
+bool MessageListModel::RemoveSending(const std::string& id)
+{
+    const int row = RowOf(id);
+    const MessageUI* item = messageAt(row);
+    if (!item || !item->sending)
+        return false;
+    eraseRow(row);
+    _index.erase(id);
+    // A day separator left with no message under it goes too.
+    if (const MessageDayUI* day = dayAt(row - 1); day && (row == count() || dayAt(row))) {
+        _days.erase(day->GetDateTime().date.toJulianDay());
+        eraseRow(row - 1);
+    }
+    emit countChanged();
+    return true;
+}
+
+void MessageListModel::eraseRow(int row)
+{
+    const auto start = std::upper_bound(_starts.begin(), _starts.end(), row) - 1;
+    const auto b = static_cast<std::size_t>(start - _starts.begin());
+    beginRemoveRows({}, row, row);
+    Block& block = _blocks[b];
+    block.erase(block.begin() + (row - *start));
+    if (block.empty()) {
+        _blocks.erase(_blocks.begin() + static_cast<std::ptrdiff_t>(b));
+        _starts.erase(_starts.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+    --_count;
+    if (!_starts.empty())
+        _starts.front() = 0;
+    for (std::size_t next = std::max<std::size_t>(b, 1); next < _blocks.size(); ++next)
+        _starts[next] = _starts[next - 1] + static_cast<int>(_blocks[next - 1].size());
+    endRemoveRows();
+}
+
 void MessageListModel::Clear()
 {
     if (_count == 0)
@@ -188,7 +237,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         case AudioRole:
         case SystemRole:
         case PlayingRole:
-        case CollapsedRole: return false;
+        case CollapsedRole:
+        case SendingRole: return false;
         case ProgressRole: return 0.0;
         case WaveformRole:
         case WaveformFilledRole: return QString();
@@ -210,6 +260,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
     case ProgressRole: return item.SoundWaveImageFilled;
     case WaveformRole: return item.waveform;
     case WaveformFilledRole: return item.waveformFilled;
+    case SendingRole: return item.sending;
     default: return {};
     }
 }
@@ -221,7 +272,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const
         {TextRole, "text"},           {TimeRole, "time"},           {OwnRole, "own"},
         {AudioRole, "audio"},         {SystemRole, "system"},       {PlayingRole, "playing"},
         {ProgressRole, "progress"},   {WaveformRole, "waveform"},   {WaveformFilledRole, "waveformFilled"},
-        {CollapsedRole, "collapsed"},
+        {CollapsedRole, "collapsed"}, {SendingRole, "sending"},
     };
 }
 

@@ -20,6 +20,7 @@
 //   text        a text message's plain text (its beginning while collapsed); a separator's label
 //               ("Hoy" or "dd/MM/yyyy")
 //   collapsed   a long text message showing its beginning ("Ver más" shows the rest)
+//   sending     one's own message shown as it is sent, before the chat lists it
 //   time        "HH:mm" (the stored text when unreadable)
 //   own         sent by the signed-in user
 //   audio       a voice message
@@ -70,6 +71,7 @@ public:
         WaveformRole,
         WaveformFilledRole,
         CollapsedRole,
+        SendingRole,
     };
     Q_ENUM(Role)
 
@@ -84,6 +86,12 @@ public:
     void AddDay(MessageDayUI day);
     // Inserts a filled item at its place; ignored (false) when its id is already shown.
     bool AddMessage(MessageUI item);
+    // The item of `message` shown while it was sent takes the listed record and stops sending;
+    // false when no item of that id is sending.
+    bool MarkSent(std::shared_ptr<const Message> message);
+    // Takes away the item of `id` while it is sending (its send failed), and its day's separator
+    // when no other message is under it; false when no item of `id` is sending.
+    bool RemoveSending(const std::string& id);
     // Removes every row (one removal, not a reset).
     void Clear();
 
@@ -135,6 +143,8 @@ private:
     [[nodiscard]] Place placeOf(const OrderKey& key) const;
     [[nodiscard]] Row* rowAt(int row) const;
     int insertAt(OrderKey key, std::variant<MessageUI, MessageDayUI> content);
+    // Takes one row out of its block (the index and the days are the caller's).
+    void eraseRow(int row);
     // Changes the message item of `id` when `applies` to it.
     template <typename Applies, typename Change>
     bool changeMessage(const std::string& id, Applies applies, Change change, QList<int> roles);

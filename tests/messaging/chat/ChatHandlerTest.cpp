@@ -80,6 +80,15 @@ protected:
         return StoredChat(chatId).value_or(Chat()).Messages.back();
     }
 
+    // No row of one's own is still sending.
+    static bool AllSent(const MessageListModel& model)
+    {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row).data(MessageListModel::SendingRole).toBool())
+                return false;
+        return true;
+    }
+
     // One line per row: "== label" for a separator, "sender: text time" for a message.
     static std::vector<std::string> Rows(const MessageListModel& model)
     {
@@ -217,7 +226,8 @@ TEST_F(ChatHandlerTest, SendingATextAndAVoiceMessageInTheirStoredForm)
     anaScreen.view._textMessage->submit();
     EXPECT_EQ(anaScreen.view._textMessage->text(), QString());
     anaScreen.handler.SendAudioMessage(groupChat, "AAAAAAAAgD8=", 101, 1.4f, [] { ADD_FAILURE() << "not sent"; });
-    ASSERT_TRUE(WaitFor([&] { return beaScreen.grid().count() == 3 && anaScreen.grid().count() == 3; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return beaScreen.grid().count() == 3 && anaScreen.grid().count() == 3 && AllSent(anaScreen.grid()); }));
 
     const Chat stored = *StoredChat(groupChat.IdChat);
     ASSERT_EQ(stored.Messages.size(), 2u) << "the empty text was sent";
@@ -248,6 +258,32 @@ TEST_F(ChatHandlerTest, SendingATextAndAVoiceMessageInTheirStoredForm)
     EXPECT_EQ(played[0], std::make_tuple(stored.Messages[1], std::string("AAAAAAAAgD8="), 1.4f, 101));
     EXPECT_TRUE(log.has(log::Level::Debug, "Playing audio.."));
     EXPECT_TRUE(log.has(log::Level::Debug, "Action del button: PlayAudioMessage"));
+}
+
+// One's own message shows the moment it is sent, as sending, and turns sent in the same row once the
+// chat lists it; the other device shows it once, as received.
+TEST_F(ChatHandlerTest, OnesOwnMessageShowsAtOnceAsSendingThenSentInTheSameRow)
+{
+    SetUpGroup();
+    Device& anaScreen = Screen(*ana->backend);
+    Device& beaScreen = Screen(*bea->backend);
+    Open(anaScreen, groupChat, 0);
+    Open(beaScreen, groupChat, 0);
+    const auto sending = [](Device& device, int row) {
+        return device.grid().index(row).data(MessageListModel::SendingRole).toBool();
+    };
+
+    anaScreen.view._textMessage->setText(QStringLiteral("¿Traigo el vino?"));
+    anaScreen.view._textMessage->submit();
+    ASSERT_EQ(Rows(anaScreen.grid()), (std::vector<std::string>{"== Hoy", "Ana: ¿Traigo el vino? 10:00"}));
+    EXPECT_TRUE(sending(anaScreen, 1));
+    QSignalSpy inserted(anaScreen.view.GridMessages, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(WaitFor([&] { return !sending(anaScreen, 1); }));
+    EXPECT_EQ(inserted.count(), 0) << "the sent message came in a second row";
+    EXPECT_EQ(Rows(anaScreen.grid()), (std::vector<std::string>{"== Hoy", "Ana: ¿Traigo el vino? 10:00"}));
+    ASSERT_TRUE(WaitFor([&] { return beaScreen.grid().count() == 2; }));
+    EXPECT_FALSE(sending(beaScreen, 1));
+    EXPECT_EQ(Rows(beaScreen.grid()), Rows(anaScreen.grid()));
 }
 
 // With the backend ready, opening a chat listens at once: its messages show without the clock moving.
@@ -306,7 +342,8 @@ TEST_F(ChatHandlerTest, ATextSentWhileAChatOpensGoesIntoThatChatOnly)
     }
     ana->backend->ConnectionOK = true;
     clock.advance(ChatHandler::kRetrySeconds);
-    ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 3; })) << screen.grid().count() << " rows";
+    ASSERT_TRUE(WaitFor([&] { return screen.grid().count() == 3 && AllSent(screen.grid()); }))
+        << screen.grid().count() << " rows";
     EXPECT_EQ(Rows(screen.grid()), (std::vector<std::string>{"== Hoy", "Ana: para B 10:00", "Ana: y otro 10:00"}));
     EXPECT_EQ(StoredChat(chatB.IdChat)->Messages.size(), 2u);
     EXPECT_TRUE(StoredChat(groupChat.IdChat)->Messages.empty());
@@ -351,9 +388,11 @@ TEST_F(ChatHandlerTest, ATextThatCannotBeSentComesBackIntoItsChatsFieldWithANoti
     screen.view._textMessage->setText(QStringLiteral("¿Traigo el vino?"));
     screen.view.BtSend->click();
     EXPECT_TRUE(screen.view._textMessage->text().isEmpty());
+    EXPECT_EQ(screen.grid().count(), 2); // shown as sending
     screen.view._textMessage->setText(QStringLiteral("y el pan"));
     ASSERT_TRUE(WaitFor([&] { return !notice().empty(); }));
     EXPECT_EQ(notice(), "No se ha podido enviar el mensaje");
+    EXPECT_EQ(screen.grid().count(), 0) << "a message that was not sent still shows";
     EXPECT_EQ(screen.view._textMessage->text().toStdString(), "¿Traigo el vino? y el pan");
     clock.advance(2); // the banner goes
 
@@ -498,7 +537,7 @@ TEST_F(UncappedChatTest, AMebibyteTextArrivesCutAndCollapsedAndTooLongATextStays
     EXPECT_EQ(phone.banner.TextMessage->text(), "El mensaje es demasiado largo: como mucho 4096 caracteres");
     phone.view._textMessage->setText(tooLong.first(kMaxMessageLength));
     phone.view.BtSend->click();
-    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 3 && AllSent(phone.grid()); }));
     EXPECT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 2U);
     EXPECT_EQ(phone.grid().messageAt(1)->TextMessage, tooLong.first(kMaxMessageLength)); // sent at 10:00
 }
@@ -512,7 +551,7 @@ TEST_F(ChatHandlerTest, TheLongestTextTheFieldSendsPassesTheServersRules)
     const QString longest(kMaxMessageLength, QChar(0x20AC)); // "€"
     phone.view._textMessage->setText(longest);
     phone.view.BtSend->click();
-    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return phone.grid().count() == 2 && AllSent(phone.grid()); }));
     EXPECT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 1U);
     EXPECT_EQ(phone.grid().messageAt(1)->TextMessage, longest);
 }

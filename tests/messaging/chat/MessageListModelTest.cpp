@@ -165,6 +165,68 @@ TEST_F(MessageListModelTest, ADuplicateIdChangesNothing)
     EXPECT_EQ(model.FindMessage("m1")->Sender, "Ana");
 }
 
+// One's own message shows as sending; once listed it is marked sent in its row, and a failed send
+// takes its row away, with its day's separator when nothing else is under it.
+TEST_F(MessageListModelTest, AMessageShownAsSendingIsMarkedSentInPlaceOrTakenAway)
+{
+    Show(model, Record("m1", "23/12/2026 12:00:00"), today);
+    const auto showSending = [&](const std::string& id, const std::string& dateTime) {
+        const auto reading = ReadMessageDateTime(dateTime);
+        if (!model.HasDay(reading.value->date)) {
+            MessageDayUI day;
+            day.SetText(QStringLiteral("Hoy"));
+            day.SetDateTime(*reading.value);
+            model.AddDay(day);
+        }
+        MessageUI item;
+        item.SetMessage(Record(id, dateTime, "Bea"));
+        item.own = true;
+        item.sending = true;
+        model.AddMessage(std::move(item));
+    };
+    const auto sending = [&](const std::string& id) {
+        return model.index(model.RowOf(id)).data(MessageListModel::SendingRole).toBool();
+    };
+    showSending("s1", "24/12/2026 10:00:00");
+    showSending("s2", "24/12/2026 10:00:05");
+    EXPECT_TRUE(sending("s1"));
+    EXPECT_EQ(Rows(model), (std::vector<std::string>{"== 23/12/2026", "m1 12:00", "== Hoy", "s1 10:00", "s2 10:00"}));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(model.MarkSent(Record("s1", "24/12/2026 10:00:00", "Bea")));
+    EXPECT_FALSE(sending("s1"));
+    EXPECT_TRUE(model.FindMessage("s1")->own);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(model.MarkSent(Record("s1", "24/12/2026 10:00:00", "Bea"))) << "sent twice";
+    EXPECT_FALSE(model.MarkSent(Record("m1", "23/12/2026 12:00:00"))) << "not one's own sending";
+
+    EXPECT_FALSE(model.RemoveSending("s1")) << "already sent";
+    EXPECT_TRUE(model.RemoveSending("s2"));
+    EXPECT_FALSE(model.HasMessage("s2"));
+    EXPECT_EQ(Rows(model), (std::vector<std::string>{"== 23/12/2026", "m1 12:00", "== Hoy", "s1 10:00"}));
+
+    showSending("s3", "25/12/2026 09:00:00");
+    EXPECT_TRUE(model.RemoveSending("s3"));
+    EXPECT_EQ(Rows(model), (std::vector<std::string>{"== 23/12/2026", "m1 12:00", "== Hoy", "s1 10:00"}));
+    EXPECT_FALSE(model.HasDay(QDate(2026, 12, 25)));
+
+    // Across many blocks: every row left is still found where it stands.
+    std::vector<std::string> ids;
+    for (int i = 0; i < 1500; ++i) {
+        ids.push_back("b" + std::to_string(i));
+        showSending(
+            ids.back(),
+            QDateTime(QDate(2026, 12, 24), QTime(11, 0)).addSecs(i).toString("dd/MM/yyyy HH:mm:ss").toStdString());
+    }
+    std::mt19937 random(7);
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (std::size_t i = 0; i < 900; ++i)
+        ASSERT_TRUE(model.RemoveSending(ids[i]));
+    EXPECT_EQ(model.count(), 4 + 600);
+    for (std::size_t i = 900; i < ids.size(); ++i)
+        ASSERT_EQ(model.FindMessage(ids[i])->id(), ids[i]);
+}
+
 TEST_F(MessageListModelTest, UnreadableTimesGoLastUnderNoSeparatorWithTheirStoredText)
 {
     Show(model, Record("late", "23/12/2026 20:00:00"), today);
