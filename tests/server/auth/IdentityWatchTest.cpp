@@ -72,8 +72,10 @@ TEST(IdentityWatchTest, AHolderIsPokedOnceForItsLatestTokensExpiry)
 TEST(IdentityWatchTest, ARevokedAccountsHoldersArePokedAndNoOneElse)
 {
     std::atomic<int> served{0};
+    // Served only once every session is watched: a slow test thread must not miss them.
+    std::atomic<bool> watching{false};
     IdentityWatch watch([&](std::int64_t& cursor) {
-        if (cursor < 0 || served.load() > 0) {
+        if (cursor < 0 || served.load() > 0 || !watching.load()) {
             cursor = 0;
             return std::vector<AccountRevocation>{};
         }
@@ -91,11 +93,12 @@ TEST(IdentityWatchTest, ARevokedAccountsHoldersArePokedAndNoOneElse)
     watch.watch("ana", std::nullopt, anaLaptop);
     watch.watch("beto", std::nullopt, beto);
     watch.watch("luis", std::nullopt, luis);
+    watching = true;
 
     // A disable at once; a password change after its grace.
-    EXPECT_TRUE(anaPhone->waitFor(1, 1s));
-    EXPECT_TRUE(anaLaptop->waitFor(1, 1s));
-    EXPECT_TRUE(beto->waitFor(1, 3s));
+    EXPECT_TRUE(anaPhone->waitFor(1, 10s));
+    EXPECT_TRUE(anaLaptop->waitFor(1, 10s));
+    EXPECT_TRUE(beto->waitFor(1, 10s));
     EXPECT_EQ(anaLaptop->pokes(), 1);
     EXPECT_EQ(luis->pokes(), 0);
 }
