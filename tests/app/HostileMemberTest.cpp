@@ -351,6 +351,26 @@ TEST_F(HostileMemberTest, TwoHonestAppsHoldAgainstWhatAMemberWritesThroughTheRes
     const QString recipientName = beasRecipient == ana.id ? "Ana" : "Mallory";
     EXPECT_EQ(waitForNotice(*bea.app, "Tienes que regalar a "), "Tienes que regalar a " + recipientName);
 
+    // Bea opens her app again: the chat comes from her cache as it was shown, the read messages
+    // being gone from the server by now.
+    bool readByBoth = false;
+    for (const QDeadlineTimer deadline(30000); !readByBoth && !deadline.hasExpired(); QThread::msleep(100))
+        readByBoth = Stored("messages/-E2eHostilMsg03").is_null();
+    EXPECT_TRUE(readByBoth) << "the notice's last reader removes it";
+    EXPECT_EQ(bea.app->stop(), 0) << bea.app->output().right(4000).toStdString();
+    bea.app = std::make_unique<AppProcess>(*bea.display, home.path(), profile + "bea", QStringList{"--server", server});
+    QString error;
+    ASSERT_TRUE(bea.app->start(error)) << error.toStdString();
+    ASSERT_TRUE(bea.app->waitUntil({"PanelGroups", "BtMenu"}, {"PanelLogin"})) << bea.app->output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(bea, "Navidad"));
+    ASSERT_NO_FATAL_FAILURE(OpenGroupChat(bea));
+    ASSERT_TRUE(WaitForRows(*bea.app, [](const auto& rows) {
+        return FindRow(rows, [](const Row& r) { return r.sender == "Bea" && r.text == "Sigo aquí"; })
+            && FindRow(rows, [](const Row& r) { return r.sender == "Mallory" && r.text == "Bea ha abandonado el grupo"; })
+            && FindRow(rows, [](const Row& r) { return r.text == "No se puede leer este mensaje"; });
+    })) << Dump(ChatRows(*bea.app)).toStdString();
+    Shot(bea, "3-group-chat-again");
+
     for (Window* person : {&bea, &ana})
         EXPECT_EQ(person->app->stop(), 0) << person->app->output().right(4000).toStdString();
 }
