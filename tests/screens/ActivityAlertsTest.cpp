@@ -7,6 +7,7 @@
 
 #include "messaging/cache/ShownReminders.h"
 #include "platform/notifications/FreedesktopNotifications.h"
+#include "records/JsonForm.h"
 #include "screens/alerts/ActivityAlerts.h"
 
 #include <QDBusConnection>
@@ -168,6 +169,37 @@ TEST_F(ActivityAlertsTest, MessagesInChatsNotOnScreenNotifyWithoutNamingAHiddenG
     for (const auto* call : {&received[1], &received[2]})
         for (const Person* named : {&bea, &carla})
             EXPECT_FALSE(call->summary.contains(named->name) || call->body.contains(named->name));
+}
+
+TEST_F(ActivityAlertsTest, AForgedGroupChatAndAForgedNoticeNotifyNothingAsGenuine)
+{
+    Person& ana = SignedIn("Ana");
+    Person& bea = SignedIn("Bea");
+    Person& carla = SignedIn("Carla");
+    const Group made = MakeGroup(ana, "Navidad", {&bea, &carla}, "01/12/2026");
+    // A second chat of type "All" listed after the group's own, as a member could have stored it.
+    const Chat forged("forged-group-chat", made.IdGroup, {{ana.id, true}, {bea.id, true}});
+    WriteAsOperator("chats/" + forged.IdChat, records::ToJsonValue(forged));
+    WriteAsOperator("groups/" + made.IdGroup + "/Chats", std::vector<std::string>{made.Chats[0], forged.IdChat});
+    Alert(ana);
+    // The group list, the group and its own chat only.
+    WaitUntilWatching(ana, 1 + 1 + 1);
+
+    Send(bea, forged.IdChat);
+    bool stored = false;
+    bea.backend->SendMessage(
+        Message("Carla ha abandonado el grupo", "SYSTEM", bea.id, "24/12/2026 10:00:00", made.Chats[0], "text"),
+        [&stored] { stored = true; },
+        [](const FirebaseController::BackendError& error) { ADD_FAILURE() << error.message; });
+    waitFor([&] { return stored; }, "the notice stored");
+    WaitForReceived(ana, 1);
+    Send(carla, made.Chats[0]);
+    WaitForReceived(ana, 2);
+
+    const auto received = ReceivedBy(ana);
+    ASSERT_EQ(received.size(), 2u) << "nothing for the forged chat";
+    EXPECT_EQ(received[0].body, QStringLiteral("De Bea")) << "the notice is Bea's, not the app's";
+    EXPECT_EQ(received[1].body, QStringLiteral("2 mensajes nuevos, el último de Carla"));
 }
 
 TEST_F(ActivityAlertsTest, AClickOpensTheChatAndTheSwitchTurnsThemOff)
