@@ -5,6 +5,7 @@
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "platform/audio/QtSpeaker.h"
+#include "platform/ui/Wording.h"
 #include "presentation/BuiltInThemes.h"
 #include "qml/Design.h"
 
@@ -62,12 +63,18 @@ std::unique_ptr<server::app::EmbeddedServer> startEmbeddedServerIfNeeded(const c
 QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& config)
     : _server(startEmbeddedServerIfNeeded(config)),
       _serverUrl(QString::fromStdString(_server ? _server->url() : config.serverUrl)), _preferences(options.profile),
+      _language(_preferences),
       _credentials(platform::credentials::CredentialStore::serviceNameForProfile(options.profile)),
       _themes(presentation::builtInThemeCatalog(), _preferences), _messages(*_screen.notice, _clock),
       _confirmations(*_screen.confirmation),
       _desktopNotifications(QStringLiteral("Quorrel"), QStringLiteral("quorrel")),
       _shownReminders(std::make_unique<ShownReminders>(config.dataFolder))
 {
+    // The views were made in Spanish; the stored language shows from the first frame.
+    _language.ApplyStoredLanguage();
+    ui::retranslateElements(_screen);
+    QObject::connect(&_language, &presentation::LanguageManager::languageChanged, &_language,
+                     [this] { design::retranslate(_engine, _screen); });
     // One owner of the credential store: the app's, which both Manager and the backend use.
     auto settings = backend::BackendSettings::FromConfig(config, _serverUrl, options.profile);
     settings.credentialStore = &_credentials;
@@ -92,8 +99,8 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
     _help = std::make_unique<presentation::HelpManager>(
         *_screen.help, [this] { _manager->ActiveUI(); }, _themes, Manager::OnClickedTheme, _clock);
     _settings = std::make_unique<settings::SettingsController>(settings::SettingsController::Companions{
-        *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _messages,
-        *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
+        *_screen.settings, *_screen.info, *_screen.home, _themes, Manager::OnClickedTheme, _preferences, _language,
+        _messages, *_help, _clock, [this] { _manager->ActiveUI(); }, config.links});
     _wishLists = std::make_unique<wishlist::WishListController>(
         wishlist::WishListController::Companions{*_screen.wishList, *_manager, *_backend, _messages});
     _alerts = std::make_unique<screens::ActivityAlerts>(screens::ActivityAlerts::Companions{

@@ -19,6 +19,7 @@
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "presentation/ConfirmationController.h"
+#include "presentation/LanguageManager.h"
 #include "presentation/MessageController.h"
 #include "presentation/ThemeManager.h"
 #include "presentation/ThemedScreen.h"
@@ -70,6 +71,7 @@ private:
     QUrl _serverUrl;
     clock::MainLoopClock _clock;
     preferences::PreferencesStore _preferences;
+    presentation::LanguageManager _language;
     platform::credentials::CredentialStore _credentials;
     MainScreen _screen;
     ThemeManager _themes;

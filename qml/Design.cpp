@@ -1,6 +1,7 @@
 #include "qml/Design.h"
 
 #include "common/Log.h"
+#include "platform/ui/Wording.h"
 
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +33,12 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine, QObject& screen)
     if (!window)
         quorrel::log::error(std::string("The design could not be loaded: ") + kMainUrl);
     return window;
+}
+
+void retranslate(QQmlEngine& engine, QObject& screen)
+{
+    quorrel::ui::retranslateElements(screen);
+    engine.retranslate();
 }
 
 } // namespace quorrel::design

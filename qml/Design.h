@@ -16,4 +16,7 @@ inline constexpr const char* kMainUrl = "qrc:/Quorrel/Main.qml";
 // Returns the window, or nullptr when the design failed to load (the QML errors are logged).
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine, QObject& screen);
 
+// After the language changed: the QML's own texts and those the screen's elements hold, shown anew.
+void retranslate(QQmlEngine& engine, QObject& screen);
+
 } // namespace quorrel::design

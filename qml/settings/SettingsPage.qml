@@ -68,7 +68,12 @@ UiPanel {
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
                 spacing: 12
                 UiText { element: page.view.TextLanguage; font.bold: true; Layout.fillWidth: true }
-                UiButton { element: page.view.BtEnglish; kind: "outline"; Layout.fillWidth: true }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    LanguageChoice { element: page.view.BtSpanish; Layout.fillWidth: true }
+                    LanguageChoice { element: page.view.BtEnglish; Layout.fillWidth: true }
+                }
             }
         }
 

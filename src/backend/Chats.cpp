@@ -22,18 +22,18 @@ void FirebaseController::ListenForChats(std::function<void(const Chat&)> callbac
     for (auto& listener : _chatListeners)
         listener.detach();
     _chatListeners.clear();
-    _chatListeners.push_back(reference.child(QString::fromStdString(paths::groupChatsPath(idGroup)))
-                                 .onChildAdded(
-                                     [this, callback, idGroup](const QString&, const nlohmann::json& value) {
-                                         if (value.is_string())
-                                             quorrel::clock::startDetached(
-                                                 ReportChat(value.get<std::string>(), idGroup, callback),
-                                                 QStringLiteral("ListenForChats"),
-                                                 NoticeOnFailure("No se ha podido leer un chat del grupo"));
-                                     },
-                                     [fallback](const quorrel::tree::TreeError& error) {
-                                         raise(fallback, BackendError{error.text().toStdString()});
-                                     }));
+    _chatListeners.push_back(
+        reference.child(QString::fromStdString(paths::groupChatsPath(idGroup)))
+            .onChildAdded(
+                [this, callback, idGroup](const QString&, const nlohmann::json& value) {
+                    if (value.is_string())
+                        quorrel::clock::startDetached(
+                            ReportChat(value.get<std::string>(), idGroup, callback), QStringLiteral("ListenForChats"),
+                            NoticeOnFailure(QT_TRANSLATE_NOOP("Notices", "No se ha podido leer un chat del grupo")));
+                },
+                [fallback](const quorrel::tree::TreeError& error) {
+                    raise(fallback, BackendError{error.text().toStdString()});
+                }));
 }
 
 QCoro::Task<> FirebaseController::ReportChat(std::string chatId, std::string idGroup,

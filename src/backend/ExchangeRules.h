@@ -9,15 +9,17 @@
 #include "records/Exclusion.h"
 #include "records/Pairing.h"
 
+#include <QCoreApplication> // QT_TRANSLATE_NOOP: the texts reach people through notices
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorrel::backend {
 
-inline constexpr std::string_view kNoDrawText = "No hay ningún sorteo posible con estas exclusiones";
-inline constexpr std::string_view kRepeatsText =
-    "Algunas parejas de la edición anterior se repiten: sin repetirlas no había sorteo posible";
+inline constexpr std::string_view kNoDrawText =
+    QT_TRANSLATE_NOOP("Notices", "No hay ningún sorteo posible con estas exclusiones");
+inline constexpr std::string_view kRepeatsText = QT_TRANSLATE_NOOP(
+    "Notices", "Algunas parejas de la edición anterior se repiten: sin repetirlas no había sorteo posible");
 
 [[nodiscard]] std::vector<draw::ForbiddenPair> ForbiddenPairs(const std::vector<std::string>& members,
                                                               const std::vector<Exclusion>& exclusions);

@@ -17,12 +17,16 @@ using quorrel::backend::raise;
 using quorrel::clock::startDetached;
 
 namespace {
-const std::string kClosedText = "Las exclusiones solo se pueden cambiar mientras el grupo está abierto";
-const std::string kNotAdminText = "Solo el administrador del grupo puede cambiar las exclusiones";
-const std::string kNotMembersText = "Elige dos participantes distintos del grupo";
-const std::string kAlreadyText = "Esa exclusión ya está en la lista";
-const std::string kReadFailedText = "No se han podido leer las exclusiones. Inténtalo más tarde";
-const std::string kWriteFailedText = "No se han podido guardar las exclusiones. Inténtalo más tarde";
+const std::string kClosedText =
+    QT_TRANSLATE_NOOP("Notices", "Las exclusiones solo se pueden cambiar mientras el grupo está abierto");
+const std::string kNotAdminText =
+    QT_TRANSLATE_NOOP("Notices", "Solo el administrador del grupo puede cambiar las exclusiones");
+const std::string kNotMembersText = QT_TRANSLATE_NOOP("Notices", "Elige dos participantes distintos del grupo");
+const std::string kAlreadyText = QT_TRANSLATE_NOOP("Notices", "Esa exclusión ya está en la lista");
+const std::string kReadFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se han podido leer las exclusiones. Inténtalo más tarde");
+const std::string kWriteFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se han podido guardar las exclusiones. Inténtalo más tarde");
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 

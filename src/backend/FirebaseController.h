@@ -191,7 +191,8 @@ public:
 
     // --- Joining and leaving (Membership.cpp) ---
     /// JoinKO's text for a code that names no group.
-    static constexpr const char* kNoSuchGroupText = "No existe ningún grupo con ese código";
+    static constexpr const char* kNoSuchGroupText =
+        QT_TRANSLATE_NOOP("Notices", "No existe ningún grupo con ese código");
     /// The notices posted into the group chat: "<name> se ha unido al grupo", "<name> ha abandonado el grupo".
     static constexpr std::string_view kJoinedNoticeEnding = " se ha unido al grupo";
     static constexpr std::string_view kLeftNoticeEnding = " ha abandonado el grupo";

@@ -8,6 +8,7 @@
 #include "records/ShortCode.h"
 #include "records/TreePaths.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -21,9 +22,10 @@ using quorrel::backend::RecordChange;
 using quorrel::clock::startDetached;
 
 namespace {
-const std::string kNotAddedText = "No añadido. Usuario ya estaba en el grupo";
-const std::string kNoGlobalChatText = "ERROR: No se ha podido encontrar el chat global";
-const std::string kJoinFailedText = "No se ha podido completar la unión al grupo. Inténtalo más tarde";
+const std::string kNotAddedText = QT_TRANSLATE_NOOP("Notices", "No añadido. Usuario ya estaba en el grupo");
+const std::string kNoGlobalChatText = QT_TRANSLATE_NOOP("Notices", "ERROR: No se ha podido encontrar el chat global");
+const std::string kJoinFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se ha podido completar la unión al grupo. Inténtalo más tarde");
 
 // A code as people pass it on: read aloud, typed with spaces, or copied without its leading dash.
 std::string groupIdFromCode(const std::string& code)
@@ -147,7 +149,10 @@ QCoro::Task<> FirebaseController::JoinToGroupAsync(std::string code, TextAction 
         co_return;
     }
 
-    raise(JoinOK, "Bienvenido al grupo '" + joinedGroup.record->GroupName + "'");
+    raise(JoinOK,
+          QCoreApplication::translate("Notices", "Bienvenido al grupo '%1'")
+              .arg(QString::fromStdString(joinedGroup.record->GroupName))
+              .toStdString());
     const std::string name = user ? user->displayName.toStdString() : userApp.DisplayName;
     startDetached(SendSystemMessageAsync(name + std::string(kJoinedNoticeEnding), groupChat->IdChat),
                   QStringLiteral("SendSystemMessage"), [] { quorrel::log::debug("SYSTEM MESSAGE SEND KO"); });

@@ -19,13 +19,16 @@ using quorrel::backend::raise;
 using quorrel::backend::RecordChange;
 
 namespace {
-const std::string kTooFewText = "El grupo debe tener más de 2 personas";
-const std::string kReadFailedText = "No se ha podido leer el grupo. Inténtalo más tarde";
-const std::string kWriteFailedText = "No se ha podido guardar el sorteo. Inténtalo más tarde";
-const std::string kGoneText = "El grupo ya no existe";
-const std::string kAlreadyDrawnText = "El sorteo de este grupo ya está hecho";
-const std::string kKeepsChangingText = "El grupo ha cambiado durante el sorteo. Inténtalo de nuevo";
-const std::string kFailedText = "No se ha podido completar el sorteo. Inténtalo más tarde";
+const std::string kTooFewText = QT_TRANSLATE_NOOP("Notices", "El grupo debe tener más de 2 personas");
+const std::string kReadFailedText = QT_TRANSLATE_NOOP("Notices", "No se ha podido leer el grupo. Inténtalo más tarde");
+const std::string kWriteFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se ha podido guardar el sorteo. Inténtalo más tarde");
+const std::string kGoneText = QT_TRANSLATE_NOOP("Notices", "El grupo ya no existe");
+const std::string kAlreadyDrawnText = QT_TRANSLATE_NOOP("Notices", "El sorteo de este grupo ya está hecho");
+const std::string kKeepsChangingText =
+    QT_TRANSLATE_NOOP("Notices", "El grupo ha cambiado durante el sorteo. Inténtalo de nuevo");
+const std::string kFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se ha podido completar el sorteo. Inténtalo más tarde");
 // Each round redraws on the members as stored; a group that changes this often is left alone.
 constexpr int kMaxDrawRounds = 5;
 

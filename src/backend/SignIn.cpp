@@ -20,14 +20,20 @@ using quorrel::clock::startDetached;
 using quorrel::platform::auth::AuthUser;
 
 namespace {
-const std::string kVerifyEmailText = "Por favor, revisa tu bandeja de entrada y verifica tu email";
-const std::string kRegisteredText =
-    "Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email";
-const std::string kNotReadyText = "El servicio no está disponible todavía. Inténtalo más tarde";
-const std::string kUserNotReadText = "No se han podido leer los datos de tu usuario. Inténtalo más tarde";
-const std::string kReplacedText = "Se ha empezado otro inicio de sesión. Inténtalo de nuevo";
-const std::string kSignInFailedText = "No se ha podido iniciar sesión. Inténtalo más tarde";
-const std::string kRegisterFailedText = "No se ha podido crear el usuario. Inténtalo más tarde";
+const std::string kVerifyEmailText =
+    QT_TRANSLATE_NOOP("Notices", "Por favor, revisa tu bandeja de entrada y verifica tu email");
+const std::string kRegisteredText = QT_TRANSLATE_NOOP(
+    "Notices", "Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email");
+const std::string kNotReadyText =
+    QT_TRANSLATE_NOOP("Notices", "El servicio no está disponible todavía. Inténtalo más tarde");
+const std::string kUserNotReadText =
+    QT_TRANSLATE_NOOP("Notices", "No se han podido leer los datos de tu usuario. Inténtalo más tarde");
+const std::string kReplacedText =
+    QT_TRANSLATE_NOOP("Notices", "Se ha empezado otro inicio de sesión. Inténtalo de nuevo");
+const std::string kSignInFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se ha podido iniciar sesión. Inténtalo más tarde");
+const std::string kRegisterFailedText =
+    QT_TRANSLATE_NOOP("Notices", "No se ha podido crear el usuario. Inténtalo más tarde");
 
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
@@ -149,7 +155,7 @@ QCoro::Task<> FirebaseController::RegisterNewUserAsync(Attempt attempt, std::str
     // The mail is asked for, not waited for: a slow relay never holds the screen, and a failure
     // arrives later through FirebaseLoginKO.
     startDetached(SendEmailVerification(attempt), QStringLiteral("SendEmailVerification"),
-                  NoticeOnFailure("No se ha podido enviar el correo de verificación"));
+                  NoticeOnFailure(QT_TRANSLATE_NOOP("Notices", "No se ha podido enviar el correo de verificación")));
     raise(FirebaseRegisterOK, attempt, kRegisteredText);
 }
 
@@ -262,7 +268,7 @@ void FirebaseController::ReportDebugError(const QString& text, bool replace)
 void FirebaseController::UpdateDisplayName(const std::string& displayName)
 {
     startDetached(UpdateDisplayNameAsync(displayName), QStringLiteral("UpdateDisplayName"),
-                  NoticeOnFailure("No se ha podido guardar tu nombre"));
+                  NoticeOnFailure(QT_TRANSLATE_NOOP("Notices", "No se ha podido guardar tu nombre")));
 }
 
 QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName)
@@ -278,7 +284,7 @@ QCoro::Task<> FirebaseController::UpdateDisplayNameAsync(std::string displayName
     user = result.value();
     quorrel::log::debug("User profile updated successfully in Firebase User");
     startDetached(UpdateDisplayNameInDatabase(displayName), QStringLiteral("UpdateDisplayNameInDatabase"),
-                  NoticeOnFailure("No se ha podido guardar tu nombre"));
+                  NoticeOnFailure(QT_TRANSLATE_NOOP("Notices", "No se ha podido guardar tu nombre")));
     raise(UpdateDisplayNameOK);
 }
 

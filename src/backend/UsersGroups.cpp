@@ -130,7 +130,8 @@ QCoro::Task<> FirebaseController::CreateGroupAsync(Group group, TextAction callb
     for (const std::string& member : group.Members) {
         quorrel::log::debug("Adding group to user:" + member);
         startDetached(AddGroupToUser(member, key), QStringLiteral("AddGroupToUser"),
-                      NoticeOnFailure("No se ha podido añadir el grupo a uno de sus participantes"));
+                      NoticeOnFailure(
+                          QT_TRANSLATE_NOOP("Notices", "No se ha podido añadir el grupo a uno de sus participantes")));
     }
     raise(callback, key);
 }
@@ -205,8 +206,9 @@ QCoro::Task<bool> FirebaseController::MayStillHoldGroup(std::string groupId)
 
 void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK)
 {
-    startDetached(UpdateGroupAsync(std::move(group), std::move(UpdateOK)), QStringLiteral("UpdateGroup"),
-                  NoticeOnFailure("No se ha podido guardar el grupo. Inténtalo de nuevo"));
+    startDetached(
+        UpdateGroupAsync(std::move(group), std::move(UpdateOK)), QStringLiteral("UpdateGroup"),
+        NoticeOnFailure(QT_TRANSLATE_NOOP("Notices", "No se ha podido guardar el grupo. Inténtalo de nuevo")));
 }
 
 void FirebaseController::UpdateGroup(Group group, PlainAction UpdateOK, TextAction UpdateKO)
@@ -279,7 +281,7 @@ QCoro::Task<> FirebaseController::UpdatePhoneNumberAsync(std::optional<std::stri
 void FirebaseController::UpdateGroupState(const std::string& idGroup, Group::GroupType groupType)
 {
     startDetached(UpdateGroupStateAsync(idGroup, groupType), QStringLiteral("UpdateGroupState"),
-                  NoticeOnFailure("No se ha podido guardar el estado del grupo"));
+                  NoticeOnFailure(QT_TRANSLATE_NOOP("Notices", "No se ha podido guardar el estado del grupo")));
 }
 
 QCoro::Task<> FirebaseController::UpdateGroupStateAsync(std::string idGroup, Group::GroupType groupType)
@@ -291,6 +293,7 @@ QCoro::Task<> FirebaseController::UpdateGroupStateAsync(std::string idGroup, Gro
     // Published or archived here and not stored: the person is told, the stored state stays.
     if (!written.ok()) {
         quorrel::log::error("UpdateGroupState failed: " + written.error().text().toStdString());
-        raise(_messageController, std::string("No se ha podido guardar el estado del grupo"));
+        raise(_messageController,
+              std::string(QT_TRANSLATE_NOOP("Notices", "No se ha podido guardar el estado del grupo")));
     }
 }

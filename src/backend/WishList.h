@@ -3,6 +3,7 @@
 
 #include "records/WishItem.h"
 
+#include <QCoreApplication> // QT_TRANSLATE_NOOP: the texts reach people through notices
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -18,11 +19,14 @@ inline constexpr int kMaxPriceLength = 40;  // characters
 inline constexpr int kMaxLinkLength = 2048; // bytes of the stored address
 inline constexpr std::size_t kMaxWishes = 50;
 
-inline constexpr const char* kEmptyText = "Escribe qué te gustaría recibir";
-inline constexpr const char* kTextTooLong = "El deseo puede tener como mucho 200 caracteres";
-inline constexpr const char* kBadLink = "El enlace debe ser una dirección web que empiece por http:// o https://";
-inline constexpr const char* kPriceTooLong = "El precio puede tener como mucho 40 caracteres";
-inline constexpr const char* kListFull = "Tu lista ya tiene 50 deseos";
+inline constexpr const char* kEmptyText = QT_TRANSLATE_NOOP("Notices", "Escribe qué te gustaría recibir");
+inline constexpr const char* kTextTooLong =
+    QT_TRANSLATE_NOOP("Notices", "El deseo puede tener como mucho 200 caracteres");
+inline constexpr const char* kBadLink =
+    QT_TRANSLATE_NOOP("Notices", "El enlace debe ser una dirección web que empiece por http:// o https://");
+inline constexpr const char* kPriceTooLong =
+    QT_TRANSLATE_NOOP("Notices", "El precio puede tener como mucho 40 caracteres");
+inline constexpr const char* kListFull = QT_TRANSLATE_NOOP("Notices", "Tu lista ya tiene 50 deseos");
 
 // One wish with its key under wishlists/{groupId}/{userId}.
 struct StoredWish {

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+using quorrel::ui::wording;
+
 namespace quorrel::editor {
 
 using Controllers::MessageController;
@@ -106,8 +108,8 @@ void DatePickerManager::FormatDateSelected()
         Hide();
         return;
     }
-    const QString missing = QStringLiteral("Falta algún elemento por seleccionar");
-    quorrel::log::debug(missing.toStdString());
+    const auto missing = wording("DatePickerManager", "Falta algún elemento por seleccionar");
+    quorrel::log::debug("Falta algún elemento por seleccionar");
     _messageController.PublishMessage(missing, MessageController::MessageType::Error);
 }
 

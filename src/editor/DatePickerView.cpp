@@ -2,7 +2,7 @@
 
 #include "platform/ui/DesignHelpers.h"
 
-#include <QStringList>
+#include <QList>
 
 namespace quorrel::editor {
 
@@ -13,10 +13,10 @@ namespace {
 
 constexpr const char* kEntry = "entry";
 
-void addEntries(ItemList& list, const QString& prefix, const QStringList& texts)
+void addEntries(ItemList& list, const QString& prefix, const QList<Wording>& texts)
 {
     int index = 0;
-    for (const QString& text : texts) {
+    for (const Wording& text : texts) {
         const QString name = prefix + QString::number(++index);
         list.setTemplate(QString::fromLatin1(kEntry), [name] { return new Text(name); });
         auto* entry = qobject_cast<Text*>(list.instantiate(QString::fromLatin1(kEntry)));
@@ -32,24 +32,29 @@ DatePickerView::DatePickerView(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("DatePickerView"));
     PanelDatePicker = new Panel("PanelDatePicker", this, hidden);
     PanelDatePickerCard = new Panel("PanelDatePickerCard", PanelDatePicker);
-    TextDatePickerTitle = textWith(new Text("TextDatePickerTitle", PanelDatePickerCard), tr("Elige una fecha"));
+    TextDatePickerTitle =
+        textWith(new Text("TextDatePickerTitle", PanelDatePickerCard), wording("DatePickerView", "Elige una fecha"));
     _dayDatePicker = new ScrollView("_dayDatePicker", PanelDatePickerCard);
     _dayContent = new ItemList("_dayContent", _dayDatePicker);
     _monthDatePicker = new ScrollView("_monthDatePicker", PanelDatePickerCard);
     _monthContent = new ItemList("_monthContent", _monthDatePicker);
     _yearDatePicker = new ScrollView("_yearDatePicker", PanelDatePickerCard);
     _yearContent = new ItemList("_yearContent", _yearDatePicker);
-    _btBack = buttonWith(new Button("_btBack", PanelDatePickerCard), tr("Volver"));
-    _btConfirm = buttonWith(new Button("_btConfirm", PanelDatePickerCard), tr("Aceptar"));
+    _btBack = buttonWith(new Button("_btBack", PanelDatePickerCard), wording("DatePickerView", "Volver"));
+    _btConfirm = buttonWith(new Button("_btConfirm", PanelDatePickerCard), wording("DatePickerView", "Aceptar"));
 
-    QStringList days;
+    QList<Wording> days;
     for (int day = 1; day <= 31; ++day)
-        days << QString::number(day);
+        days << Wording::plain(QString::number(day));
     addEntries(*_dayContent, QStringLiteral("Day"), days);
     // Only the month wheel's index is read, so its entries may be names.
     addEntries(*_monthContent, QStringLiteral("Month"),
-               {tr("enero"), tr("febrero"), tr("marzo"), tr("abril"), tr("mayo"), tr("junio"), tr("julio"),
-                tr("agosto"), tr("septiembre"), tr("octubre"), tr("noviembre"), tr("diciembre")});
+               {wording("DatePickerView", "enero"), wording("DatePickerView", "febrero"),
+                wording("DatePickerView", "marzo"), wording("DatePickerView", "abril"),
+                wording("DatePickerView", "mayo"), wording("DatePickerView", "junio"),
+                wording("DatePickerView", "julio"), wording("DatePickerView", "agosto"),
+                wording("DatePickerView", "septiembre"), wording("DatePickerView", "octubre"),
+                wording("DatePickerView", "noviembre"), wording("DatePickerView", "diciembre")});
     int index = 0;
     for (int increase : kYearIncreases) {
         const QString name = QStringLiteral("Year") + QString::number(++index);

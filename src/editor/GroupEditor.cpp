@@ -8,6 +8,8 @@
 
 #include <QMetaObject>
 
+using quorrel::ui::wording;
+
 namespace quorrel::editor {
 
 using MessageType = Controllers::MessageController::MessageType;
@@ -102,7 +104,8 @@ void GroupEditor::UpdateGroupOK(const Group& stored, const NewGroupController::T
     _newGroupController.CloseUI(opening);
     // The open group in hand takes the saved texts too (a chat's title, the next confirmation).
     _manager.CurrentGroupEdited(stored);
-    _messageController.PublishMessage(QStringLiteral("Grupo actualizado correctamente"), MessageType::Successfully);
+    _messageController.PublishMessage(wording("GroupEditor", "Grupo actualizado correctamente"),
+                                      MessageType::Successfully);
     // The item keeps its place in the list and shows the new name and draw date.
     auto& list = *_screen.groupList->GridGroups;
     for (int row = 0; row < list.count(); ++row) {

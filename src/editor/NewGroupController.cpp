@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+using quorrel::ui::wording;
+
 namespace quorrel::editor {
 
 using Controllers::MessageController;
@@ -70,7 +72,7 @@ void NewGroupController::ActiveUI(bool editing)
     _repeating.reset();
     _view.BtNextStep1->removeAllListeners();
     if (editing) {
-        _view.HeaderLabel->setText(QStringLiteral("Editar grupo"));
+        _view.HeaderLabel->setText(wording("NewGroupController", "Editar grupo"));
         const std::optional<Group> group = _host.GetCurrentGroup ? _host.GetCurrentGroup() : std::nullopt;
         _view.TextNewGroupName->setText(group ? qstr(group->GroupName) : QString());
         _view.IFDrawDate->setText(group ? qstr(group->DrawDate) : QString());
@@ -82,7 +84,7 @@ void NewGroupController::ActiveUI(bool editing)
         _view.IFDrawDate->setText({});
         _view.IFGiftDate->setText({});
         _view.IFPresupuesto->setText({});
-        _view.HeaderLabel->setText(QStringLiteral("Crear grupo"));
+        _view.HeaderLabel->setText(wording("NewGroupController", "Crear grupo"));
         _view.BtNextStep1->addListener(_lifetime, [this] { FinishNewEmptyGroup(); });
     }
     // Contacts are offered only when a group is made.
@@ -100,7 +102,7 @@ void NewGroupController::ActiveUIRepeating(const Group& previous)
 {
     ActiveUI(false);
     _repeating = previous;
-    _view.HeaderLabel->setText(QStringLiteral("Repetir el intercambio"));
+    _view.HeaderLabel->setText(wording("NewGroupController", "Repetir el intercambio"));
     _view.TextNewGroupName->setText(qstr(previous.GroupName));
     _view.IFPresupuesto->setText(qstr(previous.Presupuesto));
 }
@@ -126,7 +128,7 @@ std::int32_t NewGroupController::CheckInputData()
         return kGiftBeforeDraw;
     // A past draw date may be meant (a draw held late): it is pointed out, not refused.
     if (drawDate < _clock.currentDateTime().date())
-        _messageController.PublishMessage(QStringLiteral("Ojo: la fecha del sorteo ya ha pasado"),
+        _messageController.PublishMessage(wording("NewGroupController", "Ojo: la fecha del sorteo ya ha pasado"),
                                           MessageType::Standard);
     return kValid;
 }
@@ -134,13 +136,14 @@ std::int32_t NewGroupController::CheckInputData()
 void NewGroupController::ShowInputError(std::int32_t result)
 {
     if (result == kEmptyField)
-        _messageController.PublishMessage(QStringLiteral("Tienes que rellenar todos los campos"), MessageType::Error);
+        _messageController.PublishMessage(wording("NewGroupController", "Tienes que rellenar todos los campos"),
+                                          MessageType::Error);
     else if (result == kInvalidDate)
-        _messageController.PublishMessage(QStringLiteral("El formato de fecha debe ser dd/mm/yyyy"),
+        _messageController.PublishMessage(wording("NewGroupController", "El formato de fecha debe ser dd/mm/yyyy"),
                                           MessageType::Error);
     else if (result == kGiftBeforeDraw)
-        _messageController.PublishMessage(QStringLiteral("La entrega de regalos no puede ser antes del sorteo"),
-                                          MessageType::Error);
+        _messageController.PublishMessage(
+            wording("NewGroupController", "La entrega de regalos no puede ser antes del sorteo"), MessageType::Error);
 }
 
 void NewGroupController::OpenDatePickerPanel1(const QString&)
@@ -247,8 +250,8 @@ void NewGroupController::CreationRefused(const std::string& message, const Ticke
     quorrel::log::error(message);
     if (opening.current())
         SetBusy(false);
-    _messageController.PublishMessage(QStringLiteral("No se ha podido crear el grupo. Inténtalo de nuevo"),
-                                      MessageType::Error);
+    _messageController.PublishMessage(
+        wording("NewGroupController", "No se ha podido crear el grupo. Inténtalo de nuevo"), MessageType::Error);
 }
 
 void NewGroupController::UpdateUI()
@@ -298,8 +301,8 @@ void NewGroupController::UpdateRefused(const std::string& reason, const Ticket& 
     quorrel::log::error("UpdateGroup refused: " + reason);
     if (opening.current())
         SetBusy(false);
-    _messageController.PublishMessage(QStringLiteral("No se ha podido guardar el grupo. Inténtalo de nuevo"),
-                                      MessageType::Error);
+    _messageController.PublishMessage(
+        wording("NewGroupController", "No se ha podido guardar el grupo. Inténtalo de nuevo"), MessageType::Error);
 }
 
 void NewGroupController::SetBusy(bool busy)
@@ -308,10 +311,13 @@ void NewGroupController::SetBusy(bool busy)
     for (quorrel::ui::Button* button : {_view.BtNextStep1, _view.BtGoToStep2})
         button->setInteractable(!busy);
     _view.BtNextStep2->setInteractable(!_busy && !_contactsLoading);
-    const QString idle = _editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear grupo");
-    const QString working = _editing ? QStringLiteral("Guardando…") : QStringLiteral("Creando grupo…");
+    const auto idle =
+        _editing ? wording("NewGroupController", "Guardar cambios") : wording("NewGroupController", "Crear grupo");
+    const auto working =
+        _editing ? wording("NewGroupController", "Guardando…") : wording("NewGroupController", "Creando grupo…");
     _view.BtNextStep1->label()->setText(busy ? working : idle);
-    _view.BtNextStep2->label()->setText(busy ? QStringLiteral("Creando grupo…") : QStringLiteral("Crear grupo"));
+    _view.BtNextStep2->label()->setText(busy ? wording("NewGroupController", "Creando grupo…")
+                                             : wording("NewGroupController", "Crear grupo"));
 }
 
 void NewGroupController::GoToStep2()
@@ -351,7 +357,7 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     // The rows start unticked, so the picked ids start empty too: what shows is what gets added.
     _usersSelected.clear();
     SetContactsLoading(true);
-    _view.TextContactsInfo->setText(QStringLiteral("Buscando tus contactos…"));
+    _view.TextContactsInfo->setText(wording("NewGroupController", "Buscando tus contactos…"));
     _view.TextContactsInfo->setVisible(true);
     quorrel::clock::startDetached(GiveUpOnContacts(run), QStringLiteral("GiveUpOnContacts"),
                                   [this, guard = _lifetime.guard(), run] {
@@ -385,8 +391,9 @@ QCoro::Task<> NewGroupController::ShowUsersList()
     }
     _view.TextContactsInfo->setText(
         contacts.empty()
-            ? QStringLiteral("Ninguno de tus contactos usa Quorrel todavía. Invítalos con el enlace de la aplicación.")
-            : QString());
+            ? wording("NewGroupController",
+                      "Ninguno de tus contactos usa Quorrel todavía. Invítalos con el enlace de la aplicación.")
+            : quorrel::ui::Wording::plain({}));
     _view.TextContactsInfo->setVisible(contacts.empty());
 }
 
@@ -403,7 +410,8 @@ QCoro::Task<> NewGroupController::GiveUpOnContacts(Ticket run)
 void NewGroupController::ContactsNotRead()
 {
     StopContacts();
-    _view.TextContactsInfo->setText(QStringLiteral("No se han podido leer tus contactos. Inténtalo más tarde."));
+    _view.TextContactsInfo->setText(
+        wording("NewGroupController", "No se han podido leer tus contactos. Inténtalo más tarde."));
     _view.TextContactsInfo->setVisible(true);
 }
 
@@ -443,13 +451,13 @@ void NewGroupController::FinishNewGroupWithContacts()
 void NewGroupController::ShareAppLink()
 {
     if (_appLink.empty()) {
-        _messageController.PublishMessage(QStringLiteral("El enlace de la aplicación no está disponible"),
-                                          MessageType::Error);
+        _messageController.PublishMessage(
+            wording("NewGroupController", "El enlace de la aplicación no está disponible"), MessageType::Error);
         return;
     }
     Utils::ClipboardExtension::CopyToClipboard(qstr(_appLink));
-    _messageController.PublishMessage(QStringLiteral("Enlace de la aplicación copiado en el portapapeles"),
-                                      MessageType::Standard);
+    _messageController.PublishMessage(
+        wording("NewGroupController", "Enlace de la aplicación copiado en el portapapeles"), MessageType::Standard);
 }
 
 } // namespace quorrel::editor

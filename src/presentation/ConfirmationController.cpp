@@ -11,7 +11,7 @@ ConfirmationController::ConfirmationController(quorrel::presentation::Confirmati
     _view.BtConfirm->addListener(_lifetime, [this] { HideConfirmation(true); });
 }
 
-void ConfirmationController::ShowConfirmation(const QString& textAction, bool destructive)
+void ConfirmationController::ShowConfirmation(const quorrel::ui::Wording& textAction, bool destructive)
 {
     _view.setDestructive(destructive);
     ConfirmAction = nullptr;

@@ -11,6 +11,7 @@
 
 #include "platform/clock/Lifetime.h"
 #include "platform/clock/Supersede.h"
+#include "platform/ui/Wording.h"
 
 #include <QString>
 
@@ -29,7 +30,11 @@ public:
     // Shows the panel with the question `textAction`, as a new question: a handler assigned to an
     // earlier question does not receive this one's answer.
     // `destructive`: confirming cannot be undone (the confirm button says so by its look).
-    void ShowConfirmation(const QString& textAction, bool destructive = false);
+    void ShowConfirmation(const quorrel::ui::Wording& textAction, bool destructive = false);
+    void ShowConfirmation(const QString& textAction, bool destructive = false)
+    {
+        ShowConfirmation(quorrel::ui::Wording::plain(textAction), destructive);
+    }
     // Delivers `result` to the open question's handler, then hides the panel (unless the handler
     // asked another question). Does nothing while no question is open.
     void HideConfirmation(bool result);

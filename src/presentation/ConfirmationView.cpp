@@ -14,8 +14,8 @@ ConfirmationView::ConfirmationView(QObject* parent) : QObject(parent)
     PanelConfirmation = new Panel("PanelConfirmation", this, hidden);
     PanelConfirmationCard = new Panel("PanelConfirmationCard", PanelConfirmation);
     TextAction = new Text("TextAction", PanelConfirmationCard);
-    BtCancel = buttonWith(new Button("BtCancel", PanelConfirmationCard), tr("Cancelar"));
-    BtConfirm = buttonWith(new Button("BtConfirm", PanelConfirmationCard), tr("Aceptar"));
+    BtCancel = buttonWith(new Button("BtCancel", PanelConfirmationCard), wording("ConfirmationView", "Cancelar"));
+    BtConfirm = buttonWith(new Button("BtConfirm", PanelConfirmationCard), wording("ConfirmationView", "Aceptar"));
 
     _design.themedElements = {
         {PanelConfirmation, ThemeDetailObject::ALPHA_NOT_FULLY},

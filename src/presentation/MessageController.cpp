@@ -17,6 +17,12 @@ MessageController::MessageController(quorrel::presentation::NoticeView& view, qu
 
 void MessageController::PublishMessage(const QString& text, MessageType type)
 {
+    // The layers below speak Spanish; their texts show in the app's language.
+    PublishMessage(quorrel::ui::Wording::known(kNoticesContext, text), type);
+}
+
+void MessageController::PublishMessage(const quorrel::ui::Wording& text, MessageType type)
+{
     std::pair<QColor, QColor> scheme;
     switch (type) {
     case MessageType::Standard: scheme = {_colours._panelBackGroundStandard, _colours._textStandard}; break;

@@ -8,6 +8,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/clock/Lifetime.h"
+#include "platform/ui/Wording.h"
 
 #include <QColor>
 #include <QString>
@@ -48,9 +49,15 @@ public:
     // inside it.
     MessageController(quorrel::presentation::NoticeView& view, quorrel::clock::Clock& clock, Colours colours = {});
 
-    // Shows `text` as a notice of kind `type`. A kind outside the three throws
-    // std::invalid_argument("Tipo de mensaje no contemplado") and leaves the banner as it was.
+    // Texts of the layers below that reach people through notices are marked
+    // QT_TRANSLATE_NOOP("Notices", …); the banner shows them in the app's language.
+    static constexpr const char* kNoticesContext = "Notices";
+
+    // Shows `text` as a notice of kind `type` (translated when it is one of the marked texts). A kind outside the three
+    // throws std::invalid_argument("Tipo de mensaje no contemplado") and leaves the banner as it was.
     void PublishMessage(const QString& text, MessageType type);
+    // Shows a text of the app's own as a notice, in the app's language.
+    void PublishMessage(const quorrel::ui::Wording& text, MessageType type);
 
     // Told of each notice shown, once it shows (the automation channel keeps them).
     std::function<void(const QString& text, MessageType type)> Published;

@@ -8,6 +8,8 @@
 #include "presentation/ThemeManager.h"
 #include "screens/MainScreen.h"
 
+using quorrel::ui::wording;
+
 quorrel::presentation::ThemeChangeEvent Manager::OnClickedTheme;
 
 namespace {
@@ -75,7 +77,7 @@ void Manager::Start()
 
     quorrel::clock::startDetached(
         WaitFirebaseConnection(), QStringLiteral("WaitFirebaseConnection"),
-        NoticeOnFailure(QStringLiteral("No se ha podido iniciar la aplicación. Ciérrala y ábrela de nuevo")));
+        NoticeOnFailure(wording("Manager", "No se ha podido iniciar la aplicación. Ciérrala y ábrela de nuevo")));
     WireButtons();
 }
 
@@ -154,7 +156,7 @@ QCoro::Task<> Manager::WaitFirebaseConnection()
     co_await InitializeUI();
 }
 
-std::function<void()> Manager::NoticeOnFailure(QString text)
+std::function<void()> Manager::NoticeOnFailure(quorrel::ui::Wording text)
 {
     return [this, guard = _lifetime.guard(), text = std::move(text)] {
         if (guard.alive())

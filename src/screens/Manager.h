@@ -20,6 +20,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Lifetime.h"
 #include "platform/clock/Supersede.h"
+#include "platform/ui/Wording.h"
 #include "presentation/ThemeChangeEvent.h"
 #include "records/Chat.h"
 #include "records/Group.h"
@@ -214,11 +215,12 @@ public:
     static constexpr const char* kParticipantTemplate = "participant";
     static constexpr const char* kChatTemplate = "chat";
     // The notice of a pairs panel that could not be filled.
-    static constexpr const char* kPairsNotShownText = "No se han podido mostrar las parejas";
+    static constexpr const char* kPairsNotShownText =
+        QT_TRANSLATE_NOOP("Manager", "No se han podido mostrar las parejas");
 
 private:
     // A failure action for a routine started here: `text` as an Error notice, while Manager lives.
-    [[nodiscard]] std::function<void()> NoticeOnFailure(QString text);
+    [[nodiscard]] std::function<void()> NoticeOnFailure(quorrel::ui::Wording text);
     // Start: runs once, at the end of the first frame.
     void Start();
     void WireButtons();

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using quorrel::ui::wording;
+
 using MessageType = Controllers::MessageController::MessageType;
 using GroupType = Group::GroupType;
 
@@ -110,7 +112,7 @@ void Manager::ShowRaffleResult()
     if (slot.count() == 0)
         return;
     const auto* item = slot.itemAt<ChatUI>(0);
-    _messageController.PublishMessage(QStringLiteral("Tienes que regalar a ") + item->GetVisiblePlayerName(),
+    _messageController.PublishMessage(wording("Manager", "Tienes que regalar a %1").arg(item->GetVisiblePlayerName()),
                                       MessageType::Standard);
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
 }

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using quorrel::ui::wording;
+
 using MessageType = Controllers::MessageController::MessageType;
 
 namespace {
@@ -27,12 +29,15 @@ void Manager::Raffle()
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
     if (!_currentGroup || _drawsRunning.contains(_currentGroup->IdGroup))
         return;
-    QString question =
-        QStringLiteral("Hacer el sorteo de «%1». No se puede deshacer: cada persona sabrá a quién regala.")
-            .arg(qstr(_currentGroup->GroupName));
     const QDate drawDate = QDate::fromString(qstr(_currentGroup->DrawDate), QStringLiteral("dd/MM/yyyy"));
-    if (drawDate.isValid() && drawDate > _clock.currentDateTime().date())
-        question += QStringLiteral(" La fecha del sorteo (%1) aún no ha llegado.").arg(qstr(_currentGroup->DrawDate));
+    const auto question = drawDate.isValid() && drawDate > _clock.currentDateTime().date()
+        ? wording("Manager",
+                  "Hacer el sorteo de «%1». No se puede deshacer: cada persona sabrá a quién regala. "
+                  "La fecha del sorteo (%2) aún no ha llegado.")
+              .arg(qstr(_currentGroup->GroupName))
+              .arg(qstr(_currentGroup->DrawDate))
+        : wording("Manager", "Hacer el sorteo de «%1». No se puede deshacer: cada persona sabrá a quién regala.")
+              .arg(qstr(_currentGroup->GroupName));
     const auto opening = _opening;
     _confirmationController.ShowConfirmation(question, true);
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard(), opening](bool confirmed) {
@@ -87,9 +92,11 @@ void Manager::RaffleOK(const std::string& idGroup, const quorrel::clock::Superse
         _groupState.ChangeGroupState(idGroup, GroupType::cerrado);
         return;
     }
-    const QString done = QStringLiteral("¡Sorteo completado!");
-    _messageController.PublishMessage(repeats.isEmpty() ? done : done + QLatin1Char(' ') + repeats,
-                                      MessageType::Successfully);
+    const auto done = wording("Manager", "¡Sorteo completado!");
+    _messageController.PublishMessage(
+        repeats.isEmpty() ? done
+                          : wording("Manager", "%1 %2").arg(done).arg(quorrel::ui::Wording::known("Notices", repeats)),
+        MessageType::Successfully);
     // The draw is stored: the group is closed now, before its personal chats arrive.
     ChangeCurrentGroupState(GroupType::cerrado);
     // Its pairs, for the card of whom the administrator gives to.
@@ -120,8 +127,9 @@ QCoro::Task<> Manager::CleanRaffleResultMessage()
 
 void Manager::ClickStoredGroup(const Group& group)
 {
-    quorrel::clock::startDetached(ShowCompleteRaffleResult(group), QStringLiteral("ShowCompleteRaffleResult"),
-                                  NoticeOnFailure(QString::fromUtf8(kPairsNotShownText)));
+    quorrel::clock::startDetached(
+        ShowCompleteRaffleResult(group), QStringLiteral("ShowCompleteRaffleResult"),
+        NoticeOnFailure(quorrel::ui::Wording::known("Manager", QString::fromUtf8(kPairsNotShownText))));
 }
 
 QCoro::Task<> Manager::ShowCompleteRaffleResult(Group group)
@@ -188,8 +196,8 @@ void Manager::PublishRaffle()
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
     if (!_currentGroup)
         return;
-    _confirmationController.ShowConfirmation(QStringLiteral("Publicar resultado del sorteo: ")
-                                             + QString::fromStdString(_currentGroup->GroupName));
+    _confirmationController.ShowConfirmation(
+        wording("Manager", "Publicar resultado del sorteo: %1").arg(QString::fromStdString(_currentGroup->GroupName)));
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
         if (guard.alive())
             PublishRaffleConfirmed(result);
@@ -202,7 +210,7 @@ void Manager::PublishRaffleConfirmed(bool result)
         return;
     _backend.UpdateGroupState(_currentGroup->IdGroup, GroupType::publicado);
     _currentGroup->State = GroupType::publicado;
-    _messageController.PublishMessage(QStringLiteral("Sorteo publicado"), MessageType::Successfully);
+    _messageController.PublishMessage(wording("Manager", "Sorteo publicado"), MessageType::Successfully);
     ChangeCurrentGroupState(GroupType::publicado);
     ConfigureMenuGroupButtons();
     ConfigureGroupIcon();

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+using quorrel::ui::wording;
+
 using quorrel::ui::ItemList;
 using MessageType = Controllers::MessageController::MessageType;
 using GroupType = Group::GroupType;
@@ -55,10 +57,10 @@ void Manager::SetItemTemplates()
         auto leave = [this, guard](User user, Group group, std::function<void(bool)> done) {
             if (!guard.alive())
                 return;
-            _confirmationController.ShowConfirmation(
-                QStringLiteral("Quitar a %1 del grupo «%2»")
-                    .arg(QString::fromStdString(user.DisplayName), QString::fromStdString(group.GroupName)),
-                true);
+            _confirmationController.ShowConfirmation(wording("Manager", "Quitar a %1 del grupo «%2»")
+                                                         .arg(QString::fromStdString(user.DisplayName))
+                                                         .arg(QString::fromStdString(group.GroupName)),
+                                                     true);
             _confirmationController.ConfirmAction = [this, guard, user = std::move(user), group = std::move(group),
                                                      done = std::move(done)](bool confirmed) {
                 if (!guard.alive())
@@ -203,8 +205,8 @@ void Manager::InstantiateUnreadableGroup(const std::string& idGroup)
     Q_ASSERT(item);
     item->SetUnreadable(idGroup);
     if (_unreadableGroupsNoticed.insert(idGroup).second)
-        _messageController.PublishMessage(QStringLiteral("Uno de tus grupos tiene datos dañados y no se puede abrir"),
-                                          MessageType::Error);
+        _messageController.PublishMessage(
+            wording("Manager", "Uno de tus grupos tiene datos dañados y no se puede abrir"), MessageType::Error);
 }
 
 void Manager::AddGroupItem(ItemList& list, const Group& group)
@@ -286,15 +288,17 @@ void Manager::ClickGroup(const Group& clicked)
     rebind(_screen.chat->BtBackMessages, [this] { BtBackMessagesOnclick(); });
     rebind(menu.BtRaffleResult, [this] { ShowRaffleResult(); });
     rebind(menu.BtShowPlayers, [this] {
-        quorrel::clock::startDetached(ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup"),
-                                      NoticeOnFailure(QStringLiteral("No se han podido mostrar los participantes")));
+        quorrel::clock::startDetached(
+            ShowPlayersGroup(), QStringLiteral("ShowPlayersGroup"),
+            NoticeOnFailure(wording("Manager", "No se han podido mostrar los participantes")));
     });
     rebind(menu.BtLeaveGroup, [this] { LeaveGroup(); });
     rebind(menu.BtPublishRaffle, [this] { PublishRaffle(); });
     rebind(menu.BtShowRaffleResult, [this] {
         if (_currentGroup)
-            quorrel::clock::startDetached(ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"),
-                                          NoticeOnFailure(QString::fromUtf8(kPairsNotShownText)));
+            quorrel::clock::startDetached(
+                ShowCurrentRaffleResult(), QStringLiteral("ShowCompleteRaffleResult"),
+                NoticeOnFailure(quorrel::ui::Wording::known("Manager", QString::fromUtf8(kPairsNotShownText))));
     });
     if (GroupOpened)
         GroupOpened(group);
@@ -344,7 +348,7 @@ QCoro::Task<> Manager::ShowMyReceiver(Group group, quorrel::clock::SupersedeCoun
     quorrel::clock::checkAlive(guard);
     if (!run.current() || !Showing(group.IdGroup, opening))
         co_return;
-    card.setText(QStringLiteral("Te toca regalar a ") + qstr(name));
+    card.setText(wording("Manager", "Te toca regalar a %1").arg(qstr(name)));
     card.setVisible(!name.empty());
 }
 
@@ -483,7 +487,7 @@ void Manager::LeaveRemovedGroup(const std::string& idGroup, bool showing)
     if (!showing)
         return;
     _currentGroup.reset();
-    _messageController.PublishMessage(QStringLiteral("Ya no formas parte de este grupo"), MessageType::Standard);
+    _messageController.PublishMessage(wording("Manager", "Ya no formas parte de este grupo"), MessageType::Standard);
     ActiveUI();
 }
 
@@ -537,7 +541,7 @@ void Manager::ShareLink(const std::string& idGroup)
     quorrel::log::debug("SHARE LINK FOR GROUP: " + idGroup);
     // Only the bare code: the invited person types it into the join panel.
     Utils::ClipboardExtension::CopyToClipboard(qstr(idGroup));
-    _messageController.PublishMessage(QStringLiteral("Código del grupo copiado en el portapapeles"),
+    _messageController.PublishMessage(wording("Manager", "Código del grupo copiado en el portapapeles"),
                                       MessageType::Standard);
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
 }
@@ -547,7 +551,8 @@ void Manager::StoreGroup()
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
     if (!_currentGroup)
         return;
-    _confirmationController.ShowConfirmation(QStringLiteral("Archivar el grupo: ") + qstr(_currentGroup->GroupName));
+    _confirmationController.ShowConfirmation(
+        wording("Manager", "Archivar el grupo: %1").arg(qstr(_currentGroup->GroupName)));
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
         if (guard.alive())
             StoreGroupConfirmed(result);
@@ -560,8 +565,7 @@ void Manager::StoreGroupConfirmed(bool result)
         return;
     _backend.UpdateGroupState(_currentGroup->IdGroup, GroupType::archivado);
     _currentGroup->State = GroupType::archivado;
-    _messageController.PublishMessage(QStringLiteral("Grupo ") + qstr(_currentGroup->GroupName)
-                                          + QStringLiteral(" archivado"),
+    _messageController.PublishMessage(wording("Manager", "Grupo %1 archivado").arg(qstr(_currentGroup->GroupName)),
                                       MessageType::Successfully);
     ChangeCurrentGroupState(GroupType::archivado);
     ConfigureMenuGroupButtons();

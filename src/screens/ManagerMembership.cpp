@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+using quorrel::ui::wording;
+
 using MessageType = Controllers::MessageController::MessageType;
 using GroupType = Group::GroupType;
 
@@ -64,8 +66,8 @@ void Manager::LeaveGroup()
     _screen.menuGroup->PanelMenuGroup->setVisible(false);
     if (!_currentGroup)
         return;
-    _confirmationController.ShowConfirmation(QStringLiteral("Abandonando grupo:")
-                                             + QString::fromStdString(_currentGroup->GroupName));
+    _confirmationController.ShowConfirmation(
+        wording("Manager", "Abandonando grupo:%1").arg(QString::fromStdString(_currentGroup->GroupName)));
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool result) {
         if (guard.alive())
             LeaveGroupConfirmed(result);
@@ -91,12 +93,12 @@ void Manager::LeaveGroupAction(bool result, const Group& left)
     _leavingGroups.erase(left.IdGroup);
     if (!result) {
         _messageController.PublishMessage(
-            QStringLiteral("Ha habido un problema al abandonar el grupo. Inténtalo más tarde"), MessageType::Error);
+            wording("Manager", "Ha habido un problema al abandonar el grupo. Inténtalo más tarde"), MessageType::Error);
         return;
     }
-    _messageController.PublishMessage(QStringLiteral("Has abandonado el grupo: ")
-                                          + QString::fromStdString(left.GroupName),
-                                      MessageType::Successfully);
+    _messageController.PublishMessage(
+        wording("Manager", "Has abandonado el grupo: %1").arg(QString::fromStdString(left.GroupName)),
+        MessageType::Successfully);
     auto& active = *_screen.groupList->GridGroups;
     for (int row = 0; row < active.count(); ++row) {
         if (active.itemAt<GroupUI>(row)->GetIdGroup() == left.IdGroup) {
@@ -140,7 +142,7 @@ QCoro::Task<> Manager::ShowPlayersGroup()
     const Group group = *_currentGroup;
 
     auto& view = *_screen.players;
-    view.PlayerTitle->setText(QString::fromStdString(group.GroupName) + QStringLiteral(" - Participantes"));
+    view.PlayerTitle->setText(wording("Manager", "%1 - Participantes").arg(QString::fromStdString(group.GroupName)));
     view.GridPlayers->clear();
     const bool isAdmin = group.AdminUser == _backend.userApp.Id;
     const bool isClosed = group.State == GroupType::cerrado;

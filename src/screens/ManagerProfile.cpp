@@ -9,6 +9,8 @@
 #include "records/PhoneNumber.h"
 #include "screens/MainScreen.h"
 
+using quorrel::ui::wording;
+
 void Manager::ShowDisplayNameEntry()
 {
     _displayNameRequired = true;
@@ -45,7 +47,7 @@ void Manager::SavePhoneNumber()
         number = quorrel::records::NormalisePhoneNumber(typed.toStdString());
         if (!number) {
             _messageController.PublishMessage(
-                QStringLiteral("El teléfono debe ir en formato internacional, por ejemplo +34 612 345 678"),
+                wording("Manager", "El teléfono debe ir en formato internacional, por ejemplo +34 612 345 678"),
                 MessageType::Error);
             return;
         }
@@ -56,13 +58,13 @@ void Manager::SavePhoneNumber()
             return;
         _screen.profile->BtSavePhoneNumber->setInteractable(true);
         if (!stored) {
-            _messageController.PublishMessage(QStringLiteral("No se ha podido guardar el teléfono. Inténtalo de nuevo"),
-                                              MessageType::Error);
+            _messageController.PublishMessage(
+                wording("Manager", "No se ha podido guardar el teléfono. Inténtalo de nuevo"), MessageType::Error);
             return;
         }
         _screen.profile->InputFieldPhoneNumber->setText(QString::fromStdString(number.value_or("")));
-        _messageController.PublishMessage(number ? QStringLiteral("Teléfono guardado")
-                                                 : QStringLiteral("Teléfono borrado"),
+        _messageController.PublishMessage(number ? wording("Manager", "Teléfono guardado")
+                                                 : wording("Manager", "Teléfono borrado"),
                                           MessageType::Successfully);
     });
 }
@@ -73,14 +75,14 @@ void Manager::AddDisplayName()
     // stored as typed, blanks around it included.
     const QString name = _screen.profile->InputFieldDisplayName->text();
     if (name.trimmed().isEmpty()) {
-        _messageController.PublishMessage(QStringLiteral("El NOMBRE NO PUEDE SER VACÍO"),
+        _messageController.PublishMessage(wording("Manager", "El NOMBRE NO PUEDE SER VACÍO"),
                                           Controllers::MessageController::MessageType::Error);
         return;
     }
     _backend.UpdateDisplayName(name.toStdString());
     quorrel::clock::startDetached(FinishDisplayName(_displayNameRequired, ++_displayNameAttempt),
                                   QStringLiteral("FinishDisplayName"),
-                                  NoticeOnFailure(QStringLiteral("No se ha podido guardar tu nombre")));
+                                  NoticeOnFailure(wording("Manager", "No se ha podido guardar tu nombre")));
 }
 
 QCoro::Task<> Manager::FinishDisplayName(bool nameWasMissing, std::uint64_t attempt)

@@ -6,6 +6,8 @@
 #include "platform/clock/Detached.h"
 #include "presentation/MessageController.h"
 
+using quorrel::ui::wording;
+
 void Manager::RegisterNewUser(const QString& username, const QString& password)
 {
     _register.clear();
@@ -15,7 +17,7 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
     this->password = password;
     quorrel::clock::startDetached(
         WaitRegisterUser(attempt), QStringLiteral("WaitRegisterUser"),
-        NoticeOnFailure(QStringLiteral("No se ha podido completar el registro. Inténtalo de nuevo")));
+        NoticeOnFailure(wording("Manager", "No se ha podido completar el registro. Inténtalo de nuevo")));
 }
 
 QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)

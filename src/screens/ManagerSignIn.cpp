@@ -11,6 +11,8 @@
 
 #include <variant>
 
+using quorrel::ui::wording;
+
 namespace credentials = quorrel::platform::credentials;
 
 namespace {
@@ -125,7 +127,7 @@ void Manager::Login(LOGIN_TYPE login_type)
     }
     quorrel::clock::startDetached(
         WaitLogin(login_type, attempt), QStringLiteral("WaitLogin"),
-        NoticeOnFailure(QStringLiteral("No se ha podido iniciar sesión. Inténtalo de nuevo")));
+        NoticeOnFailure(wording("Manager", "No se ha podido iniciar sesión. Inténtalo de nuevo")));
 }
 
 QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
@@ -158,7 +160,7 @@ void Manager::OnSignedIn(LOGIN_TYPE login_type)
     if (login_type == LOGIN_TYPE::Email)
         quorrel::clock::startDetached(
             SaveCredentials(), QStringLiteral("SaveCredentials"),
-            NoticeOnFailure(QStringLiteral("No se han podido guardar tus datos de acceso en este dispositivo")));
+            NoticeOnFailure(wording("Manager", "No se han podido guardar tus datos de acceso en este dispositivo")));
     const QString displayName = _backend.user ? _backend.user->displayName : QString();
     if (displayName.isEmpty()) {
         quorrel::log::debug("DisplayName empty:" + displayName.toStdString());
@@ -217,7 +219,7 @@ void Manager::SignOut()
     ShowSignInPanel();
     quorrel::clock::startDetached(
         ForgetCredentials(), QStringLiteral("ForgetCredentials"),
-        NoticeOnFailure(QStringLiteral("No se han podido borrar tus datos de acceso de este dispositivo")));
+        NoticeOnFailure(wording("Manager", "No se han podido borrar tus datos de acceso de este dispositivo")));
 }
 
 QCoro::Task<> Manager::ForgetCredentials()
@@ -238,6 +240,6 @@ QCoro::Task<> Manager::ForgetCredentials()
     // Kept credentials would sign this person in again at the next start.
     if (!forgotten)
         _messageController.PublishMessage(
-            QStringLiteral("No se han podido borrar tus datos de acceso de este dispositivo"),
+            wording("Manager", "No se han podido borrar tus datos de acceso de este dispositivo"),
             Controllers::MessageController::MessageType::Error);
 }

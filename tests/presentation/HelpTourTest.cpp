@@ -20,7 +20,9 @@ std::vector<HelpTipContent> fiveTips()
 {
     std::vector<HelpTipContent> tips;
     for (int i = 0; i < 5; ++i)
-        tips.push_back({QStringLiteral("Tip %1").arg(i), QStringLiteral("Text %1").arg(i), {}});
+        tips.push_back({quorrel::ui::Wording::plain(QStringLiteral("Tip %1").arg(i)),
+                        quorrel::ui::Wording::plain(QStringLiteral("Text %1").arg(i)),
+                        {}});
     return tips;
 }
 
@@ -157,10 +159,10 @@ TEST(HelpTipsTest, TheChatsTipSaysWhoKnowsWhom)
 {
     const auto tips = HelpView::DefaultTips();
     ASSERT_GE(tips.size(), 5u);
-    EXPECT_EQ(tips[4].title, QString("Los chats"));
+    EXPECT_EQ(tips[4].title.shown(), QString("Los chats"));
     // Your giver knows who you are; you do not know who gives to you.
-    EXPECT_TRUE(tips[4].body.contains("con quien te regala, que sabe quién eres aunque tú no sepas quién es"));
-    EXPECT_FALSE(tips[4].body.contains("no sabe quién eres"));
+    EXPECT_TRUE(tips[4].body.shown().contains("con quien te regala, que sabe quién eres aunque tú no sepas quién es"));
+    EXPECT_FALSE(tips[4].body.shown().contains("no sabe quién eres"));
 }
 
 } // namespace

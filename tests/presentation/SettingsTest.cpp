@@ -1,10 +1,11 @@
 // The settings and information panels on the real main screen: theme marks for each stored theme, a
-// theme choice repainting every themed element, the language button, the outside links through an
+// theme choice repainting every themed element, the language choice, the outside links through an
 // installed open-address handler, and the help tour's first opening.
 
 #include "ThemeFixture.h"
 
 #include "platform/links/Links.h"
+#include "presentation/LanguageManager.h"
 #include "presentation/MessageController.h"
 #include "presentation/ThemedScreen.h"
 #include "presentation/help/HelpManager.h"
@@ -54,6 +55,7 @@ protected:
         opened.push_back(url);
         return true;
     }};
+    quorrel::presentation::LanguageManager language{*preferences};
     std::unique_ptr<SettingsController> settings;
 
     void start(const std::optional<QString>& storedTheme)
@@ -62,7 +64,7 @@ protected:
             preferences->setText("theme", *storedTheme);
         settings = std::make_unique<SettingsController>(
             SettingsController::Companions{*screen.settings, *screen.info, *screen.home, themeManager, themeChanged,
-                                           *preferences, messages, help, clock, activeUI, testLinks()});
+                                           *preferences, language, messages, help, clock, activeUI, testLinks()});
     }
 
     void expectMarked(Button* current)
@@ -138,18 +140,59 @@ TEST_F(SettingsTest, ChoosingAThemeStoresItRepaintsEveryThemedElementAndMarksIts
     EXPECT_FALSE(screen.settings->PanelAjustes->visible());
 }
 
-TEST_F(SettingsTest, TheLanguageButtonSaysNotAvailableAndChangesNothing)
+TEST_F(SettingsTest, EnglishSpeaksAtOnceIsStoredAndSpanishComesBackAsItWas)
 {
+    QObject::connect(&language, &quorrel::presentation::LanguageManager::languageChanged,
+                     [this] { quorrel::ui::retranslateElements(screen); });
     start(QStringLiteral("christmas"));
+    auto& view = *screen.settings;
+    const auto marks = [&](Button* current, Button* other) {
+        EXPECT_FALSE(current->interactable());
+        EXPECT_EQ(current->background()->color(), kCurrent);
+        EXPECT_EQ(current->label()->color(), kCurrentLabel);
+        EXPECT_TRUE(other->interactable());
+        EXPECT_EQ(other->background()->color(), kPressable);
+        EXPECT_EQ(other->label()->color(), kPressableLabel);
+    };
+    marks(view.BtSpanish, view.BtEnglish);
     screen.home->BtAjustes->click();
-    screen.settings->BtEnglish->click();
-    EXPECT_TRUE(screen.notice->PanelMessage->visible());
-    EXPECT_EQ(screen.notice->TextMessage->text(), "Not available");
-    EXPECT_EQ(screen.notice->PanelMessage->color(), Controllers::MessageColours{}._panelBackGroundError);
-    EXPECT_EQ(preferences->text("theme"), "christmas");
+
+    view.BtEnglish->click();
+    EXPECT_EQ(preferences->text("language"), "en");
+    EXPECT_EQ(view.TextAjustesTitle->text(), "Settings");
+    EXPECT_EQ(view.BtThemeLight->label()->text(), "Light");
+    EXPECT_EQ(screen.login->BtLogin->label()->text(), "Sign in");
+    EXPECT_EQ(screen.login->EmailText->placeholder(), "Email");
+    EXPECT_EQ(view.BtSpanish->label()->text(), "Español"); // each language keeps its own name
+    marks(view.BtEnglish, view.BtSpanish);
+    EXPECT_TRUE(view.PanelAjustes->visible());
+    EXPECT_FALSE(screen.notice->PanelMessage->visible());
     expectMarked(screen.settings->BtThemeChristmas);
-    EXPECT_TRUE(screen.settings->PanelAjustes->visible());
-    EXPECT_TRUE(opened.empty());
+
+    {
+        // The next start speaks the stored language.
+        quorrel::presentation::LanguageManager nextStart{*preferences};
+        nextStart.ApplyStoredLanguage();
+        EXPECT_EQ(nextStart.current(), "en");
+    }
+
+    view.BtSpanish->click();
+    EXPECT_EQ(preferences->text("language"), "es");
+    EXPECT_EQ(view.TextAjustesTitle->text(), "Ajustes");
+    EXPECT_EQ(screen.login->BtLinkToRegister->label()->text(), "¿No tienes cuenta? Regístrate");
+    EXPECT_EQ(screen.login->EmailText->placeholder(), "Correo electrónico");
+    marks(view.BtSpanish, view.BtEnglish);
+}
+
+TEST_F(SettingsTest, AnUnknownStoredLanguageLeavesSpanish)
+{
+    preferences->setText("language", "fr");
+    language.ApplyStoredLanguage();
+    EXPECT_EQ(language.current(), "es");
+    language.SetLanguage("xx");
+    EXPECT_EQ(language.current(), "es");
+    EXPECT_EQ(preferences->text("language"), "fr");
+    EXPECT_EQ(QCoreApplication::translate("SettingsView", "Ajustes"), "Ajustes");
 }
 
 TEST_F(SettingsTest, TheNotificationsSwitchStartsOnAndIsKeptAsAPreference)

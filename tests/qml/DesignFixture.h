@@ -6,6 +6,7 @@
 #include "platform/clock/TestClock.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "presentation/BuiltInThemes.h"
+#include "presentation/LanguageManager.h"
 #include "presentation/ThemeChangeEvent.h"
 #include "presentation/ThemeManager.h"
 #include "presentation/ThemedScreen.h"
@@ -55,6 +56,8 @@ protected:
         loaded = std::make_unique<LoadedDesign>(themeManager, themeChanged, clock);
         window = quorrel::design::loadMainWindow(*loaded->engine, loaded->screen);
         ASSERT_NE(window, nullptr);
+        QObject::connect(&language, &quorrel::presentation::LanguageManager::languageChanged, loaded->engine.get(),
+                         [this] { quorrel::design::retranslate(*loaded->engine, loaded->screen); });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         parkPointer();
         loaded->themed.Start(static_cast<int>(window->width() * window->devicePixelRatio()));
@@ -138,6 +141,7 @@ protected:
     std::unique_ptr<quorrel::preferences::PreferencesStore> preferences =
         quorrel::preferences::PreferencesStore::atFile(folder.filePath("preferences.ini"));
     ThemeManager themeManager{quorrel::presentation::builtInThemeCatalog(), *preferences};
+    quorrel::presentation::LanguageManager language{*preferences};
     quorrel::presentation::ThemeChangeEvent themeChanged;
     quorrel::clock::TestClock clock;
     std::unique_ptr<LoadedDesign> loaded;

@@ -197,7 +197,8 @@ void exclusions(MainScreen& s, bool admin)
                                  "Bea y Amigo invisible de la familia García-Fernández de Villanueva del Arzobispo "
                                  "no se regalan entre sí"};
     for (const char* line : lines)
-        qobject_cast<ExclusionUI*>(v.GridExclusions->instantiate("exclusion"))->SetExclusion(line, {"k"}, removable());
+        qobject_cast<ExclusionUI*>(v.GridExclusions->instantiate("exclusion"))
+            ->SetExclusion(quorrel::ui::Wording::plain(line), {"k"}, removable());
     if (!admin) {
         v.TextExclusionsInfo->setText("Solo el administrador del grupo puede cambiar las exclusiones");
         return;

@@ -1,4 +1,4 @@
-// Screen tests need a Qt application for the event loop, the network and the keychain's D-Bus.
+// Screen and settings tests need a Qt application for the event loop, the network and the keychain's D-Bus.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

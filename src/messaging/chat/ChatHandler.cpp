@@ -12,6 +12,8 @@
 #include <exception>
 #include <utility>
 
+using quorrel::ui::wording;
+
 using quorrel::backend::BackendError;
 using quorrel::chat::MessageListModel;
 using MessageType = Controllers::MessageController::MessageType;
@@ -54,13 +56,13 @@ void ChatHandler::InitListening(const Chat& chat)
     _currentChat.reset();
     _openingChat = chat;
     const std::uint64_t opening = ++_opening;
-    quorrel::clock::startDetached(InitListeningRoutine(chat, opening), QStringLiteral("InitListening"),
-                                  [this, guard = _lifetime.guard(), opening] {
-                                      if (guard.alive() && opening == _opening)
-                                          _messageController.PublishMessage(
-                                              QStringLiteral("No se ha podido abrir el chat. Inténtalo de nuevo"),
-                                              MessageType::Error);
-                                  });
+    quorrel::clock::startDetached(
+        InitListeningRoutine(chat, opening), QStringLiteral("InitListening"),
+        [this, guard = _lifetime.guard(), opening] {
+            if (guard.alive() && opening == _opening)
+                _messageController.PublishMessage(
+                    wording("ChatHandler", "No se ha podido abrir el chat. Inténtalo de nuevo"), MessageType::Error);
+        });
 }
 
 QCoro::Task<> ChatHandler::InitListeningRoutine(Chat chat, std::uint64_t opening)
@@ -124,9 +126,11 @@ void ChatHandler::CheckMessageDate(const std::string& dateTime)
 {
     const auto reading = quorrel::chat::ReadMessageDateTime(dateTime);
     if (!reading.value) {
-        const QString text = QStringLiteral("Excepción CheckMessageDate:") + QString::fromStdString(dateTime)
-            + QStringLiteral(" : ") + reading.error;
-        quorrel::log::error(text.toStdString());
+        const auto text =
+            wording("ChatHandler", "Excepción CheckMessageDate:%1 : %2")
+                .arg(QString::fromStdString(dateTime))
+                .arg(quorrel::ui::Wording::known(Controllers::MessageController::kNoticesContext, reading.error));
+        quorrel::log::error("Excepción CheckMessageDate:" + dateTime + " : " + reading.error.toStdString());
         _messageController.PublishMessage(text, MessageType::Error);
         return;
     }
@@ -135,7 +139,8 @@ void ChatHandler::CheckMessageDate(const std::string& dateTime)
     // "Hoy" is decided now and stays, even when the separator is still shown tomorrow.
     const QString day = reading.value->dayText();
     MessageDayUI separator;
-    separator.SetText(day == quorrel::chat::DayText(_clock.currentDateTime().date()) ? QStringLiteral("Hoy") : day);
+    separator.SetText(
+        day == quorrel::chat::DayText(_clock.currentDateTime().date()) ? wording("ChatHandler", "Hoy").shown() : day);
     separator.SetDateTime(*reading.value);
     Grid().AddDay(std::move(separator));
 }
@@ -203,7 +208,7 @@ void ChatHandler::SendTextMessage(const QString& text)
     // Refused whole, not cut: the person decides what to leave out, and the text stays in the field.
     if (text.size() > kMaxMessageLength) {
         _messageController.PublishMessage(
-            QObject::tr("El mensaje es demasiado largo: como mucho %1 caracteres").arg(kMaxMessageLength),
+            wording("ChatHandler", "El mensaje es demasiado largo: como mucho %1 caracteres").arg(kMaxMessageLength),
             MessageType::Error);
         return;
     }
@@ -221,7 +226,7 @@ void ChatHandler::SendTextMessage(const QString& text)
 
 void ChatHandler::TextNotSent(const std::string& idChat, const QString& text)
 {
-    _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje"), MessageType::Error);
+    _messageController.PublishMessage(wording("ChatHandler", "No se ha podido enviar el mensaje"), MessageType::Error);
     // Into the field of another chat it could be sent where it was never meant to go.
     const std::optional<Chat>& shown = SendingChat();
     if (!shown || shown->IdChat != idChat)
@@ -322,7 +327,7 @@ void ChatHandler::GetMessageAndPlay(const std::string& idMessage)
         content = item->message()->GetContent();
     } catch (const std::exception& error) {
         quorrel::log::error("Voice message " + idMessage + " cannot be deciphered: " + error.what());
-        _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"),
+        _messageController.PublishMessage(wording("ChatHandler", "No se puede reproducir este mensaje de voz"),
                                           MessageType::Error);
         return;
     }

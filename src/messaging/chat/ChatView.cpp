@@ -28,8 +28,9 @@ ChatView::ChatView(QObject* parent) : QObject(parent)
     GridMessages->setObjectName(QStringLiteral("GridMessages"));
     ScrollMessages = new ScrollView("ScrollMessages", PanelMessages);
     ScrollMessages->setPosition(1);
-    BtNewMessages = buttonWith(new Button("BtNewMessages", PanelMessages, hidden), tr("Mensajes nuevos"));
-    _textMessage = fieldWith(new InputField("_textMessage", PanelMessages), tr("Escribe un mensaje"));
+    BtNewMessages =
+        buttonWith(new Button("BtNewMessages", PanelMessages, hidden), wording("ChatView", "Mensajes nuevos"));
+    _textMessage = fieldWith(new InputField("_textMessage", PanelMessages), wording("ChatView", "Escribe un mensaje"));
     BtSend = new Button("BtSend", PanelMessages);
     _btAudioRecorder = new Button("_btAudioRecorder", PanelMessages, hidden);
     templates = new MessageTemplates(this);

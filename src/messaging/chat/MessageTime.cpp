@@ -80,10 +80,11 @@ QString DayText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/
 
 TimeReading ReadMessageDateTime(const std::string& text)
 {
-    const QString bad = QStringLiteral("La cadena no se reconoce como fecha y hora válidas (dd/MM/yyyy HH:mm:ss)");
+    const QString bad = QStringLiteral(
+        QT_TRANSLATE_NOOP("Notices", "La cadena no se reconoce como fecha y hora válidas (dd/MM/yyyy HH:mm:ss)"));
     Cursor in{trimmed(text)};
     if (in.text.empty())
-        return failure(QStringLiteral("La fecha y hora están vacías"));
+        return failure(QStringLiteral(QT_TRANSLATE_NOOP("Notices", "La fecha y hora están vacías")));
 
     int day = 0;
     int month = 0;
@@ -110,10 +111,10 @@ TimeReading ReadMessageDateTime(const std::string& text)
 
     const QDate date(year, month, day);
     if (!date.isValid())
-        return failure(QStringLiteral("El día no existe en el calendario"));
+        return failure(QStringLiteral(QT_TRANSLATE_NOOP("Notices", "El día no existe en el calendario")));
     const QTime time(hour, minute, second);
     if (!time.isValid())
-        return failure(QStringLiteral("La hora está fuera de rango"));
+        return failure(QStringLiteral(QT_TRANSLATE_NOOP("Notices", "La hora está fuera de rango")));
     return {WallClockTime{date, time}, {}};
 }
 

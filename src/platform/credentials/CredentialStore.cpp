@@ -1,5 +1,6 @@
 #include "platform/credentials/CredentialStore.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 
 #include <qt6keychain/keychain.h>
@@ -20,7 +21,9 @@ QCoro::Task<void> run(QKeychain::Job& job)
 
 CredentialError errorOf(const QKeychain::Job& job)
 {
-    return CredentialError{QStringLiteral("No se puede usar el almacén seguro de credenciales: ") + job.errorString()};
+    return CredentialError{
+        QCoreApplication::translate("Notices", "No se puede usar el almacén seguro de credenciales: %1")
+            .arg(job.errorString())};
 }
 
 } // namespace

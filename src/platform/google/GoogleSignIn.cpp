@@ -2,6 +2,7 @@
 
 #include "platform/google/Pkce.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QDesktopServices>
@@ -26,7 +27,8 @@ constexpr int kTokenTransferTimeoutMs = 30000;
 
 const QString kCancelledKey = QStringLiteral("quorrel_cancelled");
 
-QString text(const char* spanish) { return QString::fromUtf8(spanish); }
+// Shown to people: in the app's language now, since some are filled in with what Google said.
+QString text(const char* spanish) { return QCoreApplication::translate("Notices", spanish); }
 
 GoogleSignInResult failed(const QString& message, const QString& step, QStringList innerErrors = {})
 {
@@ -100,11 +102,15 @@ void GoogleSignIn::setBrowserOpener(BrowserOpener opener) { _openBrowser = std::
 
 void GoogleSignIn::cancel() { emit cancelRequested(); }
 
-QString GoogleSignIn::cancelledMessage() { return text("Has cancelado el inicio de sesión con Google."); }
+QString GoogleSignIn::cancelledMessage()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "Has cancelado el inicio de sesión con Google."));
+}
 
 QString GoogleSignIn::networkFailureMessage()
 {
-    return text("No se ha podido conectar con Google. Comprueba tu conexión e inténtalo de nuevo.");
+    return text(QT_TRANSLATE_NOOP("Notices",
+                                  "No se ha podido conectar con Google. Comprueba tu conexión e inténtalo de nuevo."));
 }
 
 QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
@@ -115,15 +121,18 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     const BrowserOpener openBrowser = _openBrowser;
 
     if (settings.clientId.isEmpty())
-        co_return failed(text("El inicio de sesión con Google no está configurado en esta versión de la app."),
-                         QStringLiteral("reading the Google client id (none configured)"));
+        co_return failed(
+            text(QT_TRANSLATE_NOOP("Notices",
+                                   "El inicio de sesión con Google no está configurado en esta versión de la app.")),
+            QStringLiteral("reading the Google client id (none configured)"));
 
     QOAuthHttpServerReplyHandler redirect(QHostAddress(QHostAddress::LocalHost), settings.redirectPort);
     if (!redirect.isListening())
         co_return failed(
-            text("No se ha podido preparar el inicio de sesión con Google en este dispositivo."),
+            text(QT_TRANSLATE_NOOP("Notices",
+                                   "No se ha podido preparar el inicio de sesión con Google en este dispositivo.")),
             QStringLiteral("listening for the redirect on the loopback port %1").arg(settings.redirectPort));
-    redirect.setCallbackText(text("Has vuelto a Quorrel. Ya puedes cerrar esta página."));
+    redirect.setCallbackText(text(QT_TRANSLATE_NOOP("Notices", "Has vuelto a Quorrel. Ya puedes cerrar esta página.")));
 
     const PkcePair pkce = makePkcePair();
     AuthorizationRequest flow;
@@ -145,8 +154,9 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     connect(this, &GoogleSignIn::cancelRequested, &wait, [&wait] { wait.finish(QVariantMap{{kCancelledKey, true}}); });
 
     if (!openBrowser(authorizationPage))
-        co_return failed(text("No se ha podido abrir el navegador para iniciar sesión con Google."),
-                         QStringLiteral("opening the browser at the authorization page"));
+        co_return failed(
+            text(QT_TRANSLATE_NOOP("Notices", "No se ha podido abrir el navegador para iniciar sesión con Google.")),
+            QStringLiteral("opening the browser at the authorization page"));
     if (!wait.outcome)
         co_await qCoro(&wait, &RedirectWait::ended);
     const QVariantMap answer = *wait.outcome;
@@ -157,16 +167,18 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     if (error == QLatin1String("access_denied"))
         co_return cancelled();
     if (!error.isEmpty())
-        co_return failed(text("Google no ha permitido el inicio de sesión: %1").arg(providerReason(answer)),
+        co_return failed(text(QT_TRANSLATE_NOOP("Notices", "Google no ha permitido el inicio de sesión: %1"))
+                             .arg(providerReason(answer)),
                          QStringLiteral("authorization at %1").arg(settings.authorizationUrl.host()),
                          {error, answer.value(QStringLiteral("error_description")).toString()});
     // The state ties the redirect to this sign-in; anything else may be a forged request.
     if (decoded(answer.value(QStringLiteral("state"))) != flow.state())
-        co_return failed(text("La respuesta de Google no corresponde a este inicio de sesión."),
-                         QStringLiteral("checking the state of the redirect"));
+        co_return failed(
+            text(QT_TRANSLATE_NOOP("Notices", "La respuesta de Google no corresponde a este inicio de sesión.")),
+            QStringLiteral("checking the state of the redirect"));
     const QString code = decoded(answer.value(QStringLiteral("code")));
     if (code.isEmpty())
-        co_return failed(text("Google no ha devuelto ningún código de autorización."),
+        co_return failed(text(QT_TRANSLATE_NOOP("Notices", "Google no ha devuelto ningún código de autorización.")),
                          QStringLiteral("reading the authorization code of the redirect"));
 
     // The token exchange is done here rather than by the flow: Qt 6.4 drops token-endpoint
@@ -204,13 +216,15 @@ QCoro::Task<GoogleSignInResult> GoogleSignIn::signIn()
     const QVariantMap tokens = document.object().toVariantMap();
     if (tokens.contains(QStringLiteral("error")) || status.toInt() / 100 != 2) {
         const QString reason = tokens.isEmpty() ? reply->errorString() : providerReason(tokens);
-        co_return failed(text("Google no ha entregado el token de identidad: %1").arg(reason), exchangeStep,
-                         {tokens.value(QStringLiteral("error")).toString(),
-                          QStringLiteral("HTTP %1").arg(status.toInt()), reply->errorString()});
+        co_return failed(
+            text(QT_TRANSLATE_NOOP("Notices", "Google no ha entregado el token de identidad: %1")).arg(reason),
+            exchangeStep,
+            {tokens.value(QStringLiteral("error")).toString(), QStringLiteral("HTTP %1").arg(status.toInt()),
+             reply->errorString()});
     }
     const QString idToken = tokens.value(QStringLiteral("id_token")).toString();
     if (idToken.isEmpty())
-        co_return failed(text("La respuesta de Google no incluye el token de identidad."),
+        co_return failed(text(QT_TRANSLATE_NOOP("Notices", "La respuesta de Google no incluye el token de identidad.")),
                          QStringLiteral("reading the token response"));
     co_return GoogleSignInResult{GoogleSignInResult::Status::Succeeded, idToken, {}};
 }

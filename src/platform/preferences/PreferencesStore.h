@@ -1,6 +1,6 @@
 #pragma once
-// The device's plain preferences store: the keys "theme" (text), "firstTime" and "notifications"
-// (integers).
+// The device's plain preferences store: the keys "theme" and "language" (texts), "firstTime" and
+// "notifications" (integers).
 //
 // One store per profile, so two people using two windows on one computer keep their own
 // preferences. Backed by QSettings: organisation "Quorrel", application "quorrel" for the default
@@ -24,6 +24,7 @@ inline const QString kThemeKey = QStringLiteral("theme");
 inline const QString kFirstTimeKey = QStringLiteral("firstTime");
 // Desktop notifications: 1 (or absent) on, 0 off.
 inline const QString kNotificationsKey = QStringLiteral("notifications");
+inline const QString kLanguageKey = QStringLiteral("language");
 
 class PreferencesStore {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // Design-time helpers for view constructors: an element with its text (labels, placeholders) set in
-// one expression, and names for the initial visibility.
+// one expression, and names for the initial visibility. The texts are the app's own, so they follow
+// the language.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -13,19 +14,19 @@ namespace quorrel::ui {
 inline constexpr bool hidden = false;
 inline constexpr bool shown = true;
 
-inline Text* textWith(Text* text, const QString& value)
+inline Text* textWith(Text* text, const Wording& value)
 {
     text->setText(value);
     return text;
 }
 
-inline Button* buttonWith(Button* button, const QString& label)
+inline Button* buttonWith(Button* button, const Wording& label)
 {
     button->label()->setText(label);
     return button;
 }
 
-inline InputField* fieldWith(InputField* field, const QString& placeholder, bool password = false)
+inline InputField* fieldWith(InputField* field, const Wording& placeholder, bool password = false)
 {
     field->setPlaceholder(placeholder);
     field->setPassword(password);

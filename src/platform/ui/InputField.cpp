@@ -12,7 +12,25 @@ void InputField::setText(const QString& text)
     emit textChanged();
 }
 
+void InputField::setPlaceholder(const Wording& placeholder)
+{
+    _placeholderWording = placeholder;
+    showPlaceholder(placeholder.shown());
+}
+
+void InputField::retranslate()
+{
+    if (_placeholderWording)
+        showPlaceholder(_placeholderWording->shown());
+}
+
 void InputField::setPlaceholder(const QString& placeholder)
+{
+    _placeholderWording.reset();
+    showPlaceholder(placeholder);
+}
+
+void InputField::showPlaceholder(const QString& placeholder)
 {
     if (_placeholder == placeholder)
         return;

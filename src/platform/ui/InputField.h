@@ -7,6 +7,9 @@
 
 #include "platform/ui/Element.h"
 #include "platform/ui/Listeners.h"
+#include "platform/ui/Wording.h"
+
+#include <optional>
 
 namespace quorrel::ui {
 
@@ -26,6 +29,9 @@ public:
     void setText(const QString& text);
     [[nodiscard]] QString placeholder() const { return _placeholder; }
     void setPlaceholder(const QString& placeholder);
+    // A placeholder of the app's own, shown again in the new language when the language changes.
+    void setPlaceholder(const Wording& placeholder);
+    void retranslate();
     [[nodiscard]] bool password() const { return _password; }
     void setPassword(bool password);
     [[nodiscard]] bool interactable() const { return _interactable; }
@@ -56,8 +62,11 @@ signals:
     void selected(const QString& text);
 
 private:
+    void showPlaceholder(const QString& placeholder);
+
     QString _text;
     QString _placeholder;
+    std::optional<Wording> _placeholderWording;
     bool _password = false;
     bool _interactable = true;
     Listeners<QString> _submitListeners;

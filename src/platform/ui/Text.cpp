@@ -12,6 +12,24 @@ Text::Text(const QString& name, QObject* parent, bool visible, Kind kind) : Elem
 
 void Text::setText(const QString& text)
 {
+    _wording.reset();
+    show(text);
+}
+
+void Text::setText(const Wording& wording)
+{
+    _wording = wording;
+    show(wording.shown());
+}
+
+void Text::retranslate()
+{
+    if (_wording)
+        show(_wording->shown());
+}
+
+void Text::show(const QString& text)
+{
     // Names and texts members write reach the screen through here.
     QString shown = ShownText(text, TextLines::Many);
     if (_text == shown)

@@ -5,8 +5,11 @@
 // A font size of 0 leaves the size to the design. Use on the main thread only.
 
 #include "platform/ui/Element.h"
+#include "platform/ui/Wording.h"
 
 #include <QColor>
+
+#include <optional>
 
 namespace quorrel::ui {
 
@@ -25,7 +28,11 @@ public:
     explicit Text(const QString& name, QObject* parent = nullptr, bool visible = true, Kind kind = Kind::Plain);
 
     [[nodiscard]] QString text() const { return _text; }
+    // A text as it is (a name, a message): it stays when the language changes.
     void setText(const QString& text);
+    // A text of the app's own: shown again in the new language when the language changes.
+    void setText(const Wording& wording);
+    void retranslate();
     [[nodiscard]] QColor color() const { return _color; }
     void setColor(const QColor& color);
     [[nodiscard]] int fontSize() const { return _fontSize; }
@@ -41,7 +48,10 @@ signals:
     void fontSizeChanged();
 
 private:
+    void show(const QString& text);
+
     QString _text;
+    std::optional<Wording> _wording;
     QColor _color{Qt::black};
     int _fontSize = 0;
     Kind _kind;

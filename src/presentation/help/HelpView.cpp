@@ -8,7 +8,7 @@ using namespace quorrel::ui;
 using Scriptables::ThemeDetailObject;
 using TextType = TextBestFit::TextType;
 
-HelpTipUI::HelpTipUI(const QString& name, QObject* parent, const QString& title, const QString& body,
+HelpTipUI::HelpTipUI(const QString& name, QObject* parent, const Wording& title, const Wording& body,
                      const QUrl& picture)
     : Panel(name, parent, hidden), _title(textWith(new Text(name + QStringLiteral(".title"), this), title)),
       _body(textWith(new Text(name + QStringLiteral(".body"), this), body)),
@@ -23,33 +23,40 @@ std::vector<HelpTipContent> HelpView::DefaultTips()
         return QUrl(QStringLiteral("qrc:/Quorrel/help/images/") + QLatin1String(file));
     };
     return {
-        {tr("Crea tu grupo"),
-         tr("Desde el menú, pulsa «Crear grupo»: ponle nombre, fecha del sorteo, fecha de entrega y presupuesto. "
-            "Tú serás quien lo administre."),
+        {wording("HelpView", "Crea tu grupo"),
+         wording("HelpView",
+                 "Desde el menú, pulsa «Crear grupo»: ponle nombre, fecha del sorteo, fecha de entrega y presupuesto. "
+                 "Tú serás quien lo administre."),
          picture("tip-create.svg")},
-        {tr("Comparte el código"),
-         tr("En el menú del grupo, «Copiar código del grupo» lo copia. Envíalo a tus amigos por donde "
-            "quieras."),
+        {wording("HelpView", "Comparte el código"),
+         wording("HelpView",
+                 "En el menú del grupo, «Copiar código del grupo» lo copia. Envíalo a tus amigos por donde "
+                 "quieras."),
          picture("tip-share.svg")},
-        {tr("Únete con un código"),
-         tr("¿Te han invitado? En el menú principal pulsa «Unirse a un grupo» y pega el código que te "
-            "enviaron."),
+        {wording("HelpView", "Únete con un código"),
+         wording("HelpView",
+                 "¿Te han invitado? En el menú principal pulsa «Unirse a un grupo» y pega el código que te "
+                 "enviaron."),
          picture("tip-join.svg")},
-        {tr("El sorteo"),
-         tr("Con al menos tres personas, quien administra el grupo hace el sorteo: a cada cual le toca "
-            "regalar a otra persona, nunca a sí misma."),
+        {wording("HelpView", "El sorteo"),
+         wording("HelpView",
+                 "Con al menos tres personas, quien administra el grupo hace el sorteo: a cada cual le toca "
+                 "regalar a otra persona, nunca a sí misma."),
          picture("tip-draw.svg")},
-        {tr("Los chats"),
-         tr("Cada grupo tiene su chat. Tras el sorteo tendrás dos más: con quien te regala, que sabe quién "
-            "eres aunque tú no sepas quién es, y con la persona a quien regalas, que te ve como «QUORREL»."),
+        {wording("HelpView", "Los chats"),
+         wording("HelpView",
+                 "Cada grupo tiene su chat. Tras el sorteo tendrás dos más: con quien te regala, que sabe quién "
+                 "eres aunque tú no sepas quién es, y con la persona a quien regalas, que te ve como «QUORREL»."),
          picture("tip-chats.svg")},
-        {tr("Mensajes de voz"),
-         tr("En el chat donde estás oculto puedes grabar mensajes de voz de hasta diez segundos, con "
-            "efectos que disfrazan tu voz."),
+        {wording("HelpView", "Mensajes de voz"),
+         wording("HelpView",
+                 "En el chat donde estás oculto puedes grabar mensajes de voz de hasta diez segundos, con "
+                 "efectos que disfrazan tu voz."),
          picture("tip-voice.svg")},
-        {tr("Publica y archiva"),
-         tr("Tras la entrega, quien administra puede «Publicar el sorteo» para que todos vean quién "
-            "regalaba a quién, y después «Archivar grupo»."),
+        {wording("HelpView", "Publica y archiva"),
+         wording("HelpView",
+                 "Tras la entrega, quien administra puede «Publicar el sorteo» para que todos vean quién "
+                 "regalaba a quién, y después «Archivar grupo»."),
          picture("tip-publish.svg")},
     };
 }
@@ -59,12 +66,12 @@ HelpView::HelpView(QObject* parent, const std::vector<HelpTipContent>& tips) : Q
     setObjectName(QStringLiteral("HelpView"));
     PanelHelp = new Panel("PanelHelp", this, hidden);
     AnimHelp = new Animator("AnimHelp", PanelHelp);
-    TextHelpTitle = textWith(new Text("TextHelpTitle", PanelHelp), tr("Cómo funciona Quorrel"));
+    TextHelpTitle = textWith(new Text("TextHelpTitle", PanelHelp), wording("HelpView", "Cómo funciona Quorrel"));
     GridTips = new Panel("GridTips", PanelHelp);
     GridIndex = new Panel("GridIndex", PanelHelp);
-    BtPreviousHelp = buttonWith(new Button("BtPreviousHelp", PanelHelp), tr("Anterior"));
-    BtNextHelp = buttonWith(new Button("BtNextHelp", PanelHelp), tr("Siguiente"));
-    BtBackHelp = buttonWith(new Button("BtBackHelp", PanelHelp), tr("Cerrar"));
+    BtPreviousHelp = buttonWith(new Button("BtPreviousHelp", PanelHelp), wording("HelpView", "Anterior"));
+    BtNextHelp = buttonWith(new Button("BtNextHelp", PanelHelp), wording("HelpView", "Siguiente"));
+    BtBackHelp = buttonWith(new Button("BtBackHelp", PanelHelp), wording("HelpView", "Cerrar"));
 
     _design.themedElements = {
         {PanelHelp, ThemeDetailObject::MAIN_BACKGROUND},     {TextHelpTitle, ThemeDetailObject::MAIN_FONT},

@@ -34,7 +34,8 @@ class HelpTipUI : public quorrel::ui::Panel { // qualified: the QML type registr
     Q_PROPERTY(quorrel::ui::Image* picture READ picture CONSTANT)
 
 public:
-    HelpTipUI(const QString& name, QObject* parent, const QString& title, const QString& body, const QUrl& picture);
+    HelpTipUI(const QString& name, QObject* parent, const quorrel::ui::Wording& title, const quorrel::ui::Wording& body,
+              const QUrl& picture);
 
     [[nodiscard]] quorrel::ui::Text* title() const { return _title; }
     [[nodiscard]] quorrel::ui::Text* body() const { return _body; }
@@ -48,8 +49,8 @@ private:
 
 // What a tip says and shows (design content).
 struct HelpTipContent {
-    QString title;
-    QString body;
+    quorrel::ui::Wording title;
+    quorrel::ui::Wording body;
     QUrl picture;
 };
 

@@ -1,5 +1,7 @@
 #include "screens/alerts/ActivityAlerts.h"
 
+#include "platform/ui/Wording.h"
+
 #include "backend/FirebaseController.h"
 #include "common/Log.h"
 #include "messaging/cache/ShownReminders.h"
@@ -8,6 +10,8 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "presentation/MessageController.h"
+
+using quorrel::ui::wording;
 
 namespace quorrel::screens {
 
@@ -20,28 +24,33 @@ constexpr const char* kGroupDateFormat = "dd/MM/yyyy";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-QString quoted(const Group& group) { return QStringLiteral("«%1»").arg(qstr(group.GroupName)); }
-
 // The summary and body of a chat's notification after `count` messages, the last from `sender`.
 std::pair<QString, QString> chatTexts(const Group& group, const Chat& chat, const std::string& idUser, int count,
                                       const std::string& sender)
 {
-    const QString more = QStringLiteral("%1 mensajes nuevos").arg(count);
+    const QString name = qstr(group.GroupName);
+    const QString inGroup = wording("ActivityAlerts", "Nuevo mensaje en «%1»").arg(name).shown();
     if (chat.Type == ChatTypeName(ChatType::All)) {
         if (sender.empty())
-            return {QStringLiteral("Nuevo mensaje en ") + quoted(group), count == 1 ? QString() : more};
-        return {QStringLiteral("Nuevo mensaje en ") + quoted(group),
-                count == 1 ? QStringLiteral("De ") + qstr(sender)
-                           : more + QStringLiteral(", el último de ") + qstr(sender)};
+            return {inGroup,
+                    count == 1 ? QString() : wording("ActivityAlerts", "%1 mensajes nuevos").arg(count).shown()};
+        return {inGroup,
+                (count == 1
+                     ? wording("ActivityAlerts", "De %1").arg(qstr(sender))
+                     : wording("ActivityAlerts", "%1 mensajes nuevos, el último de %2").arg(count).arg(qstr(sender)))
+                    .shown()};
     }
     // A personal chat: the user is visible in it when the other side is their hidden giver.
     if (chat.isUserVisible(idUser))
-        return {QStringLiteral("Tu amigo invisible te ha escrito"),
-                (count == 1 ? QStringLiteral("En ") : more + QStringLiteral(" en ")) + quoted(group)};
+        return {wording("ActivityAlerts", "Tu amigo invisible te ha escrito").shown(),
+                (count == 1 ? wording("ActivityAlerts", "En «%1»").arg(name)
+                            : wording("ActivityAlerts", "%1 mensajes nuevos en «%2»").arg(count).arg(name))
+                    .shown()};
     // The one the user gives to: named neither here nor on a lock screen.
-    return {QStringLiteral("Nuevo mensaje en ") + quoted(group),
-            count == 1 ? QStringLiteral("De la persona a la que regalas")
-                       : more + QStringLiteral(" de la persona a la que regalas")};
+    return {inGroup,
+            (count == 1 ? wording("ActivityAlerts", "De la persona a la que regalas")
+                        : wording("ActivityAlerts", "%1 mensajes nuevos de la persona a la que regalas").arg(count))
+                .shown()};
 }
 
 std::optional<QDate> groupDate(const std::string& text)
@@ -71,12 +80,12 @@ ActivityAlerts::~ActivityAlerts()
 
 QString ActivityAlerts::DrawDayText(const QString& groupName)
 {
-    return QStringLiteral("Hoy es el día del sorteo de «%1»").arg(groupName);
+    return wording("ActivityAlerts", "Hoy es el día del sorteo de «%1»").arg(groupName).shown();
 }
 
 QString ActivityAlerts::GiftSoonText(const QString& groupName)
 {
-    return QStringLiteral("Faltan 2 días para la entrega de regalos de «%1»").arg(groupName);
+    return wording("ActivityAlerts", "Faltan 2 días para la entrega de regalos de «%1»").arg(groupName).shown();
 }
 
 void ActivityAlerts::Start()

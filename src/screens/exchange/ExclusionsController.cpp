@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using quorrel::ui::wording;
+
 namespace quorrel::screens {
 
 using MessageType = Controllers::MessageController::MessageType;
@@ -19,18 +21,22 @@ namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-const QString kLoadingText = QStringLiteral("Cargando exclusiones…");
-const QString kNoneText = QStringLiteral("No hay exclusiones: cualquiera puede regalar a cualquiera");
-const QString kUnreadText = QStringLiteral("No se han podido leer las exclusiones. Inténtalo más tarde");
-const QString kReaderText = QStringLiteral("Solo el administrador del grupo puede cambiar las exclusiones");
-const QString kClosedText = QStringLiteral("El sorteo ya está hecho: las exclusiones no cambian");
-const QString kChooseText = QStringLiteral("Elige quién no regala y a quién");
+const quorrel::ui::Wording kLoadingText = wording("ExclusionsController", "Cargando exclusiones…");
+const quorrel::ui::Wording kNoneText =
+    wording("ExclusionsController", "No hay exclusiones: cualquiera puede regalar a cualquiera");
+const quorrel::ui::Wording kUnreadText =
+    wording("ExclusionsController", "No se han podido leer las exclusiones. Inténtalo más tarde");
+const quorrel::ui::Wording kReaderText =
+    wording("ExclusionsController", "Solo el administrador del grupo puede cambiar las exclusiones");
+const quorrel::ui::Wording kClosedText =
+    wording("ExclusionsController", "El sorteo ya está hecho: las exclusiones no cambian");
+const quorrel::ui::Wording kChooseText = wording("ExclusionsController", "Elige quién no regala y a quién");
 
 // The line over the list shows only when it has something to say.
-void setInfo(quorrel::ui::Text& info, const QString& text)
+void setInfo(quorrel::ui::Text& info, const quorrel::ui::Wording& text)
 {
     info.setText(text);
-    info.setVisible(!text.isEmpty());
+    info.setVisible(!info.text().isEmpty());
 }
 
 } // namespace
@@ -56,10 +62,12 @@ ExclusionsController::ExclusionsController(Companions companions)
     view.BtAddExclusion->addListener(_lifetime, [this] { AddExclusion(); });
 }
 
-QString ExclusionsController::Sentence(const QString& giver, const QString& receiver, bool bothWays)
+quorrel::ui::Wording ExclusionsController::Sentence(const QString& giver, const QString& receiver, bool bothWays)
 {
-    return bothWays ? giver + QStringLiteral(" y ") + receiver + QStringLiteral(" no se regalan entre sí")
-                    : giver + QStringLiteral(" no regala a ") + receiver;
+    return (bothWays ? wording("ExclusionsController", "%1 y %2 no se regalan entre sí")
+                     : wording("ExclusionsController", "%1 no regala a %2"))
+        .arg(giver)
+        .arg(receiver);
 }
 
 bool ExclusionsController::Editable() const
@@ -77,8 +85,8 @@ std::function<void()> ExclusionsController::ListNotShown()
 {
     return [this, guard = _lifetime.guard()] {
         if (guard.alive())
-            _messageController.PublishMessage(QStringLiteral("No se han podido mostrar las exclusiones"),
-                                              MessageType::Error);
+            _messageController.PublishMessage(
+                wording("ExclusionsController", "No se han podido mostrar las exclusiones"), MessageType::Error);
     };
 }
 
@@ -164,17 +172,21 @@ QCoro::Task<> ExclusionsController::ShowStoredList()
                 if (guard.alive())
                     RemoveExclusion(lineKeys);
             };
-        const QString sentence = Sentence(NameOf(exclusion.Giver), NameOf(exclusion.Receiver), keys.size() == 2);
+        const auto sentence = Sentence(NameOf(exclusion.Giver), NameOf(exclusion.Receiver), keys.size() == 2);
         line->SetExclusion(sentence, std::move(keys), std::move(remove));
     }
-    QStringList info;
+    QList<quorrel::ui::Wording> info;
     if (view.GridExclusions->count() == 0)
         info << kNoneText;
     if (_group->State != Group::GroupType::abierto)
         info << kClosedText;
     else if (!Editable())
         info << kReaderText;
-    setInfo(*view.TextExclusionsInfo, info.join(QLatin1Char('\n')));
+    const auto lines = info.size() == 2
+        ? quorrel::ui::Wording::plain(QStringLiteral("%1\n%2")).arg(info[0]).arg(info[1])
+        : info.size() == 1 ? info[0]
+                           : quorrel::ui::Wording::plain({});
+    setInfo(*view.TextExclusionsInfo, lines);
 }
 
 void ExclusionsController::FillChoices()
@@ -244,7 +256,8 @@ void ExclusionsController::AddExclusion()
             ShowChoices();
             return;
         }
-        _messageController.PublishMessage(QStringLiteral("Exclusión añadida"), MessageType::Successfully);
+        _messageController.PublishMessage(wording("ExclusionsController", "Exclusión añadida"),
+                                          MessageType::Successfully);
         if (!_group || _group->IdGroup != idGroup)
             return;
         _giver.clear();

@@ -8,6 +8,7 @@
 
 #include "platform/clock/Lifetime.h"
 #include "platform/clock/Supersede.h"
+#include "platform/ui/Wording.h"
 #include "records/Group.h"
 
 #include <QCoroTask>
@@ -52,7 +53,7 @@ public:
     void RemoveExclusion(const std::vector<std::string>& keys);
 
     // "Ana y Luis no se regalan entre sí" (both ways) or "Ana no regala a Luis".
-    [[nodiscard]] static QString Sentence(const QString& giver, const QString& receiver, bool bothWays);
+    [[nodiscard]] static quorrel::ui::Wording Sentence(const QString& giver, const QString& receiver, bool bothWays);
 
 private:
     [[nodiscard]] bool Editable() const;

@@ -6,6 +6,8 @@
 #include "screens/MainScreen.h"
 #include "screens/Manager.h"
 
+using quorrel::ui::wording;
+
 namespace quorrel::screens {
 
 PreviousEditionLine::PreviousEditionLine(MainScreen& screen, Manager& manager, FirebaseController& backend)
@@ -40,7 +42,8 @@ QCoro::Task<> PreviousEditionLine::Show(Group opened)
     // Shown only while the group it belongs to is still the open one.
     if (!previous || !run.current() || !current || current->IdGroup != opened.IdGroup)
         co_return;
-    line->setText(QStringLiteral("Edición anterior: ") + QString::fromStdString(previous->GroupName));
+    line->setText(
+        wording("PreviousEditionLine", "Edición anterior: %1").arg(QString::fromStdString(previous->GroupName)));
     line->setVisible(true);
 }
 

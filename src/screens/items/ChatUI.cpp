@@ -1,5 +1,7 @@
 #include "screens/items/ChatUI.h"
 
+#include <optional>
+
 #include "common/Log.h"
 
 using namespace quorrel::ui;
@@ -25,23 +27,23 @@ void ChatUI::SetUnread(int count)
 QCoro::Task<> ChatUI::SetUI(Chat chat)
 {
     quorrel::log::debug("CHAT TYPE=" + chat.Type);
-    QString title;
+    std::optional<quorrel::ui::Wording> title;
     if (chat.Type == ChatTypeName(ChatType::All)) {
         ImageChat->setPicture(_icons.chatGroupSprite);
-        title = tr("CHAT DE GRUPO");
+        title = quorrel::ui::wording("ChatUI", "CHAT DE GRUPO");
     } else if (chat.isUserVisible(_signedInUserId)) {
         // The hidden giver is never named.
         ImageChat->setPicture(_icons.chatVisibleSprite);
-        title = tr("CHAT CON TU VELMORA");
+        title = quorrel::ui::wording("ChatUI", "CHAT CON TU VELMORA");
     } else {
         const auto guard = _lifetime.guard();
         const std::string name = co_await _visiblePlayerNameLookup(chat);
         quorrel::clock::checkAlive(guard);
         _visiblePlayerName = QString::fromStdString(name);
         ImageChat->setPicture(_icons.chatInvisibleSprite);
-        title = tr("CHAT ANÓNIMO CON ") + _visiblePlayerName;
+        title = quorrel::ui::wording("ChatUI", "CHAT ANÓNIMO CON %1").arg(_visiblePlayerName);
     }
-    TextChat->setText(title);
+    TextChat->setText(*title);
     _chat = std::move(chat);
     Button->removeAllListeners();
     Button->addListener([this] {

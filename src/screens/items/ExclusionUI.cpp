@@ -7,7 +7,7 @@ ExclusionUI::ExclusionUI(quorrel::screens::ItemLook look, QObject* parent)
 {
 }
 
-void ExclusionUI::SetExclusion(const QString& sentence, std::vector<std::string> keys,
+void ExclusionUI::SetExclusion(const quorrel::ui::Wording& sentence, std::vector<std::string> keys,
                                std::function<void(const std::vector<std::string>& keys)> remove)
 {
     _textExclusion->setText(sentence);

@@ -22,7 +22,7 @@ public:
     explicit ExclusionUI(quorrel::screens::ItemLook look, QObject* parent = nullptr);
 
     // Shows `sentence`; `remove` (none for a reader) gets the stored keys the line stands for.
-    void SetExclusion(const QString& sentence, std::vector<std::string> keys,
+    void SetExclusion(const quorrel::ui::Wording& sentence, std::vector<std::string> keys,
                       std::function<void(const std::vector<std::string>& keys)> remove);
     [[nodiscard]] const std::vector<std::string>& keys() const { return _keys; }
 

@@ -3,6 +3,8 @@
 #include "common/Log.h"
 #include "screens/GroupStateNames.h"
 
+using quorrel::ui::wording;
+
 using namespace quorrel::ui;
 
 namespace quorrel::screens {
@@ -44,7 +46,7 @@ void GroupUI::SetUnreadable(const std::string& idGroup)
 {
     _group = Group();
     _group.IdGroup = idGroup;
-    _textName->setText(QStringLiteral("No se puede leer este grupo"));
+    _textName->setText(wording("GroupUI", "No se puede leer este grupo"));
     _textDrawDate->setText(QString());
     _button->removeAllListeners();
 }

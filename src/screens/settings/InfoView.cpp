@@ -12,19 +12,24 @@ InfoView::InfoView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("InfoView"));
     PanelInfo = new Panel("PanelInfo", this, hidden);
-    TextInfoTitle = textWith(new Text("TextInfoTitle", PanelInfo), tr("Información"));
+    TextInfoTitle = textWith(new Text("TextInfoTitle", PanelInfo), wording("InfoView", "Información"));
     PanelInfoHelp = new Panel("PanelInfoHelp", PanelInfo);
-    TextInfoHelp = textWith(new Text("TextInfoHelp", PanelInfoHelp),
-                            tr("¿Primera vez en Quorrel? Repasa en un minuto cómo se organiza un amigo invisible."));
-    BtAyuda = buttonWith(new Button("BtAyuda", PanelInfoHelp), tr("Ver la guía"));
+    TextInfoHelp = textWith(
+        new Text("TextInfoHelp", PanelInfoHelp),
+        wording("InfoView", "¿Primera vez en Quorrel? Repasa en un minuto cómo se organiza un amigo invisible."));
+    BtAyuda = buttonWith(new Button("BtAyuda", PanelInfoHelp), wording("InfoView", "Ver la guía"));
     PanelInfoLinks = new Panel("PanelInfoLinks", PanelInfo);
-    BtCondicionesUso = buttonWith(new Button("BtCondicionesUso", PanelInfoLinks), tr("Política de privacidad"));
-    BtVideoTutorial = buttonWith(new Button("BtVideoTutorial", PanelInfoLinks), tr("Vídeos tutoriales"));
-    BtDonaciones = buttonWith(new Button("BtDonaciones", PanelInfoLinks), tr("Donaciones"));
-    BtValoracion = buttonWith(new Button("BtValoracion", PanelInfoLinks), tr("Valora la app"));
-    BtLinkPortfolio = buttonWith(new Button("BtLinkPortfolio", PanelInfoLinks), tr("Web del autor"));
-    BtLinkUpdate = buttonWith(new Button("BtLinkUpdate", PanelInfoLinks), tr("Descargar la última versión"));
-    TextVersion = textWith(new Text("TextVersion", PanelInfo), tr("Quorrel %1").arg(QStringLiteral(QUORREL_VERSION)));
+    BtCondicionesUso =
+        buttonWith(new Button("BtCondicionesUso", PanelInfoLinks), wording("InfoView", "Política de privacidad"));
+    BtVideoTutorial =
+        buttonWith(new Button("BtVideoTutorial", PanelInfoLinks), wording("InfoView", "Vídeos tutoriales"));
+    BtDonaciones = buttonWith(new Button("BtDonaciones", PanelInfoLinks), wording("InfoView", "Donaciones"));
+    BtValoracion = buttonWith(new Button("BtValoracion", PanelInfoLinks), wording("InfoView", "Valora la app"));
+    BtLinkPortfolio = buttonWith(new Button("BtLinkPortfolio", PanelInfoLinks), wording("InfoView", "Web del autor"));
+    BtLinkUpdate =
+        buttonWith(new Button("BtLinkUpdate", PanelInfoLinks), wording("InfoView", "Descargar la última versión"));
+    TextVersion = textWith(new Text("TextVersion", PanelInfo),
+                           wording("InfoView", "Quorrel %1").arg(QStringLiteral(QUORREL_VERSION)));
     BtBackInfo = new Button("BtBackInfo", PanelInfo, shown, Button::Label::None);
 
     _design.themedElements = {

@@ -4,6 +4,7 @@
 #include "platform/clock/Detached.h"
 #include "platform/links/Links.h"
 #include "platform/preferences/PreferencesStore.h"
+#include "presentation/LanguageManager.h"
 #include "presentation/MessageController.h"
 #include "presentation/ThemeManager.h"
 #include "presentation/help/HelpManager.h"
@@ -25,12 +26,13 @@ QUrl addressOf(const std::string& text) { return QUrl(QString::fromStdString(tex
 SettingsController::SettingsController(Companions companions)
     : _settings(companions.settings), _info(companions.info), _home(companions.home),
       _themeManager(companions.themeManager), _themeChanged(companions.themeChanged),
-      _preferences(companions.preferences), _messageController(companions.messageController),
-      _helpManager(companions.helpManager), _clock(companions.clock), _activeUI(std::move(companions.activeUI)),
-      _links(std::move(companions.links))
+      _preferences(companions.preferences), _language(companions.language),
+      _messageController(companions.messageController), _helpManager(companions.helpManager), _clock(companions.clock),
+      _activeUI(std::move(companions.activeUI)), _links(std::move(companions.links))
 {
     WireButtons();
     SetAjustesButtons();
+    SetLanguageButtons();
 }
 
 SettingsController::~SettingsController() { _lifetime.end(); }
@@ -51,10 +53,8 @@ void SettingsController::WireButtons()
         _preferences.integer(quorrel::preferences::kNotificationsKey).value_or(1) != 0);
     _settings.ToggleNotifications->addListener(
         _lifetime, [this](bool on) { _preferences.setInteger(quorrel::preferences::kNotificationsKey, on ? 1 : 0); });
-    _settings.BtEnglish->addListener(_lifetime, [this] {
-        _messageController.PublishMessage(QStringLiteral("Not available"),
-                                          Controllers::MessageController::MessageType::Error);
-    });
+    _settings.BtSpanish->addListener(_lifetime, [this] { SetLanguage(quorrel::presentation::kSpanish); });
+    _settings.BtEnglish->addListener(_lifetime, [this] { SetLanguage(quorrel::presentation::kEnglish); });
     _home.BtMoreInfo->addListener(_lifetime, [this] { ShowMoreInfo(); });
     _info.BtBackInfo->addListener(_lifetime, home);
 
@@ -122,6 +122,19 @@ void SettingsController::SetUIButton(quorrel::ui::Button& bt, bool enabled)
     auto* label = children.isEmpty() ? nullptr : qobject_cast<quorrel::ui::Text*>(children.first());
     if (label)
         label->setColor(enabled ? kEnabledLabel : kDisabledLabel);
+}
+
+void SettingsController::SetLanguage(const QString& code)
+{
+    _language.SetLanguage(code);
+    SetLanguageButtons();
+}
+
+void SettingsController::SetLanguageButtons()
+{
+    const bool english = _language.current() == quorrel::presentation::kEnglish;
+    SetUIButton(*_settings.BtSpanish, english);
+    SetUIButton(*_settings.BtEnglish, !english);
 }
 
 void SettingsController::ShowHelp() { _helpManager.InitializeUI(); }

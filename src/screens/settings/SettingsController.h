@@ -1,8 +1,8 @@
 #pragma once
 // The settings and information panels of the main menu: the theme choice with its marked buttons,
-// the language button, the desktop notifications' switch (the "notifications" preference), the
-// outside links, the help tour from the information panel, and the tour's first opening 1 second
-// after the group list is first shown.
+// the language choice (Spanish or English, applied at once and stored), the desktop notifications'
+// switch (the "notifications" preference), the outside links, the help tour from the information
+// panel, and the tour's first opening 1 second after the group list is first shown.
 //
 // These are operations of the main screens; this controller holds them beside Manager, with the
 // views it acts on. `activeUI` is Manager's home view.
@@ -30,7 +30,8 @@ class PreferencesStore;
 }
 namespace quorrel::presentation {
 class HelpManager;
-}
+class LanguageManager;
+} // namespace quorrel::presentation
 namespace quorrel::screens {
 class HomeView;
 }
@@ -54,6 +55,7 @@ public:
         ThemeManager& themeManager;
         quorrel::presentation::ThemeChangeEvent& themeChanged; // Manager::OnClickedTheme
         quorrel::preferences::PreferencesStore& preferences;
+        quorrel::presentation::LanguageManager& language;
         Controllers::MessageController& messageController;
         quorrel::presentation::HelpManager& helpManager;
         quorrel::clock::Clock& clock;
@@ -72,6 +74,9 @@ public:
     void SetCurrentTheme(const QString& uidTheme);
     void SetAjustesButtons();
     void SetUIButton(quorrel::ui::Button& bt, bool enabled);
+    // The app speaks `code` ("es", "en") from now on; the current language's button is not pressable.
+    void SetLanguage(const QString& code);
+    void SetLanguageButtons();
     void ShowHelp();
     // The group list was shown: on the first run, the tour opens 1 second later.
     void GroupsShown();
@@ -92,6 +97,7 @@ private:
     ThemeManager& _themeManager;
     quorrel::presentation::ThemeChangeEvent& _themeChanged;
     quorrel::preferences::PreferencesStore& _preferences;
+    quorrel::presentation::LanguageManager& _language;
     Controllers::MessageController& _messageController;
     quorrel::presentation::HelpManager& _helpManager;
     quorrel::clock::Clock& _clock;

@@ -12,24 +12,27 @@ SettingsView::SettingsView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("SettingsView"));
     PanelAjustes = new Panel("PanelAjustes", this, hidden);
-    TextAjustesTitle = textWith(new Text("TextAjustesTitle", PanelAjustes), tr("Ajustes"));
+    TextAjustesTitle = textWith(new Text("TextAjustesTitle", PanelAjustes), wording("SettingsView", "Ajustes"));
     PanelThemes = new Panel("PanelThemes", PanelAjustes);
-    TextThemes = textWith(new Text("TextThemes", PanelThemes), tr("Tema"));
-    BtThemeLight = buttonWith(new Button("BtThemeLight", PanelThemes), tr("Claro"));
-    BtThemeDark = buttonWith(new Button("BtThemeDark", PanelThemes), tr("Oscuro"));
-    BtThemeChristmas = buttonWith(new Button("BtThemeChristmas", PanelThemes), tr("Navidad"));
+    TextThemes = textWith(new Text("TextThemes", PanelThemes), wording("SettingsView", "Tema"));
+    BtThemeLight = buttonWith(new Button("BtThemeLight", PanelThemes), wording("SettingsView", "Claro"));
+    BtThemeDark = buttonWith(new Button("BtThemeDark", PanelThemes), wording("SettingsView", "Oscuro"));
+    BtThemeChristmas = buttonWith(new Button("BtThemeChristmas", PanelThemes), wording("SettingsView", "Navidad"));
     PanelLanguage = new Panel("PanelLanguage", PanelAjustes);
-    TextLanguage = textWith(new Text("TextLanguage", PanelLanguage), tr("Idioma"));
-    BtEnglish = buttonWith(new Button("BtEnglish", PanelLanguage), QStringLiteral("English"));
+    TextLanguage = textWith(new Text("TextLanguage", PanelLanguage), wording("SettingsView", "Idioma"));
+    // Each language is named in itself, whichever the app speaks.
+    BtSpanish = buttonWith(new Button("BtSpanish", PanelLanguage), Wording::plain(QStringLiteral("Español")));
+    BtEnglish = buttonWith(new Button("BtEnglish", PanelLanguage), Wording::plain(QStringLiteral("English")));
     PanelNotifications = new Panel("PanelNotifications", PanelAjustes);
-    TextNotifications = textWith(new Text("TextNotifications", PanelNotifications), tr("Notificaciones"));
+    TextNotifications =
+        textWith(new Text("TextNotifications", PanelNotifications), wording("SettingsView", "Notificaciones"));
     ToggleNotifications = new Toggle("ToggleNotifications", PanelNotifications, shown, true);
     TextNotificationsToggle = textWith(new Text("TextNotificationsToggle", PanelNotifications),
-                                       tr("Avisar de mensajes nuevos y fechas en el escritorio"));
+                                       wording("SettingsView", "Avisar de mensajes nuevos y fechas en el escritorio"));
     BtBackAjustes = new Button("BtBackAjustes", PanelAjustes, shown, Button::Label::None);
 
-    // Until the controller marks them, the theme buttons look like pressable ones.
-    for (Button* button : {BtThemeLight, BtThemeDark, BtThemeChristmas}) {
+    // Until the controller marks them, the theme and language buttons look like pressable ones.
+    for (Button* button : {BtThemeLight, BtThemeDark, BtThemeChristmas, BtSpanish, BtEnglish}) {
         button->background()->setColor(Qt::white);
         button->label()->setColor(QColor(50, 50, 50));
     }
@@ -41,7 +44,6 @@ SettingsView::SettingsView(QObject* parent) : QObject(parent)
         {TextThemes, ThemeDetailObject::MAIN_FONT},
         {PanelLanguage, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextLanguage, ThemeDetailObject::MAIN_FONT},
-        {BtEnglish, ThemeDetailObject::BUTTON},
         {PanelNotifications, ThemeDetailObject::MAIN_BACKGROUND2},
         {TextNotifications, ThemeDetailObject::MAIN_FONT},
         {TextNotificationsToggle, ThemeDetailObject::MAIN_FONT},

@@ -1,10 +1,11 @@
 #pragma once
-// The settings panel (PanelAjustes): the three theme buttons, the language button, the switch of
-// the desktop notifications and the way back.
+// The settings panel (PanelAjustes): the three theme buttons, the two language buttons (the current
+// language's is the one that cannot be pressed), the switch of the desktop notifications and the
+// way back.
 //
-// Each theme button has its background picture and, as its first child, its label. The theme
-// buttons keep their own two looks (the current theme's button and the others), so they are not
-// themed elements: a theme change must not repaint them. Use on the main thread only.
+// Each theme button has its background picture and, as its first child, its label. The theme and
+// language buttons keep their own two looks (the current one's button and the others), so they are
+// not themed elements: a theme change must not repaint them. Use on the main thread only.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
@@ -32,6 +33,7 @@ class SettingsView : public QObject {
     QUORREL_VIEW_ELEMENT(Button, BtThemeChristmas)
     QUORREL_VIEW_ELEMENT(Panel, PanelLanguage)
     QUORREL_VIEW_ELEMENT(Text, TextLanguage)
+    QUORREL_VIEW_ELEMENT(Button, BtSpanish)
     QUORREL_VIEW_ELEMENT(Button, BtEnglish)
     QUORREL_VIEW_ELEMENT(Panel, PanelNotifications)
     QUORREL_VIEW_ELEMENT(Text, TextNotifications)

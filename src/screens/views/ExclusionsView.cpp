@@ -11,19 +11,23 @@ ExclusionsView::ExclusionsView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("ExclusionsView"));
     PanelExclusions = new Panel("PanelExclusions", this, hidden);
-    TextExclusionsTitle = textWith(new Text("TextExclusionsTitle", PanelExclusions), tr("Exclusiones"));
+    TextExclusionsTitle =
+        textWith(new Text("TextExclusionsTitle", PanelExclusions), wording("ExclusionsView", "Exclusiones"));
     BtBackExclusions = new Button("BtBackExclusions", PanelExclusions, shown, Button::Label::None);
     TextExclusionsInfo = new Text("TextExclusionsInfo", PanelExclusions);
     GridExclusions = new ItemList("GridExclusions", PanelExclusions);
     PanelAddExclusion = new Panel("PanelAddExclusion", PanelExclusions, hidden);
-    TextGiverLabel = textWith(new Text("TextGiverLabel", PanelAddExclusion), tr("Quién no regala"));
+    TextGiverLabel =
+        textWith(new Text("TextGiverLabel", PanelAddExclusion), wording("ExclusionsView", "Quién no regala"));
     GridGiverChoices = new ItemList("GridGiverChoices", PanelAddExclusion);
-    TextReceiverLabel = textWith(new Text("TextReceiverLabel", PanelAddExclusion), tr("A quién"));
+    TextReceiverLabel =
+        textWith(new Text("TextReceiverLabel", PanelAddExclusion), wording("ExclusionsView", "A quién"));
     GridReceiverChoices = new ItemList("GridReceiverChoices", PanelAddExclusion);
     ToggleOneWay = new Toggle("ToggleOneWay", PanelAddExclusion);
-    TextOneWay = textWith(new Text("TextOneWay", PanelAddExclusion), tr("Solo en un sentido"));
+    TextOneWay = textWith(new Text("TextOneWay", PanelAddExclusion), wording("ExclusionsView", "Solo en un sentido"));
     TextExclusionPreview = new Text("TextExclusionPreview", PanelAddExclusion);
-    BtAddExclusion = buttonWith(new Button("BtAddExclusion", PanelAddExclusion), tr("Añadir exclusión"));
+    BtAddExclusion =
+        buttonWith(new Button("BtAddExclusion", PanelAddExclusion), wording("ExclusionsView", "Añadir exclusión"));
     ImageExclusionCard = new Image("ImageExclusionCard", PanelExclusions, shown, Qt::white);
     TextExclusionCard = new Text("TextExclusionCard", PanelExclusions);
 

@@ -12,12 +12,13 @@ GroupListView::GroupListView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("GroupListView"));
     GridGroups = new ItemList("GridGroups", this);
-    BtJoinGroup = buttonWith(new Button("BtJoinGroup", this), tr("Unirse a un grupo"));
-    BtStoredGroups = buttonWith(new Button("BtStoredGroups", this), tr("Grupos archivados"));
+    BtJoinGroup = buttonWith(new Button("BtJoinGroup", this), wording("GroupListView", "Unirse a un grupo"));
+    BtStoredGroups = buttonWith(new Button("BtStoredGroups", this), wording("GroupListView", "Grupos archivados"));
     PanelStoredGroups = new Panel("PanelStoredGroups", this, hidden);
-    TextStoredGroupsTitle = textWith(new Text("TextStoredGroupsTitle", PanelStoredGroups), tr("Grupos archivados"));
-    TextStoredGroupsEmpty =
-        textWith(new Text("TextStoredGroupsEmpty", PanelStoredGroups), tr("Aquí verás los grupos que archives."));
+    TextStoredGroupsTitle =
+        textWith(new Text("TextStoredGroupsTitle", PanelStoredGroups), wording("GroupListView", "Grupos archivados"));
+    TextStoredGroupsEmpty = textWith(new Text("TextStoredGroupsEmpty", PanelStoredGroups),
+                                     wording("GroupListView", "Aquí verás los grupos que archives."));
     GridStoredGroups = new ItemList("GridStoredGroups", PanelStoredGroups);
     BtBackStoredGroups = new Button("BtBackStoredGroups", PanelStoredGroups, shown, Button::Label::None);
     ImageGroupCard = new Image("ImageGroupCard", this, shown, Qt::white);

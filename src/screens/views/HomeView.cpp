@@ -12,17 +12,18 @@ HomeView::HomeView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("HomeView"));
     PanelGroups = new Panel("PanelGroups", this, hidden);
-    TextGroupsTitle = textWith(new Text("TextGroupsTitle", PanelGroups), tr("Mis grupos"));
-    TextGroupsEmpty =
-        textWith(new Text("TextGroupsEmpty", PanelGroups), tr("Todavía no tienes grupos de amigo invisible."));
-    BtEmptyNewGroup = buttonWith(new Button("BtEmptyNewGroup", PanelGroups), tr("Crear grupo"));
-    BtEmptyJoinGroup = buttonWith(new Button("BtEmptyJoinGroup", PanelGroups), tr("Unirme con un código"));
+    TextGroupsTitle = textWith(new Text("TextGroupsTitle", PanelGroups), wording("HomeView", "Mis grupos"));
+    TextGroupsEmpty = textWith(new Text("TextGroupsEmpty", PanelGroups),
+                               wording("HomeView", "Todavía no tienes grupos de amigo invisible."));
+    BtEmptyNewGroup = buttonWith(new Button("BtEmptyNewGroup", PanelGroups), wording("HomeView", "Crear grupo"));
+    BtEmptyJoinGroup =
+        buttonWith(new Button("BtEmptyJoinGroup", PanelGroups), wording("HomeView", "Unirme con un código"));
     BtMenu = new Button("BtMenu", PanelGroups, shown, Button::Label::None);
     PanelMenu = new Panel("PanelMenu", PanelGroups, hidden);
-    BtProfile = buttonWith(new Button("BtProfile", PanelMenu), tr("Perfil"));
-    BtAjustes = buttonWith(new Button("BtAjustes", PanelMenu), tr("Ajustes"));
-    BtMoreInfo = buttonWith(new Button("BtMoreInfo", PanelMenu), tr("Información"));
-    BtSignOut = buttonWith(new Button("BtSignOut", PanelMenu), tr("Cerrar sesión"));
+    BtProfile = buttonWith(new Button("BtProfile", PanelMenu), wording("HomeView", "Perfil"));
+    BtAjustes = buttonWith(new Button("BtAjustes", PanelMenu), wording("HomeView", "Ajustes"));
+    BtMoreInfo = buttonWith(new Button("BtMoreInfo", PanelMenu), wording("HomeView", "Información"));
+    BtSignOut = buttonWith(new Button("BtSignOut", PanelMenu), wording("HomeView", "Cerrar sesión"));
 
     _design.themedElements = {
         {PanelGroups, ThemeDetailObject::MAIN_BACKGROUND},   {TextGroupsTitle, ThemeDetailObject::HEADER_FONT},

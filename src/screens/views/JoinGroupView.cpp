@@ -13,12 +13,15 @@ JoinGroupView::JoinGroupView(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("JoinGroupView"));
     PanelJoinGroup = new Panel("PanelJoinGroup", this, hidden);
     PanelJoinGroupCard = new Panel("PanelJoinGroupCard", PanelJoinGroup);
-    TextJoinGroupTitle = textWith(new Text("TextJoinGroupTitle", PanelJoinGroupCard), tr("Unirse a un grupo"));
+    TextJoinGroupTitle =
+        textWith(new Text("TextJoinGroupTitle", PanelJoinGroupCard), wording("JoinGroupView", "Unirse a un grupo"));
     TextJoinGroupInfo = textWith(new Text("TextJoinGroupInfo", PanelJoinGroupCard),
-                                 tr("Escribe el código del grupo que te han pasado."));
-    IFCodeJoinGroup = fieldWith(new InputField("IFCodeJoinGroup", PanelJoinGroupCard), tr("Código del grupo"));
-    BtRealJoinGroup = buttonWith(new Button("BtRealJoinGroup", PanelJoinGroupCard), tr("Unirme"));
-    BtBackJoinGroup = buttonWith(new Button("BtBackJoinGroup", PanelJoinGroupCard), tr("Cancelar"));
+                                 wording("JoinGroupView", "Escribe el código del grupo que te han pasado."));
+    IFCodeJoinGroup =
+        fieldWith(new InputField("IFCodeJoinGroup", PanelJoinGroupCard), wording("JoinGroupView", "Código del grupo"));
+    BtRealJoinGroup = buttonWith(new Button("BtRealJoinGroup", PanelJoinGroupCard), wording("JoinGroupView", "Unirme"));
+    BtBackJoinGroup =
+        buttonWith(new Button("BtBackJoinGroup", PanelJoinGroupCard), wording("JoinGroupView", "Cancelar"));
 
     _design.themedElements = {
         {PanelJoinGroup, ThemeDetailObject::ALPHA_NOT_FULLY},

@@ -11,7 +11,7 @@ LaterPanelsView::LaterPanelsView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("LaterPanelsView"));
     PanelContacts = new Panel("PanelContacts", this, hidden);
-    BtBackContacts = buttonWith(new Button("BtBackContacts", PanelContacts), tr("Cerrar"));
+    BtBackContacts = buttonWith(new Button("BtBackContacts", PanelContacts), wording("LaterPanelsView", "Cerrar"));
 
     _design.themedElements = {
         {PanelContacts, ThemeDetailObject::MAIN_BACKGROUND},

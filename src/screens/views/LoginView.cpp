@@ -13,20 +13,24 @@ LoginView::LoginView(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("LoginView"));
     // The panel opens in sign-in mode; the register link switches it.
     PanelLogin = new Panel("PanelLogin", this, hidden);
-    TextActionRegister = textWith(new Text("TextActionRegister", PanelLogin, hidden), tr("Crea tu cuenta"));
+    TextActionRegister =
+        textWith(new Text("TextActionRegister", PanelLogin, hidden), wording("LoginView", "Crea tu cuenta"));
     TextInfoRegister = textWith(new Text("TextInfoRegister", PanelLogin, hidden),
-                                tr("Escribe tu correo y elige una contraseña. Te enviaremos un email para "
-                                   "verificar tu dirección."));
-    TextActionLogin = textWith(new Text("TextActionLogin", PanelLogin), tr("Inicia sesión"));
+                                wording("LoginView",
+                                        "Escribe tu correo y elige una contraseña. Te enviaremos un email para "
+                                        "verificar tu dirección."));
+    TextActionLogin = textWith(new Text("TextActionLogin", PanelLogin), wording("LoginView", "Inicia sesión"));
     TextInfoLogin = textWith(new Text("TextInfoLogin", PanelLogin),
-                             tr("Entra con tu correo y tu contraseña, o con tu cuenta de Google."));
-    EmailText = fieldWith(new InputField("EmailText", PanelLogin), tr("Correo electrónico"));
-    PasswordText = fieldWith(new InputField("PasswordText", PanelLogin), tr("Contraseña"), true);
-    BtRegister = buttonWith(new Button("BtRegister", PanelLogin, hidden), tr("Crear cuenta"));
-    BtLogin = buttonWith(new Button("BtLogin", PanelLogin), tr("Entrar"));
-    BtLoginGoogle = buttonWith(new Button("BtLoginGoogle", PanelLogin), tr("Entrar con Google"));
-    BtLinkToRegister = buttonWith(new Button("BtLinkToRegister", PanelLogin), tr("¿No tienes cuenta? Regístrate"));
-    BtLinkToLogin = buttonWith(new Button("BtLinkToLogin", PanelLogin, hidden), tr("¿Ya tienes cuenta? Inicia sesión"));
+                             wording("LoginView", "Entra con tu correo y tu contraseña, o con tu cuenta de Google."));
+    EmailText = fieldWith(new InputField("EmailText", PanelLogin), wording("LoginView", "Correo electrónico"));
+    PasswordText = fieldWith(new InputField("PasswordText", PanelLogin), wording("LoginView", "Contraseña"), true);
+    BtRegister = buttonWith(new Button("BtRegister", PanelLogin, hidden), wording("LoginView", "Crear cuenta"));
+    BtLogin = buttonWith(new Button("BtLogin", PanelLogin), wording("LoginView", "Entrar"));
+    BtLoginGoogle = buttonWith(new Button("BtLoginGoogle", PanelLogin), wording("LoginView", "Entrar con Google"));
+    BtLinkToRegister =
+        buttonWith(new Button("BtLinkToRegister", PanelLogin), wording("LoginView", "¿No tienes cuenta? Regístrate"));
+    BtLinkToLogin = buttonWith(new Button("BtLinkToLogin", PanelLogin, hidden),
+                               wording("LoginView", "¿Ya tienes cuenta? Inicia sesión"));
 
     // Secondary buttons and link labels carry a font slot on their label, since the BUTTON slot
     // would give them the primary button's look.

@@ -12,18 +12,24 @@ MenuGroupView::MenuGroupView(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("MenuGroupView"));
     PanelMenuGroup = new Panel("PanelMenuGroup", this, hidden);
     // Manager decides which entries show each time a group opens.
-    BtShowPlayers = buttonWith(new Button("BtShowPlayers", PanelMenuGroup), tr("Participantes"));
-    BtRaffleResult = buttonWith(new Button("BtRaffleResult", PanelMenuGroup, hidden), tr("¿A quién regalo?"));
-    BtShowRaffleResult =
-        buttonWith(new Button("BtShowRaffleResult", PanelMenuGroup, hidden), tr("Ver todas las parejas"));
-    BtShareLink = buttonWith(new Button("BtShareLink", PanelMenuGroup), tr("Copiar código del grupo"));
-    BtRaffle = buttonWith(new Button("BtRaffle", PanelMenuGroup, hidden), tr("Hacer el sorteo"));
-    BtPublishRaffle = buttonWith(new Button("BtPublishRaffle", PanelMenuGroup, hidden), tr("Publicar el sorteo"));
-    BtEditGroup = buttonWith(new Button("BtEditGroup", PanelMenuGroup, hidden), tr("Editar grupo"));
-    BtStoreGroup = buttonWith(new Button("BtStoreGroup", PanelMenuGroup, hidden), tr("Archivar grupo"));
-    BtLeaveGroup = buttonWith(new Button("BtLeaveGroup", PanelMenuGroup), tr("Abandonar grupo"));
-    BtExclusions = buttonWith(new Button("BtExclusions", PanelMenuGroup), tr("Exclusiones"));
-    BtRepeatExchange = buttonWith(new Button("BtRepeatExchange", PanelMenuGroup, hidden), tr("Repetir el intercambio"));
+    BtShowPlayers = buttonWith(new Button("BtShowPlayers", PanelMenuGroup), wording("MenuGroupView", "Participantes"));
+    BtRaffleResult =
+        buttonWith(new Button("BtRaffleResult", PanelMenuGroup, hidden), wording("MenuGroupView", "¿A quién regalo?"));
+    BtShowRaffleResult = buttonWith(new Button("BtShowRaffleResult", PanelMenuGroup, hidden),
+                                    wording("MenuGroupView", "Ver todas las parejas"));
+    BtShareLink =
+        buttonWith(new Button("BtShareLink", PanelMenuGroup), wording("MenuGroupView", "Copiar código del grupo"));
+    BtRaffle = buttonWith(new Button("BtRaffle", PanelMenuGroup, hidden), wording("MenuGroupView", "Hacer el sorteo"));
+    BtPublishRaffle = buttonWith(new Button("BtPublishRaffle", PanelMenuGroup, hidden),
+                                 wording("MenuGroupView", "Publicar el sorteo"));
+    BtEditGroup =
+        buttonWith(new Button("BtEditGroup", PanelMenuGroup, hidden), wording("MenuGroupView", "Editar grupo"));
+    BtStoreGroup =
+        buttonWith(new Button("BtStoreGroup", PanelMenuGroup, hidden), wording("MenuGroupView", "Archivar grupo"));
+    BtLeaveGroup = buttonWith(new Button("BtLeaveGroup", PanelMenuGroup), wording("MenuGroupView", "Abandonar grupo"));
+    BtExclusions = buttonWith(new Button("BtExclusions", PanelMenuGroup), wording("MenuGroupView", "Exclusiones"));
+    BtRepeatExchange = buttonWith(new Button("BtRepeatExchange", PanelMenuGroup, hidden),
+                                  wording("MenuGroupView", "Repetir el intercambio"));
 
     _design.themedElements = {{PanelMenuGroup, ThemeDetailObject::MENU_BACKGROUND}};
     for (Button* entry : entries()) {

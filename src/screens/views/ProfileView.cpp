@@ -12,23 +12,23 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("ProfileView"));
     PanelDisplayName = new Panel("PanelDisplayName", this, hidden);
-    TextProfileTitle = textWith(new Text("TextProfileTitle", PanelDisplayName), tr("Tu perfil"));
+    TextProfileTitle = textWith(new Text("TextProfileTitle", PanelDisplayName), wording("ProfileView", "Tu perfil"));
     PanelInfoDisplayName = new Panel("PanelInfoDisplayName", PanelDisplayName);
     TextEmail = new Text("TextEmail", PanelInfoDisplayName);
     TextDisplayName = new Text("TextDisplayName", PanelInfoDisplayName);
-    BtChangeDisplayName = buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), tr("Cambiar nombre"));
+    BtChangeDisplayName = buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), wording("ProfileView", "Cambiar nombre"));
     TextPhoneNumberCaption =
-        textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName), tr("Teléfono (opcional)"));
+        textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName), wording("ProfileView", "Teléfono (opcional)"));
     InputFieldPhoneNumber =
-        fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), tr("+34 612 345 678"));
-    BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), tr("Guardar teléfono"));
-    BtProfileSignOut = buttonWith(new Button("BtProfileSignOut", PanelInfoDisplayName), tr("Cerrar sesión"));
-    BtDeleteAccount = buttonWith(new Button("BtDeleteAccount", PanelInfoDisplayName), tr("Eliminar mi cuenta"));
+        fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), wording("ProfileView", "+34 612 345 678"));
+    BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), wording("ProfileView", "Guardar teléfono"));
+    BtProfileSignOut = buttonWith(new Button("BtProfileSignOut", PanelInfoDisplayName), wording("ProfileView", "Cerrar sesión"));
+    BtDeleteAccount = buttonWith(new Button("BtDeleteAccount", PanelInfoDisplayName), wording("ProfileView", "Eliminar mi cuenta"));
     PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
     TextChangeDisplayName =
-        textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName), tr("¿Con qué nombre te verán tus amigos?"));
-    InputFieldDisplayName = fieldWith(new InputField("InputFieldDisplayName", PanelChangeDisplayName), tr("Tu nombre"));
-    BtAddDisplayName = buttonWith(new Button("BtAddDisplayName", PanelChangeDisplayName), tr("Guardar nombre"));
+        textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName), wording("ProfileView", "¿Con qué nombre te verán tus amigos?"));
+    InputFieldDisplayName = fieldWith(new InputField("InputFieldDisplayName", PanelChangeDisplayName), wording("ProfileView", "Tu nombre"));
+    BtAddDisplayName = buttonWith(new Button("BtAddDisplayName", PanelChangeDisplayName), wording("ProfileView", "Guardar nombre"));
     BtBackDisplayName = new Button("BtBackDisplayName", PanelDisplayName, shown, Button::Label::None);
 
     _design.themedElements = {

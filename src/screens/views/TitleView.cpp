@@ -11,8 +11,9 @@ TitleView::TitleView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("TitleView"));
     PanelTitle = new Panel("PanelTitle", this, shown);
-    TextTitleName = textWith(new Text("TextTitleName", PanelTitle), tr("Quorrel"));
-    TextTitleTagline = textWith(new Text("TextTitleTagline", PanelTitle), tr("El amigo invisible de tu grupo"));
+    TextTitleName = textWith(new Text("TextTitleName", PanelTitle), wording("TitleView", "Quorrel"));
+    TextTitleTagline =
+        textWith(new Text("TextTitleTagline", PanelTitle), wording("TitleView", "El amigo invisible de tu grupo"));
     TextDebugError = new Text("TextDebugError", PanelTitle, hidden);
 
     _design.themedElements = {

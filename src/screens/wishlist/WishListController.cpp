@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using quorrel::ui::wording;
+
 namespace quorrel::wishlist {
 
 namespace wishes = quorrel::backend::wishes;
@@ -29,7 +31,10 @@ const StoredWish* find(const std::vector<StoredWish>& list, const std::string& k
     return found == list.end() ? nullptr : &*found;
 }
 
-QString receiverTitle(const QString& name) { return QObject::tr("Lista de deseos de %1").arg(name); }
+quorrel::ui::Wording receiverTitle(const QString& name)
+{
+    return wording("WishListController", "Lista de deseos de %1").arg(name);
+}
 
 // Whom `giver` gives to in the group's draw; empty when the group has no pair for them.
 std::string receiverOf(const Group& group, const std::string& giver)
@@ -58,7 +63,8 @@ WishListController::WishListController(Companions companions)
     _view.GridWishOwners->setTemplate(kOwnerTemplate, [this] { return new WishOwnerUI(_view.TextWishCard); });
     _view.GridWishes->setTemplate(kWishTemplate,
                                   [this] { return new WishUI(_view.ImageWishCard, _view.TextWishCard); });
-    _view.BtMyWishList->addListener(_lifetime, [this] { ShowList(_backend.userApp.Id, tr("Mi lista de deseos")); });
+    _view.BtMyWishList->addListener(
+        _lifetime, [this] { ShowList(_backend.userApp.Id, wording("WishListController", "Mi lista de deseos")); });
     const auto showReceiver = [this] {
         if (!_receiverId.empty())
             ShowList(_receiverId, receiverTitle(_receiverName));
@@ -87,8 +93,6 @@ WishListController::~WishListController()
     _lifetime.end();
     _listener.detach();
 }
-
-QString WishListController::tr(const char* text) { return QObject::tr(text); }
 
 void WishListController::GroupShown(const Group& group)
 {
@@ -148,7 +152,7 @@ QCoro::Task<> WishListController::ListOwners(std::vector<std::string> members)
         item->idUser = member;
         item->BtWishOwner->label()->setText(name);
         const std::string id = member;
-        const QString title = receiverTitle(name);
+        const auto title = receiverTitle(name);
         item->BtWishOwner->addListener(_lifetime, [this, id, title] { ShowList(id, title); });
     }
     grid.setVisible(!named.empty());
@@ -190,7 +194,7 @@ void WishListController::ChatShown(const Chat& chat)
     _view.BtChatWishList->setVisible(giver);
 }
 
-void WishListController::ShowList(const std::string& idUser, const QString& title)
+void WishListController::ShowList(const std::string& idUser, const quorrel::ui::Wording& title)
 {
     if (_groupId.empty() || idUser.empty())
         return;
@@ -283,13 +287,15 @@ void WishListController::Render()
         item->BtWishDown->addListener(_lifetime, [this, key] { Move(key, +1); });
     }
     _view.TextWishListEmpty->setText(
-        own ? tr(
+        own ? wording(
+            "WishListController",
             "Tu lista está vacía. Añade lo que te gustaría recibir: quien te regala la verá, sin que sepas quién es.")
-            : tr("Todavía no hay deseos en esta lista."));
+            : wording("WishListController", "Todavía no hay deseos en esta lista."));
     _view.TextWishListEmpty->setVisible(shown.empty());
     _view.BtAddWish->setVisible(own);
     _view.BtAddWish->setInteractable(shown.size() < wishes::kMaxWishes);
-    _view.TextWishCount->setText(tr("%1 de %2 deseos").arg(shown.size()).arg(wishes::kMaxWishes));
+    _view.TextWishCount->setText(
+        wording("WishListController", "%1 de %2 deseos").arg(shown.size()).arg(wishes::kMaxWishes));
     _view.TextWishCount->setVisible(own);
     // A wish shown whole that is gone elsewhere closes; one still there shows its latest form.
     if (_view.PanelWishDetail->visible()) {
@@ -308,10 +314,10 @@ void WishListController::OpenDetail(const std::string& key)
         return;
     _detailKey = key;
     _view.TextWishDetail->setText(qstr(wish->wish.Text));
-    _view.TextWishDetailPrice->setText(tr("Precio: %1").arg(qstr(wish->wish.Price)));
+    _view.TextWishDetailPrice->setText(wording("WishListController", "Precio: %1").arg(qstr(wish->wish.Price)));
     _view.TextWishDetailPrice->setVisible(!wish->wish.Price.empty());
     const QString host = wishes::LinkHost(wish->wish.Link);
-    _view.BtOpenWishLink->label()->setText(tr("Abrir %1").arg(host));
+    _view.BtOpenWishLink->label()->setText(wording("WishListController", "Abrir %1").arg(host));
     _view.BtOpenWishLink->setVisible(!host.isEmpty());
     _view.BtEditWish->setVisible(ownList());
     _view.PanelWishDetail->setVisible(true);
@@ -326,11 +332,14 @@ void WishListController::OpenEditor(const std::string& key)
     if (!key.empty() && !wish)
         return;
     if (!wish && shown.size() >= wishes::kMaxWishes) {
-        _messageController.PublishMessage(tr(wishes::kListFull), MessageType::Error);
+        _messageController.PublishMessage(quorrel::ui::Wording::known(Controllers::MessageController::kNoticesContext,
+                                                                      QString::fromUtf8(wishes::kListFull)),
+                                          MessageType::Error);
         return;
     }
     _editingKey = key;
-    _view.TextWishEditorTitle->setText(wish ? tr("Editar deseo") : tr("Nuevo deseo"));
+    _view.TextWishEditorTitle->setText(wish ? wording("WishListController", "Editar deseo")
+                                            : wording("WishListController", "Nuevo deseo"));
     _view.IFWishText->setText(wish ? qstr(wish->wish.Text) : QString());
     _view.IFWishLink->setText(wish ? qstr(wish->wish.Link) : QString());
     _view.IFWishPrice->setText(wish ? qstr(wish->wish.Price) : QString());
@@ -344,7 +353,8 @@ void WishListController::SaveEditor()
     const wishes::WishCheck checked =
         wishes::CheckWish(_view.IFWishText->text(), _view.IFWishLink->text(), _view.IFWishPrice->text());
     if (!checked.wish) {
-        _view.TextWishError->setText(tr(checked.refusal.c_str()));
+        _view.TextWishError->setText(quorrel::ui::Wording::known(Controllers::MessageController::kNoticesContext,
+                                                                 QString::fromStdString(checked.refusal)));
         _view.TextWishError->setVisible(true);
         return;
     }
@@ -355,13 +365,14 @@ void WishListController::SaveEditor()
         wish.Order = edited->wish.Order;
     } else {
         if (shown.size() >= wishes::kMaxWishes) {
-            _view.TextWishError->setText(tr(wishes::kListFull));
+            _view.TextWishError->setText(quorrel::ui::Wording::known(Controllers::MessageController::kNoticesContext,
+                                                                     QString::fromUtf8(wishes::kListFull)));
             _view.TextWishError->setVisible(true);
             return;
         }
         key = _backend.NewWishKey(_groupId);
         if (key.empty()) {
-            _messageController.PublishMessage(tr(kSaveFailedText), MessageType::Error);
+            _messageController.PublishMessage(wording("WishListController", kSaveFailedText), MessageType::Error);
             return;
         }
         wish.Order = shown.empty() ? 0 : shown.back().wish.Order + 1;
@@ -434,7 +445,7 @@ void WishListController::Written(const std::string& key, std::uint64_t edit, boo
         return; // a later edit of the same wish is on its way
     _pending.erase(pending);
     if (!stored)
-        _messageController.PublishMessage(tr(kSaveFailedText), MessageType::Error);
+        _messageController.PublishMessage(wording("WishListController", kSaveFailedText), MessageType::Error);
     Render();
 }
 

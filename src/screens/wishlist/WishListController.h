@@ -14,6 +14,7 @@
 #include "platform/clock/Lifetime.h"
 #include "platform/clock/Supersede.h"
 #include "platform/tree/ListenerHandle.h"
+#include "platform/ui/Wording.h"
 #include "records/Chat.h"
 #include "records/Group.h"
 
@@ -40,7 +41,8 @@ class WishListController {
 public:
     static constexpr const char* kWishTemplate = "wish";
     static constexpr const char* kOwnerTemplate = "owner";
-    static constexpr const char* kSaveFailedText = "No se ha podido guardar tu lista de deseos";
+    static constexpr const char* kSaveFailedText =
+        QT_TRANSLATE_NOOP("WishListController", "No se ha podido guardar tu lista de deseos");
 
     struct Companions {
         WishListView& view;
@@ -58,11 +60,10 @@ public:
     // The chat screen shows `chat`: its header offers the receiver's list to the hidden giver.
     void ChatShown(const Chat& chat);
     // Opens the list of `idUser` in the group shown; one's own is editable.
-    void ShowList(const std::string& idUser, const QString& title);
+    void ShowList(const std::string& idUser, const quorrel::ui::Wording& title);
     void CloseList();
 
 private:
-    static QString tr(const char* text);
     void Listen(const std::string& idUser);
     void Stored(const std::vector<quorrel::backend::wishes::StoredWish>& wishes);
     [[nodiscard]] std::vector<quorrel::backend::wishes::StoredWish> Shown() const;

@@ -10,8 +10,9 @@ using Scriptables::ThemeDetailObject;
 WishListView::WishListView(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("WishListView"));
-    BtMyWishList = buttonWith(new Button("BtMyWishList", this, hidden), tr("Mi lista de deseos"));
-    BtReceiverWishList = buttonWith(new Button("BtReceiverWishList", this, hidden), tr("Lista de deseos"));
+    BtMyWishList = buttonWith(new Button("BtMyWishList", this, hidden), wording("WishListView", "Mi lista de deseos"));
+    BtReceiverWishList =
+        buttonWith(new Button("BtReceiverWishList", this, hidden), wording("WishListView", "Lista de deseos"));
     BtChatWishList = new Button("BtChatWishList", this, hidden, Button::Label::None);
 
     PanelWishList = new Panel("PanelWishList", this, hidden);
@@ -21,26 +22,29 @@ WishListView::WishListView(QObject* parent) : QObject(parent)
     TextWishCount = new Text("TextWishCount", PanelWishList, hidden);
     GridWishes = new ItemList("GridWishes", PanelWishList);
     GridWishOwners = new ItemList("GridWishOwners", PanelWishList, hidden);
-    BtAddWish = buttonWith(new Button("BtAddWish", PanelWishList, hidden), tr("Añadir deseo"));
+    BtAddWish = buttonWith(new Button("BtAddWish", PanelWishList, hidden), wording("WishListView", "Añadir deseo"));
     ImageWishCard = new Image("ImageWishCard", PanelWishList, shown, Qt::white);
     TextWishCard = new Text("TextWishCard", PanelWishList);
 
     PanelWishDetail = new Panel("PanelWishDetail", this, hidden);
     TextWishDetail = new Text("TextWishDetail", PanelWishDetail);
     TextWishDetailPrice = new Text("TextWishDetailPrice", PanelWishDetail, hidden);
-    BtOpenWishLink = buttonWith(new Button("BtOpenWishLink", PanelWishDetail, hidden), {});
-    BtEditWish = buttonWith(new Button("BtEditWish", PanelWishDetail, hidden), tr("Editar"));
-    BtCloseWishDetail = buttonWith(new Button("BtCloseWishDetail", PanelWishDetail), tr("Cerrar"));
+    BtOpenWishLink = new Button("BtOpenWishLink", PanelWishDetail, hidden);
+    BtEditWish = buttonWith(new Button("BtEditWish", PanelWishDetail, hidden), wording("WishListView", "Editar"));
+    BtCloseWishDetail = buttonWith(new Button("BtCloseWishDetail", PanelWishDetail), wording("WishListView", "Cerrar"));
 
     PanelWishEditor = new Panel("PanelWishEditor", this, hidden);
     TextWishEditorTitle = new Text("TextWishEditorTitle", PanelWishEditor);
-    IFWishText = fieldWith(new InputField("IFWishText", PanelWishEditor), tr("¿Qué te gustaría recibir?"));
-    IFWishLink = fieldWith(new InputField("IFWishLink", PanelWishEditor), tr("Enlace (opcional): https://…"));
-    IFWishPrice = fieldWith(new InputField("IFWishPrice", PanelWishEditor), tr("Precio aproximado (opcional)"));
+    IFWishText =
+        fieldWith(new InputField("IFWishText", PanelWishEditor), wording("WishListView", "¿Qué te gustaría recibir?"));
+    IFWishLink = fieldWith(new InputField("IFWishLink", PanelWishEditor),
+                           wording("WishListView", "Enlace (opcional): https://…"));
+    IFWishPrice = fieldWith(new InputField("IFWishPrice", PanelWishEditor),
+                            wording("WishListView", "Precio aproximado (opcional)"));
     TextWishError = new Text("TextWishError", PanelWishEditor, hidden);
-    BtSaveWish = buttonWith(new Button("BtSaveWish", PanelWishEditor), tr("Guardar"));
-    BtRemoveWish = buttonWith(new Button("BtRemoveWish", PanelWishEditor, hidden), tr("Quitar"));
-    BtCancelWish = buttonWith(new Button("BtCancelWish", PanelWishEditor), tr("Cancelar"));
+    BtSaveWish = buttonWith(new Button("BtSaveWish", PanelWishEditor), wording("WishListView", "Guardar"));
+    BtRemoveWish = buttonWith(new Button("BtRemoveWish", PanelWishEditor, hidden), wording("WishListView", "Quitar"));
+    BtCancelWish = buttonWith(new Button("BtCancelWish", PanelWishEditor), wording("WishListView", "Cancelar"));
 
     _design.themedElements = {
         {BtMyWishList, ThemeDetailObject::BUTTON},

@@ -17,6 +17,8 @@
 
 #include <charconv>
 
+using quorrel::ui::wording;
+
 using namespace quorrel::voice;
 using MessageType = Controllers::MessageController::MessageType;
 
@@ -199,7 +201,8 @@ void AudioRecorderController::StopListening()
     if (!_capture || !wasRecording) {
         // No device, a capture that did not start or that failed: nothing recorded to keep.
         _capture.reset();
-        _messageController.PublishMessage(QObject::tr("No se ha podido acceder al micrófono"), MessageType::Error);
+        _messageController.PublishMessage(wording("AudioRecorderController", "No se ha podido acceder al micrófono"),
+                                          MessageType::Error);
         ShowIdlePage();
         return;
     }
@@ -283,7 +286,8 @@ void AudioRecorderController::SendAudioMessage()
 
 void AudioRecorderController::PublishNotSent()
 {
-    _messageController.PublishMessage(QObject::tr("No se ha podido enviar el mensaje de voz"), MessageType::Error);
+    _messageController.PublishMessage(wording("AudioRecorderController", "No se ha podido enviar el mensaje de voz"),
+                                      MessageType::Error);
 }
 
 void AudioRecorderController::NotSent(Unsent message)
@@ -438,8 +442,9 @@ void AudioRecorderController::PlayAudioContent(const std::string& idMessage, con
             }
             if (!samples) {
                 quorrel::log::error("Voice message " + idMessage + " does not decode: " + error.toStdString());
-                _messageController.PublishMessage(QObject::tr("No se puede reproducir este mensaje de voz"),
-                                                  MessageType::Error);
+                _messageController.PublishMessage(
+                    wording("AudioRecorderController", "No se puede reproducir este mensaje de voz"),
+                    MessageType::Error);
                 return;
             }
             PlayAudioMessage(std::move(*samples), pitch, filter,
