@@ -657,6 +657,13 @@
     </message>
 </context>
 <context>
+    <name>LanguageChoice</name>
+    <message>
+        <source>Idioma de la aplicación</source>
+        <translation>The app’s language</translation>
+    </message>
+</context>
+<context>
     <name>LaterPanelsView</name>
     <message>
         <source>Cerrar</source>

@@ -14,8 +14,24 @@ Item {
     visible: element.visible
     implicitHeight: Style.controlHeight
     implicitWidth: name.implicitWidth + 56
+    activeFocusOnTab: true
+
+    Keys.onPressed: (event) => {
+        if (Style.pressesControl(event)) {
+            event.accepted = true
+            if (choice.element.interactable)
+                choice.activate()
+        }
+    }
 
     function activate() { element.click() }
+
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: element.label ? element.label.text : ""
+    Accessible.description: qsTr("Idioma de la aplicación")
+    Accessible.checkable: true
+    Accessible.checked: current
+    Accessible.onPressAction: if (element.interactable) activate()
 
     Rectangle {
         anchors.fill: parent
@@ -43,4 +59,6 @@ Item {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: choice.activate()
     }
+
+    FocusRing {}
 }
