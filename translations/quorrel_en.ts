@@ -859,6 +859,13 @@
     </message>
 </context>
 <context>
+    <name>MenuDismissArea</name>
+    <message>
+        <source>Cerrar el menú</source>
+        <translation>Close the menu</translation>
+    </message>
+</context>
+<context>
     <name>MenuGroupView</name>
     <message>
         <source>Participantes</source>
