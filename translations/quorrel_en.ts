@@ -465,6 +465,14 @@
         <source>Chats</source>
         <translation>Chats</translation>
     </message>
+    <message>
+        <source>Código largo</source>
+        <translation>Long code</translation>
+    </message>
+    <message>
+        <source>Compartir</source>
+        <translation>Share</translation>
+    </message>
 </context>
 <context>
     <name>GroupUI</name>
@@ -631,6 +639,21 @@
     <message>
         <source>Quorrel %1</source>
         <translation>Quorrel %1</translation>
+    </message>
+</context>
+<context>
+    <name>Invitation</name>
+    <message>
+        <source>¡Únete a «%1», mi grupo de amigo invisible en Quorrel!</source>
+        <translation>Join “%1”, my Secret Santa group on Quorrel!</translation>
+    </message>
+    <message>
+        <source>Abre Quorrel, toca «Unirse a un grupo» y escribe este código: %1</source>
+        <translation>Open Quorrel, tap “Join a group” and type this code: %1</translation>
+    </message>
+    <message>
+        <source>También vale el código largo: %1</source>
+        <translation>The long code works too: %1</translation>
     </message>
 </context>
 <context>
@@ -856,6 +879,22 @@
     <message>
         <source>No se han podido borrar tus datos de acceso de este dispositivo</source>
         <translation>Your sign-in details could not be removed from this device</translation>
+    </message>
+    <message>
+        <source>No se ha podido compartir la invitación</source>
+        <translation>The invitation could not be shared</translation>
+    </message>
+    <message>
+        <source>Invitación copiada en el portapapeles: pégala donde quieras enviarla</source>
+        <translation>Invitation copied to the clipboard: paste it wherever you want to send it</translation>
+    </message>
+    <message>
+        <source>¿Eliminar tu cuenta? Saldrás de todos tus grupos y se borrarán tu perfil y tu cuenta. No se puede deshacer.</source>
+        <translation>Delete your account? You will leave all your groups and your profile and account will be erased. It cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Tu cuenta se ha eliminado</source>
+        <translation>Your account has been deleted</translation>
     </message>
 </context>
 <context>
@@ -1362,6 +1401,18 @@
         <source>No se puede usar el almacén seguro de credenciales: %1</source>
         <translation>The secure credential store cannot be used: %1</translation>
     </message>
+    <message>
+        <source>No se ha podido eliminar tu cuenta. Inténtalo de nuevo</source>
+        <translation>Your account could not be deleted. Try again</translation>
+    </message>
+    <message>
+        <source>Para eliminar tu cuenta, cierra sesión, vuelve a entrar e inténtalo de nuevo</source>
+        <translation>To delete your account, sign out, sign in again and try once more</translation>
+    </message>
+    <message>
+        <source>Por seguridad, vuelve a iniciar sesión e inténtalo de nuevo.</source>
+        <translation>For your security, sign in again and try once more.</translation>
+    </message>
 </context>
 <context>
     <name>PairingRow</name>
@@ -1432,6 +1483,10 @@
     <message>
         <source>Guardar nombre</source>
         <translation>Save name</translation>
+    </message>
+    <message>
+        <source>Eliminar mi cuenta</source>
+        <translation>Delete my account</translation>
     </message>
 </context>
 <context>

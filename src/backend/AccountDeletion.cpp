@@ -10,6 +10,7 @@
 #include "records/JsonForm.h"
 #include "records/TreePaths.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace paths = quorrel::records::paths;
@@ -17,10 +18,12 @@ namespace credentials = quorrel::platform::credentials;
 using quorrel::backend::raise;
 
 namespace {
-const std::string kNotDeletedText = "No se ha podido eliminar tu cuenta. Inténtalo de nuevo";
+const std::string kNotDeletedText =
+    QT_TRANSLATE_NOOP("Notices", "No se ha podido eliminar tu cuenta. Inténtalo de nuevo");
 const std::string kUnfinishedText =
     "No se ha podido terminar de eliminar tu cuenta: ya has salido de algunos grupos. Vuelve a intentarlo";
-const std::string kSignInFirstText = "Para eliminar tu cuenta, cierra sesión, vuelve a entrar e inténtalo de nuevo";
+const std::string kSignInFirstText =
+    QT_TRANSLATE_NOOP("Notices", "Para eliminar tu cuenta, cierra sesión, vuelve a entrar e inténtalo de nuevo");
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 

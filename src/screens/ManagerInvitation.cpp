@@ -10,6 +10,8 @@
 #include "screens/InvitationText.h"
 #include "screens/MainScreen.h"
 
+using quorrel::ui::wording;
+
 using MessageType = Controllers::MessageController::MessageType;
 using quorrel::platform::share::ShareOutcome;
 
@@ -55,7 +57,7 @@ void Manager::ShareInvitation()
         return;
     _screen.groupScreen->BtShareGroupCode->setInteractable(false);
     quorrel::clock::startDetached(ShareInvitationAsync(*_currentGroup), QStringLiteral("ShareInvitation"),
-                                  NoticeOnFailure(QStringLiteral("No se ha podido compartir la invitación")));
+                                  NoticeOnFailure(wording("Manager", "No se ha podido compartir la invitación")));
 }
 
 QCoro::Task<> Manager::ShareInvitationAsync(Group group)
@@ -76,11 +78,11 @@ QCoro::Task<> Manager::ShareInvitationAsync(Group group)
     case ShareOutcome::Shared: break;
     case ShareOutcome::CopiedToClipboard:
         _messageController.PublishMessage(
-            QStringLiteral("Invitación copiada en el portapapeles: pégala donde quieras enviarla"),
+            wording("Manager", "Invitación copiada en el portapapeles: pégala donde quieras enviarla"),
             MessageType::Standard);
         break;
     case ShareOutcome::Failed:
-        _messageController.PublishMessage(QStringLiteral("No se ha podido compartir la invitación"),
+        _messageController.PublishMessage(wording("Manager", "No se ha podido compartir la invitación"),
                                           MessageType::Error);
         break;
     }

@@ -102,8 +102,9 @@ QCoro::Task<> Manager::FinishDisplayName(bool nameWasMissing, std::uint64_t atte
 void Manager::DeleteAccount()
 {
     _confirmationController.ShowConfirmation(
-        QStringLiteral("¿Eliminar tu cuenta? Saldrás de todos tus grupos y se borrarán tu perfil y tu cuenta. "
-                       "No se puede deshacer."),
+        wording("Manager",
+                "¿Eliminar tu cuenta? Saldrás de todos tus grupos y se borrarán tu perfil y tu cuenta. "
+                "No se puede deshacer."),
         true);
     _confirmationController.ConfirmAction = [this, guard = _lifetime.guard()](bool confirmed) {
         if (!guard.alive() || !confirmed)
@@ -117,7 +118,7 @@ void Manager::DeleteAccount()
                     return;
                 button->setInteractable(true);
                 SignOut();
-                _messageController.PublishMessage(QStringLiteral("Tu cuenta se ha eliminado"),
+                _messageController.PublishMessage(wording("Manager", "Tu cuenta se ha eliminado"),
                                                   MessageType::Successfully);
             },
             [this, guard, button](const std::string& text) {

@@ -17,24 +17,31 @@ GroupScreenView::GroupScreenView(QObject* parent) : QObject(parent)
     TextGroupName = new Text("TextGroupName", PanelChats);
     ImageGroupState = new Image("ImageGroupState", PanelChats, shown, Qt::white);
     PanelGroupDetails = new Panel("PanelGroupDetails", PanelChats);
-    TextLabelDrawDate = textWith(new Text("TextLabelDrawDate", PanelGroupDetails), wording("GroupScreenView", "Fecha del sorteo"));
+    TextLabelDrawDate =
+        textWith(new Text("TextLabelDrawDate", PanelGroupDetails), wording("GroupScreenView", "Fecha del sorteo"));
     TextGroupDrawDate = new Text("TextGroupDrawDate", PanelGroupDetails);
-    TextLabelGiftDate = textWith(new Text("TextLabelGiftDate", PanelGroupDetails), wording("GroupScreenView", "Entrega de regalos"));
+    TextLabelGiftDate =
+        textWith(new Text("TextLabelGiftDate", PanelGroupDetails), wording("GroupScreenView", "Entrega de regalos"));
     TextGroupGiftDate = new Text("TextGroupGiftDate", PanelGroupDetails);
-    TextLabelRealDrawDate = textWith(new Text("TextLabelRealDrawDate", PanelGroupDetails), wording("GroupScreenView", "Sorteo realizado"));
+    TextLabelRealDrawDate =
+        textWith(new Text("TextLabelRealDrawDate", PanelGroupDetails), wording("GroupScreenView", "Sorteo realizado"));
     TextGroupRealDrawDate = new Text("TextGroupRealDrawDate", PanelGroupDetails);
-    TextLabelPresupuesto = textWith(new Text("TextLabelPresupuesto", PanelGroupDetails), wording("GroupScreenView", "Presupuesto"));
+    TextLabelPresupuesto =
+        textWith(new Text("TextLabelPresupuesto", PanelGroupDetails), wording("GroupScreenView", "Presupuesto"));
     TextGroupPresupuesto = new Text("TextGroupPresupuesto", PanelGroupDetails);
     // "Edición anterior: …" for a group that repeats an exchange; hidden otherwise.
     TextPreviousEdition = new Text("TextPreviousEdition", PanelGroupDetails, hidden);
-    TextLabelGroupCode = textWith(new Text("TextLabelGroupCode", PanelGroupDetails), wording("GroupScreenView", "Código para unirse"));
+    TextLabelGroupCode =
+        textWith(new Text("TextLabelGroupCode", PanelGroupDetails), wording("GroupScreenView", "Código para unirse"));
     // The short code ("K7QM-3XPA") and, below it, the long one; hidden while the group has no short code.
     TextGroupShortCode = new Text("TextGroupShortCode", PanelGroupDetails, hidden);
-    TextLabelGroupLongCode =
-        textWith(new Text("TextLabelGroupLongCode", PanelGroupDetails, hidden), wording("GroupScreenView", "Código largo"));
+    TextLabelGroupLongCode = textWith(new Text("TextLabelGroupLongCode", PanelGroupDetails, hidden),
+                                      wording("GroupScreenView", "Código largo"));
     TextGroupCode = new Text("TextGroupCode", PanelGroupDetails);
-    BtCopyGroupCode = buttonWith(new Button("BtCopyGroupCode", PanelGroupDetails), wording("GroupScreenView", "Copiar código"));
-    BtShareGroupCode = buttonWith(new Button("BtShareGroupCode", PanelGroupDetails), wording("GroupScreenView", "Compartir"));
+    BtCopyGroupCode =
+        buttonWith(new Button("BtCopyGroupCode", PanelGroupDetails), wording("GroupScreenView", "Copiar código"));
+    BtShareGroupCode =
+        buttonWith(new Button("BtShareGroupCode", PanelGroupDetails), wording("GroupScreenView", "Compartir"));
     _raffleResultText = new Text("_raffleResultText", PanelChats);
     TextMyReceiver = new Text("TextMyReceiver", PanelChats, hidden);
     TextChatsTitle = textWith(new Text("TextChatsTitle", PanelChats), wording("GroupScreenView", "Chats"));

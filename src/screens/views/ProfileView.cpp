@@ -16,19 +16,25 @@ ProfileView::ProfileView(QObject* parent) : QObject(parent)
     PanelInfoDisplayName = new Panel("PanelInfoDisplayName", PanelDisplayName);
     TextEmail = new Text("TextEmail", PanelInfoDisplayName);
     TextDisplayName = new Text("TextDisplayName", PanelInfoDisplayName);
-    BtChangeDisplayName = buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), wording("ProfileView", "Cambiar nombre"));
-    TextPhoneNumberCaption =
-        textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName), wording("ProfileView", "Teléfono (opcional)"));
-    InputFieldPhoneNumber =
-        fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName), wording("ProfileView", "+34 612 345 678"));
-    BtSavePhoneNumber = buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), wording("ProfileView", "Guardar teléfono"));
-    BtProfileSignOut = buttonWith(new Button("BtProfileSignOut", PanelInfoDisplayName), wording("ProfileView", "Cerrar sesión"));
-    BtDeleteAccount = buttonWith(new Button("BtDeleteAccount", PanelInfoDisplayName), wording("ProfileView", "Eliminar mi cuenta"));
+    BtChangeDisplayName =
+        buttonWith(new Button("BtChangeDisplayName", PanelInfoDisplayName), wording("ProfileView", "Cambiar nombre"));
+    TextPhoneNumberCaption = textWith(new Text("TextPhoneNumberCaption", PanelInfoDisplayName),
+                                      wording("ProfileView", "Teléfono (opcional)"));
+    InputFieldPhoneNumber = fieldWith(new InputField("InputFieldPhoneNumber", PanelInfoDisplayName),
+                                      wording("ProfileView", "+34 612 345 678"));
+    BtSavePhoneNumber =
+        buttonWith(new Button("BtSavePhoneNumber", PanelInfoDisplayName), wording("ProfileView", "Guardar teléfono"));
+    BtProfileSignOut =
+        buttonWith(new Button("BtProfileSignOut", PanelInfoDisplayName), wording("ProfileView", "Cerrar sesión"));
+    BtDeleteAccount =
+        buttonWith(new Button("BtDeleteAccount", PanelInfoDisplayName), wording("ProfileView", "Eliminar mi cuenta"));
     PanelChangeDisplayName = new Panel("PanelChangeDisplayName", PanelDisplayName, hidden);
-    TextChangeDisplayName =
-        textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName), wording("ProfileView", "¿Con qué nombre te verán tus amigos?"));
-    InputFieldDisplayName = fieldWith(new InputField("InputFieldDisplayName", PanelChangeDisplayName), wording("ProfileView", "Tu nombre"));
-    BtAddDisplayName = buttonWith(new Button("BtAddDisplayName", PanelChangeDisplayName), wording("ProfileView", "Guardar nombre"));
+    TextChangeDisplayName = textWith(new Text("TextChangeDisplayName", PanelChangeDisplayName),
+                                     wording("ProfileView", "¿Con qué nombre te verán tus amigos?"));
+    InputFieldDisplayName =
+        fieldWith(new InputField("InputFieldDisplayName", PanelChangeDisplayName), wording("ProfileView", "Tu nombre"));
+    BtAddDisplayName =
+        buttonWith(new Button("BtAddDisplayName", PanelChangeDisplayName), wording("ProfileView", "Guardar nombre"));
     BtBackDisplayName = new Button("BtBackDisplayName", PanelDisplayName, shown, Button::Label::None);
 
     _design.themedElements = {
