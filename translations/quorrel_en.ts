@@ -1218,10 +1218,6 @@
         <translation>Your name could not be saved</translation>
     </message>
     <message>
-        <source>No se ha podido leer uno de tus grupos</source>
-        <translation>One of your groups could not be read</translation>
-    </message>
-    <message>
         <source>No se ha podido añadir el grupo a uno de sus participantes</source>
         <translation>The group could not be added to one of its participants</translation>
     </message>
