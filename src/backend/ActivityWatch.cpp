@@ -139,11 +139,17 @@ QCoro::Task<> ActivityWatch::WatchChatIfOwn(std::string idGroup, std::string idC
     WatchedChat& entry = watched.chats[idChat];
     entry.chat = *chat;
     entry.messages = std::make_unique<Attached>(
-        _root.child(qstr(paths::chatMessagesPath(idChat)))
-            .onValue([this, idGroup, idChat](const nlohmann::json& value) { MessagesListed(idGroup, idChat, value); },
-                     [idChat](const quorrel::tree::TreeError& error) {
-                         quorrel::log::warning("Activity watch: chat " + idChat + ": " + error.text().toStdString());
-                     }));
+        // The chat's record, where the group list's follower listens too: one listen on the wire.
+        _root.child(qstr(paths::chatPath(idChat)))
+            .onValue(
+                [this, idGroup, idChat](const nlohmann::json& value) {
+                    MessagesListed(idGroup, idChat,
+                                   value.is_object() && value.contains("Messages") ? value["Messages"]
+                                                                                   : nlohmann::json());
+                },
+                [idChat](const quorrel::tree::TreeError& error) {
+                    quorrel::log::warning("Activity watch: chat " + idChat + ": " + error.text().toStdString());
+                }));
 }
 
 void ActivityWatch::MessagesListed(const std::string& idGroup, const std::string& idChat, const nlohmann::json& value)

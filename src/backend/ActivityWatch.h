@@ -5,7 +5,8 @@
 // the user).
 //
 // One listener per location and no more: the user's group list, each listed group's record and
-// each own chat's message list. A group that leaves the user's list takes its listeners with it,
+// each own chat's record, the locations the group lists' follower (FollowedGroups) listens to, so
+// the server holds one listen for both. A group that leaves the user's list takes its listeners with it,
 // so opening and closing groups never adds any. A message counts as arriving when its chat lists
 // it after the chat's first report (what a chat held when the watch started is not news), and it
 // is reported only when another account (or the system) sent it. Made by FirebaseController;
