@@ -969,6 +969,18 @@
         <source>Reproducir el mensaje de voz</source>
         <translation>Play the voice message</translation>
     </message>
+    <message>
+        <source>Enviando…</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>Enviando</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>Enviado</source>
+        <translation>Sent</translation>
+    </message>
 </context>
 <context>
     <name>MessageUI</name>
