@@ -366,7 +366,8 @@ TEST_F(HostileMemberTest, TwoHonestAppsHoldAgainstWhatAMemberWritesThroughTheRes
     ASSERT_NO_FATAL_FAILURE(OpenGroupChat(bea));
     ASSERT_TRUE(WaitForRows(*bea.app, [](const auto& rows) {
         return FindRow(rows, [](const Row& r) { return r.sender == "Bea" && r.text == "Sigo aquí"; })
-            && FindRow(rows, [](const Row& r) { return r.sender == "Mallory" && r.text == "Bea ha abandonado el grupo"; })
+            && FindRow(rows,
+                       [](const Row& r) { return r.sender == "Mallory" && r.text == "Bea ha abandonado el grupo"; })
             && FindRow(rows, [](const Row& r) { return r.text == "No se puede leer este mensaje"; });
     })) << Dump(ChatRows(*bea.app)).toStdString();
     Shot(bea, "3-group-chat-again");
