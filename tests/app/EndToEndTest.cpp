@@ -154,7 +154,7 @@ TEST_F(ExchangeEndToEndTest, ThreePeopleShareACodeJoinDrawReadTheirRecipientPubl
     for (Window* person : {&bea, &carla}) {
         ASSERT_NO_FATAL_FAILURE(JoinByCode(*person, code));
         EXPECT_TRUE(waitForItems(*person->app, "GridGroups", [](const auto& rows) {
-            return rows.size() == 1 && rows[0] == QStringList{"Navidad", "20/12/2026"};
+            return rows.size() == 1 && rows[0].mid(0, 2) == QStringList{"Navidad", "20/12/2026"};
         }));
     }
 

@@ -881,13 +881,10 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
     click(ana, "BtConfirm");
     EXPECT_EQ(waitForNotice(ana, "Grupo " + group), "Grupo " + group + " archivado");
     for (Person* p : everyone) {
-        // The others' lists follow a change of another's group when they open it: the stored
-        // record, once read, moves it to the archived list, also after they have gone back.
-        if (p != &ana) {
+        // The others' lists follow the administrator's archiving by themselves: the group moves to
+        // the archived list while they are on its pairs' screen, without opening it again.
+        if (p != &ana)
             backHome(*p);
-            ASSERT_NO_FATAL_FAILURE(openGroup(*p, group));
-            backHome(*p);
-        }
         waitFor(*p, {"PanelGroups"}, {"PanelChats"});
         EXPECT_TRUE(waitForItems(*p, "GridGroups", [&](const Rows&) { return rowNamed(*p, "GridGroups", group) < 0; }))
             << p->name.toStdString() << " still lists the archived group";
