@@ -181,18 +181,27 @@ QCoro::Task<> FollowedGroups::FollowChat(std::string idGroup, std::string idChat
     const Group& group = followed->second.group;
     if (!chat->IsGroupChatOf(group) && !chat->IsChatOf(_userId, group))
         co_return;
-    // The path the chat screen and the activity watch listen on: the server holds one listen for all.
-    const std::string where = paths::chatMessagesPath(idChat);
+    // The chat's record, where the activity watch listens too: the server holds one listen for both.
     followed->second.chats[idChat].listener =
-        _root.child(qstr(where))
-            .onValue(
-                [this, idGroup, idChat, where](const nlohmann::json& value) {
-                    _groups.at(idGroup).chats.at(idChat).messages = textEntries(value, where);
-                    raise(_events.chatsChanged, idGroup);
-                },
-                [where](const tree::TreeError& error) {
-                    quorrel::log::error("Messages of " + where + " not followed: " + error.text().toStdString());
-                });
+        _root.child(qstr(paths::chatPath(idChat)))
+            .onValue([this, idGroup, idChat](const nlohmann::json& value) { ChatChanged(idGroup, idChat, value); },
+                     [idChat](const tree::TreeError& error) {
+                         quorrel::log::error("Error al obtener el chat " + idChat + ": " + error.text().toStdString());
+                     });
+}
+
+void FollowedGroups::ChatChanged(const std::string& idGroup, const std::string& idChat, const nlohmann::json& value)
+{
+    std::vector<std::string>& messages = _groups.at(idGroup).chats.at(idChat).messages;
+    messages.clear();
+    if (!value.is_null()) {
+        try {
+            messages = quorrel::records::ChatFromJsonValue(value).Messages;
+        } catch (const quorrel::records::JsonFormError& error) {
+            quorrel::log::error("Error al obtener el chat " + idChat + ": " + error.what());
+        }
+    }
+    raise(_events.chatsChanged, idGroup);
 }
 
 } // namespace quorrel::backend

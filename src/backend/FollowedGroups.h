@@ -8,8 +8,8 @@
 //   later one a change (state, name, dates, budget, members); a record that no longer lists the
 //   user, or that is gone, is reported removed and stops being followed;
 // - one per chat of a listed group that is the user's (the group's own chat, the personal chats the
-//   draw made for the user) on its message list (chats/{id}/Messages), for the group's unread mark;
-//   other chats are read once and never followed.
+//   draw made for the user) on its record (chats/{id}), for the group's unread mark; other chats are
+//   read once and never followed.
 //
 // So the listeners number at most 1 + 4 per listed group, however often groups are opened and
 // closed. Destroying the object detaches all of them at once; a chat read still on its way when it
@@ -83,6 +83,7 @@ private:
     void Drop(const std::string& idGroup);
     void FollowChats(const std::string& idGroup, const Group& group);
     [[nodiscard]] QCoro::Task<> FollowChat(std::string idGroup, std::string idChat);
+    void ChatChanged(const std::string& idGroup, const std::string& idChat, const nlohmann::json& value);
     static void Detach(Followed& followed);
 
     tree::Reference _root;
