@@ -498,7 +498,11 @@ TEST_F(AudioRecorderTest, AVoiceMessageThatCannotBeSentIsKeptToSendAgain)
     failedAndOffered();
 
     v.BtFinish->click();
-    ASSERT_TRUE(WaitFor([&] { return screen.handler.Grid().count() == 2; })) << "shown in its chat";
+    // Shown at once as sending; stored once it is marked sent.
+    ASSERT_TRUE(WaitFor([&] {
+        return screen.handler.Grid().count() == 2
+            && !screen.handler.Grid().index(1).data(chat::MessageListModel::SendingRole).toBool();
+    })) << "shown in its chat";
     ASSERT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 1u);
     const Message sent = *ana->backend->Cache().GetMessage(StoredChat(groupChat.IdChat)->Messages.front());
     const std::vector<float> samples = voice::DecodeVoice(sent.GetContent());
