@@ -68,10 +68,4 @@ bool LanguageManager::Apply(const QString& code)
     return true;
 }
 
-QLocale LanguageManager::locale() const
-{
-    return _current == kEnglish ? QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                : QLocale(QLocale::Spanish, QLocale::Spain);
-}
-
 } // namespace quorrel::presentation

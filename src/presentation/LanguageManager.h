@@ -4,10 +4,9 @@
 // Spanish ("es") is the language the texts are written in, and the default: it needs no
 // translator. English ("en") installs the catalogue built from translations/quorrel_en.ts. A change
 // emits `languageChanged`, on which the app retranslates its QML and the texts its elements hold.
-// Dates and numbers the app formats for people follow `locale()`; stored and sent forms never do.
-// There is one language manager. Use on the main thread only.
+// The English is British: its day-first dates read as the Spanish ones the app shows, which are
+// also the stored forms. There is one language manager. Use on the main thread only.
 
-#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTranslator>
@@ -37,8 +36,6 @@ public:
     void ApplyStoredLanguage();
 
     [[nodiscard]] QString current() const { return _current; }
-    // The rules for dates and numbers shown in the current language (British English for "en").
-    [[nodiscard]] QLocale locale() const;
 
 signals:
     void languageChanged();
