@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -65,6 +66,9 @@ const Message* Received::find(const std::string& id) const
 
 BackendTest::~BackendTest()
 {
+    // The application object lives on: nothing waits for the worker pool at exit, and a job still
+    // running then (a waveform's pictures load an image plugin) crashed the process as it ended.
+    QThreadPool::globalInstance()->waitForDone();
     for (FirebaseController* backend : _backends)
         delete backend;
     _inspector.reset();
