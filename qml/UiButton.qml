@@ -6,7 +6,8 @@ import Quorrel.Ui as Ui
 // "outline" (a quiet button with a border in the label's colour), "link" (text only),
 // "option" (a line of a menu, label to the left), "menu" and "back" (icons tinted with the
 // element's colour), "destructive" (an answer that cannot be undone: white on red in every theme).
-// Tab reaches it and Space or Enter presses it; an icon button names itself in a tooltip.
+// Tab reaches it and Space or Enter presses it; an icon button names itself in a tooltip. While
+// what it started runs (the element is busy) it takes no press and a ring turns before its label.
 Item {
     id: button
 
@@ -23,10 +24,12 @@ Item {
     // An icon button shows what it does on hover and while it has the keyboard.
     property string toolTip: iconKind ? accessibleName : ""
 
+    readonly property bool busy: element.busy
+
     objectName: element.objectName
     visible: element.visible
-    enabled: element.interactable
-    opacity: enabled ? 1 : 0.5
+    enabled: element.interactable && !busy
+    opacity: enabled || busy ? 1 : 0.5
     implicitHeight: iconKind ? 44 : (kind === "link" ? 36 : Style.controlHeight)
     implicitWidth: iconKind ? 44 : label.implicitWidth + 40
     activeFocusOnTab: true
@@ -38,7 +41,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    Accessible.description: accessibleDescription
+    Accessible.description: busy ? qsTr("En curso") : accessibleDescription
     Accessible.onPressAction: activate()
 
     Rectangle {
@@ -74,6 +77,31 @@ Item {
         font.underline: button.kind === "link"
         elide: Text.ElideRight
         horizontalAlignment: leading ? Text.AlignLeft : Text.AlignHCenter
+    }
+
+    // The progress of what the button started: a dot going round a faint ring.
+    Item {
+        id: progress
+        objectName: button.objectName + "Progress"
+        visible: button.busy
+        width: 18
+        height: 18
+        anchors { verticalCenter: parent.verticalCenter; right: label.left; rightMargin: 10 }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: 2.5
+            border.color: Style.withAlpha(button.labelColor, 0.3)
+        }
+        Rectangle { x: parent.width / 2 - 3; y: -1.75; width: 6; height: 6; radius: 3; color: button.labelColor }
+        RotationAnimator on rotation {
+            running: progress.visible
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+        }
     }
 
     // Three bars: the main menu.

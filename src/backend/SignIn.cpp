@@ -192,15 +192,17 @@ QCoro::Task<> FirebaseController::GoogleSignInResponse(Attempt attempt)
     if (replaced())
         co_return;
     using Status = quorrel::platform::google::GoogleSignInResult::Status;
+    // An account sign-in that fails at once (none configured) answers inside LoginWithGoogle:
+    // its end comes later, once the caller knows the attempt's number.
     if (google.status == Status::Failed) {
         ReportDebugError(googleFailureText(google));
-        raise(FirebaseLoginEnded, attempt);
+        RaiseLater([this, attempt] { raise(FirebaseLoginEnded, attempt); });
         co_return;
     }
     if (google.status == Status::Cancelled) {
         if (!google.message.isEmpty())
             ReportDebugError(google.message, true);
-        raise(FirebaseLoginEnded, attempt);
+        RaiseLater([this, attempt] { raise(FirebaseLoginEnded, attempt); });
         co_return;
     }
     _googleToken = google.idToken;

@@ -311,6 +311,9 @@ void NewGroupController::SetBusy(bool busy)
     for (quorrel::ui::Button* button : {_view.BtNextStep1, _view.BtGoToStep2})
         button->setInteractable(!busy);
     _view.BtNextStep2->setInteractable(!_busy && !_contactsLoading);
+    // The button that started it shows the progress; the others only wait.
+    _view.BtNextStep1->setBusy(busy && _view.PanelStep1->visible());
+    _view.BtNextStep2->setBusy(busy && _view.PanelStep2->visible());
     const auto idle =
         _editing ? wording("NewGroupController", "Guardar cambios") : wording("NewGroupController", "Crear grupo");
     const auto working =

@@ -105,6 +105,9 @@ public:
     void ChangePanelToRegisterInfo();
     void ChangePanelToLoginInfo();
     void Login(LOGIN_TYPE login_type);
+    // The button of the sign-in that runs is busy (progress, no second tap); none when nothing runs
+    // or the sign-in is the saved one, which has no button.
+    void ShowSignInRunning(std::optional<LOGIN_TYPE> running);
     void RegisterNewUser(const QString& username, const QString& password);
     void ShowProfile();
     // Ends the session (backend listeners and account), forgets the saved credentials, clears

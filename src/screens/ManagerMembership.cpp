@@ -30,6 +30,7 @@ void Manager::JoinGroup()
     const QString code = _screen.joinGroup->IFCodeJoinGroup->text();
     quorrel::log::debug("Nos intentamos unir al grupo:" + code.toStdString());
     // The code goes as typed; the backend forgives blanks and a missing dash.
+    _screen.joinGroup->BtRealJoinGroup->setBusy(true);
     _backend.JoinToGroup(
         code.toStdString(),
         [this, guard = _lifetime.guard()](const std::string& message) {
@@ -45,6 +46,7 @@ void Manager::JoinGroup()
 void Manager::JoinSuccessfully(const QString& message)
 {
     quorrel::log::debug("JOIN SUCCESSFULLY:" + message.toStdString());
+    _screen.joinGroup->BtRealJoinGroup->setBusy(false);
     _screen.joinGroup->IFCodeJoinGroup->setText(QString());
     _screen.joinGroup->PanelJoinGroup->setVisible(false);
     _messageController.PublishMessage(message, MessageType::Successfully);
@@ -53,6 +55,7 @@ void Manager::JoinSuccessfully(const QString& message)
 void Manager::JoinError(const QString& message)
 {
     quorrel::log::debug("JOIN ERROR:" + message.toStdString());
+    _screen.joinGroup->BtRealJoinGroup->setBusy(false);
     _messageController.PublishMessage(message, MessageType::Error);
     // A mistyped code stays in the open dialog, to be mended.
     if (message == QString::fromUtf8(FirebaseController::kNoSuchGroupText))

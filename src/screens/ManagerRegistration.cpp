@@ -5,6 +5,9 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Detached.h"
 #include "presentation/MessageController.h"
+#include "screens/MainScreen.h"
+
+#include <QScopeGuard>
 
 using quorrel::ui::wording;
 
@@ -15,6 +18,7 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
     _backendRegisterAttempt = _backend.RegisterNewUser(username.toStdString(), password.toStdString());
     userName = username;
     this->password = password;
+    _screen.login->BtRegister->setBusy(true);
     quorrel::clock::startDetached(
         WaitRegisterUser(attempt), QStringLiteral("WaitRegisterUser"),
         NoticeOnFailure(wording("Manager", "No se ha podido completar el registro. Inténtalo de nuevo")));
@@ -22,6 +26,11 @@ void Manager::RegisterNewUser(const QString& username, const QString& password)
 
 QCoro::Task<> Manager::WaitRegisterUser(std::uint64_t attempt)
 {
+    // However the wait ends, its registration no longer runs, unless a newer one took its place.
+    const auto over = qScopeGuard([this, attempt, alive = _lifetime.guard()] {
+        if (alive.alive() && attempt == _registerAttempt)
+            _screen.login->BtRegister->setBusy(false);
+    });
     while (true) {
         co_await _clock.seconds(0.2, _lifetime, _registerChanged);
         if (attempt != _registerAttempt)

@@ -9,6 +9,7 @@
 #include "presentation/MessageController.h"
 #include "screens/MainScreen.h"
 
+#include <QScopeGuard>
 #include <variant>
 
 using quorrel::ui::wording;
@@ -125,13 +126,25 @@ void Manager::Login(LOGIN_TYPE login_type)
         break;
     case LOGIN_TYPE::Apple: return;
     }
+    ShowSignInRunning(login_type);
     quorrel::clock::startDetached(
         WaitLogin(login_type, attempt), QStringLiteral("WaitLogin"),
         NoticeOnFailure(wording("Manager", "No se ha podido iniciar sesión. Inténtalo de nuevo")));
 }
 
+void Manager::ShowSignInRunning(std::optional<LOGIN_TYPE> running)
+{
+    _screen.login->BtLogin->setBusy(running == LOGIN_TYPE::Email);
+    _screen.login->BtLoginGoogle->setBusy(running == LOGIN_TYPE::Google);
+}
+
 QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
 {
+    // However the wait ends, its sign-in no longer runs, unless a newer one took its place.
+    const auto over = qScopeGuard([this, attempt, alive = _lifetime.guard()] {
+        if (alive.alive() && attempt == _loginAttempt)
+            ShowSignInRunning(std::nullopt);
+    });
     while (true) {
         co_await _clock.seconds(2, _lifetime, _loginChanged);
         if (attempt != _loginAttempt)
@@ -198,6 +211,8 @@ void Manager::SignOut()
     ++_loginAttempt;
     ++_registerAttempt;
     ++_displayNameAttempt;
+    ShowSignInRunning(std::nullopt);
+    _screen.login->BtRegister->setBusy(false);
     _login.clear();
     _register.clear();
     _backend.SignOut();

@@ -157,12 +157,14 @@ TEST_F(GroupEditorTest, CreatesOnceAndSharesTheCodeWhenTheGroupArrives)
     EXPECT_FALSE(ana.screen.home->PanelGroups->visible());
     Fill(ana, "Navidad", "20/12/2027", "24/12/2027", "veinte euros");
     view.BtNextStep1->click();
-    // Working: Next is off and says so; pressing it again sends nothing more.
+    // Working: Next is off, says so and shows the progress; pressing it again sends nothing more.
     EXPECT_FALSE(view.BtNextStep1->interactable());
     EXPECT_EQ(view.BtNextStep1->label()->text(), "Creando grupo…");
+    EXPECT_TRUE(view.BtNextStep1->busy());
     view.BtNextStep1->click();
 
     driveUntil([&] { return !view.PanelNewGroup->visible(); }, "the editor closed by the new group");
+    EXPECT_FALSE(view.BtNextStep1->busy());
     ASSERT_EQ(ana.screen.groupList->GridGroups->count(), 1);
     auto* item = ana.screen.groupList->GridGroups->itemAt<GroupUI>(0);
     EXPECT_EQ(Utils::ClipboardExtension::Text().toStdString(), item->GetIdGroup());

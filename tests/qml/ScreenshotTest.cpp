@@ -27,6 +27,15 @@ void signInDebug(MainScreen& s)
     s.title->TextDebugError->setVisible(true);
 }
 
+// The sign-in running: its button shows the progress.
+void signingIn(MainScreen& s)
+{
+    signIn(s);
+    s.login->EmailText->setText("ana.garcia@ejemplo.es");
+    s.login->PasswordText->setText("turrón2026");
+    s.login->BtLogin->setBusy(true);
+}
+
 void registration(MainScreen& s)
 {
     signIn(s);
@@ -96,6 +105,7 @@ const View views[] = {
     {"title", [](MainScreen&) {}},
     {"sign-in", signIn},
     {"sign-in-debug", signInDebug},
+    {"signing-in", signingIn},
     {"registration", registration},
     {"display-name", displayName},
     {"profile", profile},

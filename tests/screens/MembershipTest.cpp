@@ -27,7 +27,9 @@ protected:
         EXPECT_TRUE(person.screen.joinGroup->IFCodeJoinGroup->text().isEmpty());
         person.screen.joinGroup->IFCodeJoinGroup->setText(code);
         person.screen.joinGroup->BtRealJoinGroup->click();
+        EXPECT_TRUE(person.screen.joinGroup->BtRealJoinGroup->busy()) << "the button shows the join running";
         waitFor([&] { return !person.screen.joinGroup->PanelJoinGroup->visible(); }, "the join's outcome");
+        EXPECT_FALSE(person.screen.joinGroup->BtRealJoinGroup->busy());
         EXPECT_TRUE(person.screen.joinGroup->IFCodeJoinGroup->text().isEmpty());
     }
     struct Listed {

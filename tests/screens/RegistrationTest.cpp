@@ -41,7 +41,9 @@ TEST_F(RegistrationTest, ARegistrationSwitchesToSignInModeWithoutSigningIn)
     screen.login->BtLinkToRegister->click();
     typeCredentials("nueva@example.com", "secreto1");
     screen.login->BtRegister->click();
+    EXPECT_TRUE(screen.login->BtRegister->busy()) << "the button shows the registration running";
     driveUntil([this] { return !notices.empty(); }, "the registration notice");
+    EXPECT_FALSE(screen.login->BtRegister->busy());
     EXPECT_EQ(notices.front().text,
               QString("Usuario creado correctamente. Por favor, revisa tu bandeja de entrada y verifica tu email"));
     EXPECT_EQ(notices.front().background, Controllers::MessageController::Colours{}._panelBackGroundSuccessfully);
@@ -59,7 +61,9 @@ TEST_F(RegistrationTest, AnAddressInUseIsRefusedAndTheModeStays)
     screen.login->BtLinkToRegister->click();
     typeCredentials("ana@example.com", "otro-secreto");
     screen.login->BtRegister->click();
+    EXPECT_TRUE(screen.login->BtRegister->busy());
     driveUntil([this] { return !notices.empty(); }, "the registration notice");
+    EXPECT_FALSE(screen.login->BtRegister->busy()) << "a refusal ends the progress too";
     EXPECT_EQ(notices.front().background, Controllers::MessageController::Colours{}._panelBackGroundError);
     EXPECT_FALSE(notices.front().text.isEmpty());
     EXPECT_TRUE(inRegistrationMode());

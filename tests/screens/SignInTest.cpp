@@ -40,6 +40,29 @@ TEST_F(SignInTest, AnEmailSignInStoresTheCredentials)
     EXPECT_FALSE(logs.contains("secreto1"));
 }
 
+TEST_F(SignInTest, TheButtonShowsTheSignInRunningAndTakesNoSecondTap)
+{
+    (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
+    logs.clear();
+    typeCredentials("ana@example.com", "wrong-password");
+    screen.login->BtLogin->click();
+    EXPECT_TRUE(screen.login->BtLogin->busy());
+    EXPECT_FALSE(screen.login->BtLoginGoogle->busy());
+    screen.login->BtLogin->click();
+    waitFor([this] { return logs.has("LoginKO"); }, "the sign-in outcome");
+    const auto lines = logs.lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.text == "Haciendo LOGIN!!"; }), 1)
+        << "the second tap started nothing";
+    clock.endFrame();
+    EXPECT_FALSE(screen.login->BtLogin->busy()) << "the outcome ends the progress";
+
+    signIn("ana@example.com", "secreto1");
+    clock.endFrame();
+    EXPECT_TRUE(isHomeView());
+    EXPECT_FALSE(screen.login->BtLogin->busy());
+}
+
 TEST_F(SignInTest, AFailedSignInStoresNothingAndARetryIsJudgedByItsOwnOutcome)
 {
     (void)server.createVerifiedAccount("ana@example.com", "secreto1", "Ana");
@@ -99,8 +122,9 @@ TEST_F(SignInTest, ALateSuccessOfAnEarlierAttemptIsNotTakenForTheLaterOne)
     logs.clear();
     typeCredentials("ana@example.com", "secreto1");
     screen.login->BtLogin->click();
+    // The button is busy meanwhile; another way in (the Google button, a caller) still starts one.
     typeCredentials("bea@example.com", "no-es-la-clave");
-    screen.login->BtLogin->click();
+    manager->Login(Manager::LOGIN_TYPE::Email);
     waitFor(
         [this] {
             const auto lines = logs.lines();
@@ -144,6 +168,8 @@ TEST_F(SignInTest, GoogleSignInFailuresShowOnTheDebugElementOneALine)
     screen.login->BtLoginGoogle->click();
     waitFor([&] { return debug.visible(); }, "the debug text");
     EXPECT_EQ(debug.text(), failure);
+    // The attempt's end frees the button for the next one.
+    driveUntil([&] { return !screen.login->BtLoginGoogle->busy(); }, "the attempt's end");
     screen.login->BtLoginGoogle->click();
     waitFor([&] { return debug.text().contains(QLatin1Char('\n')); }, "the second failure");
     EXPECT_EQ(debug.text(), failure + QLatin1Char('\n') + failure);

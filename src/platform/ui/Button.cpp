@@ -17,10 +17,19 @@ void Button::setInteractable(bool interactable)
     emit interactableChanged();
 }
 
+void Button::setBusy(bool busy)
+{
+    if (_busy == busy)
+        return;
+    _busy = busy;
+    emit busyChanged();
+}
+
 void Button::click()
 {
-    // A disabled button ignores taps, as a touch screen button does.
-    if (!_interactable)
+    // A disabled button ignores taps, as a touch screen button does, and so does a busy one: a
+    // second tap would start the same thing again.
+    if (!_interactable || _busy)
         return;
     emit clicked();
     _listeners.notify();

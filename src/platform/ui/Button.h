@@ -2,7 +2,8 @@
 // A button: visible, interactable, a background picture, an optional label and click listeners.
 //
 // `click()` (from QML or a test) runs the listeners in the order they were added, but only while
-// the button is interactable. The label is the child text element named "<name>.label" when the
+// the button is interactable and not busy. Busy: what the button started still runs (a sign-in, a
+// join); the design shows progress on it meanwhile. The label is the child text element named "<name>.label" when the
 // button was made with one; themes colour it. Use on the main thread only.
 
 #include "platform/ui/Element.h"
@@ -17,6 +18,7 @@ class Button : public quorrel::ui::Element { // qualified: the QML type registra
     QML_ELEMENT
     QML_UNCREATABLE("Elements belong to the main screen")
     Q_PROPERTY(bool interactable READ interactable WRITE setInteractable NOTIFY interactableChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(quorrel::ui::Image* background READ background CONSTANT)
     Q_PROPERTY(quorrel::ui::Text* label READ label CONSTANT)
 
@@ -27,6 +29,8 @@ public:
 
     [[nodiscard]] bool interactable() const { return _interactable; }
     void setInteractable(bool interactable);
+    [[nodiscard]] bool busy() const { return _busy; }
+    void setBusy(bool busy);
     [[nodiscard]] Image* background() { return &_background; }
     // The label, or nullptr for a button made without one.
     [[nodiscard]] Text* label() const { return _label; }
@@ -46,12 +50,14 @@ public:
 
 signals:
     void interactableChanged();
+    void busyChanged();
     void clicked();
 
 private:
     Image _background;
     Text* _label = nullptr;
     bool _interactable = true;
+    bool _busy = false;
     Listeners<> _listeners;
 };
 

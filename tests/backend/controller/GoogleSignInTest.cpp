@@ -135,7 +135,8 @@ TEST_F(GoogleSignInTest, DecliningInTheAccountChooserOnlyChangesTheDebugText)
     EXPECT_EQ(_loginOK, 0);
     EXPECT_TRUE(_loginKO.empty());
     EXPECT_TRUE(_notices.empty());
-    EXPECT_EQ(_ended.size(), 1u) << "the attempt is over, so the screen stops waiting";
+    // Reported after the call that started it, which had to learn the attempt's number first.
+    EXPECT_TRUE(WaitFor([&] { return _ended.size() == 1u; })) << "the attempt is over, so the screen stops waiting";
     EXPECT_FALSE(Stored("users"));
 }
 

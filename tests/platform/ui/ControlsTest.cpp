@@ -18,7 +18,7 @@ using namespace quorrel::ui;
 
 namespace {
 
-TEST(Button, RunsListenersInOrderAndOnlyWhileInteractable)
+TEST(Button, RunsListenersInOrderAndOnlyWhileInteractableAndNotBusy)
 {
     Button button("BtLogin");
     std::vector<int> calls;
@@ -34,9 +34,18 @@ TEST(Button, RunsListenersInOrderAndOnlyWhileInteractable)
     EXPECT_EQ(clicked.count(), 1);
 
     button.setInteractable(true);
+    QSignalSpy busyChanged(&button, &Button::busyChanged);
+    button.setBusy(true);
+    button.click();
+    EXPECT_EQ(calls.size(), 2u) << "what it started still runs";
+    button.setBusy(false);
+    button.click();
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(busyChanged.count(), 2);
+
     button.removeAllListeners();
     button.click();
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.size(), 4u);
 }
 
 TEST(Button, ListenerMayRewireTheButtonDuringAClick)
