@@ -88,6 +88,7 @@ QuorrelApp::QuorrelApp(const AppOptions& options, const config::AppConfig& confi
         Manager::Companions{_screen, *_backend, _clock, _credentials, _themes, _messages, _confirmations});
     _chat = std::make_unique<ChatHandler>(ChatHandler::Companions{*_screen.chat, *_backend, _clock, _messages});
     _manager->SetChatHandler(_chat.get());
+    _connectionBar = std::make_unique<screens::ConnectionBar>(*_screen.connection, *_backend, _clock);
     _microphone = std::make_unique<audio::QtMicrophone>(_audioThread);
     _player = std::make_unique<voice::VoicePlayer>(
         _audioThread, [] { return std::make_unique<audio::QtSpeaker>(); }, voice::BreathingClip());
@@ -141,6 +142,7 @@ QuorrelApp::~QuorrelApp()
     _settings.reset();
     _help.reset();
     _editor.reset();
+    _connectionBar.reset();
     _manager.reset();
     _recordingAnimator.reset();
     _recorder.reset();

@@ -24,6 +24,7 @@
 #include "presentation/ThemeManager.h"
 #include "presentation/ThemedScreen.h"
 #include "presentation/help/HelpManager.h"
+#include "screens/ConnectionBar.h"
 #include "screens/MainScreen.h"
 #include "screens/Manager.h"
 #include "screens/alerts/ActivityAlerts.h"
@@ -79,6 +80,7 @@ private:
     ConfirmationController _confirmations;
     FirebaseController* _backend = nullptr; // deleted by the destructor, after Manager
     std::unique_ptr<Manager> _manager;
+    std::unique_ptr<screens::ConnectionBar> _connectionBar;
     std::unique_ptr<editor::GroupEditor> _editor;
     std::unique_ptr<screens::ExclusionsController> _exclusions;
     std::unique_ptr<screens::PreviousEditionLine> _previousEdition;

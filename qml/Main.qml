@@ -59,5 +59,6 @@ Window {
     HelpTour { view: root.screen.help }
     ConfirmationDialog { id: confirmationDialog; view: root.screen.confirmation }
     NoticeBanner { view: root.screen.notice }
+    OfflineBar { view: root.screen.connection }
     KeyboardNavigation { content: root.contentItem }
 }

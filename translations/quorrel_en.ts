@@ -212,6 +212,13 @@
     </message>
 </context>
 <context>
+    <name>ConnectionView</name>
+    <message>
+        <source>Sin conexión. Se enviará al volver la conexión</source>
+        <translation>No connection. It will be sent when the connection is back</translation>
+    </message>
+</context>
+<context>
     <name>ContactRow</name>
     <message>
         <source>Quitar a %1</source>
@@ -1585,6 +1592,10 @@
     <message>
         <source>Volver</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>En curso</source>
+        <translation>In progress</translation>
     </message>
 </context>
 <context>

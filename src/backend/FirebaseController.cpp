@@ -121,6 +121,8 @@ QCoro::Task<> FirebaseController::StartFirebaseController()
     quorrel::services::Analytics::SetAnalyticsCollectionEnabled(true);
 }
 
+bool FirebaseController::DatabaseConnected() const { return _database && _database->isConnected(); }
+
 void FirebaseController::OpenServices()
 {
     auth = std::make_unique<quorrel::platform::auth::AuthClient>(authServiceUrl(_settings.serverUrl), _settings.apiKey);
@@ -128,6 +130,8 @@ void FirebaseController::OpenServices()
     // The database accepts requests under the signed-in account's current token.
     connect(auth.get(), &quorrel::platform::auth::AuthClient::idTokenChanged, _database.get(),
             &quorrel::tree::Database::setIdToken);
+    connect(_database.get(), &quorrel::tree::Database::connectedChanged, this,
+            &FirebaseController::databaseConnectedChanged);
     reference = _database->root();
     if (_settings.credentialStore) {
         _credentials = _settings.credentialStore;

@@ -301,9 +301,15 @@ public:
     /// Which messages of each chat this device has shown (beside the cache).
     [[nodiscard]] UnreadMarks& Unread() { return *_unreadMarks; }
 
+    /// Whether the database client holds a connection to the server now (false before the
+    /// services open). Writes made meanwhile wait and go out when it is back.
+    [[nodiscard]] bool DatabaseConnected() const;
+
 signals:
     /// The message cache's file has been read (on its own thread); emitted once.
     void cacheLoaded();
+    /// The database client's connection came or went.
+    void databaseConnectedChanged(bool connected);
 
 private:
     // The watch reads notices as the message listener does (IsAppNotice).

@@ -27,6 +27,7 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
     datePicker = new quorrel::editor::DatePickerView(this);
     confirmation = new ConfirmationView(this);
     notice = new NoticeView(this);
+    connection = new ConnectionView(this);
 
     for (const ScreenDesign* part :
          {&backdrop->design(),     &title->design(),     &login->design(),        &profile->design(),

@@ -19,6 +19,7 @@
 #include "editor/NewGroupView.h"
 #include "messaging/chat/ChatView.h"
 #include "presentation/ConfirmationView.h"
+#include "presentation/ConnectionView.h"
 #include "presentation/NoticeView.h"
 #include "presentation/ScreenDesign.h"
 #include "presentation/help/HelpView.h"
@@ -72,6 +73,7 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::editor::DatePickerView* datePicker MEMBER datePicker CONSTANT)
     Q_PROPERTY(quorrel::presentation::ConfirmationView* confirmation MEMBER confirmation CONSTANT)
     Q_PROPERTY(quorrel::presentation::NoticeView* notice MEMBER notice CONSTANT)
+    Q_PROPERTY(quorrel::presentation::ConnectionView* connection MEMBER connection CONSTANT)
 
 public:
     explicit MainScreen(QObject* parent = nullptr);
@@ -115,6 +117,8 @@ public:
     // Confirmation panel (ConfirmationController) and notice banner (MessageController), over all.
     quorrel::presentation::ConfirmationView* confirmation = nullptr;
     quorrel::presentation::NoticeView* notice = nullptr;
+    // The bar that says the database is out of reach (ConnectionBar).
+    quorrel::presentation::ConnectionView* connection = nullptr;
 
     // Which elements follow the theme and which texts are sized by the view width.
     [[nodiscard]] const quorrel::presentation::ScreenDesign& design() const { return _design; }

@@ -80,6 +80,13 @@ void homeMenu(MainScreen& s)
     s.home->PanelMenu->setVisible(true);
 }
 
+// The database out of reach: the bar under the header, over the view.
+void offline(MainScreen& s)
+{
+    home(s);
+    s.connection->PanelOffline->setVisible(true);
+}
+
 void confirmation(MainScreen& s)
 {
     home(s);
@@ -102,17 +109,12 @@ struct View {
 };
 
 const View views[] = {
-    {"title", [](MainScreen&) {}},
-    {"sign-in", signIn},
-    {"sign-in-debug", signInDebug},
-    {"signing-in", signingIn},
-    {"registration", registration},
-    {"display-name", displayName},
-    {"profile", profile},
-    {"home", home},
-    {"home-menu", homeMenu},
-    {"confirmation", confirmation},
-    {"confirmation-destructive", destructiveConfirmation},
+    {"title", [](MainScreen&) {}},  {"sign-in", signIn},
+    {"sign-in-debug", signInDebug}, {"signing-in", signingIn},
+    {"registration", registration}, {"display-name", displayName},
+    {"profile", profile},           {"home", home},
+    {"home-menu", homeMenu},        {"offline", offline},
+    {"confirmation", confirmation}, {"confirmation-destructive", destructiveConfirmation},
 };
 
 using ScreenshotFixture = DesignFixture;

@@ -6,14 +6,17 @@
 #include "BackendFixture.h"
 #include "ServerProxy.h"
 #include "platform/clock/TestClock.h"
+#include "presentation/ConnectionView.h"
 #include "presentation/MessageController.h"
 #include "presentation/NoticeView.h"
+#include "screens/ConnectionBar.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <future>
 #include <random>
 
 namespace quorrel::test {
@@ -502,6 +505,39 @@ TEST_F(ChatHandlerTest, AMessageFromAnotherDeviceArrivesLiveWhileTheScreenIsHidd
     EXPECT_EQ(scrolls.count(), 2);
     EXPECT_FALSE(tablet.view.BtNewMessages->visible());
     EXPECT_DOUBLE_EQ(tablet.view.ScrollMessages->position(), 1.0);
+}
+
+// The server goes away while Ana writes: the bar says so, what she sends meanwhile waits in the
+// client, and once the server is back the bar leaves and the message is in the chat for everyone.
+TEST_F(ChatHandlerTest, WhileTheServerIsAwayTheBarSaysSoAndWhatIsSentGoesOutWhenItIsBack)
+{
+    SetUpGroup();
+    Device& phone = Screen(*ana->backend);
+    Device& other = Screen(*bea->backend);
+    presentation::ConnectionView bar;
+    screens::ConnectionBar connection(bar, *ana->backend, clock);
+    Open(phone, groupChat, 0);
+    Open(other, groupChat, 0);
+    clock.advance(screens::ConnectionBar::kFirstConnectionSeconds);
+    EXPECT_FALSE(bar.PanelOffline->visible()) << "connected from the start";
+
+    // A graceful stop waits for the clients to close their sockets: the loop runs meanwhile.
+    std::future<void> stopped = std::async(std::launch::async, [&] { _server->stop(); });
+    ASSERT_TRUE(WaitFor([&] { return stopped.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    stopped.get();
+    ASSERT_TRUE(WaitFor([&] { return bar.PanelOffline->visible(); })) << "the bar says the connection is gone";
+    EXPECT_EQ(bar.TextOffline->text(), QString("Sin conexión. Se enviará al volver la conexión"));
+
+    phone.view._textMessage->setText(QStringLiteral("¿Sigue en pie lo del sábado?"));
+    phone.view.BtSend->click();
+    clock.advance(1);
+    EXPECT_FALSE(phone.banner.PanelMessage->visible()) << "nothing failed: it waits";
+
+    _server->restart();
+    ASSERT_TRUE(WaitFor([&] { return !bar.PanelOffline->visible(); })) << "the bar leaves with the connection back";
+    ASSERT_TRUE(WaitFor([&] { return other.grid().count() == 2; })) << "the message reached the others";
+    EXPECT_EQ(other.grid().messageAt(1)->TextMessage, "¿Sigue en pie lo del sábado?");
+    EXPECT_EQ(StoredChat(groupChat.IdChat)->Messages.size(), 1u);
 }
 
 // Rules that leave a message's size open, as a server had them before the cap (and a cache still
