@@ -219,6 +219,10 @@ void readAuth(TableReader& r, auth::AuthSettings& auth)
     r.textList("google_client_ids", auth.googleClientIds);
     r.duration("token_lifetime_seconds", auth.idTokenLifetime, 60);
     r.duration("oob_code_lifetime_hours", auth.oobCodeLifetime);
+    r.duration("password_reset_lifetime_minutes", auth.passwordResetLifetime);
+    r.integer("max_mails_per_account", auth.maxMailsPerAccount, 1);
+    r.integer("max_mails_per_address", auth.maxMailsPerAddress, 1);
+    r.duration("mail_window_seconds", auth.mailWindow);
     r.integer("max_failures_per_account", auth.maxFailuresPerAccount, 1);
     r.integer("max_failures_per_address", auth.maxFailuresPerAddress, 1);
     r.boolean("email_enumeration_protection", auth.emailEnumerationProtection);

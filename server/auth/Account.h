@@ -38,11 +38,16 @@ struct RefreshGrant {
     std::int64_t authTimeS = 0; // when the user signed in, for the ID token's auth_time
 };
 
-// A verification mail's one-time code; only its hash is stored.
+// What a mailed one-time code is for, stored as the request type that mailed it.
+inline constexpr const char* kVerifyEmailPurpose = "VERIFY_EMAIL";
+inline constexpr const char* kPasswordResetPurpose = "PASSWORD_RESET";
+
+// A mailed one-time code (verification or password reset); only its hash is stored.
 struct OobCode {
     std::string uid;
-    std::string email; // the address it verifies
+    std::string email; // the address it was sent to
     std::int64_t expiresAtMs = 0;
+    std::string purpose = kVerifyEmailPurpose;
 };
 
 } // namespace quorrel::server::auth

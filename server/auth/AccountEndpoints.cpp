@@ -68,10 +68,8 @@ Json update(AuthContext& context, const Json& body)
     }
     context.store.update(account);
     if (changesPassword) {
-        // Every session of the old password ends, its ID tokens included; the caller gets a fresh
-        // one below. Tokens from this very second are older than the change, so it starts at the next.
-        account.tokensValidSinceS = toSeconds(context.clock()) + 1;
-        context.store.revokeSessions(account.uid, account.tokensValidSinceS);
+        // Every session of the old password ends, its ID tokens included; the caller gets a fresh one below.
+        context.endSessions(account);
         log::info("Password changed for " + account.uid);
     }
 
@@ -87,13 +85,17 @@ Json update(AuthContext& context, const Json& body)
     return reply;
 }
 
-Json sendOobCode(AuthContext& context, const Json& body)
+Json sendOobCode(AuthContext& context, const Json& body, const http::HttpRequest& request)
 {
-    if (stringField(body, "requestType") != "VERIFY_EMAIL")
-        throw RestError{"INVALID_REQ_TYPE : Only VERIFY_EMAIL is supported"};
+    const std::string type = stringField(body, "requestType");
+    if (type == kPasswordResetPurpose)
+        return requestPasswordReset(context, body, request);
+    if (type != kVerifyEmailPurpose)
+        throw RestError{"INVALID_REQ_TYPE : Only VERIFY_EMAIL and PASSWORD_RESET are supported"};
     Account account = context.caller(body).account;
     if (account.email.empty())
         throw RestError{"MISSING_EMAIL"};
+    countAccountMail(context, kVerifyEmailPurpose, account.email);
     sendVerificationMail(context, account);
     return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", account.email}};
 }

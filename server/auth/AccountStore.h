@@ -48,8 +48,14 @@ public:
     virtual void removeRefreshGrants(const std::string& uid) = 0;
 
     virtual void addOobCode(const std::string& codeHash, const OobCode& code) = 0;
-    // Removes the code and returns it, so that it works once.
-    [[nodiscard]] virtual std::optional<OobCode> takeOobCode(const std::string& codeHash) = 0;
+    // The code with this hash and purpose, left in place (a reset page shows it before it is used).
+    [[nodiscard]] virtual std::optional<OobCode> findOobCode(const std::string& codeHash,
+                                                             const std::string& purpose) = 0;
+    // Removes the code and returns it, so that it works once; a code of another purpose stays.
+    [[nodiscard]] virtual std::optional<OobCode> takeOobCode(const std::string& codeHash,
+                                                             const std::string& purpose) = 0;
+    // Every code of the account with this purpose (the other reset links once one was used).
+    virtual void removeOobCodes(const std::string& uid, const std::string& purpose) = 0;
     virtual void removeExpiredOobCodes(std::int64_t nowMs) = 0;
 };
 

@@ -58,6 +58,8 @@ AuthContext::AuthContext(AuthSettings settingsIn, const std::filesystem::path& d
       accountFailures(settings.maxFailuresPerAccount, settings.failureWindow),
       addressFailures(settings.maxFailuresPerAddress, settings.failureWindow),
       addressSignUps(settings.maxSignUpsPerAddress, settings.signUpWindow),
+      accountMails(settings.maxMailsPerAccount, settings.mailWindow),
+      addressMails(settings.maxMailsPerAddress, settings.mailWindow),
       outbox(SmtpRelay{settings.smtpUrl, settings.smtpUser, settings.smtpPassword}, mailFolderFor(settings, dataFolder))
 {
 }
@@ -74,6 +76,13 @@ Session AuthContext::startSession(const Account& account, const std::string& sig
     session.idToken = idTokens.issue(account, signInProvider, authTime);
     session.expiresInS = idTokens.lifetime().count();
     return session;
+}
+
+void AuthContext::endSessions(Account& account)
+{
+    // Tokens from this very second are older than the change, so validity starts at the next.
+    account.tokensValidSinceS = toSeconds(clock()) + 1;
+    store.revokeSessions(account.uid, account.tokensValidSinceS);
 }
 
 namespace {

@@ -60,6 +60,8 @@ public:
     FailureThrottle accountFailures;
     FailureThrottle addressFailures;
     FailureThrottle addressSignUps; // counts sign-ups, not failures
+    FailureThrottle accountMails;   // counts mails with a link to an address
+    FailureThrottle addressMails;   // counts reset mails asked for from a peer address
     MailOutbox outbox;
     // Told the id of each account deleted; set before the service answers requests.
     std::function<void(const std::string& uid)> accountDeleted;
@@ -71,6 +73,9 @@ public:
     // The caller behind the request's "idToken"; throws RestError (INVALID_ID_TOKEN,
     // TOKEN_EXPIRED for an expired or revoked token, USER_NOT_FOUND, USER_DISABLED) when there is none.
     [[nodiscard]] Caller caller(const nlohmann::json& body);
+    // Ends every session of the account (password change or reset): its refresh grants go, and ID
+    // tokens issued up to this second are refused from now on; sets the account's valid-since time.
+    void endSessions(Account& account);
     // Verifies one of our ID tokens, including the account's state and its tokens' valid-since time.
     [[nodiscard]] TokenVerdict verifyIdToken(std::string_view token);
 

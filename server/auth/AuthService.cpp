@@ -41,7 +41,9 @@ Json accountsCall(AuthContext& context, std::string_view method, const http::Htt
     if (method == "update")
         return update(context, body);
     if (method == "sendOobCode")
-        return sendOobCode(context, body);
+        return sendOobCode(context, body, request);
+    if (method == "resetPassword")
+        return resetPassword(context, body);
     if (method == "delete")
         return deleteAccount(context, body);
     throw RestError{"NOT_FOUND : Unknown method " + std::string(method), 404};
@@ -61,6 +63,18 @@ std::map<std::string, std::string> tokenFields(const http::HttpRequest& request)
     return fields;
 }
 
+// The password reset form (GET shows it, POST sends it); every other action link is a verification.
+bool isPasswordResetPage(const http::HttpRequest& request)
+{
+    if (request.method == "POST") {
+        const auto form = parseFormBody(request.body);
+        const auto mode = form.find("mode");
+        return mode != form.end() && mode->second == "resetPassword";
+    }
+    const std::string* mode = request.param("mode");
+    return mode != nullptr && *mode == "resetPassword";
+}
+
 } // namespace
 
 struct AuthService::Impl {
@@ -74,9 +88,15 @@ struct AuthService::Impl {
     bool needsHash(const http::HttpRequest& request, std::optional<http::HttpResponse>& refusal)
     {
         const std::string_view path = request.path;
-        if (request.method != "POST" || !path.starts_with(kAccountsPrefix))
+        if (request.method != "POST")
+            return false;
+        if (path == kActionPath)
+            return isPasswordResetPage(request) && passwordResetNeedsHash(context, request);
+        if (!path.starts_with(kAccountsPrefix))
             return false;
         const std::string_view method = path.substr(kAccountsPrefix.size());
+        if (method == "resetPassword")
+            return passwordResetNeedsHash(context, request);
         if (method != "signUp" && method != "signInWithPassword" && method != "update")
             return false;
         const Json body = Json::parse(request.body, nullptr, false);
@@ -125,7 +145,12 @@ std::optional<http::HttpResponse> AuthService::handle(const http::HttpRequest& r
         return corsPreflightReply();
     try {
         if (action) {
-            if (request.method != "GET" && request.method != "HEAD")
+            const bool post = request.method == "POST";
+            if (!post && request.method != "GET" && request.method != "HEAD")
+                throw RestError{"METHOD_NOT_ALLOWED", 405};
+            if (isPasswordResetPage(request))
+                return passwordResetPage(_impl->context, request);
+            if (post)
                 throw RestError{"METHOD_NOT_ALLOWED", 405};
             return verificationPage(_impl->context, request);
         }
@@ -156,7 +181,8 @@ void AuthService::handleAsync(http::HttpRequest request, Responder done)
                            [call] {
                                log::debug("Sign-in request from " + call->first.remoteAddress
                                           + " refused: too many waiting for a password hash");
-                               call->second(errorReply(tooManyAttemptsError()));
+                               call->second(call->first.path == kActionPath ? passwordResetBusyPage()
+                                                                            : errorReply(tooManyAttemptsError()));
                            });
 }
 

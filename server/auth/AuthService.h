@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in service: the identity REST API the official SDK speaks (accounts:signUp,
-// signInWithPassword, lookup, sendOobCode, update, signInWithIdp; the secure-token refresh), the
-// e-mail verification page, and ID token verification for the database.
+// signInWithPassword, lookup, sendOobCode, update, resetPassword, signInWithIdp; the secure-token
+// refresh), the e-mail verification and password reset pages, and ID token verification for the
+// database.
 //
 // It keeps its accounts in "auth.sqlite" inside the data folder and its token signing key in
 // "auth-signing-key.pem" (mode 0600, made at first start).
@@ -55,12 +56,14 @@ public:
     //   POST /identitytoolkit.googleapis.com/v1/accounts:<method>
     //   POST /securetoken.googleapis.com/v1/token
     //   GET  /__/auth/action?mode=verifyEmail&oobCode=...   (the link in verification mails)
+    //   GET  /__/auth/action?mode=resetPassword&oobCode=... (the form in password reset mails)
+    //   POST /__/auth/action                                (that form, sent)
     //   OPTIONS on any of them (CORS preflight)
     // and returns nullopt for every other path, so the caller can try its other services.
     [[nodiscard]] std::optional<http::HttpResponse> handle(const http::HttpRequest& request);
 
     // handle() for the network layer, answering through `done`. Requests that need a password hash
-    // (sign-up, password sign-in, password change) go to the hashing threads' bounded queue and
+    // (sign-up, password sign-in, password change or reset) go to the hashing threads' bounded queue and
     // `done` runs there; a full queue or a long wait gets TOO_MANY_ATTEMPTS_TRY_LATER. Every other
     // request is answered on the calling thread, so lookups, refreshes and token checks never wait
     // behind hashes. Blocks like handle() for those; call it from a worker thread.

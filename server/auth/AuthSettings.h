@@ -30,6 +30,16 @@ struct AuthSettings {
     std::chrono::seconds idTokenLifetime{3600};
     // Lifetime of a verification mail's one-time code. [auth] oob_code_lifetime_hours
     std::chrono::hours oobCodeLifetime{72};
+    // Lifetime of a password reset mail's one-time code. [auth] password_reset_lifetime_minutes
+    std::chrono::minutes passwordResetLifetime{60};
+
+    // Mails with a link (verification, password reset), each kind counted apart: at most
+    // `maxMailsPerAccount` to one address, and `maxMailsPerAddress` reset mails asked for from one
+    // peer address, within `mailWindow`; more give TOO_MANY_ATTEMPTS_TRY_LATER until it has passed.
+    // [auth] max_mails_per_account, max_mails_per_address, mail_window_seconds
+    int maxMailsPerAccount = 5;
+    int maxMailsPerAddress = 30;
+    std::chrono::seconds mailWindow{3600};
 
     // Throttling of failed sign-ins: more than `maxFailuresPerAccount` failures for one account, or
     // `maxFailuresPerAddress` from one peer address, within `failureWindow` gives

@@ -4,8 +4,8 @@
 //
 // Thread-safety: thread-safe.
 
+#include "server/auth/AccountMails.h"
 #include "server/auth/AuthSettings.h"
-#include "server/auth/VerificationMail.h"
 
 #include <filesystem>
 #include <string>

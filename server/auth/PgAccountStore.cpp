@@ -39,6 +39,8 @@ CREATE TABLE IF NOT EXISTS auth_oob_codes (
   uid text NOT NULL REFERENCES auth_accounts(uid) ON DELETE CASCADE,
   email text NOT NULL,
   expires_at_ms bigint NOT NULL);
+ALTER TABLE auth_oob_codes ADD COLUMN IF NOT EXISTS purpose text NOT NULL DEFAULT 'VERIFY_EMAIL';
+CREATE INDEX IF NOT EXISTS auth_oob_codes_uid ON auth_oob_codes(uid, purpose);
 CREATE TABLE IF NOT EXISTS auth_signing_key (id integer PRIMARY KEY CHECK (id = 1), pem text NOT NULL);
 )sql";
 
@@ -238,17 +240,35 @@ void PgAccountStore::removeRefreshGrants(const std::string& uid)
 void PgAccountStore::addOobCode(const std::string& codeHash, const OobCode& code)
 {
     std::lock_guard lock(_mutex);
-    (void)exec("INSERT INTO auth_oob_codes (code_hash, uid, email, expires_at_ms) VALUES ($1,$2,$3,$4)",
-               {codeHash, code.uid, code.email, std::to_string(code.expiresAtMs)});
+    (void)exec("INSERT INTO auth_oob_codes (code_hash, uid, email, expires_at_ms, purpose) VALUES ($1,$2,$3,$4,$5)",
+               {codeHash, code.uid, code.email, std::to_string(code.expiresAtMs), code.purpose});
 }
 
-std::optional<OobCode> PgAccountStore::takeOobCode(const std::string& codeHash)
+std::optional<OobCode> PgAccountStore::findOobCode(const std::string& codeHash, const std::string& purpose)
 {
     std::lock_guard lock(_mutex);
-    auto rows = exec("DELETE FROM auth_oob_codes WHERE code_hash = $1 RETURNING uid, email, expires_at_ms", {codeHash});
+    auto rows = exec("SELECT uid, email, expires_at_ms FROM auth_oob_codes WHERE code_hash = $1 AND purpose = $2",
+                     {codeHash, purpose});
     if (!rows.rows())
         return std::nullopt;
-    return OobCode{rows.text(0, 0), rows.text(0, 1), rows.number(0, 2)};
+    return OobCode{rows.text(0, 0), rows.text(0, 1), rows.number(0, 2), purpose};
+}
+
+std::optional<OobCode> PgAccountStore::takeOobCode(const std::string& codeHash, const std::string& purpose)
+{
+    std::lock_guard lock(_mutex);
+    auto rows = exec("DELETE FROM auth_oob_codes WHERE code_hash = $1 AND purpose = $2 "
+                     "RETURNING uid, email, expires_at_ms",
+                     {codeHash, purpose});
+    if (!rows.rows())
+        return std::nullopt;
+    return OobCode{rows.text(0, 0), rows.text(0, 1), rows.number(0, 2), purpose};
+}
+
+void PgAccountStore::removeOobCodes(const std::string& uid, const std::string& purpose)
+{
+    std::lock_guard lock(_mutex);
+    (void)exec("DELETE FROM auth_oob_codes WHERE uid = $1 AND purpose = $2", {uid, purpose});
 }
 
 void PgAccountStore::removeExpiredOobCodes(std::int64_t nowMs)

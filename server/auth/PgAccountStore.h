@@ -48,7 +48,9 @@ public:
     void removeRefreshGrants(const std::string& uid) override;
 
     void addOobCode(const std::string& codeHash, const OobCode& code) override;
-    [[nodiscard]] std::optional<OobCode> takeOobCode(const std::string& codeHash) override;
+    [[nodiscard]] std::optional<OobCode> findOobCode(const std::string& codeHash, const std::string& purpose) override;
+    [[nodiscard]] std::optional<OobCode> takeOobCode(const std::string& codeHash, const std::string& purpose) override;
+    void removeOobCodes(const std::string& uid, const std::string& purpose) override;
     void removeExpiredOobCodes(std::int64_t nowMs) override;
 
 private:

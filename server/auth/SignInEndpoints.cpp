@@ -17,17 +17,6 @@ namespace {
 
 constexpr std::size_t kMinPasswordLength = 6;
 
-std::string requiredEmail(const Json& body)
-{
-    const std::string text = stringField(body, "email");
-    if (text.empty())
-        throw RestError{"MISSING_EMAIL"};
-    auto email = normalizedEmail(text);
-    if (!email)
-        throw RestError{"INVALID_EMAIL"};
-    return *email;
-}
-
 std::string requiredPassword(const Json& body)
 {
     std::string password = stringField(body, "password");
@@ -43,12 +32,23 @@ std::size_t codePoints(const std::string& text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+} // namespace
+
+std::string requiredEmail(const Json& body)
+{
+    const std::string text = stringField(body, "email");
+    if (text.empty())
+        throw RestError{"MISSING_EMAIL"};
+    auto email = normalizedEmail(text);
+    if (!email)
+        throw RestError{"INVALID_EMAIL"};
+    return *email;
+}
+
 std::string addressKey(const http::HttpRequest& request)
 {
     return "address:" + throttleKeyForAddress(request.remoteAddress);
 }
-
-} // namespace
 
 void checkNewPassword(const std::string& password)
 {
@@ -58,7 +58,7 @@ void checkNewPassword(const std::string& password)
 
 void screenSignUp(AuthContext& context, const Json& body, const http::HttpRequest& request)
 {
-    requiredEmail(body);
+    (void)requiredEmail(body);
     checkNewPassword(requiredPassword(body));
     if (context.addressSignUps.blocked(addressKey(request), context.clock()))
         throw tooManyAttemptsError();
@@ -153,8 +153,7 @@ std::pair<Account, bool> accountForGoogle(AuthContext& context, const GoogleIden
             // loses its password and sessions before the owner's Google account takes it over.
             if (!existing->emailVerified) {
                 existing->passwordHash.reset();
-                existing->tokensValidSinceS = toSeconds(context.clock()) + 1;
-                context.store.revokeSessions(existing->uid, existing->tokensValidSinceS);
+                context.endSessions(*existing);
             }
             existing->googleSubject = google.subject;
             existing->emailVerified = true;

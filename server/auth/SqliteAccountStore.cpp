@@ -78,6 +78,14 @@ CREATE INDEX accounts_revocation_serial ON accounts(revocation_serial);
 PRAGMA user_version = 2;
 COMMIT;)");
     }
+    if (version.integer(0) < 3) {
+        // Codes already mailed were all verification codes.
+        _db.script(R"(BEGIN;
+ALTER TABLE oob_codes ADD COLUMN purpose TEXT NOT NULL DEFAULT 'VERIFY_EMAIL';
+CREATE INDEX oob_codes_uid ON oob_codes(uid, purpose);
+PRAGMA user_version = 3;
+COMMIT;)");
+    }
 }
 
 std::optional<Account> SqliteAccountStore::findByUid(const std::string& uid)
@@ -207,19 +215,37 @@ void SqliteAccountStore::removeRefreshGrants(const std::string& uid)
 void SqliteAccountStore::addOobCode(const std::string& codeHash, const OobCode& code)
 {
     std::lock_guard lock(_mutex);
-    _db.run("INSERT INTO oob_codes (code_hash, uid, email, expires_at_ms) VALUES (?,?,?,?)",
-            {codeHash, code.uid, code.email, code.expiresAtMs});
+    _db.run("INSERT INTO oob_codes (code_hash, uid, email, expires_at_ms, purpose) VALUES (?,?,?,?,?)",
+            {codeHash, code.uid, code.email, code.expiresAtMs, code.purpose});
 }
 
-std::optional<OobCode> SqliteAccountStore::takeOobCode(const std::string& codeHash)
+std::optional<OobCode> SqliteAccountStore::findOobCode(const std::string& codeHash, const std::string& purpose)
 {
     std::lock_guard lock(_mutex);
-    auto row = _db.query("DELETE FROM oob_codes WHERE code_hash = ? RETURNING uid, email, expires_at_ms", {codeHash});
+    auto row = _db.query("SELECT uid, email, expires_at_ms FROM oob_codes WHERE code_hash = ? AND purpose = ?",
+                         {codeHash, purpose});
     if (!row.step())
         return std::nullopt;
-    OobCode code{row.text(0), row.text(1), row.integer(2)};
+    return OobCode{row.text(0), row.text(1), row.integer(2), purpose};
+}
+
+std::optional<OobCode> SqliteAccountStore::takeOobCode(const std::string& codeHash, const std::string& purpose)
+{
+    std::lock_guard lock(_mutex);
+    auto row =
+        _db.query("DELETE FROM oob_codes WHERE code_hash = ? AND purpose = ? RETURNING uid, email, expires_at_ms",
+                  {codeHash, purpose});
+    if (!row.step())
+        return std::nullopt;
+    OobCode code{row.text(0), row.text(1), row.integer(2), purpose};
     while (row.step()) {}
     return code;
+}
+
+void SqliteAccountStore::removeOobCodes(const std::string& uid, const std::string& purpose)
+{
+    std::lock_guard lock(_mutex);
+    _db.run("DELETE FROM oob_codes WHERE uid = ? AND purpose = ?", {uid, purpose});
 }
 
 void SqliteAccountStore::removeExpiredOobCodes(std::int64_t nowMs)

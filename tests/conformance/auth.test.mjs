@@ -8,8 +8,9 @@ import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  createUserWithEmailAndPassword, deleteUser, GoogleAuthProvider, sendEmailVerification, signInWithCredential,
-  signInWithEmailAndPassword, signOut, updatePassword, updateProfile,
+  confirmPasswordReset, createUserWithEmailAndPassword, deleteUser, GoogleAuthProvider, sendEmailVerification,
+  sendPasswordResetEmail, signInWithCredential, signInWithEmailAndPassword, signOut, updatePassword, updateProfile,
+  verifyPasswordResetCode,
 } from 'firebase/auth';
 import { equalTo, get, onValue, orderByChild, query, ref, set } from 'firebase/database';
 import { newClient } from './support/sdk.mjs';
@@ -125,6 +126,23 @@ describe('email and password accounts', () => {
     await user.reload();
     assert.equal(user.emailVerified, true);
     assert.equal((await user.getIdTokenResult(true)).claims.email_verified, true);
+  });
+
+  test('a reset mail\'s code sets a new password once and ends the old session', async () => {
+    const { auth } = client();
+    const email = newEmail();
+    const { user } = await createUserWithEmailAndPassword(auth, email, 'secreto1');
+    await sendPasswordResetEmail(client().auth, email);
+    const code = new URL(newestVerificationLink(email)).searchParams.get('oobCode');
+    assert.equal(await verifyPasswordResetCode(client().auth, code), email);
+    assert.equal(await rejectionCode(confirmPasswordReset(client().auth, code, '123')), 'auth/weak-password');
+    await confirmPasswordReset(client().auth, code, 'nuevo123');
+    assert.equal(await rejectionCode(confirmPasswordReset(client().auth, code, 'otro1234')), 'auth/invalid-action-code');
+    assert.equal(await rejectionCode(user.getIdToken(true)), 'auth/invalid-refresh-token');
+    const again = await signInWithEmailAndPassword(client().auth, email, 'nuevo123');
+    assert.equal(again.user.uid, user.uid);
+    // An address without an account gets the same answer.
+    await sendPasswordResetEmail(client().auth, newEmail());
   });
 
   test('profile and password updates', async () => {

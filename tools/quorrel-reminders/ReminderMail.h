@@ -4,7 +4,7 @@
 
 #include "DueReminders.h"
 
-#include "server/auth/VerificationMail.h"
+#include "server/auth/AccountMails.h"
 
 #include <string>
 

@@ -81,6 +81,17 @@ server::http::HttpResponse AuthServiceFixture::get(const std::string& path,
     return service->handle(request).value();
 }
 
+server::http::HttpResponse AuthServiceFixture::postForm(const std::string& path, const std::string& formBody)
+{
+    server::http::HttpRequest request;
+    request.method = "POST";
+    request.path = path;
+    request.headers = {{"content-type", "application/x-www-form-urlencoded"}};
+    request.body = formBody;
+    request.remoteAddress = "10.0.0.1";
+    return service->handle(request).value();
+}
+
 nlohmann::json AuthServiceFixture::signUp(const std::string& email, const std::string& password)
 {
     Reply reply = call("signUp", {{"email", email}, {"password", password}, {"returnSecureToken", true}});
@@ -98,6 +109,13 @@ std::string AuthServiceFixture::newestMailText() const
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::size_t AuthServiceFixture::mailCount() const
+{
+    if (!fs::exists(dataDir / "mail"))
+        return 0;
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dataDir / "mail"), fs::directory_iterator()));
 }
 
 std::string AuthServiceFixture::newestMailCode() const

@@ -37,12 +37,16 @@ protected:
     Reply call(const std::string& method, const nlohmann::json& body, const std::string& peer = "10.0.0.1");
     Reply refresh(const std::string& refreshToken);
     server::http::HttpResponse get(const std::string& path, const std::multimap<std::string, std::string>& query);
+    // A form POST (application/x-www-form-urlencoded `formBody`), as a browser sends a page's form.
+    server::http::HttpResponse postForm(const std::string& path, const std::string& formBody);
 
     // Signs up and returns the reply body (idToken, refreshToken, localId).
     nlohmann::json signUp(const std::string& email, const std::string& password = "secreto1");
     // The one-time code in the newest mail of the mail folder.
     std::string newestMailCode() const;
     std::string newestMailText() const;
+    // How many mails the mail folder holds.
+    std::size_t mailCount() const;
 
     void advanceClock(std::chrono::seconds by) { _offset += by.count(); }
 

@@ -74,10 +74,10 @@ TEST_F(EmailVerificationTest, CodeCanBeAppliedThroughTheApiOnce)
     EXPECT_EQ(get("/__/auth/action", {{"mode", "resetPassword"}, {"oobCode", code}}).status, 400);
 }
 
-TEST_F(EmailVerificationTest, OnlyVerificationMailsAreSent)
+TEST_F(EmailVerificationTest, OnlyVerificationAndResetMailsAreSent)
 {
     auto created = signUp("ana@example.com");
-    Reply reply = call("sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", "ana@example.com"}});
+    Reply reply = call("sendOobCode", {{"requestType", "EMAIL_SIGNIN"}, {"email", "ana@example.com"}});
     EXPECT_TRUE(reply.errorMessage().starts_with("INVALID_REQ_TYPE")) << reply.errorMessage();
     EXPECT_EQ(call("sendOobCode", {{"requestType", "VERIFY_EMAIL"}}).errorMessage(), "MISSING_ID_TOKEN");
 }
