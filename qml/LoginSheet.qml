@@ -70,6 +70,11 @@ UiPanel {
 
             UiButton { element: sheet.view.BtLogin; Layout.fillWidth: true }
             UiButton { element: sheet.view.BtRegister; Layout.fillWidth: true }
+            UiButton { element: sheet.view.BtForgotPassword; kind: "link"; Layout.alignment: Qt.AlignHCenter }
+
+            // Shown after a sign-in refused for an address not yet verified.
+            UiText { element: sheet.view.TextUnverified; Layout.fillWidth: true }
+            UiButton { element: sheet.view.BtResendVerification; kind: "outline"; Layout.fillWidth: true }
 
             RowLayout {
                 Layout.fillWidth: true

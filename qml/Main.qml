@@ -20,7 +20,7 @@ Window {
     TitlePage { view: root.screen.title; backdrop: root.screen.backdrop; login: root.screen.login; anchors.fill: parent }
     // Pages under a full-screen overlay take no input: Qt hands a press on to the pointer handlers
     // of everything under it, and the release to what lies beneath an overlay that closes on it.
-    LoginSheet { view: root.screen.login; enabled: !profilePage.visible && !confirmationDialog.visible }
+    LoginSheet { view: root.screen.login; enabled: !profilePage.visible && !passwordResetDialog.visible && !confirmationDialog.visible }
     DebugNote { element: root.screen.title.TextDebugError }
     HomePage {
         view: root.screen.home; backdrop: root.screen.backdrop; groups: root.screen.groupList; editor: root.screen.newGroup
@@ -52,6 +52,7 @@ Window {
     WishDetailDialog { id: wishDetailDialog; view: root.screen.wishList }
     WishEditorDialog { id: wishEditorDialog; view: root.screen.wishList }
     JoinDialog { id: joinDialog; view: root.screen.joinGroup }
+    PasswordResetDialog { id: passwordResetDialog; view: root.screen.passwordReset }
     GroupEditorPage { id: groupEditorPage; enabled: !datePickerDialog.visible && !confirmationDialog.visible; view: root.screen.newGroup; picker: root.screen.datePicker; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }
     DatePickerDialog { id: datePickerDialog; view: root.screen.datePicker }
     SettingsPage { view: root.screen.settings; headerImage: root.screen.backdrop.ImageHeader; backgroundImage: root.screen.backdrop.ImageBackground }

@@ -6,7 +6,7 @@
 // passed to each operation.
 //
 // One file per service area implements it: FirebaseController.cpp (object and start-up),
-// SignIn.cpp, UsersGroups.cpp, Membership.cpp, Raffle.cpp, Chats.cpp and Messages.cpp.
+// SignIn.cpp, AccountMail.cpp, UsersGroups.cpp, Membership.cpp, Raffle.cpp, Chats.cpp and Messages.cpp.
 //
 // Several objects may live in one process (one per test user): each has its own database
 // connection, sign-in client and message cache. Only the one registered by OnEnable() is `inst`.
@@ -138,6 +138,21 @@ public:
     /// this first uses for the fresh sign-in the service asks for. `failed` gets the text to show;
     /// what was done stays done, and a new call goes on from there.
     void DeleteAccount(PlainAction deleted, TextAction failed);
+
+    // --- Mails asked for from the sign-in panel (AccountMail.cpp) ---
+    /// A mail's outcome: nothing once the service took it, or the Spanish reason it did not.
+    using MailDone = std::function<void(std::optional<std::string> error)>;
+    /// Mails `email` a link to choose a new password. The service answers the same for an address
+    /// without an account, so success says only that the request was taken.
+    void SendPasswordResetEmail(const std::string& email, MailDone done);
+    /// Mails the verification link again to the account whose sign-in `attempt` was refused as
+    /// unverified; fails when another sign-in (or a sign-out) came since.
+    void ResendEmailVerification(Attempt attempt, MailDone done);
+    /// Whether sign-in `attempt` was refused because its address is not verified yet.
+    [[nodiscard]] bool RefusedAsUnverified(Attempt attempt) const
+    {
+        return attempt != 0 && attempt == _unverifiedAttempt;
+    }
 
     // --- Users and groups (UsersGroups.cpp) ---
     [[nodiscard]] QCoro::Task<std::optional<User>> GetUser(std::string idUser);
@@ -322,6 +337,8 @@ private:
     [[nodiscard]] QCoro::Task<> LoginFirebaseAsync(Attempt attempt, std::string username, std::string password);
     [[nodiscard]] QCoro::Task<> SendEmailVerification(Attempt attempt);
     [[nodiscard]] QCoro::Task<> RegisterNewUserAsync(Attempt attempt, std::string email, std::string password);
+    [[nodiscard]] QCoro::Task<> SendPasswordResetEmailAsync(std::string email, MailDone done);
+    [[nodiscard]] QCoro::Task<> ResendEmailVerificationAsync(Attempt attempt, MailDone done);
     [[nodiscard]] QCoro::Task<> GoogleSignInResponse(Attempt attempt);
     [[nodiscard]] QCoro::Task<> UpdateDisplayNameAsync(std::string displayName);
     [[nodiscard]] QCoro::Task<> UpdateDisplayNameInDatabase(std::string displayName);
@@ -397,6 +414,7 @@ private:
 
     quorrel::backend::Lifetime _lifetime;
     Attempt _signInAttempt = 0; // the latest attempt started
+    Attempt _unverifiedAttempt = 0; // the latest attempt refused for an unverified address
 
     quorrel::backend::BackendSettings _settings;
     std::unique_ptr<quorrel::platform::auth::AuthClient> auth;

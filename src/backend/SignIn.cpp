@@ -89,6 +89,7 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::strin
     }
     if (!result.value().emailVerified) {
         user = result.value();
+        _unverifiedAttempt = attempt;
         raise(FirebaseLoginKO, attempt, kVerifyEmailText);
         co_await SendEmailVerification(attempt);
         co_return;
@@ -114,6 +115,11 @@ QCoro::Task<> FirebaseController::LoginFirebaseAsync(Attempt attempt, std::strin
 QCoro::Task<> FirebaseController::SendEmailVerification(Attempt attempt)
 {
     const auto sent = co_await Guard(auth->sendEmailVerification());
+    // A mail went out recently: the refusal is no failure of this sign-in.
+    if (!sent.ok() && sent.error().code == QLatin1String("TOO_MANY_ATTEMPTS_TRY_LATER")) {
+        quorrel::log::debug("Verification mail not sent again: one went out recently");
+        co_return;
+    }
     if (!sent.ok()) {
         raise(FirebaseLoginKO, attempt, str(sent.error().message));
         co_return;

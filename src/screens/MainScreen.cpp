@@ -7,6 +7,7 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
     backdrop = new BackdropView(this);
     title = new TitleView(this);
     login = new LoginView(this);
+    passwordReset = new PasswordResetView(this);
     profile = new ProfileView(this);
     home = new HomeView(this);
     groupList = new GroupListView(this);
@@ -39,4 +40,5 @@ MainScreen::MainScreen(QObject* parent) : QObject(parent)
     _design.append(newGroup->design());
     _design.append(datePicker->design());
     _design.append(wishList->design());
+    _design.append(passwordReset->design());
 }

@@ -34,6 +34,7 @@
 #include "screens/views/LaterPanelsView.h"
 #include "screens/views/LoginView.h"
 #include "screens/views/MenuGroupView.h"
+#include "screens/views/PasswordResetView.h"
 #include "screens/views/PlayersView.h"
 #include "screens/views/ProfileView.h"
 #include "screens/views/RaffleResultView.h"
@@ -53,6 +54,7 @@ class MainScreen : public QObject {
     Q_PROPERTY(quorrel::screens::BackdropView* backdrop MEMBER backdrop CONSTANT)
     Q_PROPERTY(quorrel::screens::TitleView* title MEMBER title CONSTANT)
     Q_PROPERTY(quorrel::screens::LoginView* login MEMBER login CONSTANT)
+    Q_PROPERTY(quorrel::screens::PasswordResetView* passwordReset MEMBER passwordReset CONSTANT)
     Q_PROPERTY(quorrel::screens::ProfileView* profile MEMBER profile CONSTANT)
     Q_PROPERTY(quorrel::screens::HomeView* home MEMBER home CONSTANT)
     Q_PROPERTY(quorrel::screens::GroupListView* groupList MEMBER groupList CONSTANT)
@@ -84,6 +86,8 @@ public:
     quorrel::screens::TitleView* title = nullptr;
     // Sign-in and registration sheet.
     quorrel::screens::LoginView* login = nullptr;
+    // The forgotten-password panel over the sign-in sheet.
+    quorrel::screens::PasswordResetView* passwordReset = nullptr;
     // Profile and display-name panel.
     quorrel::screens::ProfileView* profile = nullptr;
     // Home view: the group list's panel, header and main menu.

@@ -119,6 +119,17 @@ public:
     void AddDisplayName();
     // The profile's optional phone number: validated, stored in international form (empty removes it).
     void SavePhoneNumber();
+    // --- Mails from the sign-in panel (ManagerAccountMail.cpp) ---
+    // BtForgotPassword: the forgotten-password panel, with the address typed on the sign-in panel.
+    void ShowPasswordReset();
+    // BtBackPasswordReset: closes it; an answer still under way then changes nothing on screen.
+    void HidePasswordReset();
+    // BtSendPasswordReset: mails a reset link to the typed address; the panel closes once it is sent.
+    void SendPasswordReset();
+    // BtResendVerification: the verification mail again, for the sign-in refused as unverified.
+    void ResendVerification();
+    // The note on an address not yet verified, with its resend button, on the sign-in panel.
+    void ShowUnverifiedNotice(bool shown);
     // --- Group list and group screen (ManagerGroups.cpp) ---
     // Rebuilds both group lists, subscribes to the user's groups and shows the home view.
     void ShowGroups();
@@ -315,6 +326,8 @@ private:
     // Changes the group listeners brought, per group: a read started before one of them is older.
     std::map<std::string, std::uint64_t> _followedChanges;
     ChatHandler* _chatHandler = nullptr;
+    quorrel::clock::SupersedeCounter _passwordResetRun; // the reset mail asked for from the panel open now
+    quorrel::clock::SupersedeCounter _resendRun;        // the verification mail asked for from the note shown now
     quorrel::clock::SupersedeCounter _raffleOutcome;   // the latest draw outcome's text is cleared by its own routine
     quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult
     quorrel::clock::SupersedeCounter _receiverRun;     // the receiver card belongs to the latest details shown

@@ -73,6 +73,10 @@ void Manager::WireSignInPanel()
     _screen.login->BtLinkToRegister->addListener(_lifetime, [this] { ChangePanelToRegisterInfo(); });
     _screen.login->BtLogin->addListener(_lifetime, [this] { Login(LOGIN_TYPE::Email); });
     _screen.login->BtLoginGoogle->addListener(_lifetime, [this] { Login(LOGIN_TYPE::Google); });
+    _screen.login->BtForgotPassword->addListener(_lifetime, [this] { ShowPasswordReset(); });
+    _screen.login->BtResendVerification->addListener(_lifetime, [this] { ResendVerification(); });
+    _screen.passwordReset->BtSendPasswordReset->addListener(_lifetime, [this] { SendPasswordReset(); });
+    _screen.passwordReset->BtBackPasswordReset->addListener(_lifetime, [this] { HidePasswordReset(); });
 }
 
 void Manager::ShowLogin()
@@ -90,17 +94,18 @@ void Manager::ChangePanelToRegisterInfo()
              _screen.login->TextActionRegister, _screen.login->TextInfoRegister, _screen.login->BtLinkToLogin,
              _screen.login->BtRegister})
         shown->setVisible(true);
-    for (auto* hidden :
-         std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
-                                                      _screen.login->BtLinkToRegister, _screen.login->BtLogin})
+    for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{
+             _screen.login->TextActionLogin, _screen.login->TextInfoLogin, _screen.login->BtLinkToRegister,
+             _screen.login->BtLogin, _screen.login->BtForgotPassword})
         hidden->setVisible(false);
+    ShowUnverifiedNotice(false);
 }
 
 void Manager::ChangePanelToLoginInfo()
 {
-    for (auto* shown :
-         std::initializer_list<quorrel::ui::Element*>{_screen.login->TextActionLogin, _screen.login->TextInfoLogin,
-                                                      _screen.login->BtLinkToRegister, _screen.login->BtLogin})
+    for (auto* shown : std::initializer_list<quorrel::ui::Element*>{
+             _screen.login->TextActionLogin, _screen.login->TextInfoLogin, _screen.login->BtLinkToRegister,
+             _screen.login->BtLogin, _screen.login->BtForgotPassword})
         shown->setVisible(true);
     for (auto* hidden : std::initializer_list<quorrel::ui::Element*>{
              _screen.login->TextActionRegister, _screen.login->TextInfoRegister, _screen.login->BtLinkToLogin,
@@ -112,6 +117,7 @@ void Manager::Login(LOGIN_TYPE login_type)
 {
     quorrel::log::debug("Haciendo LOGIN!!");
     _login.clear();
+    ShowUnverifiedNotice(false);
     const auto attempt = ++_loginAttempt;
     switch (login_type) {
     case LOGIN_TYPE::Google: _backendLoginAttempt = _backend.LoginWithGoogle(); break;
@@ -157,6 +163,7 @@ QCoro::Task<> Manager::WaitLogin(LOGIN_TYPE login_type, std::uint64_t attempt)
             // An ended Google attempt has shown its own notice already.
             if (!_login.text().isEmpty())
                 _messageController.PublishMessage(_login.text(), Controllers::MessageController::MessageType::Error);
+            ShowUnverifiedNotice(_backend.RefusedAsUnverified(_backendLoginAttempt));
             // After a failed saved sign-in at start-up the person can still sign in by hand, with
             // the stored address already typed (never the password).
             if (login_type == LOGIN_TYPE::Saved) {
@@ -215,8 +222,12 @@ void Manager::SignOut()
     _screen.login->BtRegister->setBusy(false);
     _login.clear();
     _register.clear();
+    ShowUnverifiedNotice(false);
+    HidePasswordReset();
     _backend.SignOut();
     ActiveUI();
+    // The sign-in sheet lies over the title screen, as at a start.
+    _screen.title->PanelTitle->setVisible(true);
     // Nothing of this person stays on screen for the next one.
     _currentGroup.reset();
     _currentChats.clear();

@@ -19,6 +19,11 @@ namespace quorrel::test {
 
 QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address)
 {
+    return mailLink(mailFolder, "verifyEmail", address);
+}
+
+QString mailLink(const std::filesystem::path& mailFolder, const QString& mode, const std::string& address)
+{
     std::string newest;
     auto newestTime = std::filesystem::file_time_type::min();
     std::error_code ignored;
@@ -27,6 +32,8 @@ QString verificationLink(const std::filesystem::path& mailFolder, const std::str
         std::stringstream text;
         text << in.rdbuf();
         if (!address.empty() && text.str().find(address) == std::string::npos)
+            continue;
+        if (text.str().find("mode=" + mode.toStdString() + "&") == std::string::npos)
             continue;
         if (entry.last_write_time() >= newestTime) {
             newest = text.str();
@@ -48,9 +55,12 @@ HttpAnswer httpRequest(const QByteArray& method, const QString& url, const QByte
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(20000); // a server that never answers fails the step, not the whole run
-    for (const auto& [name, value] : headers)
+    bool typed = false; // a Content-Type of the caller's (a form) stays
+    for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
-    if (!body.isEmpty())
+        typed = typed || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    if (!body.isEmpty() && !typed)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     QNetworkReply* reply = network.sendCustomRequest(request, method, body);
     QEventLoop loop;

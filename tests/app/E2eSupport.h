@@ -1,5 +1,5 @@
 #pragma once
-// What the end-to-end tests share besides the app process: the verification mail, plain HTTP,
+// What the end-to-end tests share besides the app process: the account mails, plain HTTP,
 // the operator's tool, the automation channel's item lists and the notice banner.
 #include "AppProcess.h"
 
@@ -21,13 +21,16 @@ using ItemRows = std::vector<QStringList>;
 // The link of the newest verification mail in `mailFolder` (of those sent to `address`, when
 // given), or empty.
 QString verificationLink(const std::filesystem::path& mailFolder, const std::string& address = {});
+// The same for the newest mail whose link opens the page of `mode` ("resetPassword", ...).
+QString mailLink(const std::filesystem::path& mailFolder, const QString& mode, const std::string& address = {});
 // The status of a GET of `url`.
 int httpGet(const QString& url);
 struct HttpAnswer {
     int status = 0; // 0 when no answer came
     QByteArray body;
 };
-// One request of `method` (JSON `body`, when given) with extra `headers`.
+// One request of `method` (JSON `body`, when given, unless `headers` name another Content-Type)
+// with extra `headers`.
 HttpAnswer httpRequest(const QByteArray& method, const QString& url, const QByteArray& body = {},
                        const QList<QPair<QByteArray, QByteArray>>& headers = {});
 // A TCP port free on the loopback address at the moment of asking.

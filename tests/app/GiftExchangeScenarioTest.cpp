@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -950,6 +951,49 @@ TEST_F(GiftExchangeScenarioTest, FourPeopleRunAWholeExchangeOnOneServerThatResta
         EXPECT_NE(recipient, p->name);
         shot(*p, "10-second-draw");
     }
+
+    // 11. Pablo signs out and has forgotten his password: the sign-in panel mails him a reset link,
+    // he chooses a new password on its page, the old one no longer works and the new one brings
+    // back his groups.
+    if (pablo.app->visible().contains("PanelMenuGroup"))
+        click(pablo, "BtMenuGroup");
+    backHome(pablo);
+    menu(pablo, "BtSignOut");
+    waitFor(pablo, {"PanelTitle", "PanelLogin", "BtForgotPassword"}, {"PanelGroups"});
+    click(pablo, "BtForgotPassword");
+    waitFor(pablo, {"PanelPasswordReset", "IFEmailPasswordReset"});
+    type(pablo, "IFEmailPasswordReset", pablo.email);
+    shot(pablo, "11-forgotten-password");
+    click(pablo, "BtSendPasswordReset");
+    const Notice resetSent = noticeSinceTap(*pablo.app, "Si " + pablo.email);
+    EXPECT_EQ(resetSent.kind, QString("success")) << resetSent.text.toStdString();
+    waitFor(pablo, {"PanelLogin"}, {"PanelPasswordReset"});
+    QString resetLink;
+    for (const QDeadlineTimer deadline(15000); resetLink.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
+        resetLink = mailLink(server->data() / "mail", "resetPassword", pablo.email.toStdString());
+    ASSERT_FALSE(resetLink.isEmpty()) << "no reset mail for " << pablo.email.toStdString();
+    ASSERT_EQ(httpGet(resetLink), 200);
+    const QUrlQuery linkQuery(QUrl(resetLink).query());
+    QUrlQuery form;
+    form.addQueryItem("mode", "resetPassword");
+    form.addQueryItem("oobCode", linkQuery.queryItemValue("oobCode"));
+    form.addQueryItem("newPassword", "nueva-clave-de-pablo");
+    form.addQueryItem("confirmPassword", "nueva-clave-de-pablo");
+    const HttpAnswer changed = httpRequest("POST", url + "/__/auth/action", form.query(QUrl::FullyEncoded).toUtf8(),
+                                           {{"Content-Type", "application/x-www-form-urlencoded"}});
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_TRUE(QString::fromUtf8(changed.body).contains("¡Contraseña cambiada!")) << changed.body.toStdString();
+    type(pablo, "EmailText", pablo.email);
+    type(pablo, "PasswordText", "secreto-de-pablo");
+    click(pablo, "BtLogin");
+    EXPECT_EQ(waitForNotice(pablo, "El correo"), QString("El correo electrónico o la contraseña no son correctos."));
+    type(pablo, "PasswordText", "nueva-clave-de-pablo");
+    click(pablo, "BtLogin");
+    waitFor(pablo, {"PanelGroups", "BtMenu"}, {"PanelLogin"});
+    EXPECT_TRUE(waitForItems(pablo, "GridGroups", [&](const Rows&) {
+        return rowNamed(pablo, "GridGroups", group) >= 0;
+    })) << "Pablo's groups after the new password";
+    shot(pablo, "11-new-password");
 
     for (Person* p : everyone)
         EXPECT_EQ(p->app->stop(), 0) << p->app->output().right(3000).toStdString();

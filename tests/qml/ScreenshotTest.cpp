@@ -43,11 +43,28 @@ void registration(MainScreen& s)
     for (quorrel::ui::Element* e :
          Elements{s.login->TextActionRegister, s.login->TextInfoRegister, s.login->BtLinkToLogin, s.login->BtRegister})
         e->setVisible(true);
-    for (quorrel::ui::Element* e :
-         Elements{s.login->TextActionLogin, s.login->TextInfoLogin, s.login->BtLinkToRegister, s.login->BtLogin})
+    for (quorrel::ui::Element* e : Elements{s.login->TextActionLogin, s.login->TextInfoLogin, s.login->BtLinkToRegister,
+                                            s.login->BtLogin, s.login->BtForgotPassword})
         e->setVisible(false);
     s.login->EmailText->setText("ana.garcia@ejemplo.es");
     s.login->PasswordText->setText("turrón2026");
+}
+
+// A sign-in refused for an address not yet verified.
+void signInUnverified(MainScreen& s)
+{
+    signIn(s);
+    s.login->EmailText->setText("ana.garcia@ejemplo.es");
+    s.login->PasswordText->setText("turrón2026");
+    s.login->TextUnverified->setVisible(true);
+    s.login->BtResendVerification->setVisible(true);
+}
+
+void passwordReset(MainScreen& s)
+{
+    signIn(s);
+    s.passwordReset->IFEmailPasswordReset->setText("ana.garcia@ejemplo.es");
+    s.passwordReset->PanelPasswordReset->setVisible(true);
 }
 
 void displayName(MainScreen& s)
@@ -109,12 +126,20 @@ struct View {
 };
 
 const View views[] = {
-    {"title", [](MainScreen&) {}},  {"sign-in", signIn},
-    {"sign-in-debug", signInDebug}, {"signing-in", signingIn},
-    {"registration", registration}, {"display-name", displayName},
-    {"profile", profile},           {"home", home},
-    {"home-menu", homeMenu},        {"offline", offline},
-    {"confirmation", confirmation}, {"confirmation-destructive", destructiveConfirmation},
+    {"title", [](MainScreen&) {}},
+    {"sign-in", signIn},
+    {"sign-in-debug", signInDebug},
+    {"signing-in", signingIn},
+    {"registration", registration},
+    {"sign-in-unverified", signInUnverified},
+    {"password-reset", passwordReset},
+    {"display-name", displayName},
+    {"profile", profile},
+    {"home", home},
+    {"home-menu", homeMenu},
+    {"offline", offline},
+    {"confirmation", confirmation},
+    {"confirmation-destructive", destructiveConfirmation},
 };
 
 using ScreenshotFixture = DesignFixture;

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include "server/app/EmbeddedServer.h"
+#include "server/auth/FormBody.h"
 #include "server/net/client/RestClient.h"
 
 #include <nlohmann/json.hpp>
@@ -46,8 +47,9 @@ nlohmann::json postJson(const std::string& url, const nlohmann::json& body)
     return nlohmann::json::parse(response.body);
 }
 
-// The verification code from the newest mail to `email` in the server's mail folder.
-std::string verificationCodeFor(const fs::path& mailFolder, const std::string& email)
+// The code from the newest mail to `email` in the server's mail folder whose link opens `mode`
+// (verifyEmail, resetPassword).
+std::string mailCodeFor(const fs::path& mailFolder, const std::string& email, const std::string& mode)
 {
     std::string newest;
     // Not {}: the file clock's epoch lies in the future, so real times are below it.
@@ -57,7 +59,8 @@ std::string verificationCodeFor(const fs::path& mailFolder, const std::string& e
             std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream text;
             text << in.rdbuf();
-            if (text.str().find(email) != std::string::npos && entry.last_write_time() >= newestTime) {
+            if (text.str().find(email) != std::string::npos && text.str().find("mode=" + mode) != std::string::npos
+                && entry.last_write_time() >= newestTime) {
                 newest = text.str();
                 newestTime = entry.last_write_time();
             }
@@ -65,8 +68,8 @@ std::string verificationCodeFor(const fs::path& mailFolder, const std::string& e
     }
     // The server writes its mails 8bit: the link stands as it is (a code may well begin with "3D").
     std::smatch match;
-    if (!std::regex_search(newest, match, std::regex("oobCode=([A-Za-z0-9_\\-]+)"))) {
-        throw std::runtime_error("no verification mail for " + email + " in " + mailFolder.string());
+    if (!std::regex_search(newest, match, std::regex("mode=" + mode + "&oobCode=([A-Za-z0-9_\\-]+)"))) {
+        throw std::runtime_error("no " + mode + " mail for " + email + " in " + mailFolder.string());
     }
     return match[1];
 }
@@ -150,7 +153,31 @@ void TestServer::restart()
 
 std::string TestServer::verificationCode(const std::string& email) const
 {
-    return verificationCodeFor(dataDir() / "mail", email);
+    return mailCodeFor(dataDir() / "mail", email, "verifyEmail");
+}
+
+std::string TestServer::passwordResetCode(const std::string& email) const
+{
+    return mailCodeFor(dataDir() / "mail", email, "resetPassword");
+}
+
+void TestServer::resetPasswordThroughPage(const std::string& code, const std::string& newPassword) const
+{
+    const std::string page = url() + "/__/auth/action";
+    auto form = server::client::send({"GET", page + "?mode=resetPassword&oobCode=" + code + "&lang=es"});
+    if (form.status != 200 || form.body.find("name=\"newPassword\"") == std::string::npos) {
+        throw std::runtime_error("reset link answered " + std::to_string(form.status) + ": " + form.body);
+    }
+    server::client::RestRequest request;
+    request.method = "POST";
+    request.url = page;
+    request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+    const std::string password = server::auth::urlEncode(newPassword);
+    request.body = "mode=resetPassword&oobCode=" + code + "&newPassword=" + password + "&confirmPassword=" + password;
+    auto sent = server::client::send(request);
+    if (sent.status != 200 || sent.body.find("¡Contraseña cambiada!") == std::string::npos) {
+        throw std::runtime_error("reset form answered " + std::to_string(sent.status) + ": " + sent.body);
+    }
 }
 
 TestAccount TestServer::createVerifiedAccount(const std::string& email, const std::string& password,

@@ -53,6 +53,11 @@ public:
     // The code of the newest verification mail to `email` in the server's mail folder. Throws
     // std::runtime_error when there is none.
     [[nodiscard]] std::string verificationCode(const std::string& email) const;
+    // The code of the newest password reset mail to `email`; throws when there is none.
+    [[nodiscard]] std::string passwordResetCode(const std::string& email) const;
+    // Opens the reset page of `code` and sends its form with `newPassword` twice, as a browser
+    // would; throws std::runtime_error unless the page says the password changed.
+    void resetPasswordThroughPage(const std::string& code, const std::string& newPassword) const;
 
     // Stops the server gracefully and starts it again on the same data folder, on the same port
     // when it is still free (else a new free one).

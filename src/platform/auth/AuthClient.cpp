@@ -138,6 +138,15 @@ QCoro::Task<AuthStatus> AuthClient::sendEmailVerification()
     co_return Done{};
 }
 
+QCoro::Task<AuthStatus> AuthClient::sendPasswordResetEmail(QString email)
+{
+    const QJsonObject body{{"requestType", "PASSWORD_RESET"}, {"email", email}};
+    auto reply = co_await postJson(*_network, accountsUrl(QStringLiteral("sendOobCode")), body);
+    if (!reply.ok())
+        co_return reply.error();
+    co_return Done{};
+}
+
 QCoro::Task<AuthResult<AuthUser>> AuthClient::updateDisplayName(QString displayName)
 {
     return update({{"displayName", displayName}});

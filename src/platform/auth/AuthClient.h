@@ -40,6 +40,11 @@ public:
     [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> signInWithPassword(QString email, QString password);
     [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> signInWithGoogleIdToken(QString googleIdToken);
 
+    // Asks the service to mail `email` a link for choosing a new password; nobody need be signed
+    // in. The service answers the same for an address without an account (unless an operator turned
+    // that protection off), so success says only that the request was taken.
+    [[nodiscard]] QCoro::Task<AuthStatus> sendPasswordResetEmail(QString email);
+
     // Calls for the current user; they fail with code "NO_CURRENT_USER" when nobody is signed in.
     [[nodiscard]] QCoro::Task<AuthStatus> sendEmailVerification();
     [[nodiscard]] QCoro::Task<AuthResult<AuthUser>> reload();

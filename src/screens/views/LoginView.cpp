@@ -31,6 +31,15 @@ LoginView::LoginView(QObject* parent) : QObject(parent)
         buttonWith(new Button("BtLinkToRegister", PanelLogin), wording("LoginView", "¿No tienes cuenta? Regístrate"));
     BtLinkToLogin = buttonWith(new Button("BtLinkToLogin", PanelLogin, hidden),
                                wording("LoginView", "¿Ya tienes cuenta? Inicia sesión"));
+    BtForgotPassword =
+        buttonWith(new Button("BtForgotPassword", PanelLogin), wording("LoginView", "¿Has olvidado tu contraseña?"));
+    TextUnverified = textWith(new Text("TextUnverified", PanelLogin, hidden),
+                              wording("LoginView",
+                                      "Tu correo aún no está verificado. Abre el enlace del correo que "
+                                      "te hemos enviado; si no lo encuentras, mira en la carpeta de "
+                                      "correo no deseado."));
+    BtResendVerification = buttonWith(new Button("BtResendVerification", PanelLogin, hidden),
+                                      wording("LoginView", "Reenviar correo de verificación"));
 
     // Secondary buttons and link labels carry a font slot on their label, since the BUTTON slot
     // would give them the primary button's look.
@@ -46,12 +55,14 @@ LoginView::LoginView(QObject* parent) : QObject(parent)
         {BtLoginGoogle->label(), ThemeDetailObject::MAIN_FONT},
         {BtLinkToRegister->label(), ThemeDetailObject::MAIN_FONT},
         {BtLinkToLogin->label(), ThemeDetailObject::MAIN_FONT},
+        {BtForgotPassword->label(), ThemeDetailObject::MAIN_FONT},
+        {TextUnverified, ThemeDetailObject::MAIN_FONT},
+        {BtResendVerification, ThemeDetailObject::MAIN_BACKGROUND},
+        {BtResendVerification->label(), ThemeDetailObject::MAIN_FONT},
     };
     _design.fittedTexts = {
-        {TextActionRegister, TextType::Header},
-        {TextActionLogin, TextType::Header},
-        {TextInfoRegister, TextType::Info},
-        {TextInfoLogin, TextType::Info},
+        {TextActionRegister, TextType::Header}, {TextActionLogin, TextType::Header}, {TextInfoRegister, TextType::Info},
+        {TextInfoLogin, TextType::Info},        {TextUnverified, TextType::Info},
     };
 }
 

@@ -34,6 +34,11 @@ class LoginView : public QObject {
     QUORREL_VIEW_ELEMENT(Button, BtLoginGoogle)
     QUORREL_VIEW_ELEMENT(Button, BtLinkToRegister)
     QUORREL_VIEW_ELEMENT(Button, BtLinkToLogin)
+    // Sign-in mode only: opens the forgotten-password panel.
+    QUORREL_VIEW_ELEMENT(Button, BtForgotPassword)
+    // After a sign-in refused for an address not yet verified, until the next attempt.
+    QUORREL_VIEW_ELEMENT(Text, TextUnverified)
+    QUORREL_VIEW_ELEMENT(Button, BtResendVerification)
 
 public:
     explicit LoginView(QObject* parent = nullptr);

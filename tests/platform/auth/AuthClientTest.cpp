@@ -48,7 +48,8 @@ void disableAccount(const TestServer& server, const QString& email)
     ASSERT_TRUE(store.disableAccount(email.toStdString()));
 }
 
-void expectRefusal(const AuthResult<AuthUser>& result, const QString& code, const std::string& what)
+template <typename T>
+void expectRefusal(const AuthResult<T>& result, const QString& code, const std::string& what)
 {
     ASSERT_FALSE(result.ok()) << what;
     EXPECT_EQ(result.error().code, code) << what;
@@ -96,6 +97,27 @@ TEST_F(AuthClientTest, RegistrationVerificationAndProfileChanges)
     EXPECT_EQ(signedIn.value().uid, created.value().uid);
     EXPECT_EQ(signedIn.value().displayName, QStringLiteral("Ana María"));
     EXPECT_TRUE(signedIn.value().emailVerified);
+}
+
+TEST_F(AuthClientTest, AResetMailSetsANewPasswordAndEndsTheOldSession)
+{
+    ASSERT_TRUE(resultOf(client.signUp(kEmail, kPassword)).ok());
+    AuthClient forgetful(urlOf(server), QStringLiteral("test-api-key"));
+    ASSERT_TRUE(resultOf(forgetful.sendPasswordResetEmail(kEmail)).ok());
+    EXPECT_FALSE(forgetful.currentUser().has_value()) << "nobody needs to be signed in";
+    server.resetPasswordThroughPage(server.passwordResetCode(kEmail.toStdString()), "nuevo123");
+
+    expectRefusal(resultOf(client.getIdToken(true)), QStringLiteral("INVALID_REFRESH_TOKEN"), "old session");
+    expectRefusal(resultOf(forgetful.signInWithPassword(kEmail, kPassword)),
+                  QStringLiteral("INVALID_LOGIN_CREDENTIALS"), "old password");
+    auto signedIn = resultOf(forgetful.signInWithPassword(kEmail, QStringLiteral("nuevo123")));
+    ASSERT_TRUE(signedIn.ok());
+    EXPECT_TRUE(signedIn.value().emailVerified) << "the reset mail proved the address";
+
+    // Asked for an address without an account, the answer is the same; a malformed one is refused.
+    EXPECT_TRUE(resultOf(forgetful.sendPasswordResetEmail(QStringLiteral("nadie@example.com"))).ok());
+    expectRefusal(resultOf(forgetful.sendPasswordResetEmail(QStringLiteral("nadie"))), QStringLiteral("INVALID_EMAIL"),
+                  "malformed address");
 }
 
 TEST_F(AuthClientTest, EveryRefusalCarriesItsCodeAndSpanishSentence)
