@@ -14,11 +14,12 @@ UiPanel {
     element: view.PanelPasswordReset
     anchors.fill: parent
 
-    ModalBlocker {}
+    ModalBlocker { cancel: dialog.view.BtBackPasswordReset; accept: dialog.view.BtSendPasswordReset }
 
     UiPanel {
         element: dialog.view.PanelPasswordResetCard
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Style.margin }
+        anchors.centerIn: parent
+        width: Math.min(parent.width, Style.columnWidth) - 2 * Style.margin
         height: card.implicitHeight + 48
         radius: Style.radius + 4
 
@@ -34,6 +35,7 @@ UiPanel {
                 foreground: dialog.ink
                 accent: dialog.accent
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                enterPresses: dialog.view.BtSendPasswordReset
                 Layout.fillWidth: true
             }
             RowLayout {

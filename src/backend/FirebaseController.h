@@ -413,7 +413,7 @@ private:
     }
 
     quorrel::backend::Lifetime _lifetime;
-    Attempt _signInAttempt = 0; // the latest attempt started
+    Attempt _signInAttempt = 0;     // the latest attempt started
     Attempt _unverifiedAttempt = 0; // the latest attempt refused for an unverified address
 
     quorrel::backend::BackendSettings _settings;

@@ -328,13 +328,13 @@ private:
     ChatHandler* _chatHandler = nullptr;
     quorrel::clock::SupersedeCounter _passwordResetRun; // the reset mail asked for from the panel open now
     quorrel::clock::SupersedeCounter _resendRun;        // the verification mail asked for from the note shown now
-    quorrel::clock::SupersedeCounter _raffleOutcome;   // the latest draw outcome's text is cleared by its own routine
-    quorrel::clock::SupersedeCounter _raffleResultRun; // the pairs list belongs to the latest ShowCompleteRaffleResult
-    quorrel::clock::SupersedeCounter _receiverRun;     // the receiver card belongs to the latest details shown
-    quorrel::clock::SupersedeCounter _playersRun;      // the participants list belongs to the latest ShowPlayersGroup
-    quorrel::clock::SupersedeCounter _shortCodeRun;    // the code card belongs to the latest ShowShortCode
-    std::string _shortCodeGroup;                       // the group whose short code `_shortCode` is
-    std::string _shortCode;                            // as stored ("K7QM3XPA"); empty: none known
+    quorrel::clock::SupersedeCounter _raffleOutcome;    // the latest draw outcome's text is cleared by its own routine
+    quorrel::clock::SupersedeCounter _raffleResultRun;  // the pairs list belongs to the latest ShowCompleteRaffleResult
+    quorrel::clock::SupersedeCounter _receiverRun;      // the receiver card belongs to the latest details shown
+    quorrel::clock::SupersedeCounter _playersRun;       // the participants list belongs to the latest ShowPlayersGroup
+    quorrel::clock::SupersedeCounter _shortCodeRun;     // the code card belongs to the latest ShowShortCode
+    std::string _shortCodeGroup;                        // the group whose short code `_shortCode` is
+    std::string _shortCode;                             // as stored ("K7QM3XPA"); empty: none known
     // Each opening of the group screen, and each home view, ends the one before; `_opening` is
     // the ticket of the opening that shows (stale once the home view shows).
     quorrel::clock::SupersedeCounter _groupOpening;

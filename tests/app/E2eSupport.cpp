@@ -55,7 +55,7 @@ HttpAnswer httpRequest(const QByteArray& method, const QString& url, const QByte
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(20000); // a server that never answers fails the step, not the whole run
-    bool typed = false; // a Content-Type of the caller's (a form) stays
+    bool typed = false;                // a Content-Type of the caller's (a form) stays
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
         typed = typed || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
