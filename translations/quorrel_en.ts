@@ -753,6 +753,18 @@
         <source>¿Ya tienes cuenta? Inicia sesión</source>
         <translation>Already have an account? Sign in</translation>
     </message>
+    <message>
+        <source>¿Has olvidado tu contraseña?</source>
+        <translation>Forgot your password?</translation>
+    </message>
+    <message>
+        <source>Tu correo aún no está verificado. Abre el enlace del correo que te hemos enviado; si no lo encuentras, mira en la carpeta de correo no deseado.</source>
+        <translation>Your email address is not verified yet. Open the link in the email we sent you; if you cannot find it, look in your spam folder.</translation>
+    </message>
+    <message>
+        <source>Reenviar correo de verificación</source>
+        <translation>Send the verification email again</translation>
+    </message>
 </context>
 <context>
     <name>Main</name>
@@ -902,6 +914,14 @@
     <message>
         <source>Tu cuenta se ha eliminado</source>
         <translation>Your account has been deleted</translation>
+    </message>
+    <message>
+        <source>Si %1 tiene una cuenta, te hemos enviado un correo con un enlace para elegir una contraseña nueva</source>
+        <translation>If %1 has an account, we have sent it an email with a link to choose a new password</translation>
+    </message>
+    <message>
+        <source>Te hemos enviado otro correo de verificación a %1</source>
+        <translation>We have sent another verification email to %1</translation>
     </message>
 </context>
 <context>
@@ -1428,12 +1448,47 @@
         <source>Por seguridad, vuelve a iniciar sesión e inténtalo de nuevo.</source>
         <translation>For your security, sign in again and try once more.</translation>
     </message>
+    <message>
+        <source>Vuelve a iniciar sesión para pedir otro correo de verificación</source>
+        <translation>Sign in again to ask for another verification email</translation>
+    </message>
+    <message>
+        <source>No se ha podido enviar el correo. Inténtalo más tarde</source>
+        <translation>The email could not be sent. Please try again later</translation>
+    </message>
+    <message>
+        <source>Ya te hemos enviado varios correos hace poco. Espera un rato antes de pedir otro</source>
+        <translation>We have sent you several emails recently. Wait a while before asking for another one</translation>
+    </message>
 </context>
 <context>
     <name>PairingRow</name>
     <message>
         <source>%1 regala a %2</source>
         <translation>%1 gives to %2</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordResetView</name>
+    <message>
+        <source>¿Has olvidado tu contraseña?</source>
+        <translation>Forgot your password?</translation>
+    </message>
+    <message>
+        <source>Escribe el correo de tu cuenta y te enviaremos un enlace para elegir una contraseña nueva.</source>
+        <translation>Enter your account's email address and we will send you a link to choose a new password.</translation>
+    </message>
+    <message>
+        <source>Correo electrónico</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Enviar enlace</source>
+        <translation>Send link</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -63,7 +63,8 @@ void Manager::ResendVerification()
             return;
         }
         _messageController.PublishMessage(
-            QStringLiteral("Te hemos enviado otro correo de verificación a %1").arg(email), MessageType::Successfully);
+            wording("Manager", "Te hemos enviado otro correo de verificación a %1").arg(email),
+            MessageType::Successfully);
     });
 }
 
