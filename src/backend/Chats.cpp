@@ -88,8 +88,9 @@ QCoro::Task<std::optional<Chat>> FirebaseController::GetChatMembers(std::string 
         quorrel::log::error("Error al obtener el chat " + chatId);
         co_return std::nullopt;
     }
-    // A chat always has members: none means no chat.
-    if (!read.value() || !read.value()->is_array()) {
+    // A chat always has members: none means no chat. A list may come back with holes (null) or,
+    // sparse, as an object, as every record's lists are read.
+    if (!read.value() || !(read.value()->is_array() || read.value()->is_object())) {
         if (read.value())
             quorrel::log::error("Error al obtener el chat " + chatId + ": its members are not a list");
         co_return std::nullopt;
@@ -98,7 +99,8 @@ QCoro::Task<std::optional<Chat>> FirebaseController::GetChatMembers(std::string 
     chat.IdChat = chatId;
     try {
         for (const auto& member : *read.value())
-            chat.Members.push_back(quorrel::records::MemberChatFromJsonValue(member));
+            if (!member.is_null())
+                chat.Members.push_back(quorrel::records::MemberChatFromJsonValue(member));
     } catch (const quorrel::records::JsonFormError& error) {
         quorrel::log::error("Error al obtener el chat " + chatId + ": " + error.what());
         co_return std::nullopt;

@@ -175,6 +175,10 @@ QCoro::Task<> FollowedGroups::FollowChat(std::string idGroup, std::string idChat
     const auto followed = _groups.find(idGroup);
     if (followed == _groups.end() || followed->second.dropped || !chat)
         co_return;
+    // A group that left the list and came back while this read ran has its own reads: a second
+    // listener here would outlive its entry.
+    if (followed->second.chats.contains(idChat))
+        co_return;
     // The group's own chat is every member's (a member who joins is added to it last); a personal
     // chat's two members are written before the group names it, so another pair's never becomes
     // the user's.
@@ -192,7 +196,13 @@ QCoro::Task<> FollowedGroups::FollowChat(std::string idGroup, std::string idChat
 
 void FollowedGroups::ChatChanged(const std::string& idGroup, const std::string& idChat, const nlohmann::json& value)
 {
-    std::vector<std::string>& messages = _groups.at(idGroup).chats.at(idChat).messages;
+    const auto group = _groups.find(idGroup);
+    if (group == _groups.end())
+        return;
+    const auto chat = group->second.chats.find(idChat);
+    if (chat == group->second.chats.end())
+        return;
+    std::vector<std::string>& messages = chat->second.messages;
     messages.clear();
     if (!value.is_null()) {
         try {

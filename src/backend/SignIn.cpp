@@ -362,6 +362,8 @@ void FirebaseController::SignOut()
         listener.detach();
     _chatListeners.clear();
     _activityWatch.reset();
+    // What this device sent is shown only to the one who sent it.
+    _sentHere.clear();
     // The database connection drops its token with the sign-in client's.
     if (auth)
         auth->signOut();

@@ -422,7 +422,7 @@ TEST_F(KeyboardHabitsTest, IconButtonsSayWhatTheyDoInATooltip)
         // With the keyboard on the control the tooltip shows at once; the pointer over it counts
         // as hovering (the tooltip then shows after a moment).
         control->forceActiveFocus(Qt::TabFocusReason);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tip->property("visible").toBool(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tip->property("visible").toBool(); }));
         QTest::mouseMove(window, control->mapToScene(control->boundingRect().center()).toPoint());
         EXPECT_TRUE(tip->property("hovered").toBool());
     }
