@@ -1,5 +1,7 @@
 #include "records/JsonForm.h"
 
+#include "common/Log.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -70,15 +72,20 @@ public:
         return static_cast<float>(value->get<double>());
     }
 
+    // What a list keyed by something other than positions means: a record of another form, or (in a
+    // list that every member appends to, such as a chat's messages) one stray entry to pass over.
+    enum class StrayKeys { Fail, Skip };
+
     // A list given as an array, or as an object keyed by positions; null entries (gaps) are skipped.
     template <typename Element>
-    std::vector<Element> list(const char* key, Element (*readElement)(const json&, const FieldReader&)) const
+    std::vector<Element> list(const char* key, Element (*readElement)(const json&, const FieldReader&),
+                              StrayKeys stray = StrayKeys::Fail) const
     {
         const json* value = find(key);
         std::vector<Element> result;
         if (!value)
             return result;
-        for (const json* element : positional(key, *value))
+        for (const json* element : positional(key, *value, stray))
             if (!element->is_null())
                 result.push_back(readElement(*element, *this));
         return result;
@@ -112,7 +119,7 @@ private:
         return number;
     }
 
-    std::vector<const json*> positional(const char* key, const json& value) const
+    std::vector<const json*> positional(const char* key, const json& value, StrayKeys stray) const
     {
         std::vector<const json*> elements;
         if (value.is_array()) {
@@ -125,6 +132,11 @@ private:
         std::vector<std::pair<std::uint64_t, const json*>> numbered;
         for (const auto& item : value.items()) {
             auto index = position(item.key());
+            if (!index && stray == StrayKeys::Skip) {
+                quorrel::log::warning(_record + ": \"" + key + "\" entry \"" + item.key()
+                                      + "\" is not a list position: passed over");
+                continue;
+            }
             if (!index)
                 fail(std::string("\"") + key + "\" is an object whose keys are not list positions");
             numbered.emplace_back(*index, &item.value());
@@ -247,7 +259,8 @@ Chat ChatFromJsonValue(const json& value)
     chat.IdGroup = fields.text("IdGroup");
     chat.Type = fields.text("Type");
     chat.Members = fields.list("Members", memberElement);
-    chat.Messages = fields.list("Messages", textElement);
+    // Every member appends here: one entry written under another key must not hide the whole chat.
+    chat.Messages = fields.list("Messages", textElement, FieldReader::StrayKeys::Skip);
     return chat;
 }
 

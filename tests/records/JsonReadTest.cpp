@@ -44,6 +44,11 @@ TEST(JsonReadTest, ListsAsPositionObjectsInNumericOrderWithGaps)
     Chat chat = ChatFromJson(R"({"Members":{"0":{"visible":true,"idUser":"a"}},"Messages":["m1",null,"m2"]})");
     EXPECT_EQ(chat.Members[0], Beans::MemberChat("a", true));
     EXPECT_EQ(chat.Messages, (std::vector<std::string>{"m1", "m2"}));
+    // A member's entry under a key that is no position hides nothing else of the chat's messages;
+    // in the members it still marks a record of another form.
+    chat = ChatFromJson(R"({"Members":[{"visible":true,"idUser":"a"}],"Messages":{"0":"m1","x":"forged","1":"m2"}})");
+    EXPECT_EQ(chat.Messages, (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_THROW((void)ChatFromJson(R"({"Members":{"0":{"visible":true,"idUser":"a"},"x":{}}})"), JsonFormError);
 }
 
 TEST(JsonReadTest, StoredReadersKeyedByUserAreIgnored)
