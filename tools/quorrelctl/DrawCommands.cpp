@@ -29,7 +29,7 @@ draw::ForbiddenPair parsePair(const std::string& text, std::int32_t count)
 {
     const auto colon = text.find(':');
     if (colon == std::string::npos)
-        throw UsageError("--exclude takes GIVER:RECEIVER, not \"" + text + "\"");
+        throw UsageError("--exclude takes <giver>:<receiver> (member positions), not \"" + text + "\"");
     const draw::ForbiddenPair pair{parseNumber<std::int32_t>(text.substr(0, colon), "GIVER"),
                                    parseNumber<std::int32_t>(text.substr(colon + 1), "RECEIVER")};
     if (pair.giver < 0 || pair.giver >= count || pair.receiver < 0 || pair.receiver >= count)
@@ -46,7 +46,7 @@ int DrawMain(const Args& arguments)
     std::vector<std::string> excluded;
     while (auto pair = TakeOption(args, "--exclude"))
         excluded.push_back(*pair);
-    ExpectAtMost(args, 1, "draw MEMBERS [--seed NUMBER] [--exclude GIVER:RECEIVER]...");
+    ExpectAtMost(args, 1, "draw <count> [--seed <seed>] [--exclude <giver>:<receiver>]...");
     if (args.empty())
         throw UsageError("the number of members is missing");
     auto count = parseNumber<std::int32_t>(args[0], "N");

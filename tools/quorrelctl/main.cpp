@@ -34,7 +34,7 @@ constexpr CommandGroupEntry commandGroups[] = {
     {"records", quorrel::ctl::RecordsMain, "records normalize {user|group|chat|message|messages-list} [FILE]"},
     {"cipher", quorrel::ctl::CipherMain, "cipher {encrypt|decrypt} [FILE] [--config FILE]"},
     {"voice", quorrel::ctl::VoiceMain, "voice encode IN.wav | voice decode [-o OUT.wav] [FILE]"},
-    {"draw", quorrel::ctl::DrawMain, "draw MEMBERS [--seed NUMBER] [--exclude GIVER:RECEIVER]..."},
+    {"draw", quorrel::ctl::DrawMain, "draw <count> [--seed <seed>] [--exclude <giver>:<receiver>]..."},
     {"cache", quorrel::ctl::CacheMain, "cache dump DIR"},
     {"accounts", quorrel::ctl::AccountsMain,
      "accounts {list | verify EMAIL | disable EMAIL | enable EMAIL} [--data DIR]"},
