@@ -106,13 +106,14 @@ void ChatHandler::AddMessage(std::shared_ptr<const Message> message)
 {
     if (!message)
         return;
-    const bool sentHere = Grid().MarkSent(message);
-    if (!sentHere && Grid().HasMessage(message->id))
+    // A row already shown is either one's own, now listed, or a repeat: the rest is for new rows only.
+    const bool shown = Grid().HasMessage(message->id);
+    if (shown && !Grid().MarkSent(message))
         return;
     // The last chat's listener goes on after the person left it: only what is on screen is read.
     if (_view.PanelMessages->visible())
         _backend.Unread().MarkShown(message->idChat, {message->id});
-    if (sentHere)
+    if (shown)
         return;
     CheckMessageDate(message->dateTime);
     if (message->type == "text")
